@@ -1,0 +1,35 @@
+#include "app/AppContext.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLocale>
+
+namespace kv::app {
+
+namespace {
+std::function<QDateTime()> g_clock;
+}
+
+QString applicationDirectory()
+{
+    QString dir = qEnvironmentVariable("KORVELTA_HOME");
+    if (dir.isEmpty()) dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
+    dir = QDir(dir.trimmed()).absolutePath();
+    if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');
+    return dir;
+}
+
+QDateTime Clock::now() { return g_clock ? g_clock() : QDateTime::currentDateTime(); }
+
+void Clock::set(std::function<QDateTime()> source) { g_clock = std::move(source); }
+
+void fixRegionalFormats()
+{
+    // The C locale gives "." decimals and no grouping surprises; every date and time the
+    // program shows is formatted explicitly through dateText/timeText.
+    QLocale c(QLocale::Chinese, QLocale::China);
+    c.setNumberOptions(QLocale::OmitGroupSeparator);
+    QLocale::setDefault(c);
+}
+
+} // namespace kv::app

@@ -1,0 +1,239 @@
+#include "app/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <array>
+
+namespace kv::app {
+
+namespace {
+
+enum class Type { Int, Str };
+
+struct KeyDef {
+    const char* section;
+    const char* key;
+    Type type;
+    const char* def; // "@Backup" means application directory + "Backup"
+};
+
+// Every key of SysSet.ini with the default it reads as when absent.
+constexpr std::array kKeys{
+    KeyDef{"SysSet", "MultiDB", Type::Int, "326"},
+    KeyDef{"SysSet", "DBType", Type::Int, "326"},
+    KeyDef{"SysSet", "SysTip", Type::Int, "0"},
+    KeyDef{"SysSet", "OutIfTip", Type::Int, "0"},
+    KeyDef{"SysSet", "IfZeroStock", Type::Int, "0"},
+    KeyDef{"SysSet", "NoOutStock", Type::Int, "0"},
+    KeyDef{"SysSet", "StartWarning", Type::Int, "0"},
+    KeyDef{"SysSet", "IfLogin", Type::Int, "0"},
+    KeyDef{"SysSet", "LastLoginUser", Type::Str, "admin"},
+    KeyDef{"SysSet", "AutoBackup", Type::Int, "0"},
+    KeyDef{"SysSet", "AutoDir", Type::Str, "@Backup"},
+    KeyDef{"SysSet", "ShowZero", Type::Int, "0"},
+    KeyDef{"SysSet", "FontSize", Type::Int, "8"},
+    KeyDef{"SysSet", "ShowBlue", Type::Int, "0"},
+    KeyDef{"SysSet", "ShowGreen", Type::Int, "0"},
+    KeyDef{"SysSet", "IfCosPrice", Type::Int, "0"},
+    KeyDef{"SysSet", "AutoSpCode", Type::Int, "1"},
+    KeyDef{"SysSet", "AutoEmpCode", Type::Int, "1"},
+    KeyDef{"SysSet", "AutoCusCode", Type::Int, "1"},
+    KeyDef{"SysSet", "SavedPopPrint", Type::Int, "0"},
+    KeyDef{"SysSet", "SaveAndSh", Type::Int, "0"},
+    KeyDef{"SysSet", "IME", Type::Str, ""},
+    KeyDef{"SysSet", "DefaultCK", Type::Str, ""},
+    KeyDef{"SysSet", "DefaultEmp", Type::Str, ""},
+    KeyDef{"SysSet", "FirstRun", Type::Int, "0"},
+    KeyDef{"SysSet", "Printer", Type::Str, "请选择打印机"},
+    KeyDef{"FloatSet", "PriceSet", Type::Str, "0.00"},
+    KeyDef{"FloatSet", "CountSet", Type::Str, "0.00"},
+    KeyDef{"FloatSet", "MoneySet", Type::Str, "0.00"},
+    KeyDef{"Servercfg", "LinkFlag", Type::Int, "1"},
+    KeyDef{"Servercfg", "ServerIP", Type::Str, ""},
+    KeyDef{"Servercfg", "ServerPort", Type::Str, "9296"},
+    KeyDef{"Servercfg", "LoginNetName", Type::Str, "sa"},
+    KeyDef{"Servercfg", "PWD", Type::Str, ""},
+    KeyDef{"Servercfg", "WanUser", Type::Str, ""},
+    KeyDef{"Servercfg", "WanPsw", Type::Str, ""},
+    KeyDef{"Servercfg", "WEBURL", Type::Str, "lookup.lumora.cn"},
+    // Built-in secrets of the account-set window and the catalogue, kept as settings.
+    KeyDef{"Servercfg", "DefaultDBPwd", Type::Str, "88888888"},
+    KeyDef{"Servercfg", "CatalogPwd", Type::Str, "581047"},
+};
+
+const KeyDef* findKey(const QString& key)
+{
+    for (const KeyDef& k : kKeys)
+        if (key.compare(QLatin1String(k.key), Qt::CaseInsensitive) == 0) return &k;
+    return nullptr;
+}
+
+// The first-run file: these values in this order.
+struct FirstRunValue { const char* section; const char* key; const char* value; };
+constexpr std::array kFirstRun{
+    FirstRunValue{"FloatSet", "PriceSet", "0.00"},
+    FirstRunValue{"FloatSet", "CountSet", "0."},
+    FirstRunValue{"FloatSet", "MoneySet", "0.00"},
+    FirstRunValue{"SysSet", "SavedPopPrint", "0"},
+    FirstRunValue{"SysSet", "SaveAndSh", "0"},
+    FirstRunValue{"SysSet", "DefaultCK", ""},
+    FirstRunValue{"SysSet", "DefaultEmp", ""},
+    FirstRunValue{"SysSet", "ShowBlue", "0"},
+    FirstRunValue{"SysSet", "ShowGreen", "0"},
+    FirstRunValue{"SysSet", "FontSize", "8"},
+    FirstRunValue{"SysSet", "IfCosPrice", "0"},
+    FirstRunValue{"SysSet", "MultiDB", "326"},
+    FirstRunValue{"SysSet", "OutIfTip", "0"},
+    FirstRunValue{"SysSet", "IfZeroStock", "0"},
+    FirstRunValue{"SysSet", "NoOutStock", "0"},
+    FirstRunValue{"SysSet", "StartWarning", "0"},
+    FirstRunValue{"SysSet", "IfLogin", "0"},
+    FirstRunValue{"SysSet", "SysTip", "0"},
+    FirstRunValue{"SysSet", "AutoBackup", "0"},
+    FirstRunValue{"SysSet", "AutoDir", "@Backup"},
+    FirstRunValue{"SysSet", "FirstRun", "0"},
+    FirstRunValue{"SysSet", "DBType", "326"},
+    FirstRunValue{"SysSet", "AutoSpCode", "1"},
+    FirstRunValue{"SysSet", "AutoEmpCode", "1"},
+    FirstRunValue{"SysSet", "AutoCusCode", "1"},
+    FirstRunValue{"SysSet", "LastLoginUser", "admin"},
+    FirstRunValue{"Servercfg", "LinkFlag", "1"},
+    FirstRunValue{"Servercfg", "ServerIP", "127.0.0.1"},
+    FirstRunValue{"Servercfg", "LoginNetName", "sa"},
+    FirstRunValue{"Servercfg", "PWD", ""},
+    FirstRunValue{"SysSet", "ShowZero", "0"},
+};
+
+bool parseInt(const QString& s, int* out)
+{
+    bool ok = false;
+    const int v = s.trimmed().toInt(&ok, 10);
+    if (ok) *out = v;
+    return ok;
+}
+
+} // namespace
+
+QString defaultCredentialsPath()
+{
+    QString dir = qEnvironmentVariable("KORVELTA_CONFIG_DIR");
+    if (dir.isEmpty()) dir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/korvelta");
+    return QDir(dir).filePath(QStringLiteral("credentials.ini"));
+}
+
+Settings::Settings(QString appDir, QString iniPath, QString credentialsPath)
+    : m_appDir(std::move(appDir)), m_iniPath(std::move(iniPath)), m_credentialsPath(std::move(credentialsPath))
+{
+    if (!m_appDir.endsWith(QLatin1Char('/'))) m_appDir += QLatin1Char('/');
+}
+
+Settings::StartupModes Settings::readStartupModes(const QString& iniPath)
+{
+    StartupModes m;
+    const IniFile ini = IniFile::load(iniPath);
+    if (!ini.hasSection(QStringLiteral("SysSet"))) return m;
+    int v = 0;
+    if (auto s = ini.value(QStringLiteral("SysSet"), QStringLiteral("MultiDB")); s && parseInt(*s, &v)) m.multiDB = v;
+    if (auto s = ini.value(QStringLiteral("SysSet"), QStringLiteral("DBType")); s && parseInt(*s, &v)) m.dbType = v;
+    if (m.dbType == 929) m.multiDB = 929;
+    return m;
+}
+
+bool Settings::isSecretKey(const QString& key)
+{
+    return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
+        || key.compare(QLatin1String("WanPsw"), Qt::CaseInsensitive) == 0
+        || key.compare(QLatin1String("DefaultDBPwd"), Qt::CaseInsensitive) == 0
+        || key.compare(QLatin1String("CatalogPwd"), Qt::CaseInsensitive) == 0;
+}
+
+bool Settings::isKnownKey(const QString& key) const { return findKey(key) != nullptr; }
+
+QString Settings::defaultOf(const QString& key) const
+{
+    const KeyDef* k = findKey(key);
+    if (!k) return {};
+    const QString d = QString::fromUtf8(k->def);
+    return d == QLatin1String("@Backup") ? m_appDir + QStringLiteral("Backup") : d;
+}
+
+QString Settings::sectionOf(const QString& key) const
+{
+    const KeyDef* k = findKey(key);
+    return k ? QString::fromLatin1(k->section) : QStringLiteral("SysSet");
+}
+
+QString Settings::readRaw(const IniFile& ini, const IniFile& cred, const QString& key) const
+{
+    const QString section = sectionOf(key);
+    if (isSecretKey(key)) {
+        if (auto v = cred.value(section, key)) return *v;
+    }
+    if (auto v = ini.value(section, key)) return *v;
+    return defaultOf(key);
+}
+
+void Settings::writeFirstRunFile()
+{
+    IniFile ini;
+    for (const FirstRunValue& v : kFirstRun) {
+        QString value = QString::fromUtf8(v.value);
+        if (value == QLatin1String("@Backup")) value = m_appDir + QStringLiteral("Backup");
+        ini.setValue(QString::fromLatin1(v.section), QString::fromLatin1(v.key), value);
+    }
+    ini.save(m_iniPath);
+}
+
+void Settings::load()
+{
+    if (!QFile::exists(m_iniPath)) writeFirstRunFile();
+    const IniFile ini = IniFile::load(m_iniPath);
+    const IniFile cred = IniFile::load(m_credentialsPath);
+    m_values.clear();
+    for (const KeyDef& k : kKeys) {
+        const QString key = QString::fromLatin1(k.key);
+        m_values.insert(key.toLower(), readRaw(ini, cred, key));
+    }
+}
+
+QString Settings::str(const QString& key) const
+{
+    auto it = m_values.constFind(key.toLower());
+    if (it != m_values.constEnd()) return it.value();
+    return defaultOf(key);
+}
+
+int Settings::integer(const QString& key) const
+{
+    int v = 0;
+    if (parseInt(str(key), &v)) return v;
+    int d = 0;
+    parseInt(defaultOf(key), &d);
+    return d;
+}
+
+void Settings::write(const QString& key, const QString& value)
+{
+    const QString section = sectionOf(key);
+    const KeyDef* k = findKey(key);
+    const QString name = k ? QString::fromLatin1(k->key) : key;
+    if (isSecretKey(key)) {
+        IniFile cred = IniFile::load(m_credentialsPath);
+        cred.setValue(section, name, value);
+        writeFileAtomically(m_credentialsPath, cred.serialize(), 0600);
+        // A password left in SysSet.ini by an older installation is removed once replaced.
+        IniFile ini = IniFile::load(m_iniPath);
+        if (ini.exists() && ini.value(section, key) && !ini.value(section, key)->isEmpty()) {
+            ini.setValue(section, name, QString());
+            ini.save(m_iniPath);
+        }
+    } else {
+        IniFile ini = IniFile::load(m_iniPath);
+        ini.setValue(section, name, value);
+        ini.save(m_iniPath);
+    }
+    m_values.insert(key.toLower(), value);
+}
+
+} // namespace kv::app

@@ -1,0 +1,294 @@
+#include "db/Database.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace kv::db {
+
+namespace {
+
+QAtomicInt g_counter;
+
+DbError errorOf(const QSqlError& e)
+{
+    QString msg = e.databaseText().trimmed();
+    if (msg.isEmpty()) msg = e.text().trimmed();
+    return DbError(msg, e.nativeErrorCode());
+}
+
+} // namespace
+
+bool DbError::isUniqueViolation() const
+{
+    // PostgreSQL SQLSTATE 23505; SQLite extended codes 2067 (UNIQUE) and 1555 (PRIMARY KEY).
+    return m_sqlState == QLatin1String("23505") || m_sqlState == QLatin1String("2067")
+        || m_sqlState == QLatin1String("1555") || m_message.contains(QLatin1String("UNIQUE constraint failed"));
+}
+
+Database::Database(const QString& name, Engine engine, QString location)
+    : m_name(name), m_dialect(engine), m_location(std::move(location)) {}
+
+std::unique_ptr<Database> Database::openSqlite(const QString& path, OpenMode mode)
+{
+    if (mode == OpenMode::MustExist && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
+    const QString name = QStringLiteral("kv_sqlite_%1").arg(g_counter.fetchAndAddRelaxed(1));
+    std::unique_ptr<Database> db(new Database(name, Engine::SQLite, path));
+    {
+        QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        h.setDatabaseName(path);
+        h.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        h.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!h.open()) throw errorOf(h.lastError());
+    }
+    db->run(QStringLiteral("PRAGMA foreign_keys=ON"), {}, true);
+    db->run(QStringLiteral("PRAGMA journal_mode=WAL"), {}, true);
+    db->run(QStringLiteral("PRAGMA synchronous=NORMAL"), {}, true);
+    return db;
+}
+
+std::unique_ptr<Database> Database::openPostgres(const PgOptions& o)
+{
+    const QString name = QStringLiteral("kv_pg_%1").arg(g_counter.fetchAndAddRelaxed(1));
+    std::unique_ptr<Database> db(new Database(name, Engine::PostgreSQL, o.database));
+    QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    h.setHostName(o.host);
+    h.setPort(o.port);
+    h.setDatabaseName(o.database);
+    h.setUserName(o.user);
+    if (!o.password.isEmpty()) h.setPassword(o.password);
+    h.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(o.connectTimeoutSeconds));
+    h.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!h.open()) throw errorOf(h.lastError());
+    db->run(QStringLiteral("SET client_min_messages TO WARNING"), {}, true);
+    return db;
+}
+
+Database::~Database() { close(); }
+
+void Database::close()
+{
+    if (m_name.isEmpty()) return;
+    {
+        QSqlDatabase h = QSqlDatabase::database(m_name, false);
+        if (h.isOpen()) h.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_name.clear();
+}
+
+QSqlDatabase Database::handle() const { return QSqlDatabase::database(m_name, false); }
+
+PositionalSql toPositional(const QString& sql)
+{
+    PositionalSql out;
+    out.sql.reserve(sql.size());
+    const int n = sql.size();
+    auto isIdent = [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); };
+    for (int i = 0; i < n; ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            // Copy the quoted text whole; a doubled quote stays inside it.
+            int j = i + 1;
+            while (j < n) {
+                if (sql[j] == c) {
+                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                    break;
+                }
+                ++j;
+            }
+            out.sql += sql.mid(i, j - i + 1);
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char(':')) {
+            if (i + 1 < n && sql[i + 1] == QLatin1Char(':')) { out.sql += QLatin1String("::"); ++i; continue; }
+            const bool afterIdent = i > 0 && isIdent(sql[i - 1]);
+            if (!afterIdent && i + 1 < n && (sql[i + 1].isLetter() || sql[i + 1] == QLatin1Char('_'))) {
+                int j = i + 1;
+                while (j < n && isIdent(sql[j])) ++j;
+                out.names << sql.mid(i + 1, j - i - 1);
+                out.sql += QLatin1Char('?');
+                i = j - 1;
+                continue;
+            }
+        }
+        out.sql += c;
+    }
+    return out;
+}
+
+QVariant bindValue(const QVariant& v, Engine engine)
+{
+    if (!v.isValid()) return QVariant(QMetaType::fromType<QString>());
+    if (v.metaType() == QMetaType::fromType<Currency>()) {
+        const Currency c = v.value<Currency>();
+        // SQLite must get a number so arithmetic in SQL works; PostgreSQL gets exact text.
+        return engine == Engine::SQLite ? QVariant(c.toDouble()) : QVariant(c.toSqlText());
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        if (v.isNull()) return QVariant(QMetaType::fromType<QString>());
+        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case QMetaType::QDate:
+        if (v.isNull()) return QVariant(QMetaType::fromType<QString>());
+        return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+    case QMetaType::Bool:
+        return engine == Engine::SQLite ? QVariant(v.toBool() ? 1 : 0) : v;
+    default:
+        return v;
+    }
+}
+
+QString quoteLiteral(const QString& s)
+{
+    QString t = s;
+    t.replace(QLatin1Char('\''), QLatin1String("''"));
+    return QLatin1Char('\'') + t + QLatin1Char('\'');
+}
+
+QSqlQuery Database::run(const QString& sql, const Params& params, bool forwardOnly)
+{
+    if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+    QSqlQuery q(handle());
+    q.setForwardOnly(forwardOnly);
+    const PositionalSql ps = toPositional(sql);
+    if (ps.names.isEmpty()) {
+        if (!q.exec(sql)) throw errorOf(q.lastError());
+        return q;
+    }
+    if (!q.prepare(ps.sql)) throw errorOf(q.lastError());
+    for (const QString& name : ps.names) {
+        auto it = params.constFind(name);
+        if (it == params.constEnd()) {
+            // Parameter names are matched without regard to case, as the engines do with columns.
+            bool found = false;
+            for (auto k = params.constBegin(); k != params.constEnd(); ++k) {
+                if (k.key().compare(name, Qt::CaseInsensitive) == 0) { it = k; found = true; break; }
+            }
+            if (!found) throw DbError(QStringLiteral("未绑定参数 :%1").arg(name));
+        }
+        q.addBindValue(bindValue(it.value(), engine()));
+    }
+    if (!q.exec()) throw errorOf(q.lastError());
+    return q;
+}
+
+int Database::exec(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params, true);
+    return q.numRowsAffected();
+}
+
+QList<Row> Database::rows(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params, true);
+    QList<Row> out;
+    while (q.next()) out.append(Row(q.record()));
+    return out;
+}
+
+std::optional<Row> Database::firstRow(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params, true);
+    if (!q.next()) return std::nullopt;
+    return Row(q.record());
+}
+
+QVariant Database::scalar(const QString& sql, const Params& params)
+{
+    QSqlQuery q = run(sql, params, true);
+    if (!q.next()) return {};
+    return q.value(0);
+}
+
+QSqlQuery Database::cursor(const QString& sql, const Params& params, bool forwardOnly)
+{
+    return run(sql, params, forwardOnly);
+}
+
+void Database::execScript(const QString& script)
+{
+    const QStringList parts = script.split(QLatin1Char(';'));
+    for (const QString& p : parts) {
+        if (p.trimmed().isEmpty()) continue;
+        run(p, {}, true);
+    }
+}
+
+qint64 Database::lastInsertId(const QString& table, const QString& column)
+{
+    if (isSqlite()) return scalar(QStringLiteral("SELECT last_insert_rowid()")).toLongLong();
+    // currval of the identity's own sequence: exact for this session even with other clients.
+    return scalar(QStringLiteral("SELECT currval(pg_get_serial_sequence(%1, %2))")
+                      .arg(quoteLiteral(table.toLower()), quoteLiteral(column.toLower())))
+        .toLongLong();
+}
+
+Transaction Database::transaction() { return Transaction(*this); }
+
+void Database::begin()
+{
+    if (m_depth++ > 0) return;
+    m_rollbackOnly = false;
+    QSqlDatabase h = handle();
+    if (isSqlite()) {
+        // IMMEDIATE takes the write lock at once, so two writers queue instead of deadlocking.
+        run(QStringLiteral("BEGIN IMMEDIATE"), {}, true);
+    } else if (!h.transaction()) {
+        --m_depth;
+        throw errorOf(h.lastError());
+    }
+}
+
+void Database::commit()
+{
+    if (m_depth <= 0) return;
+    if (--m_depth > 0) return;
+    if (m_rollbackOnly) {
+        rollback();
+        throw DbError(QStringLiteral("事务中有操作失败，已回滚。"));
+    }
+    if (isSqlite()) {
+        run(QStringLiteral("COMMIT"), {}, true);
+    } else {
+        QSqlDatabase h = handle();
+        if (!h.commit()) {
+            const DbError e = errorOf(h.lastError());
+            h.rollback();
+            throw e;
+        }
+    }
+}
+
+void Database::rollback()
+{
+    if (m_name.isEmpty()) { m_depth = 0; return; }
+    if (m_depth > 0) --m_depth;
+    if (m_depth > 0) { m_rollbackOnly = true; return; }
+    m_rollbackOnly = false;
+    if (isSqlite()) {
+        QSqlQuery q(handle());
+        q.exec(QStringLiteral("ROLLBACK"));
+    } else {
+        handle().rollback();
+    }
+}
+
+Transaction::Transaction(Database& db) : m_db(&db) { db.begin(); }
+
+Transaction::~Transaction()
+{
+    if (!m_done) m_db->rollback();
+}
+
+void Transaction::commit()
+{
+    if (m_done) return;
+    m_done = true;
+    m_db->commit();
+}
+
+} // namespace kv::db

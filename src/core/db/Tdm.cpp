@@ -1,0 +1,28 @@
+#include "db/Tdm.h"
+
+namespace kv {
+
+namespace {
+QString withSlash(QString d)
+{
+    if (!d.endsWith(QLatin1Char('/'))) d += QLatin1Char('/');
+    return d;
+}
+} // namespace
+
+Tdm::Tdm(QString dir, QString credentialsPath)
+    : settings(withSlash(dir), withSlash(dir) + QStringLiteral("SysSet.ini"), std::move(credentialsPath)),
+      appDir(withSlash(dir))
+{
+    helpFile = appDir + QStringLiteral("Help.chm");
+}
+
+Tdm::~Tdm() = default;
+
+db::Database& Tdm::con() const
+{
+    if (!ADOCon) throw db::DbError(QStringLiteral("数据库未连接"));
+    return *ADOCon;
+}
+
+} // namespace kv

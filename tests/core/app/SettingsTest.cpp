@@ -1,0 +1,127 @@
+#include "app/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using kv::app::IniFile;
+using kv::app::Settings;
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll();
+}
+
+void writeAll(const QString& path, const QByteArray& b)
+{
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(b);
+}
+
+struct SettingsTest : ::testing::Test {
+    QTemporaryDir dir;
+    QString app() const { return dir.path() + "/"; }
+    QString ini() const { return app() + "SysSet.ini"; }
+    QString cred() const { return app() + "cfg/credentials.ini"; }
+    Settings make() const { return Settings(app(), ini(), cred()); }
+};
+
+TEST_F(SettingsTest, FirstRunWritesExactlyTheListedValuesInOrder)
+{
+    Settings s = make();
+    s.load();
+    const QString expected = QString(
+        "[FloatSet]\nPriceSet=0.00\nCountSet=0.\nMoneySet=0.00\n\n"
+        "[SysSet]\nSavedPopPrint=0\nSaveAndSh=0\nDefaultCK=\nDefaultEmp=\nShowBlue=0\nShowGreen=0\nFontSize=8\n"
+        "IfCosPrice=0\nMultiDB=326\nOutIfTip=0\nIfZeroStock=0\nNoOutStock=0\nStartWarning=0\nIfLogin=0\nSysTip=0\n"
+        "AutoBackup=0\nAutoDir=%1Backup\nFirstRun=0\nDBType=326\nAutoSpCode=1\nAutoEmpCode=1\nAutoCusCode=1\n"
+        "LastLoginUser=admin\nShowZero=0\n\n"
+        "[Servercfg]\nLinkFlag=1\nServerIP=127.0.0.1\nLoginNetName=sa\nPWD=\n\n").arg(app());
+    EXPECT_EQ(QString::fromUtf8(readAll(ini())), expected);
+    EXPECT_EQ(s.str("CountSet"), "0.");
+    EXPECT_EQ(s.integer("FontSize"), 8);
+}
+
+TEST_F(SettingsTest, MissingAndBadValuesReadAsDefaultsAndFileIsNotCompleted)
+{
+    writeAll(ini(), "[sysset]\nfontsize=abc\nSaveAndSh=1\n[servercfg]\nServerIp=10.0.0.2\n");
+    Settings s = make();
+    s.load();
+    EXPECT_EQ(s.str("CountSet"), "0.00");
+    EXPECT_EQ(s.integer("FontSize"), 8);
+    EXPECT_TRUE(s.flag("SaveAndSh"));
+    EXPECT_EQ(s.str("ServerIP"), "10.0.0.2");
+    EXPECT_EQ(s.str("ServerPort"), "9296");
+    EXPECT_EQ(s.str("AutoDir"), app() + "Backup");
+    EXPECT_EQ(readAll(ini()), QByteArray("[sysset]\nfontsize=abc\nSaveAndSh=1\n[servercfg]\nServerIp=10.0.0.2\n"));
+}
+
+TEST_F(SettingsTest, StartupModes)
+{
+    struct Case { const char* file; int multi; int type; };
+    const Case cases[] = {
+        {nullptr, 326, 326},
+        {"[Other]\nDBType=929\n", 326, 326},
+        {"[sysset]\nMultiDB=929\n", 929, 326},
+        {"[SysSet]\nMultiDB=326\nDBType=929\n", 929, 929},
+        {"[SysSet]\nMultiDB=x\n", 326, 326},
+    };
+    for (const Case& c : cases) {
+        QFile::remove(ini());
+        if (c.file) writeAll(ini(), c.file);
+        auto m = Settings::readStartupModes(ini());
+        EXPECT_EQ(m.multiDB, c.multi) << (c.file ? c.file : "none");
+        EXPECT_EQ(m.dbType, c.type) << (c.file ? c.file : "none");
+    }
+    // Reading never creates or rewrites the file.
+    EXPECT_EQ(readAll(ini()), QByteArray("[SysSet]\nMultiDB=x\n"));
+}
+
+TEST_F(SettingsTest, WritersUpdateFileAndMemoryAndKeepPasswordsOutOfTheFile)
+{
+    writeAll(ini(), "[SysSet]\nDefaultCK=\n[Servercfg]\nPWD=legacy\nWanPsw=bGVnYWN5\n");
+    Settings s = make();
+    s.load();
+    EXPECT_EQ(s.str("PWD"), "legacy"); // an older file is still read
+    s.write("DefaultCK", QString::fromUtf8("总仓"));
+    s.write("PWD", QString("secret"));
+    EXPECT_EQ(s.str("DefaultCK"), QString::fromUtf8("总仓"));
+    const QString text = QString::fromUtf8(readAll(ini()));
+    EXPECT_TRUE(text.contains(QString::fromUtf8("DefaultCK=总仓")));
+    EXPECT_FALSE(text.contains("secret"));
+    EXPECT_FALSE(text.contains("legacy"));
+    EXPECT_TRUE(QString::fromUtf8(readAll(cred())).contains("PWD=secret"));
+    EXPECT_EQ(QFile::permissions(cred()) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
+    Settings again = make();
+    again.load();
+    EXPECT_EQ(again.str("PWD"), "secret");
+    EXPECT_EQ(again.str("WanPsw"), "bGVnYWN5");
+}
+
+TEST_F(SettingsTest, ReadsGbkFileFromOlderInstallation)
+{
+    QStringEncoder gbk("GB18030");
+    ASSERT_TRUE(gbk.isValid());
+    writeAll(ini(), QByteArray("[SysSet]\nDefaultCK=") + QByteArray(gbk.encode(QString::fromUtf8("总仓"))) + "\n");
+    Settings s = make();
+    s.load();
+    EXPECT_EQ(s.str("DefaultCK"), QString::fromUtf8("总仓"));
+}
+
+TEST(IniFile, CaseInsensitiveSectionsAndKeysKeepSpelling)
+{
+    IniFile ini = IniFile::parse("[SysSet]\nAutoDir=a\n");
+    ini.setValue("sysset", "autodir", "b");
+    ini.setValue("sysset", "NewKey", "c");
+    EXPECT_EQ(*ini.value("SYSSET", "AUTODIR"), "b");
+    EXPECT_EQ(ini.serialize(), QByteArray("[SysSet]\nAutoDir=b\nNewKey=c\n\n"));
+}
+
+} // namespace

@@ -1,0 +1,89 @@
+#include "DbFixture.h"
+
+#include "db/schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+
+namespace kv::test {
+
+namespace {
+
+QString g_pgDatabase; // created once per test program
+
+db::PgOptions parseOptions(const QString& spec)
+{
+    db::PgOptions o;
+    for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString k = part.section(QLatin1Char('='), 0, 0);
+        const QString v = part.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("host")) o.host = v;
+        else if (k == QLatin1String("port")) o.port = v.toInt();
+        else if (k == QLatin1String("user")) o.user = v;
+        else if (k == QLatin1String("password")) o.password = v;
+        else if (k == QLatin1String("dbname")) o.database = v;
+    }
+    if (o.database.isEmpty()) o.database = QStringLiteral("postgres");
+    return o;
+}
+
+} // namespace
+
+std::optional<db::PgOptions> testServer()
+{
+    const QString spec = qEnvironmentVariable("KORVELTA_TEST_PG");
+    if (spec.isEmpty()) return std::nullopt;
+    return parseOptions(spec);
+}
+
+std::unique_ptr<db::Database> openFreshDatabase(db::Engine engine, const QString& dir)
+{
+    if (engine == db::Engine::SQLite)
+        return db::Database::openSqlite(QDir(dir).filePath(QStringLiteral("test.db")), db::Database::OpenMode::Create);
+
+    auto server = testServer();
+    if (!server) return nullptr;
+    if (g_pgDatabase.isEmpty()) {
+        auto admin = db::Database::openPostgres(*server);
+        g_pgDatabase = QStringLiteral("kvtest_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
+        admin->exec(QStringLiteral("CREATE DATABASE %1").arg(g_pgDatabase));
+    }
+    db::PgOptions o = *server;
+    o.database = g_pgDatabase;
+    auto db = db::Database::openPostgres(o);
+    db->exec(QStringLiteral("DROP SCHEMA IF EXISTS public CASCADE"));
+    db->exec(QStringLiteral("CREATE SCHEMA public"));
+    return db;
+}
+
+std::unique_ptr<db::Database> openSameDatabase(const db::Database& db)
+{
+    if (db.isSqlite()) return db::Database::openSqlite(db.location());
+    db::PgOptions o = *testServer();
+    o.database = db.location();
+    return db::Database::openPostgres(o);
+}
+
+void DbTest::SetUp()
+{
+    ASSERT_TRUE(dir.isValid());
+    if (engine() == db::Engine::PostgreSQL && !testServer()) {
+        if (qEnvironmentVariableIntValue("KORVELTA_REQUIRE_PG") == 1) FAIL() << "KORVELTA_TEST_PG is not set";
+        GTEST_SKIP() << "no PostgreSQL test server (KORVELTA_TEST_PG)";
+    }
+    const QString appDir = dir.path() + QLatin1Char('/');
+    tdm = std::make_unique<Tdm>(appDir, appDir + QStringLiteral("cred/credentials.ini"));
+    tdm->setConnection(openFreshDatabase(engine(), dir.path()));
+    if (withSchema()) db::schema::createAccountSet(tdm->con());
+    tdm->settings.load();
+}
+
+void DbTest::TearDown() { tdm.reset(); }
+
+std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)
+{
+    return info.param == db::Engine::SQLite ? "SQLite" : "PostgreSQL";
+}
+
+} // namespace kv::test
