@@ -59,3 +59,24 @@ TEST(Currency, FormatsByDisplayFormat)
 }
 
 } // namespace
+
+#include "common/MoneyToChinese.h"
+
+namespace {
+
+TEST(MoneyToChinese, WritesEveryPosition)
+{
+    struct Case { const char* in; const char* out; };
+    const Case cases[] = {
+        {"100", "壹佰零拾零元零角零分"},
+        {"1234.5", "壹仟贰佰叁拾肆元伍角零分"},
+        {"-5", "负伍元零角零分"},
+        {"0", "零元零角零分"},
+        {"0.005", "零元零角壹分"},
+        {"1000000000", "壹十零亿零仟零佰零拾零万零仟零佰零拾零元零角零分"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(kv::MoneyToChinese(*kv::Currency::parse(QString::fromUtf8(c.in))), QString::fromUtf8(c.out)) << c.in;
+}
+
+} // namespace
