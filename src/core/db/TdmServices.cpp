@@ -1,0 +1,230 @@
+#include "db/Tdm.h"
+
+#include <QRegularExpression>
+
+namespace kv {
+
+namespace {
+
+// Table and column names reach SQL text only from these lists, in their own spelling;
+// the callers' arguments are matched against them without regard to case.
+struct Column {
+    const char* table;
+    const char* column;
+};
+
+// Record codes: a one-letter prefix and five digits.
+constexpr Column kCodeColumns[] = {
+    {"ZlSpInfo", "SpCode"}, {"ZlCustom", "CusCode"}, {"ZlEmployee", "EmpCode"},
+};
+
+// Bill numbers: prefix, yyyymmdd, "-", five digits.
+constexpr Column kBillCodeColumns[] = {
+    {"CKJH", "BillCode"}, {"CKTH", "BillCode"}, {"SXCH", "BillCode"}, {"SXTH", "BillCode"},
+    {"SPRK", "BillCode"}, {"SPCK", "BillCode"}, {"CKDB", "BillCode"}, {"KCPD", "BillCode"},
+    {"SXSK", "BillCode"}, {"JHFK", "BillCode"}, {"SRDJ", "BillCode"}, {"ZCDJ", "BillCode"},
+    {"YSYFMoney", "BillCode"}, {"ZlInitMoney", "BillCode"},
+};
+
+// Further columns whose values must stay unique (checked with HaveValue before saving).
+constexpr Column kUniqueColumns[] = {
+    {"ZlCKInfo", "CKName"}, {"ZlFeeClass", "FeeName"}, {"ZlBank", "BankCode"}, {"ZlSpInfo", "SpSN"},
+};
+
+constexpr const char* kClassTables[] = {"ZlSpClass", "ZlCustomClass", "ZlEmployeeClass"};
+
+template <size_t N>
+std::optional<Column> findColumn(const Column (&list)[N], const QString& table, const QString& column)
+{
+    for (const Column& c : list)
+        if (table.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0)
+            return c;
+    return std::nullopt;
+}
+
+[[noreturn]] void refuse(const QString& table, const QString& column)
+{
+    throw db::DbError(QStringLiteral("不允许查询的表或字段：%1.%2").arg(table, column));
+}
+
+template <size_t N>
+Column knownColumn(const Column (&list)[N], const QString& table, const QString& column)
+{
+    if (auto c = findColumn(list, table, column)) return *c;
+    refuse(table, column);
+}
+
+// The highest code in the column that is prefix + exactly `digits` decimal digits, or
+// empty. A hand-typed code of another shape ("SX12") is passed over. The pattern keeps
+// the query on the column's index: SQLite turns a GLOB with a literal head into an index
+// range; PostgreSQL walks the index backwards from the top and stops at the first match.
+QString highestWellFormed(db::Database& db, const Column& c, const QString& prefix, int digits)
+{
+    QString pattern;
+    QString sql;
+    if (db.isSqlite()) {
+        QString head;
+        for (QChar ch : prefix) {
+            // GLOB's own characters in the prefix are matched literally.
+            if (ch == QLatin1Char('*') || ch == QLatin1Char('?') || ch == QLatin1Char('['))
+                head += QLatin1Char('[') + ch + QLatin1Char(']');
+            else
+                head += ch;
+        }
+        pattern = head + QStringLiteral("[0-9]").repeated(digits);
+        sql = QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 GLOB :pattern ORDER BY %1 DESC LIMIT 1");
+    } else {
+        pattern = QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]{%1}$").arg(digits);
+        sql = QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 ~ :pattern ORDER BY %1 DESC LIMIT 1");
+    }
+    return db.scalar(sql.arg(QLatin1String(c.column), QLatin1String(c.table)), {{QStringLiteral("pattern"), pattern}})
+        .toString();
+}
+
+// The serial after the highest well-formed code, in five digits.
+QString nextSerial(const QString& highest)
+{
+    return QStringLiteral("%1").arg(highest.isEmpty() ? 1 : highest.right(5).toInt() + 1, 5, 10, QLatin1Char('0'));
+}
+
+bool anyBlank(std::initializer_list<const QString*> args)
+{
+    for (const QString* a : args)
+        if (a->trimmed().isEmpty()) return true;
+    return false;
+}
+
+} // namespace
+
+QString Tdm::GetAutoCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader)
+{
+    if (anyBlank({&ATableName, &AFieldName, &ABillCodeHeader})) return {};
+    const Column c = knownColumn(kCodeColumns, ATableName.trimmed(), AFieldName.trimmed());
+    const QString prefix = ABillCodeHeader.trimmed();
+    return prefix + nextSerial(highestWellFormed(con(), c, prefix, 5));
+}
+
+QString Tdm::GetBillCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader)
+{
+    if (anyBlank({&ATableName, &AFieldName, &ABillCodeHeader})) return {};
+    const Column c = knownColumn(kBillCodeColumns, ATableName.trimmed(), AFieldName.trimmed());
+    const QString base = ABillCodeHeader.trimmed() + app::Clock::today().toString(QStringLiteral("yyyyMMdd"));
+    return base + QLatin1Char('-') + nextSerial(highestWellFormed(con(), c, base + QLatin1Char('-'), 5));
+}
+
+bool Tdm::CheckStock(const QString& sSpCode, int iCK, Currency spQty)
+{
+    // A null quantity counts as nothing on hand, on both engines.
+    return con().exists(QStringLiteral("SELECT SpCount FROM StockInfo WHERE SpCode=:sCode AND StockID=:iID "
+                                       "AND COALESCE(SpCount,0)<:sQty LIMIT 1"),
+                        {{QStringLiteral("sCode"), sSpCode.trimmed()}, {QStringLiteral("iID"), iCK},
+                         {QStringLiteral("sQty"), QVariant::fromValue(spQty)}});
+}
+
+Currency Tdm::GetCosPrice(const QString& sSpCode, int iCK)
+{
+    auto r = con().firstRow(QStringLiteral("SELECT SpCosQty, SpMoney FROM StockInfo WHERE StockID=:iID AND SpCode=:sCode"),
+                            {{QStringLiteral("iID"), iCK}, {QStringLiteral("sCode"), sSpCode}});
+    if (!r) return {};
+    // Currency division rounds to 0.0001 and gives 0 for a zero cost quantity.
+    return r->money(QStringLiteral("SpMoney")) / r->money(QStringLiteral("SpCosQty"));
+}
+
+QString Tdm::GetDefaultCK()
+{
+    auto r = con().firstRow(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE CKName=:sName ORDER BY ID LIMIT 1"),
+                            {{QStringLiteral("sName"), settings.str(QStringLiteral("DefaultCK"))}});
+    if (!r) return {};
+    return QString::number(r->integer(QStringLiteral("ID"))) + QLatin1Char(')') + r->rawText(QStringLiteral("CKName"));
+}
+
+QString Tdm::GetCKInfo(int ckID)
+{
+    auto r = con().firstRow(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE ID=:iID"), {{QStringLiteral("iID"), ckID}});
+    if (!r) return {};
+    return QString::number(r->integer(QStringLiteral("ID"))) + QLatin1Char(')') + r->text(QStringLiteral("CKName"));
+}
+
+QString Tdm::GetZlClassCodeAndName(const QString& strTableName, int iID)
+{
+    for (const char* table : kClassTables) {
+        if (strTableName.trimmed().compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
+        try {
+            auto r = con().firstRow(QStringLiteral("SELECT ClassName FROM %1 WHERE MainID=:iID").arg(QLatin1String(table)),
+                                    {{QStringLiteral("iID"), iID}});
+            if (r) return QString::number(iID) + QLatin1Char(')') + r->text(QStringLiteral("ClassName"));
+        } catch (const std::exception&) {
+            // A lookup for display: nothing found is shown as nothing.
+        }
+        return {};
+    }
+    return {};
+}
+
+bool Tdm::HaveValue(const QString& ATableName, const QString& AFieldName, const QString& AFieldValue)
+{
+    const QString table = ATableName.trimmed();
+    const QString column = AFieldName.trimmed();
+    std::optional<Column> c = findColumn(kCodeColumns, table, column);
+    if (!c) c = findColumn(kBillCodeColumns, table, column);
+    if (!c) c = findColumn(kUniqueColumns, table, column);
+    if (!c) refuse(table, column);
+    return con().exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2=:sValue LIMIT 1").arg(QLatin1String(c->table), QLatin1String(c->column)),
+                        {{QStringLiteral("sValue"), AFieldValue.trimmed()}});
+}
+
+void Tdm::GetSysTip()
+{
+    // In the order of SysTipCounter.
+    static const char* const kQueries[tipCount] = {
+        "select count(*) as Rec from sxch where issh=:iSH",
+        "select count(*) as Rec from sxth where issh=:iSH",
+        "select count(*) as Rec from CKDB where issh=:iSH",
+        "select count(*) as Rec from CKJH where issh=:iSH",
+        "select count(*) as Rec from CKTH where issh=:iSH",
+        "select count(*) as Rec from SPRK where issh=:iSH",
+        "select count(*) as Rec from SPCK where issh=:iSH",
+        "select count(*) as Rec from KCPD where issh=:iSH",
+        "select count(*) as Rec from SXSK where issh=:iSH",
+        "select count(*) as Rec from JHFK where issh=:iSH",
+        "select count(*) as Rec from SXCH where GetedMoney<>(BillMoney-NotGetMoney)",
+        "select count(*) as Rec from SXTH where GetedMoney<>(BillMoney-NotGetMoney)",
+        "select count(*) as Rec from CKJH where GetedMoney<>(BillMoney-NotGetMoney)",
+        "select count(*) as Rec from CKTH where GetedMoney<>(BillMoney-NotGetMoney)",
+    };
+    std::array<int, tipCount> counts{};
+    for (int i = 0; i < tipCount; ++i) {
+        const QString sql = QString::fromLatin1(kQueries[i]);
+        counts[i] = con().scalar(sql, sql.contains(QLatin1String(":iSH")) ? db::Params{{QStringLiteral("iSH"), false}} : db::Params{}).toInt();
+    }
+    sysTips = counts;
+}
+
+bool Tdm::IfShowStockWarning(QList<db::Row>* rows)
+{
+    // Stock rows without goods have no limits and never warn, so the join keeps only matches.
+    QList<db::Row> found = con().rows(QStringLiteral(
+        "SELECT a.SpCode, a.SpName, a.SpKg, a.SpDW, a.SpColor, a.SpPinPai, a.SpLow, a.SpHi, b.StockID, b.SpCount "
+        "FROM StockInfo b INNER JOIN ZlSpInfo a ON a.SpCode=b.SpCode "
+        "WHERE ((b.SpCount < a.SpLow) AND (a.SpLow<>0)) OR ((b.SpCount > a.SpHi) AND (a.SpHi<>0)) "
+        "ORDER BY b.StockID, a.SpCode"));
+    const bool any = !found.isEmpty();
+    if (rows) *rows = std::move(found);
+    return any;
+}
+
+QString Tdm::GetIME()
+{
+    // Input methods belong to the desktop session and are chosen per application by the
+    // user, so only the setting can name one.
+    return settings.str(QStringLiteral("IME")).trimmed();
+}
+
+Tdm::CaleResult Tdm::CaleField(Currency BillMoney, Currency NotGetMoney, Currency GetedMoney)
+{
+    const Currency due = BillMoney - NotGetMoney;
+    return {due, due - GetedMoney};
+}
+
+} // namespace kv
