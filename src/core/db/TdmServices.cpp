@@ -55,31 +55,24 @@ Column knownColumn(const Column (&list)[N], const QString& table, const QString&
     refuse(table, column);
 }
 
-// The highest code in the column that is prefix + exactly `digits` decimal digits, or
-// empty. A hand-typed code of another shape ("SX12") is passed over. The pattern keeps
-// the query on the column's index: SQLite turns a GLOB with a literal head into an index
-// range; PostgreSQL walks the index backwards from the top and stops at the first match.
-QString highestWellFormed(db::Database& db, const Column& c, const QString& prefix, int digits)
+// The highest code in the column that is prefix + exactly five decimal digits, or empty.
+// A hand-typed code of another shape ("SX12") is passed over. The range between
+// prefix+"00000" and prefix+"99999" holds every such code in any collation and keeps the
+// query an index seek; the shape test then runs on the few rows at the top of the range.
+QString highestWellFormed(db::Database& db, const Column& c, const QString& prefix)
 {
-    QString pattern;
-    QString sql;
-    if (db.isSqlite()) {
-        QString head;
-        for (QChar ch : prefix) {
-            // GLOB's own characters in the prefix are matched literally.
-            if (ch == QLatin1Char('*') || ch == QLatin1Char('?') || ch == QLatin1Char('['))
-                head += QLatin1Char('[') + ch + QLatin1Char(']');
-            else
-                head += ch;
-        }
-        pattern = head + QStringLiteral("[0-9]").repeated(digits);
-        sql = QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 GLOB :pattern ORDER BY %1 DESC LIMIT 1");
-    } else {
-        pattern = QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]{%1}$").arg(digits);
-        sql = QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 ~ :pattern ORDER BY %1 DESC LIMIT 1");
-    }
-    return db.scalar(sql.arg(QLatin1String(c.column), QLatin1String(c.table)), {{QStringLiteral("pattern"), pattern}})
-        .toString();
+    const QString shape = db.isSqlite()
+        ? QStringLiteral("length(%1)=:len AND substr(%1,:len-4) GLOB '[0-9][0-9][0-9][0-9][0-9]'")
+        : QStringLiteral("%1 ~ :pattern");
+    const QString sql = QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 BETWEEN :lo AND :hi AND ") + shape
+        + QStringLiteral(" ORDER BY %1 DESC LIMIT 1");
+    const db::Params params{
+        {QStringLiteral("lo"), prefix + QStringLiteral("00000")},
+        {QStringLiteral("hi"), prefix + QStringLiteral("99999")},
+        {QStringLiteral("len"), int(prefix.size() + 5)},
+        {QStringLiteral("pattern"), QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]{5}$")},
+    };
+    return db.scalar(sql.arg(QLatin1String(c.column), QLatin1String(c.table)), params).toString();
 }
 
 // The serial after the highest well-formed code, in five digits.
@@ -102,7 +95,7 @@ QString Tdm::GetAutoCode(const QString& ATableName, const QString& AFieldName, c
     if (anyBlank({&ATableName, &AFieldName, &ABillCodeHeader})) return {};
     const Column c = knownColumn(kCodeColumns, ATableName.trimmed(), AFieldName.trimmed());
     const QString prefix = ABillCodeHeader.trimmed();
-    return prefix + nextSerial(highestWellFormed(con(), c, prefix, 5));
+    return prefix + nextSerial(highestWellFormed(con(), c, prefix));
 }
 
 QString Tdm::GetBillCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader)
@@ -110,7 +103,7 @@ QString Tdm::GetBillCode(const QString& ATableName, const QString& AFieldName, c
     if (anyBlank({&ATableName, &AFieldName, &ABillCodeHeader})) return {};
     const Column c = knownColumn(kBillCodeColumns, ATableName.trimmed(), AFieldName.trimmed());
     const QString base = ABillCodeHeader.trimmed() + app::Clock::today().toString(QStringLiteral("yyyyMMdd"));
-    return base + QLatin1Char('-') + nextSerial(highestWellFormed(con(), c, base + QLatin1Char('-'), 5));
+    return base + QLatin1Char('-') + nextSerial(highestWellFormed(con(), c, base + QLatin1Char('-')));
 }
 
 bool Tdm::CheckStock(const QString& sSpCode, int iCK, Currency spQty)
