@@ -45,7 +45,20 @@ bool insertClass(db::Database& db, const QString& table, int parent)
     }, QStringLiteral("保存成功。"), QStringLiteral("保存失败："));
 }
 
-bool noClassText(const ClassSelection& s) { return s.kind == ClassSelection::Kind::None || s.text.isEmpty(); }
+// Refuses a missing selection (for adding, also one without text) and, when rootRefusal is
+// given, the root; true when the operation may go on.
+bool selectionAccepted(const ClassSelection& s, bool needsText, const QString& noneRefusal, const QString& rootRefusal = {})
+{
+    if (s.kind == ClassSelection::Kind::None || (needsText && s.text.isEmpty())) {
+        ShowMessageBox(noneRefusal);
+        return false;
+    }
+    if (s.kind == ClassSelection::Kind::Root && !rootRefusal.isEmpty()) {
+        ShowMessageBox(rootRefusal);
+        return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -110,38 +123,24 @@ std::optional<ClassTreeData> LoadClassTree(db::Database& db, const QString& tabl
 bool AddSameLevelClass(db::Database& db, const QString& table, const ClassSelection& selected)
 {
     const QString t = classTableName(table);
-    if (noClassText(selected)) {
-        ShowMessageBox(QStringLiteral("请选中一个同级的分类。"));
+    if (!selectionAccepted(selected, true, QStringLiteral("请选中一个同级的分类。"),
+                           QStringLiteral("当前选中的已是项级分类。。。请新增下级分类")))
         return false;
-    }
-    if (selected.kind == ClassSelection::Kind::Root) {
-        ShowMessageBox(QStringLiteral("当前选中的已是项级分类。。。请新增下级分类"));
-        return false;
-    }
     return insertClass(db, t, selected.parentKey);
 }
 
 bool AddSubClass(db::Database& db, const QString& table, const ClassSelection& selected)
 {
     const QString t = classTableName(table);
-    if (noClassText(selected)) {
-        ShowMessageBox(QStringLiteral("请选中一个分类。"));
-        return false;
-    }
+    if (!selectionAccepted(selected, true, QStringLiteral("请选中一个分类。"))) return false;
     return insertClass(db, t, selected.kind == ClassSelection::Kind::Root ? 0 : selected.key);
 }
 
 bool ModifyClass(db::Database& db, const QString& table, const ClassSelection& selected)
 {
     const QString t = classTableName(table);
-    if (selected.kind == ClassSelection::Kind::None) {
-        ShowMessageBox(QStringLiteral("请选择一个要修改的分类"));
+    if (!selectionAccepted(selected, false, QStringLiteral("请选择一个要修改的分类"), QStringLiteral("顶级分类，不能修改。。。")))
         return false;
-    }
-    if (selected.kind == ClassSelection::Kind::Root) {
-        ShowMessageBox(QStringLiteral("顶级分类，不能修改。。。"));
-        return false;
-    }
     const std::optional<QString> name =
         prompter().inputText(QStringLiteral("分类修改"), QStringLiteral("请输入分类名称："), selected.text);
     if (!name || name->trimmed().isEmpty() || name->trimmed() == selected.text.trimmed()) return false;
@@ -155,14 +154,8 @@ bool DeleteClass(db::Database& db, const QString& table, const QString& referrin
 {
     const QString t = classTableName(table);
     const QString ref = referringTableName(referringTable);
-    if (selected.kind == ClassSelection::Kind::None) {
-        ShowMessageBox(QStringLiteral("请选中一个待删除的分类。"));
+    if (!selectionAccepted(selected, false, QStringLiteral("请选中一个待删除的分类。"), QStringLiteral("顶级分类不能删除。")))
         return false;
-    }
-    if (selected.kind == ClassSelection::Kind::Root) {
-        ShowMessageBox(QStringLiteral("顶级分类不能删除。"));
-        return false;
-    }
     const db::Params key{{QStringLiteral("iKey"), selected.key}};
     const QString failure = QStringLiteral("删除失败：");
     try {
