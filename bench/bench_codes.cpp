@@ -26,6 +26,21 @@ constexpr int kBillsPerDay = 1000;
 constexpr int kSCodes = 60000;
 constexpr int kSxCodes = 1000;
 
+// TEMPORARY: replace with db::pgOptionsFromConnInfo once it is on main.
+db::PgOptions serverFromEnvironment()
+{
+    db::PgOptions o;
+    for (const QString& part : qEnvironmentVariable("KORVELTA_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
+        if (k == QLatin1String("host")) o.host = v;
+        else if (k == QLatin1String("port")) o.port = v.toInt();
+        else if (k == QLatin1String("user")) o.user = v;
+        else if (k == QLatin1String("password")) o.password = v;
+    }
+    o.database = QStringLiteral("postgres");
+    return o;
+}
+
 QString billCode(int i)
 {
     return QStringLiteral("JH.%1-%2").arg(kFirstDay.addDays(i / kBillsPerDay).toString(QStringLiteral("yyyyMMdd")))
@@ -78,7 +93,7 @@ std::unique_ptr<Env> makeEnv(db::Engine engine)
     if (engine == db::Engine::SQLite) {
         env->tdm->setConnection(db::Database::openSqlite(app + QStringLiteral("bench.db"), db::Database::OpenMode::Create));
     } else {
-        env->admin = db::PgOptions::fromConnInfo(qEnvironmentVariable("KORVELTA_TEST_PG"));
+        env->admin = serverFromEnvironment();
         env->pgDatabase = QStringLiteral("kvbench_%1").arg(QCoreApplication::applicationPid());
         db::Database::openPostgres(*env->admin)->exec(QStringLiteral("CREATE DATABASE %1").arg(env->pgDatabase));
         db::PgOptions o = *env->admin;

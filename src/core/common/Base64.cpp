@@ -1,6 +1,6 @@
 #include "common/Base64.h"
 
-#include "common/CodePage.h"
+#include "common/Gbk.h"
 
 namespace kv {
 
@@ -32,8 +32,8 @@ QByteArray DecodeBase64Bytes(const QString& text)
     return QByteArray::fromBase64(clean);
 }
 
-QString EncodeBase64(const QString& text) { return EncodeBase64Bytes(ToCodePage(text)); }
+QString EncodeBase64(const QString& text) { return EncodeBase64Bytes(toGbk(text)); }
 
-QString DecodeBase64(const QString& text) { return FromCodePage(DecodeBase64Bytes(text)); }
+QString DecodeBase64(const QString& text) { return fromGbk(DecodeBase64Bytes(text)); }
 
 } // namespace kv

@@ -4,7 +4,7 @@
 
 namespace kv {
 
-// Base64 of the text's bytes in the 8-bit code page (CodePage.h): standard alphabet,
+// Base64 of the text's bytes in GBK (Gbk.h): standard alphabet,
 // "=" filler, a line break ("\r\n") after every 76 output characters. The lookup
 // service's password is kept in this form (WanPsw).
 QString EncodeBase64(const QString& text);

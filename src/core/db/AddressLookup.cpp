@@ -2,7 +2,7 @@
 
 #include "app/IniFile.h"
 #include "common/Base64.h"
-#include "common/CodePage.h"
+#include "common/Gbk.h"
 #include "common/NetText.h"
 #include "common/Prompter.h"
 
@@ -75,7 +75,7 @@ QString LookupServerAddress(const AddressLookupRequest& request)
     // The user name and password travel percent-encoded in the service's code page, so
     // characters such as "&" or "=" cannot change the request.
     const QByteArray url = "http://" + request.webUrl.trimmed().toUtf8() + "/IpMan/getip.asp?strUserName="
-        + ToCodePage(request.wanUser.trimmed()).toPercentEncoding();
+        + toGbk(request.wanUser.trimmed()).toPercentEncoding();
     const QByteArray body = "strUserPsw=" + DecodeBase64Bytes(request.wanPsw.trimmed()).toPercentEncoding();
     const QString reply = app::decodeLegacyText(post(url, body, request.timeoutSeconds));
     if (IsIPAddress(reply)) return reply;

@@ -10,7 +10,7 @@ inline const QString kInvalidAddress = QStringLiteral("无效IP地址");
 struct AddressLookupRequest {
     QString webUrl;        // host (and port) of the service, WEBURL
     QString wanUser;       // WanUser
-    QString wanPsw;        // WanPsw as stored: Base64 of the password's code-page bytes
+    QString wanPsw;        // WanPsw as stored: Base64 of the password's GBK bytes
     int timeoutSeconds = 10;
 };
 

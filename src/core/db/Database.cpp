@@ -27,22 +27,6 @@ bool DbError::isUniqueViolation() const
         || m_sqlState == QLatin1String("1555") || m_message.contains(QLatin1String("UNIQUE constraint failed"));
 }
 
-PgOptions PgOptions::fromConnInfo(const QString& spec)
-{
-    PgOptions o;
-    for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString k = part.section(QLatin1Char('='), 0, 0);
-        const QString v = part.section(QLatin1Char('='), 1);
-        if (k == QLatin1String("host")) o.host = v;
-        else if (k == QLatin1String("port")) o.port = v.toInt();
-        else if (k == QLatin1String("user")) o.user = v;
-        else if (k == QLatin1String("password")) o.password = v;
-        else if (k == QLatin1String("dbname")) o.database = v;
-    }
-    if (o.database.isEmpty()) o.database = QStringLiteral("postgres");
-    return o;
-}
-
 Database::Database(const QString& name, Engine engine, QString location)
     : m_name(name), m_dialect(engine), m_location(std::move(location)) {}
 

@@ -24,10 +24,6 @@ struct PgOptions {
     QString user;
     QString password;   // empty: libpq's own password file and environment apply
     int connectTimeoutSeconds = 10;
-
-    // From a libpq-style "host=... port=... user=... password=... dbname=..." text (the
-    // test server of KORVELTA_TEST_PG); the database defaults to "postgres".
-    static PgOptions fromConnInfo(const QString& spec);
 };
 
 // One open connection to an account set (or the catalogue). Every statement goes

@@ -7,7 +7,7 @@ using namespace kv;
 
 namespace {
 
-TEST(Base64, EncodesCodePageBytesAndDecodesBack)
+TEST(Base64, EncodesGbkBytesAndDecodesBack)
 {
     struct Case { QString text; QString base64; };
     const Case cases[] = {

@@ -1,7 +1,7 @@
 #include "ScriptedPrompter.h"
 #include "TinyHttpServer.h"
 #include "common/Base64.h"
-#include "common/CodePage.h"
+#include "common/Gbk.h"
 #include "db/AddressLookup.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST(AddressLookup, AnythingButAnAddressIsShownAndGivesTheInvalidAddress)
         {"用户名不存在", "您的Lumora用户名或密码不正确"},
         {"用户已停用", "您的Lumora帐户已停用"},
         {" 用户已停用\r\n", "您的Lumora帐户已停用"},
-        {ToCodePage(QStringLiteral("帐户失效")), "您的Lumora帐户已失效或余额不足"},
+        {toGbk(QStringLiteral("帐户失效")), "您的Lumora帐户已失效或余额不足"},
         {"10.1.2.3\r\n", "返回服务器信息错误"},
         {"0.1.2.3", "返回服务器信息错误"},
         {"1.2.3", "返回服务器信息错误"},
