@@ -1,6 +1,7 @@
 #include "db/schema/Schema.h"
 
 #include "admin/MenuCatalog.h"
+#include "app/AppContext.h"
 #include "common/PasswordHash.h"
 #include "db/schema/TableDef.h"
 
@@ -77,7 +78,7 @@ void createAccountSet(Database& db)
     seedAdministrator(db);
     seedFunModules(db);
     db.exec(QStringLiteral("INSERT INTO SysVersion(SchemaVersion, CreateDate) VALUES(:iVersion, :dNow)"),
-            {{QStringLiteral("iVersion"), schemaVersion()}, {QStringLiteral("dNow"), QDateTime::currentDateTime()}});
+            {{QStringLiteral("iVersion"), schemaVersion()}, {QStringLiteral("dNow"), app::Clock::now()}});
     tx.commit();
 }
 
@@ -94,7 +95,7 @@ void registerAccountSet(Database& catalog, const QString& name, const QString& p
     const QString plain = password.trimmed().isEmpty() ? defaultAccountSetPassword() : password.trimmed();
     catalog.exec(QStringLiteral("INSERT INTO MultiDBTable(DBName, DBData, DBPwd, DBNote) VALUES(:sName, :sData, :sPwd, :sNote)"),
                  {{QStringLiteral("sName"), name.trimmed()},
-                  {QStringLiteral("sData"), created.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"))},
+                  {QStringLiteral("sData"), app::dateTimeText(created.isValid() ? created : app::Clock::now())},
                   {QStringLiteral("sPwd"), hashPassword(plain)},
                   {QStringLiteral("sNote"), note.trimmed()}});
 }

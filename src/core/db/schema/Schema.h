@@ -25,11 +25,12 @@ QString adminName(); // "超级管理员"
 // user in the new-set dialog and the password prompts, so it is no secret.
 QString defaultAccountSetPassword();
 
-// Adds an account set to the catalogue: DBData is the creation time as
-// "yyyy-MM-dd hh:mm:ss", DBPwd the PasswordHash hash of password (the default
-// password when it is empty). Throws DbError when the name is already registered.
+// Adds an account set to the catalogue: DBData is the creation time (now by the
+// program's clock when invalid) as "yyyy-MM-dd hh:mm:ss", DBPwd the PasswordHash hash
+// of password (the default password when it is empty). Throws DbError when the name
+// is already registered.
 void registerAccountSet(Database& catalog, const QString& name, const QString& password, const QString& note,
-                        const QDateTime& created = QDateTime::currentDateTime());
+                        const QDateTime& created = {});
 
 // Names an account set may carry as a database (and file) name: letters, digits,
 // underscore and CJK characters, at most 63 bytes in UTF-8.
