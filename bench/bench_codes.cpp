@@ -1,8 +1,8 @@
 // Next record code and next bill number on tables of 1,000,000 rows, beside a bare
 // primary-key lookup on the same table: both must stay close to an index seek.
 // SQLite always; PostgreSQL when KORVELTA_TEST_PG names a server.
-#include "../tests/core/db/MinimalTables.h" // TEMPORARY until the full schema is on main
 #include "app/AppContext.h"
+#include "db/PgConnInfo.h"
 #include "db/Tdm.h"
 #include "db/schema/Schema.h"
 
@@ -25,21 +25,6 @@ constexpr int kBillsPerDay = 1000;
 // imported goods with codes of their own.
 constexpr int kSCodes = 60000;
 constexpr int kSxCodes = 1000;
-
-// TEMPORARY: replace with db::pgOptionsFromConnInfo once it is on main.
-db::PgOptions serverFromEnvironment()
-{
-    db::PgOptions o;
-    for (const QString& part : qEnvironmentVariable("KORVELTA_TEST_PG").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
-        if (k == QLatin1String("host")) o.host = v;
-        else if (k == QLatin1String("port")) o.port = v.toInt();
-        else if (k == QLatin1String("user")) o.user = v;
-        else if (k == QLatin1String("password")) o.password = v;
-    }
-    o.database = QStringLiteral("postgres");
-    return o;
-}
 
 QString billCode(int i)
 {
@@ -93,7 +78,7 @@ std::unique_ptr<Env> makeEnv(db::Engine engine)
     if (engine == db::Engine::SQLite) {
         env->tdm->setConnection(db::Database::openSqlite(app + QStringLiteral("bench.db"), db::Database::OpenMode::Create));
     } else {
-        env->admin = serverFromEnvironment();
+        env->admin = db::pgOptionsFromConnInfo(qEnvironmentVariable("KORVELTA_TEST_PG"));
         env->pgDatabase = QStringLiteral("kvbench_%1").arg(QCoreApplication::applicationPid());
         db::Database::openPostgres(*env->admin)->exec(QStringLiteral("CREATE DATABASE %1").arg(env->pgDatabase));
         db::PgOptions o = *env->admin;
@@ -102,7 +87,6 @@ std::unique_ptr<Env> makeEnv(db::Engine engine)
     }
     db::Database& db = env->tdm->con();
     db::schema::createAccountSet(db);
-    test::createMinimalTables(db);
     fill(db, QStringLiteral("CKJH"), QStringLiteral("BillCode"), &billCode);
     fill(db, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), &goodsCode);
     env->tdm->settings.load();

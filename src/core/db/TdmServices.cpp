@@ -1,47 +1,39 @@
 #include "db/Tdm.h"
 
+#include "db/schema/TableDef.h"
+
 #include <QRegularExpression>
 
 namespace kv {
 
 namespace {
 
-// Table and column names reach SQL text only from these lists, in their own spelling;
-// the callers' arguments are matched against them without regard to case.
+// Table and column names reach SQL text only from the program's own lists, in their
+// own spelling; the callers' arguments are matched against them without regard to case.
 struct Column {
+    QString table;
+    QString column;
+};
+
+struct Name {
     const char* table;
     const char* column;
 };
 
 // Record codes: a one-letter prefix and five digits.
-constexpr Column kCodeColumns[] = {
+constexpr Name kCodeColumns[] = {
     {"ZlSpInfo", "SpCode"}, {"ZlCustom", "CusCode"}, {"ZlEmployee", "EmpCode"},
 };
 
 // Bill numbers: prefix, yyyymmdd, "-", five digits.
-constexpr Column kBillCodeColumns[] = {
+constexpr Name kBillCodeColumns[] = {
     {"CKJH", "BillCode"}, {"CKTH", "BillCode"}, {"SXCH", "BillCode"}, {"SXTH", "BillCode"},
     {"SPRK", "BillCode"}, {"SPCK", "BillCode"}, {"CKDB", "BillCode"}, {"KCPD", "BillCode"},
     {"SXSK", "BillCode"}, {"JHFK", "BillCode"}, {"SRDJ", "BillCode"}, {"ZCDJ", "BillCode"},
     {"YSYFMoney", "BillCode"}, {"ZlInitMoney", "BillCode"},
 };
 
-// Further columns whose values must stay unique (checked with HaveValue before saving).
-constexpr Column kUniqueColumns[] = {
-    {"ZlCKInfo", "CKName"}, {"ZlFeeClass", "FeeName"}, {"ZlBank", "BankCode"}, {"ZlSpInfo", "SpSN"},
-};
-
 constexpr const char* kClassTables[] = {"ZlSpClass", "ZlCustomClass", "ZlEmployeeClass"};
-
-template <size_t N>
-std::optional<Column> findColumn(const Column (&list)[N], const QString& table, const QString& column)
-{
-    for (const Column& c : list)
-        if (table.compare(QLatin1String(c.table), Qt::CaseInsensitive) == 0
-            && column.compare(QLatin1String(c.column), Qt::CaseInsensitive) == 0)
-            return c;
-    return std::nullopt;
-}
 
 [[noreturn]] void refuse(const QString& table, const QString& column)
 {
@@ -49,9 +41,23 @@ std::optional<Column> findColumn(const Column (&list)[N], const QString& table, 
 }
 
 template <size_t N>
-Column knownColumn(const Column (&list)[N], const QString& table, const QString& column)
+Column knownColumn(const Name (&list)[N], const QString& table, const QString& column)
 {
-    if (auto c = findColumn(list, table, column)) return *c;
+    for (const Name& n : list)
+        if (table.compare(QLatin1String(n.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(n.column), Qt::CaseInsensitive) == 0)
+            return {QLatin1String(n.table), QLatin1String(n.column)};
+    refuse(table, column);
+}
+
+// Any column of an account-set table as the schema defines it.
+Column accountSetColumn(const QString& table, const QString& column)
+{
+    for (const db::schema::TableDef& t : db::schema::accountSetTables()) {
+        if (t.name.compare(table, Qt::CaseInsensitive) != 0) continue;
+        if (const db::schema::ColumnDef* c = t.column(column)) return {t.name, c->name};
+        break;
+    }
     refuse(table, column);
 }
 
@@ -72,7 +78,7 @@ QString highestWellFormed(db::Database& db, const Column& c, const QString& pref
         {QStringLiteral("len"), int(prefix.size() + 5)},
         {QStringLiteral("pattern"), QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]{5}$")},
     };
-    return db.scalar(sql.arg(QLatin1String(c.column), QLatin1String(c.table)), params).toString();
+    return db.scalar(sql.arg(c.column, c.table), params).toString();
 }
 
 // The serial after the highest well-formed code, in five digits.
@@ -157,13 +163,8 @@ QString Tdm::GetZlClassCodeAndName(const QString& strTableName, int iID)
 
 bool Tdm::HaveValue(const QString& ATableName, const QString& AFieldName, const QString& AFieldValue)
 {
-    const QString table = ATableName.trimmed();
-    const QString column = AFieldName.trimmed();
-    std::optional<Column> c = findColumn(kCodeColumns, table, column);
-    if (!c) c = findColumn(kBillCodeColumns, table, column);
-    if (!c) c = findColumn(kUniqueColumns, table, column);
-    if (!c) refuse(table, column);
-    return con().exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2=:sValue LIMIT 1").arg(QLatin1String(c->table), QLatin1String(c->column)),
+    const Column c = accountSetColumn(ATableName.trimmed(), AFieldName.trimmed());
+    return con().exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2=:sValue LIMIT 1").arg(c.table, c.column),
                         {{QStringLiteral("sValue"), AFieldValue.trimmed()}});
 }
 

@@ -1,9 +1,9 @@
 #include "DbFixture.h"
-#include "MinimalTables.h"
 #include "ScriptedPrompter.h"
 #include "TinyHttpServer.h"
 #include "db/Connection.h"
 #include "db/Tdm.h"
+#include "db/schema/Schema.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,7 +79,7 @@ TEST_F(ConnectionTest, OpensTheAccountSetFileLoadsSettingsCompanyAndCounters)
     QDir().mkpath(app() + "data");
     {
         auto db = db::Database::openSqlite(app() + "data/总店.db", db::Database::OpenMode::Create);
-        test::createMinimalTables(*db);
+        db::schema::createAccountSet(*db);
         db->exec("INSERT INTO ZlCompany(CompanyName, CompanyAddr, CompanyEMail) VALUES(' 好运商行 ', '北京 ', 'a@b.cn')");
         db->exec("INSERT INTO SXCH(BillCode, IsSH, BillMoney) VALUES('SX.20150312-00001', FALSE, 10)");
     }
@@ -123,7 +123,7 @@ struct ServerConnectionTest : ConnectionTest {
         db::PgOptions o = *server;
         o.database = accountSet;
         auto db = db::Database::openPostgres(o);
-        test::createMinimalTables(*db);
+        db::schema::createAccountSet(*db);
         db->exec("INSERT INTO ZlCompany(CompanyName) VALUES('服务器商行')");
     }
     void TearDown() override

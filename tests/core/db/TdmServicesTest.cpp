@@ -1,5 +1,4 @@
 #include "DbFixture.h"
-#include "MinimalTables.h"
 #include "db/Tdm.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +9,6 @@ namespace {
 
 class TdmServicesTest : public test::DbTest {
 protected:
-    void SetUp() override
-    {
-        DbTest::SetUp();
-        if (tdm) test::createMinimalTables(db());
-    }
     void addCodes(const char* table, const char* column, std::initializer_list<const char*> codes)
     {
         for (const char* c : codes)
@@ -66,7 +60,8 @@ TEST_P(TdmServicesTest, NamesOutsideTheProgramsListsAreRefused)
     EXPECT_THROW(tdm->GetAutoCode("ZlSpInfo WHERE 1=1; --", "SpCode", "S"), db::DbError);
     EXPECT_THROW(tdm->GetAutoCode("ZlSpInfo", "SpName", "S"), db::DbError);
     EXPECT_THROW(tdm->GetBillCode("ZlSpInfo", "SpCode", "JH."), db::DbError);
-    EXPECT_THROW(tdm->HaveValue("ZlSpInfo", "SpName", "x"), db::DbError);
+    EXPECT_THROW(tdm->HaveValue("ZlSpInfo", "NoSuchColumn", "x"), db::DbError);
+    EXPECT_THROW(tdm->HaveValue("sqlite_master", "name", "x"), db::DbError);
     EXPECT_EQ(tdm->GetZlClassCodeAndName("ZlSpInfo", 1), "");
 }
 
@@ -76,6 +71,7 @@ TEST_P(TdmServicesTest, HaveValueComparesTheTrimmedValueAsAValue)
     addCodes("CKJH", "BillCode", {"JH.20150312-00001"});
     EXPECT_TRUE(tdm->HaveValue(" ZlSpInfo ", " SpCode ", " S00001 "));
     EXPECT_TRUE(tdm->HaveValue("ckjh", "billcode", "JH.20150312-00001"));
+    EXPECT_FALSE(tdm->HaveValue("ZlCKInfo", "CKName", "总仓"));
     EXPECT_FALSE(tdm->HaveValue("ZlSpInfo", "SpCode", "S00002"));
     EXPECT_FALSE(tdm->HaveValue("ZlSpInfo", "SpCode", "x' OR '1'='1"));
 }
@@ -124,7 +120,7 @@ TEST_P(TdmServicesTest, SysTipCountsUnauditedAndUnsettledBills)
     bill("SXCH", "SX.2", true, 100, 5, 95);   // settled after its discount
     bill("SXCH", "SX.3", true, 100, 5, 50);   // open
     bill("CKJH", "JH.1", false, 10, 0, 10);
-    bill("JHFK", "FK.1", false, 10, 0, 0);
+    db().exec("INSERT INTO JHFK(BillCode, IsSH) VALUES('FK.1', :sh)", {{"sh", false}});
     tdm->GetSysTip();
     EXPECT_EQ(tdm->sysTips[Tdm::tipSXCH], 1);
     EXPECT_EQ(tdm->sysTips[Tdm::tipNotGetSXCH], 2);
