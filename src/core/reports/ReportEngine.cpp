@@ -111,12 +111,17 @@ void PreparedReport::layout()
         if (pageFooter >= 0) current << PlacedBand{pageFooter, content.bottom() - height(pageFooter), -1, 0};
         m_pages << current;
     };
-    // Starts a new page when a band of height h does not fit below y.
+    // Starts a new page when a band of height h does not fit below y. A page that holds
+    // nothing but headers keeps the band even when it is too tall: a new page would not
+    // hold it either.
     auto ensureRoom = [&](double h, bool withColumnHeader) {
         if (y + h <= limit + 1e-6 || y <= bodyTop + 1e-6) return;
         finishPage();
         startPage(false);
-        if (withColumnHeader) put(columnHeader);
+        if (withColumnHeader) {
+            put(columnHeader);
+            bodyTop = y;
+        }
     };
 
     startPage(true);
@@ -129,8 +134,11 @@ void PreparedReport::layout()
     if (rows + pad > 0 || detail >= 0) {
         // The column titles stay with at least the first row.
         const double firstRow = rows > 0 ? height(detail) : (pad > 0 ? height(padding) : 0);
-        ensureRoom(height(columnHeader) + firstRow, false);
+        const double freshPage = limit - content.top() - height(pageHeader);
+        const bool fitsAPage = height(columnHeader) + firstRow <= freshPage;
+        if (fitsAPage) ensureRoom(height(columnHeader) + firstRow, false);
         put(columnHeader);
+        if (!fitsAPage) bodyTop = y; // the oversized first row stays with its titles
     }
     for (int r = 0; r < rows; ++r) {
         ensureRoom(height(detail), true);

@@ -4,6 +4,7 @@
 #include "reports/ReportPainter.h"
 
 #include <QBuffer>
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <QPageSize>
@@ -87,6 +88,17 @@ QStringList writeImages(const PreparedReport& report, const QString& path, const
     return files;
 }
 
+#include "reports/RadicalEquivalents.inc"
+
+char16_t ideographOfRadical(char16_t c)
+{
+    if (c < 0x2E80 || c > 0x2FDF) return 0;
+    const auto* end = std::end(kRadicalEquivalents);
+    const auto* it = std::lower_bound(std::begin(kRadicalEquivalents), end, c,
+                                      [](const unsigned short(&e)[2], char16_t v) { return e[0] < v; });
+    return it != end && (*it)[0] == c ? char16_t((*it)[1]) : 0;
+}
+
 namespace {
 
 int hexValue(const QByteArray& s)
@@ -118,11 +130,8 @@ void fixSection(QByteArray& pdf, qsizetype begin, qsizetype end, int sourceToken
             if (close < 0 || close > lineEnd) break;
             if (token++ >= sourceTokens && close - i - 1 == 4) {
                 const int code = hexValue(pdf.mid(i + 1, 4));
-                if (code >= 0x2E80 && code <= 0x2FDF) {
-                    const QString n = QString(QChar(code)).normalized(QString::NormalizationForm_KC);
-                    if (n.size() == 1 && n[0].unicode() != code)
-                        pdf.replace(i + 1, 4, QByteArray::number(n[0].unicode(), 16).toUpper().rightJustified(4, '0'));
-                }
+                if (const char16_t ideograph = code > 0 ? ideographOfRadical(char16_t(code)) : 0)
+                    pdf.replace(i + 1, 4, QByteArray::number(ideograph, 16).toUpper().rightJustified(4, '0'));
             }
             i = close;
         }

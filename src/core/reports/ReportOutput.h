@@ -30,5 +30,7 @@ QStringList writeImages(const PreparedReport& report, const QString& path, const
 // (入 as ⼊), so text copied or searched in the PDF would not match. Rewrites such
 // entries of the PDF's ToUnicode maps to the ideograph, in place (same length).
 void fixPdfToUnicode(QByteArray& pdf);
+// The unified ideograph a radical stands for (⼊ → 入, ⻆ → 角); 0 for other characters.
+char16_t ideographOfRadical(char16_t c);
 
 } // namespace kv::reports
