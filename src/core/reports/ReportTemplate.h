@@ -123,7 +123,8 @@ struct ReportTemplate {
 
     ReportBand* band(BandType t);
     const ReportBand* band(BandType t) const;
-    // Adds a band of the type in its place (or returns the existing one).
+    // Adds a band of the type in its place (or returns the existing one). The reference
+    // holds until the next band is added.
     ReportBand& addBand(BandType t, double height);
     void removeBand(BandType t);
 
