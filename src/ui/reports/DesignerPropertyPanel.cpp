@@ -115,6 +115,7 @@ DesignerPropertyPanel::DesignerPropertyPanel(reports::TemplateEditor& editor, QW
     edtText = new QPlainTextEdit;
     edtText->setObjectName(QStringLiteral("edtText"));
     edtText->setFixedHeight(70);
+    edtText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     edtText->setPlaceholderText(QStringLiteral("文字和方括号中的表达式，例如：合计：[Sum(从表.金额)]"));
     edtText->setToolTip(QStringLiteral("[主表.字段]、[从表.字段]、[变量]、[函数(...)]；双击左边的字段可插入"));
     static_cast<QFormLayout*>(grpText->layout())->addRow(edtText);
@@ -295,7 +296,7 @@ DesignerPropertyPanel::DesignerPropertyPanel(reports::TemplateEditor& editor, QW
         emit changed();
     });
 
-    layout->addStretch();
+    layout->addStretch(1);
     setMinimumWidth(270);
     refresh();
 }

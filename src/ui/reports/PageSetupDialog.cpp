@@ -116,6 +116,14 @@ reports::PageSetup PageSetupDialog::page() const
     return p;
 }
 
+bool PageSetupDialog::edit(reports::PageSetup& page, QWidget* parent)
+{
+    PageSetupDialog dlg(page, parent);
+    if (dlg.exec() != QDialog::Accepted) return false;
+    page = dlg.page();
+    return true;
+}
+
 void PageSetupDialog::accept()
 {
     const reports::PageSetup p = page();

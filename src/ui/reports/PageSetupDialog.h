@@ -16,6 +16,8 @@ class PageSetupDialog : public QDialog {
 public:
     explicit PageSetupDialog(const reports::PageSetup& page, QWidget* parent = nullptr);
     reports::PageSetup page() const;
+    // Shows the dialog for page; true (and page changed) when the person confirms.
+    static bool edit(reports::PageSetup& page, QWidget* parent);
 
 private:
     void paperChosen(int index);

@@ -201,12 +201,28 @@ void TfrmReportDesigner::buildToolBar(QToolBar* bar)
 
     bar->addWidget(new QLabel(QStringLiteral(" 缩放 ")));
     cbbZoom = new QComboBox;
+    cbbZoom->addItem(QStringLiteral("页宽"), -1.0);
     for (int z : {50, 75, 100, 125, 150, 200, 300}) cbbZoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-    cbbZoom->setCurrentIndex(2);
-    connect(cbbZoom, &QComboBox::activated, this, [this](int i) { m_canvas->setZoom(cbbZoom->itemData(i).toDouble()); });
+    connect(cbbZoom, &QComboBox::activated, this, [this](int i) { applyZoom(cbbZoom->itemData(i).toDouble()); });
     bar->addWidget(cbbZoom);
     bar->addSeparator();
     action(QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, QKeySequence(), [this] { reject(); });
+}
+
+void TfrmReportDesigner::applyZoom(double zoom)
+{
+    if (zoom < 0) { // the page's width in the view, never larger than real size
+        const double pageMm = m_editor.tpl().page.pageSize().width();
+        const double room = m_scroll->viewport()->width() - 70;
+        zoom = std::clamp(room / (pageMm * m_canvas->logicalDpiX() / 25.4), 0.4, 1.0);
+    }
+    m_canvas->setZoom(zoom);
+}
+
+void TfrmReportDesigner::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (cbbZoom->currentIndex() == 0) applyZoom(-1);
 }
 
 void TfrmReportDesigner::updateState()
@@ -253,10 +269,7 @@ void TfrmReportDesigner::previewReport()
 
 bool TfrmReportDesigner::execPageSetup(reports::PageSetup& page)
 {
-    PageSetupDialog dlg(page, this);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    page = dlg.page();
-    return true;
+    return PageSetupDialog::edit(page, this);
 }
 
 void TfrmReportDesigner::pageSetup()

@@ -46,10 +46,13 @@ protected:
     // Replaced in tests.
     virtual void execPreview(const reports::ReportTemplate& tpl);
     virtual bool execPageSetup(reports::PageSetup& page);
+    void showEvent(QShowEvent* e) override;
 
 private:
     void buildToolBar(QToolBar* bar);
     void updateState();
+    // A factor, or −1 for the page's width.
+    void applyZoom(double zoom);
     bool confirmClose();
 
     QString m_path;

@@ -230,10 +230,7 @@ bool TfrmReportPreview::execPrintDialog(QPrinter& printer)
 
 bool TfrmReportPreview::execPageSetup(reports::PageSetup& page)
 {
-    PageSetupDialog dlg(page, this);
-    if (dlg.exec() != QDialog::Accepted) return false;
-    page = dlg.page();
-    return true;
+    return PageSetupDialog::edit(page, this);
 }
 
 void TfrmReportPreview::pageSetup()
