@@ -1,6 +1,7 @@
 #pragma once
 // Small bills and templates shared by the report tests.
 #include "common/Currency.h"
+#include "db/Database.h"
 #include "reports/ReportEngine.h"
 #include "reports/ReportValue.h"
 
@@ -65,6 +66,30 @@ inline reports::ReportTemplate sampleTemplate()
     t.addBand(BandType::Summary, 20).objects << textObject(0, 0, 190, 10, QStringLiteral("合计：[Sum(从表.金额)] [SmallToBig(Sum(从表.金额))]"));
     t.addBand(BandType::PageFooter, 10).objects << textObject(0, 0, 190, 8, QStringLiteral("页脚"));
     return t;
+}
+
+// A purchase-in bill JH.20240105-00001 in the few tables its print reads (not the whole
+// account-set schema): two lines inserted out of line order, warehouse 一号仓.
+inline void createPurchaseBill(db::Database& db)
+{
+    const db::Dialect& d = db.dialect();
+    db.execScript(QStringLiteral("CREATE TABLE ZlCKInfo (ID INTEGER PRIMARY KEY, CKName %1);"
+                                 "CREATE TABLE ZlSpInfo (SpCode %1 PRIMARY KEY, SpSN %1, SpPinPai %1);"
+                                 "CREATE TABLE CKJH (BillCode %1 PRIMARY KEY, dDate %2, JhMan %1, TheUnit %1, UnitMan %1, UnitPhone %1, "
+                                 "BillMoney %3, NotGetMoney %3, JhNote %1, OperMan %1, SHMan %1, CKid INTEGER);"
+                                 "CREATE TABLE CKJH_2 (BillCode %1, SH INTEGER, SpCode %1, SpName %1, SpColor %1, SpKg %1, SpDw %1, "
+                                 "SpQty %4, SpPrice %3, JK %3, JKPrice %3, SpMoney %3, SpNote %1)")
+                      .arg(d.text(255), d.dateTime(), d.money(), d.floating()));
+    db.exec(QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (1, :n)"), {{QStringLiteral("n"), QStringLiteral("一号仓")}});
+    db.exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpSN, SpPinPai) VALUES ('S00001', '6901234567892', '牌A'), ('S00002', '', '')"));
+    db.exec(QStringLiteral("INSERT INTO CKJH (BillCode, dDate, JhMan, TheUnit, BillMoney, CKid) VALUES (:c, :d, '张三', '华南五金', 17.5, 1)"),
+            {{QStringLiteral("c"), QStringLiteral("JH.20240105-00001")}, {QStringLiteral("d"), QDate(2024, 1, 5).startOfDay()}});
+    for (const auto& [sh, code, qty, money] : {std::tuple{2, "S00002", 1.5, "5"}, std::tuple{1, "S00001", 3.0, "12.5"}})
+        db.exec(QStringLiteral("INSERT INTO CKJH_2 (BillCode, SH, SpCode, SpName, SpQty, SpPrice, JK, JKPrice, SpMoney) "
+                               "VALUES ('JH.20240105-00001', :sh, :code, :name, :qty, 2, 1, 2, :money)"),
+                {{QStringLiteral("sh"), sh}, {QStringLiteral("code"), QLatin1String(code)},
+                 {QStringLiteral("name"), QStringLiteral("商品") + QLatin1String(code)}, {QStringLiteral("qty"), qty},
+                 {QStringLiteral("money"), QVariant::fromValue(*Currency::parse(QLatin1String(money)))}});
 }
 
 } // namespace kv::test

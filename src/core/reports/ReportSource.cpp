@@ -3,7 +3,12 @@
 #include "app/Settings.h"
 #include "db/Database.h"
 #include "db/Tdm.h"
+#include "reports/ReportError.h"
+#include "reports/ReportOutput.h"
 #include "reports/ReportValue.h"
+#include "reports/TemplateFile.h"
+
+#include <QFile>
 
 namespace kv::reports {
 
@@ -81,6 +86,16 @@ ReportData listReportData(Tdm& tdm, DataSet rows, int currentRow, const ReportPe
     d.masterRow = currentRow;
     d.sameRows = true;
     return withProgramValues(tdm, std::move(d), period);
+}
+
+void writeBillPdf(Tdm& tdm, TBillType t, const QString& billCode, const QString& pdfPath, const QString& entry)
+{
+    const QString path = templatePath(tdm.appDir, t, entry);
+    if (!QFile::exists(path)) throw ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
+    ReportTemplate tpl = loadTemplate(path);
+    auto data = std::make_shared<ReportData>(billReportData(tdm, t, billCode));
+    if (data->master.rowCount() == 0) throw ReportError(QStringLiteral("单据“%1”不存在。").arg(billCode.trimmed()));
+    writePdf(PreparedReport(std::move(tpl), std::move(data)), pdfPath);
 }
 
 } // namespace kv::reports

@@ -42,4 +42,9 @@ ReportData billReportData(Tdm& tdm, TBillType t, DataSet header, DataSet lines);
 // A list: the rows are "主表" (the current row) and "从表" (all rows).
 ReportData listReportData(Tdm& tdm, DataSet rows, int currentRow, const ReportPeriod& period);
 
+// Prints a bill through its template into a PDF file, without a window (tools, the
+// command line). entry chooses the layout of btSXCH ("销售出货单二"). Throws ReportError
+// (no template, no such bill, a template that does not fit) or db::DbError.
+void writeBillPdf(Tdm& tdm, TBillType t, const QString& billCode, const QString& pdfPath, const QString& entry = {});
+
 } // namespace kv::reports

@@ -1,39 +1,25 @@
 #include "DbFixture.h"
+#include "ReportSamples.h"
+#include "reports/BillTemplates.h"
+#include "reports/ReportError.h"
 #include "reports/ReportSource.h"
 #include "reports/ReportValue.h"
+#include "reports/TemplateFile.h"
+
+#include <QDir>
+#include <QFile>
 
 using namespace kv::reports;
 
 namespace {
 
-// Only the columns the purchase-in print reads, so the test does not depend on the
-// whole account-set schema.
 class ReportSourceTest : public kv::test::EmptyDbTest {
 protected:
     void SetUp() override
     {
         EmptyDbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        const kv::db::Dialect& d = db().dialect();
-        db().execScript(QStringLiteral(
-            "CREATE TABLE ZlCKInfo (ID INTEGER PRIMARY KEY, CKName %1);"
-            "CREATE TABLE ZlSpInfo (SpCode %1 PRIMARY KEY, SpSN %1, SpPinPai %1);"
-            "CREATE TABLE CKJH (BillCode %1 PRIMARY KEY, dDate %2, JhMan %1, TheUnit %1, BillMoney %3, CKid INTEGER);"
-            "CREATE TABLE CKJH_2 (BillCode %1, SH INTEGER, SpCode %1, SpName %1, SpColor %1, SpKg %1, SpDw %1, SpQty %4, "
-            "SpPrice %3, JK %3, JKPrice %3, SpMoney %3, SpNote %1)")
-                                .arg(d.text(255), d.dateTime(), d.money(), d.floating()));
-        db().exec(QStringLiteral("INSERT INTO ZlCKInfo (ID, CKName) VALUES (1, :n)"), {{QStringLiteral("n"), QStringLiteral("一号仓")}});
-        db().exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpSN, SpPinPai) VALUES ('S00001', '6901234567892', '牌A'), ('S00002', '', '')"));
-        db().exec(QStringLiteral("INSERT INTO CKJH (BillCode, dDate, JhMan, TheUnit, BillMoney, CKid) VALUES (:c, :d, '张三', '华南五金', 17.5, 1)"),
-                  {{QStringLiteral("c"), QStringLiteral("JH.20240105-00001")}, {QStringLiteral("d"), QDate(2024, 1, 5).startOfDay()}});
-        // Inserted out of line order: the print follows SH.
-        for (const auto& [sh, code, qty, money] : {std::tuple{2, "S00002", "1.5", "5"}, std::tuple{1, "S00001", "3", "12.5"}})
-            db().exec(QStringLiteral("INSERT INTO CKJH_2 (BillCode, SH, SpCode, SpName, SpQty, SpPrice, JK, JKPrice, SpMoney) "
-                                     "VALUES ('JH.20240105-00001', :sh, :code, :name, :qty, 2, 1, 2, :money)"),
-                      {{QStringLiteral("sh"), sh}, {QStringLiteral("code"), QLatin1String(code)},
-                       {QStringLiteral("name"), QStringLiteral("商品") + QLatin1String(code)},
-                       {QStringLiteral("qty"), QString::fromLatin1(qty).toDouble()},
-                       {QStringLiteral("money"), QVariant::fromValue(*kv::Currency::parse(QLatin1String(money)))}});
+        kv::test::createPurchaseBill(db());
     }
 };
 
@@ -66,6 +52,19 @@ TEST_P(ReportSourceTest, UnknownBillGivesEmptySets)
     EXPECT_EQ(d.master.rowCount(), 0);
     EXPECT_EQ(d.detail.rowCount(), 0);
     EXPECT_GE(d.detail.columnIndex(QStringLiteral("金额")), 0);
+}
+
+TEST_P(ReportSourceTest, BillPrintsToPdfWithoutAWindow)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("Reports"));
+    saveTemplate(defaultBillTemplate(QStringLiteral("采购进货")), dir.filePath(QStringLiteral("Reports/采购进货.kvr")));
+    const QString pdf = dir.filePath(QStringLiteral("单据.pdf"));
+    writeBillPdf(*tdm, kv::btCKJH, QStringLiteral("JH.20240105-00001"), pdf);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    EXPECT_THROW(writeBillPdf(*tdm, kv::btCKJH, QStringLiteral("JH.nothing"), pdf), ReportError);
+    EXPECT_THROW(writeBillPdf(*tdm, kv::btCKTH, QStringLiteral("JH.20240105-00001"), pdf), ReportError); // no template
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ReportSourceTest);

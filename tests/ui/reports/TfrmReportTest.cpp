@@ -1,6 +1,7 @@
 #include "ReportSamples.h"
 #include "ScriptedPrompter.h"
 #include "app/Settings.h"
+#include "db/Database.h"
 #include "db/Tdm.h"
 #include "reports/ReportMessages.h"
 #include "reports/TemplateFile.h"
@@ -8,7 +9,9 @@
 #include "reports/TfrmReportDesigner.h"
 #include "reports/TfrmReportPreview.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QTimer>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QProcess>
@@ -247,6 +250,23 @@ TEST_F(ReportWindow, EngineErrorsCarryThePrefixAndTheReason)
     broken.close();
     click(w.get(), "btnDesign");
     EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("报表模版“采购进货.kvr”第 1 行")));
+}
+
+TEST_F(ReportWindow, ShowReportForABillCodeReadsTheBillAndWaitsForThePerson)
+{
+    tdm->setConnection(db::Database::openSqlite(dir.filePath(QStringLiteral("t.db")), db::Database::OpenMode::Create));
+    kv::test::createPurchaseBill(tdm->con());
+    writeTemplate(QStringLiteral("采购进货"));
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        auto* w = qobject_cast<TfrmReport*>(QApplication::activeModalWidget());
+        if (!w) return;
+        seen = w->windowTitle();
+        QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
+    });
+    EXPECT_TRUE(TfrmReport::ShowReport(*tdm, btCKJH, QStringLiteral("JH.20240105-00001")));
+    EXPECT_EQ(seen, QStringLiteral("报表输出"));
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
 }
 
 TEST_F(ReportWindow, DesignOpensTheDesignerAndKeepsTheWindow)
