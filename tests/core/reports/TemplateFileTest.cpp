@@ -136,3 +136,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"<report version=\"1\"><page width=\"100\" margin-left=\"60\" margin-right=\"60\"/></report>", "没有可打印的区域"},
         BadTemplate{"<report version=\"1\"><band type=\"detail\">\n<text>a</txet></band></report>", "第 2 行第 14 列格式错误"},
         BadTemplate{"<report version=\"1\"><band type=\"detail\" rows=\"3\"/></report>", "只有补空行带区"}));
+
+TEST(TemplateFile, ATemplateCutAnywhereIsAnErrorNotACrash)
+{
+    const QByteArray whole = serializeTemplate(everyFeature());
+    int errors = 0;
+    for (qsizetype n = 0; n < whole.size(); n += 3) {
+        try {
+            parseTemplate(whole.left(n), QStringLiteral("cut.kvr"));
+        } catch (const ReportError& e) {
+            ++errors;
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("报表模版“cut.kvr”"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_GT(errors, whole.size() / 3 - 2);
+}
