@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace kv::reports;
 
@@ -85,5 +86,32 @@ TEST(BillTypes, TemplatesAndEntries)
     }
     EXPECT_EQ(bills, 12);
 }
+
+} // namespace
+
+namespace {
+
+// The queries against the account-set schema itself.
+class BillQueriesOnTheSchema : public kv::test::DbTest {};
+
+// Every bill kind's header and line queries run on the real tables, and every shipped
+// form of the kind finds all its fields in what they return.
+TEST_P(BillQueriesOnTheSchema, FitTheShippedForms)
+{
+    for (int t = kv::btCKJH; t <= kv::btCKDB; ++t) {
+        const auto type = kv::TBillType(t);
+        SCOPED_TRACE(billTypeName(type).toStdString());
+        ReportData d;
+        ASSERT_NO_THROW(d = billReportData(*tdm, type, QStringLiteral("XX.none")));
+        EXPECT_GT(d.master.columnCount(), 5);
+        EXPECT_GT(d.detail.columnCount(), 3);
+        for (const QString& entry : templateEntries(type)) {
+            const QString name = QFileInfo(templatePath(QString(), type, entry)).completeBaseName();
+            EXPECT_NO_THROW(PreparedReport(defaultBillTemplate(name), std::make_shared<ReportData>(d))) << name.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(BillQueriesOnTheSchema);
 
 } // namespace
