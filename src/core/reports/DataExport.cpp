@@ -1,12 +1,13 @@
 #include "reports/DataExport.h"
 
+#include "common/SpreadsheetExport.h"
+#include "reports/DataSetModel.h"
 #include "reports/ReportError.h"
 #include "reports/ReportValue.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QSaveFile>
-#include <xlsxwriter.h>
 
 namespace kv::reports {
 
@@ -38,84 +39,15 @@ QString csvField(const QVariant& v)
     return s;
 }
 
-class Workbook {
-public:
-    explicit Workbook(const QString& path) : m_path(path), m_wb(workbook_new(path.toUtf8().constData()))
-    {
-        if (!m_wb) throw ReportError(QStringLiteral("无法创建 Excel 文件“%1”。").arg(path));
-        m_bold = workbook_add_format(m_wb);
-        format_set_bold(m_bold);
-        m_date = workbook_add_format(m_wb);
-        format_set_num_format(m_date, "yyyy-mm-dd");
-        m_dateTime = workbook_add_format(m_wb);
-        format_set_num_format(m_dateTime, "yyyy-mm-dd hh:mm:ss");
-    }
-    ~Workbook()
-    {
-        if (m_wb) workbook_close(m_wb);
-    }
-
-    lxw_worksheet* sheet(const QString& name) { return workbook_add_worksheet(m_wb, name.toUtf8().constData()); }
-
-    void write(lxw_worksheet* ws, int row, int col, const QVariant& v)
-    {
-        if (!v.isValid() || v.isNull()) return;
-        if (isNumber(v)) {
-            worksheet_write_number(ws, row, col, v.value<Currency>().toDouble(), nullptr);
-        } else if (v.metaType().id() == QMetaType::QDateTime) {
-            const QDateTime dt = v.toDateTime();
-            lxw_datetime d{dt.date().year(), dt.date().month(), dt.date().day(), dt.time().hour(), dt.time().minute(), double(dt.time().second())};
-            worksheet_write_datetime(ws, row, col, &d, dt.time() == QTime(0, 0) ? m_date : m_dateTime);
-        } else {
-            worksheet_write_string(ws, row, col, displayText(v).toUtf8().constData(), nullptr);
-        }
-    }
-    void heading(lxw_worksheet* ws, int row, int col, const QString& text)
-    {
-        worksheet_write_string(ws, row, col, text.toUtf8().constData(), m_bold);
-    }
-
-    void close()
-    {
-        const lxw_error err = workbook_close(m_wb);
-        m_wb = nullptr;
-        if (err != LXW_NO_ERROR)
-            throw ReportError(QStringLiteral("无法写入 Excel 文件“%1”：%2").arg(m_path, QString::fromUtf8(lxw_strerror(err))));
-    }
-
-private:
-    QString m_path;
-    lxw_workbook* m_wb;
-    lxw_format* m_bold = nullptr;
-    lxw_format* m_date = nullptr;
-    lxw_format* m_dateTime = nullptr;
-};
-
 } // namespace
 
 void exportXlsx(const ReportData& data, const QString& path)
 {
-    Workbook wb(path);
-    const DataSet& rows = data.detail;
-    lxw_worksheet* ws = wb.sheet(QStringLiteral("明细"));
-    for (int c = 0; c < rows.columnCount(); ++c) {
-        wb.heading(ws, 0, c, columnTitle(rows.column(c)));
-        worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), 14, nullptr);
-    }
-    for (int r = 0; r < rows.rowCount(); ++r)
-        for (int c = 0; c < rows.columnCount(); ++c) wb.write(ws, r + 1, c, rows.value(r, c));
-
-    const DataSet& m = data.master;
-    if (!data.sameRows && data.masterRow >= 0 && data.masterRow < m.rowCount()) {
-        lxw_worksheet* ms = wb.sheet(QStringLiteral("单据"));
-        worksheet_set_column(ms, 0, 0, 16, nullptr);
-        worksheet_set_column(ms, 1, 1, 30, nullptr);
-        for (int c = 0; c < m.columnCount(); ++c) {
-            wb.heading(ms, c, 0, columnTitle(m.column(c)));
-            wb.write(ms, c, 1, m.value(data.masterRow, c));
-        }
-    }
-    wb.close();
+    const DataSetModel model(data.detail);
+    QList<int> columns;
+    for (int c = 0; c < model.columnCount(); ++c) columns << c;
+    if (!ExportGridToExcel(model, columns, path, data.namedFormats.value(QStringLiteral("MoneySet"), QStringLiteral("0.00"))))
+        throw ReportError(QStringLiteral("无法写入 Excel 文件“%1”。").arg(path));
 }
 
 void exportCsv(const DataSet& rows, const QString& path)

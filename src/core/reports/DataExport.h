@@ -3,11 +3,11 @@
 
 namespace kv::reports {
 
-// Exports of the data behind a report (not of its layout): the rows of "从表", and for a
-// bill also the fields of its "主表" row. Each throws ReportError when the file cannot be
-// written.
+// Exports of the data behind a report (not of its layout): the rows of "从表"; the page
+// also shows the fields of a bill's "主表" row. Each throws ReportError when the file
+// cannot be written.
 
-// Excel workbook: sheet "明细" with the rows, sheet "单据" with the bill's fields.
+// Excel workbook (.xlsx) of the rows of "从表", amounts in the MoneySet format.
 void exportXlsx(const ReportData& data, const QString& path);
 // UTF-8 with a byte-order mark so that Excel reads the Chinese; rows of "从表" only.
 void exportCsv(const DataSet& rows, const QString& path);

@@ -49,18 +49,15 @@ TEST(Export, CsvIsUtf8WithBomAndQuotesWhatNeedsIt)
     EXPECT_EQ(readAll(path), QByteArray("\xEF\xBB\xBF") + QStringLiteral("名称,金额\r\n\"螺丝, 大号\",12.5\r\n'=1+1,-3\r\n\"说\"\"明\"\"\",\r\n").toUtf8());
 }
 
-TEST(Export, XlsxHoldsTheRowsAndTheBillFields)
+TEST(Export, XlsxHoldsTheRows)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("单据.xlsx"));
     exportXlsx(kv::test::sampleBill(3), path);
-    const QByteArray book = zipEntry(path, "xl/workbook.xml");
-    EXPECT_TRUE(QString::fromUtf8(book).contains(QStringLiteral("name=\"明细\""))) << book.toStdString();
-    EXPECT_TRUE(QString::fromUtf8(book).contains(QStringLiteral("name=\"单据\"")));
-    const QString strings = QString::fromUtf8(zipEntry(path, "xl/sharedStrings.xml"));
-    EXPECT_TRUE(strings.contains(QStringLiteral("商品3号")));
-    EXPECT_TRUE(strings.contains(QStringLiteral("单据编号"))); // the caption of BillCode
-    EXPECT_TRUE(zipEntry(path, "xl/worksheets/sheet1.xml").contains("<v>7.5</v>")); // numbers stay numbers
+    const QString sheet = QString::fromUtf8(zipEntry(path, "xl/worksheets/sheet1.xml"));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("商品名称"))) << sheet.toStdString();
+    EXPECT_TRUE(sheet.contains(QStringLiteral("商品3号")));
+    EXPECT_TRUE(sheet.contains(QStringLiteral("<v>7.5</v>"))); // numbers stay numbers
 }
 
 TEST(Export, HtmlEscapesAndShowsBothParts)
