@@ -1,0 +1,75 @@
+#pragma once
+#include "db/Database.h"
+
+#include <QList>
+#include <QString>
+#include <optional>
+
+namespace kv {
+
+// The record of one class-tree node: the class row's MainID and its name.
+struct TNoteRecord {
+    int MainKey = 0;
+    QString ClassName;
+};
+
+inline const QString kClassTreeRootText = QStringLiteral("所有类别");
+
+// What is selected in a class tree, as the class operations need it.
+struct ClassSelection {
+    enum class Kind { None, Root, Class };
+    Kind kind = Kind::None;
+    int key = 0;          // MainID of the selected class
+    QString text;         // its name as shown
+    int parentKey = 0;    // MainID of its parent class; 0 when it hangs directly under the root
+
+    static ClassSelection none() { return {}; }
+    static ClassSelection root() { return {Kind::Root, 0, kClassTreeRootText, 0}; }
+    static ClassSelection ofClass(int key, const QString& text, int parentKey) { return {Kind::Class, key, text, parentKey}; }
+};
+
+// The class tables and the tables that refer to them. Names outside these lists are a
+// programming error (std::invalid_argument); the canonical spelling is returned.
+QString classTableName(const QString& table);       // ZlSpClass, ZlCustomClass, ZlEmployeeClass
+QString referringTableName(const QString& table);   // ZlSpInfo, ZlCustom, ZlEmployee
+
+// A class table loaded as a tree: node 0 is the root "所有类别", every class hangs under the
+// node of its ParentID. Classes come in MainID order, so a parent must have a smaller MainID
+// than its children; a class whose parent is not found that way hangs under the root, so
+// that it stays visible and can be mended.
+class ClassTreeData {
+public:
+    struct Node {
+        TNoteRecord record;   // the root's is {0, "所有类别"}
+        int parent = -1;      // index of the parent node; -1 for the root
+        QList<int> children;  // indexes, in MainID order
+    };
+    static constexpr int kRoot = 0;
+
+    ClassTreeData();
+    // Runs "SELECT * FROM <table> ORDER BY MainID"; throws db::DbError.
+    static ClassTreeData read(db::Database& db, const QString& table);
+
+    int size() const { return int(m_nodes.size()); }
+    const Node& node(int index) const { return m_nodes.at(index); }
+    // Index of the node of a class; -1 when absent.
+    int indexOfKey(int mainKey) const;
+    // The selection description of a node; an index outside the tree is no selection.
+    ClassSelection selection(int index) const;
+
+private:
+    QList<Node> m_nodes;
+};
+
+// Reads the tree; on a database error shows it with ShowError and returns nullopt.
+std::optional<ClassTreeData> LoadClassTree(db::Database& db, const QString& table);
+
+// The class operations. Each asks through the prompter, reports in message boxes and never
+// raises on a database error; each returns true when the table changed (or was found changed
+// by someone else) and the caller must reload the tree.
+bool AddSameLevelClass(db::Database& db, const QString& table, const ClassSelection& selected);
+bool AddSubClass(db::Database& db, const QString& table, const ClassSelection& selected);
+bool ModifyClass(db::Database& db, const QString& table, const ClassSelection& selected);
+bool DeleteClass(db::Database& db, const QString& table, const QString& referringTable, const ClassSelection& selected);
+
+} // namespace kv
