@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 
+#include "db/PgConnInfo.h"
 #include "db/schema/Schema.h"
 
 #include <QCoreApplication>
@@ -12,29 +13,13 @@ namespace {
 
 QString g_pgDatabase; // created once per test program
 
-db::PgOptions parseOptions(const QString& spec)
-{
-    db::PgOptions o;
-    for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString k = part.section(QLatin1Char('='), 0, 0);
-        const QString v = part.section(QLatin1Char('='), 1);
-        if (k == QLatin1String("host")) o.host = v;
-        else if (k == QLatin1String("port")) o.port = v.toInt();
-        else if (k == QLatin1String("user")) o.user = v;
-        else if (k == QLatin1String("password")) o.password = v;
-        else if (k == QLatin1String("dbname")) o.database = v;
-    }
-    if (o.database.isEmpty()) o.database = QStringLiteral("postgres");
-    return o;
-}
-
 } // namespace
 
 std::optional<db::PgOptions> testServer()
 {
     const QString spec = qEnvironmentVariable("KORVELTA_TEST_PG");
     if (spec.isEmpty()) return std::nullopt;
-    return parseOptions(spec);
+    return db::pgOptionsFromConnInfo(spec);
 }
 
 std::unique_ptr<db::Database> openFreshDatabase(db::Engine engine, const QString& dir)

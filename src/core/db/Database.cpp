@@ -252,7 +252,15 @@ void Database::commit()
         throw DbError(QStringLiteral("事务中有操作失败，已回滚。"));
     }
     if (isSqlite()) {
-        run(QStringLiteral("COMMIT"), {}, true);
+        try {
+            run(QStringLiteral("COMMIT"), {}, true);
+        } catch (const DbError&) {
+            // A refused COMMIT (deferred constraint, I/O error) leaves SQLite's
+            // transaction open; end it, or the connection would stay inside it.
+            QSqlQuery q(handle());
+            q.exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
     } else {
         QSqlDatabase h = handle();
         if (!h.commit()) {

@@ -1,17 +1,41 @@
 #pragma once
 #include "db/Database.h"
 
+#include <QDateTime>
+
 namespace kv::db::schema {
 
 // Creates every table, key and index of an account set in an empty database, in one
-// transaction, and the seed rows (the administrator, the ZlFunModule catalogue, the
-// administrator's rights).
+// transaction, and the seed rows: the administrator "admin" with an empty password
+// (stored hashed), the ZlFunModule catalogue made from the main menu, the
+// administrator's rights (all granted) and the schema version.
 void createAccountSet(Database& db);
 
 // Creates the catalogue of account sets (MultiDBTable) in an empty database.
 void createCatalog(Database& db);
 
-// Version of the schema this program writes; kept in the account set.
+// Version of the schema this program writes; kept in SysVersion of the account set.
 int schemaVersion();
+
+// The administrator every account set carries.
+inline constexpr const char* kAdminCode = "admin";
+QString adminName(); // "超级管理员"
+
+// The password stored for an account set created without one. It is shown to the
+// user in the new-set dialog and the password prompts, so it is no secret.
+QString defaultAccountSetPassword();
+
+// Adds an account set to the catalogue: DBData is the creation time (now by the
+// program's clock when invalid) as "yyyy-MM-dd hh:mm:ss", DBPwd the PasswordHash hash
+// of password (the default password when it is empty). Throws DbError when the name
+// is already registered.
+void registerAccountSet(Database& catalog, const QString& name, const QString& password, const QString& note,
+                        const QDateTime& created = {});
+
+// Names an account set may carry as a database (and file) name: letters, digits,
+// underscore and CJK characters, at most 63 bytes in UTF-8.
+bool isValidDatabaseName(const QString& name);
+// The name as a double-quoted SQL identifier, for CREATE DATABASE and the like.
+QString quoteIdentifier(const QString& name);
 
 } // namespace kv::db::schema
