@@ -76,6 +76,28 @@ QString displayText(const QVariant& value, ColumnKind kind, const DisplayFormats
     return value.toString();
 }
 
+QVariant typedValue(const QVariant& value, ColumnKind kind)
+{
+    if (value.isNull() || !value.isValid()) return {};
+    switch (kind) {
+    case ColumnKind::Integer: return value.toLongLong();
+    case ColumnKind::Price:
+    case ColumnKind::Count:
+    case ColumnKind::Money: return QVariant::fromValue(Currency::fromVariant(value));
+    case ColumnKind::Date: {
+        const QDateTime d = db::toDateTime(value);
+        return d.isValid() ? QVariant(d.date()) : value;
+    }
+    case ColumnKind::DateTime: {
+        const QDateTime d = db::toDateTime(value);
+        return d.isValid() ? QVariant(d) : value;
+    }
+    case ColumnKind::Boolean: return db::toBool(value);
+    case ColumnKind::Text: break;
+    }
+    return value.toString();
+}
+
 QVariant comparableValue(const QVariant& value, ColumnKind kind, bool numericField)
 {
     if (value.isNull() || !value.isValid()) return value;

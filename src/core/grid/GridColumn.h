@@ -35,6 +35,9 @@ inline Column textColumn(const QString& field, const QString& caption) { return 
 bool isNumeric(ColumnKind kind);
 // The text a cell shows: numbers in their FloatSet format, dates as yyyy-mm-dd, booleans as 是/否.
 QString displayText(const QVariant& value, ColumnKind kind, const DisplayFormats& formats);
+// The value as its kind: Currency for prices, quantities and amounts, a date, a bool, an
+// integer or text; null stays null. What exports and record dialogs read (EditRole).
+QVariant typedValue(const QVariant& value, ColumnKind kind);
 // A value as read from either engine, turned into what binds and compares back
 // correctly on that column. numericField: the engine reported a numeric result column.
 QVariant comparableValue(const QVariant& value, ColumnKind kind, bool numericField);

@@ -323,7 +323,8 @@ QVariant SqlTableModel::data(const QModelIndex& index, int role) const
     const int r = index.row() % m_pageSize;
     if (r >= page->rows.size()) return {};
     const QVariant& v = page->rows[r].at(m_fieldOfColumn[index.column()]);
-    return role == Qt::DisplayRole ? QVariant(displayText(v, c.kind, m_formats)) : v;
+    if (role == Qt::DisplayRole) return displayText(v, c.kind, m_formats);
+    return role == Qt::EditRole ? typedValue(v, c.kind) : v;
 }
 
 QVariant SqlTableModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -35,7 +35,8 @@ struct Filter {
 class SqlTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    // Raw value of a cell, as the engine returned it.
+    // Raw value of a cell, as the engine returned it; EditRole gives it typed by its column
+    // kind (Currency for amounts), DisplayRole as text in the FloatSet formats.
     static constexpr int RawRole = Qt::UserRole + 1;
 
     explicit SqlTableModel(db::Database& db, QObject* parent = nullptr);

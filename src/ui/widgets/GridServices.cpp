@@ -1,5 +1,6 @@
 #include "widgets/GridServices.h"
 
+#include "common/GridAutoFit.h"
 #include "db/Tdm.h"
 #include "grid/GridLayout.h"
 #include "widgets/DataGrid.h"
@@ -36,30 +37,17 @@ void GetDBGridCol(const Tdm& dm, const QString& AFileName, DataGrid* AGrid)
         AGrid->setAllColumnWidths(100);
 }
 
-namespace {
-// Width in bytes of the 8-bit Chinese code page: one for ASCII, two for the rest.
-int codePageWidth(const QString& s)
-{
-    int n = 0;
-    for (QChar c : s) n += c.unicode() < 0x80 ? 1 : 2;
-    return n;
-}
-} // namespace
-
 void AutoFitGridColumns(DataGrid* grid)
 {
     if (!grid || !grid->model()) return;
-    const grid::SqlTableModel* m = grid->model();
     const int current = grid->currentRow();
-    const int rows = qMin(m->rowCount(), 1000);
+    QList<int> columns;
+    for (int c = 0; c < grid->model()->columnCount(); ++c) columns << c;
+    // The widths count characters of the 8-bit code page; a character is about the
+    // average glyph width of the grid's font.
+    const QList<int> widths = AutoFitGridWidths(*grid->model(), columns, current);
     const int charWidth = qMax(1, grid->view()->fontMetrics().averageCharWidth());
-    for (int c = 0; c < m->columnCount(); ++c) {
-        const bool nullHere = current >= 0 && m->index(current, c).data(grid::SqlTableModel::RawRole).isNull();
-        int longest = nullHere ? 10 : codePageWidth(m->columns()[c].caption.trimmed());
-        for (int r = 0; r < rows; ++r)
-            longest = qMax(longest, codePageWidth(m->index(r, c).data().toString().trimmed()));
-        grid->view()->horizontalHeader()->resizeSection(c, (longest + 5) * charWidth);
-    }
+    for (int i = 0; i < columns.size(); ++i) grid->view()->horizontalHeader()->resizeSection(columns[i], widths[i] * charWidth);
     grid->setCurrentRow(current);
 }
 
