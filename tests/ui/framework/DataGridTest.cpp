@@ -145,6 +145,16 @@ TEST_P(DataGridTest, FontSizeAndNavigation)
     EXPECT_EQ(grid.selectedRows(), QList<int>{1});
 }
 
+TEST_P(DataGridTest, AutoFitWidensColumnsToTheirLongestText)
+{
+    grid.setAllColumnWidths(30);
+    ui::AutoFitGridColumns(&grid);
+    const int charWidth = grid.view()->fontMetrics().averageCharWidth();
+    // "商品编码" is 8 code-page bytes, longer than "S00001"; then 5 more.
+    EXPECT_EQ(grid.view()->horizontalHeader()->sectionSize(0), (8 + 5) * charWidth);
+    EXPECT_EQ(grid.currentRow(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(SQLite, DataGridTest, ::testing::Values(db::Engine::SQLite), test::engineName);
 
 } // namespace

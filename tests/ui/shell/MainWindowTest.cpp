@@ -282,6 +282,23 @@ TEST_P(MainWindowTest, ShellCommandsOfTheSystemAndHelpMenus)
     EXPECT_EQ(prompter.texts(), QStringList{"该功能尚未提供。"});
 }
 
+TEST_P(MainWindowTest, TheStartTipShowsOnceAfterTheFirstPaintUntilSwitchedOff)
+{
+    for (int firstRun : {0, 1}) {
+        tdm->settings.write("FirstRun", firstRun);
+        int tips = 0;
+        TfrmMain m(*tdm);
+        m.registry().addCommand("TfrmStartTip", [&](const WindowContext&) { ++tips; });
+        m.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+        QCoreApplication::processEvents();
+        m.hide();
+        m.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tips, firstRun == 0 ? 1 : 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SQLite, MainWindowTest, ::testing::Values(db::Engine::SQLite), test::engineName);
 
 } // namespace
