@@ -76,6 +76,30 @@ private:
     BatchInsert* m_first = nullptr;
 };
 
+// The indexes of a million lines outgrow SQLite's small page cache, which would then
+// spill to the log again and again inside the one transaction. 256 MiB while filling.
+class LargeCache {
+public:
+    explicit LargeCache(Database& db) : m_db(db)
+    {
+        if (!db.isSqlite()) return;
+        m_old = db.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
+        db.exec(QStringLiteral("PRAGMA cache_size=-262144"));
+    }
+    ~LargeCache()
+    {
+        try {
+            if (m_old) m_db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(*m_old));
+        } catch (const DbError&) {
+            // Only a cache size; the connection works on either way.
+        }
+    }
+
+private:
+    Database& m_db;
+    std::optional<int> m_old;
+};
+
 QVariant money(qint64 raw) { return QVariant::fromValue(Currency::fromRaw(raw)); }
 
 QString code(char prefix, int n) { return QStringLiteral("%1%2").arg(QLatin1Char(prefix)).arg(n, 5, 10, QLatin1Char('0')); }
@@ -88,13 +112,7 @@ SampleCounts generateSampleData(Database& db, const SampleSizes& s)
         throw DbError(QStringLiteral("样本数据的数量必须大于 0。"));
     SampleCounts counts;
     const QDateTime stamp(s.firstDay, QTime(9, 0, 0));
-    // The indexes of a million lines outgrow SQLite's small page cache, which would then
-    // spill to the log again and again inside the one transaction.
-    std::optional<int> cacheSize;
-    if (db.isSqlite()) {
-        cacheSize = db.scalar(QStringLiteral("PRAGMA cache_size")).toInt();
-        db.exec(QStringLiteral("PRAGMA cache_size=-262144"));
-    }
+    LargeCache cache(db);
     Transaction tx(db);
 
     db.exec(QStringLiteral("INSERT INTO ZlSpClass(ParentID, ClassName) VALUES(0, '商品')"));
@@ -129,17 +147,22 @@ SampleCounts generateSampleData(Database& db, const SampleSizes& s)
         goods.flush();
         counts.goods = s.goods;
     }
+    // Bills copy code and name of their partner: partners[i] is K0000i (index 0 unused).
+    std::vector<std::pair<QVariant, QVariant>> partners(1);
     {
-        BatchInsert partners(db, QStringLiteral("ZlCustom"),
+        BatchInsert rows(db, QStringLiteral("ZlCustom"),
                              {QStringLiteral("CusCode"), QStringLiteral("CusName"), QStringLiteral("CusMan"),
                               QStringLiteral("CusPhone"), QStringLiteral("CusAddr"), QStringLiteral("CusState"),
                               QStringLiteral("ClassID"), QStringLiteral("InputDate"), QStringLiteral("LastModDate")},
                              100);
-        for (int i = 1; i <= s.partners; ++i)
-            partners.add({code('K', i), QStringLiteral("往来单位%1").arg(i), QStringLiteral("联系人%1").arg(i),
-                          QStringLiteral("0571-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("地址%1").arg(i),
-                          QStringLiteral("启用"), cusClass, stamp, stamp});
-        partners.flush();
+        for (int i = 1; i <= s.partners; ++i) {
+            const std::pair<QVariant, QVariant> p{code('K', i), QStringLiteral("往来单位%1").arg(i)};
+            rows.add({p.first, p.second, QStringLiteral("联系人%1").arg(i),
+                      QStringLiteral("0571-%1").arg(i, 8, 10, QLatin1Char('0')), QStringLiteral("地址%1").arg(i),
+                      QStringLiteral("启用"), cusClass, stamp, stamp});
+            partners.push_back(p);
+        }
+        rows.flush();
         counts.partners = s.partners;
     }
 
@@ -170,6 +193,16 @@ SampleCounts generateSampleData(Database& db, const SampleSizes& s)
 
     const QString man = QStringLiteral("张三");
     const QString oper = QStringLiteral("超级管理员");
+    // Date texts as the engines take them, made once a day rather than once a row.
+    struct DayTexts {
+        DayTexts() = default;
+        explicit DayTexts(const QDate& d)
+            : day(d), compact(d.toString(QStringLiteral("yyyyMMdd"))),
+              date(d.toString(QStringLiteral("yyyy-MM-dd 00:00:00"))), saved(d.toString(QStringLiteral("yyyy-MM-dd 09:00:00"))) {}
+        QDate day;
+        QString compact;
+        QVariant date, saved;
+    } dayTexts;
     struct Line { const Goods* goods; qint64 qty; };
     std::vector<Line> billLines;
     qint64 bill = 0;
@@ -177,10 +210,11 @@ SampleCounts generateSampleData(Database& db, const SampleSizes& s)
         const int kind = s.salesBills ? int(bill % 2) : 0;
         const qint64 serial = s.salesBills ? bill / 2 : bill; // per kind
         const QDate day = s.firstDay.addDays(serial / s.billsPerDay);
+        if (day != dayTexts.day) dayTexts = DayTexts(day);
         const int n = int(serial % s.billsPerDay) + 1;
-        const QVariant billCode = QString::fromLatin1(kinds[kind].prefix) + day.toString(QStringLiteral("yyyyMMdd"))
+        const QVariant billCode = QString::fromLatin1(kinds[kind].prefix) + dayTexts.compact
             + QStringLiteral("-%1").arg(n, 5, 10, QLatin1Char('0'));
-        const int partner = int(bill % s.partners) + 1;
+        const size_t partner = size_t(bill % s.partners) + 1;
         billLines.clear();
         qint64 total = 0;
         qint64 qtyTotal = 0;
@@ -190,9 +224,9 @@ SampleCounts generateSampleData(Database& db, const SampleSizes& s)
             qtyTotal += l.qty * Currency::kScale;
             billLines.push_back(l);
         }
-        const QDateTime when(day, QTime(9, 0, 0).addSecs(n));
-        headers[kind]->add({billCode, day, man, code('K', partner), QStringLiteral("往来单位%1").arg(partner), money(total),
-                            money(qtyTotal), QString(), bill % 3 != 0, oper, when, when, firstCK + int(bill % s.warehouses),
+        headers[kind]->add({billCode, dayTexts.date, man, partners[partner].first, partners[partner].second, money(total),
+                            money(qtyTotal), QString(), bill % 3 != 0, oper, dayTexts.saved, dayTexts.saved,
+                            firstCK + int(bill % s.warehouses),
                             oper});
         int sh = 0;
         for (const Line& l : billLines) {
@@ -208,7 +242,6 @@ SampleCounts generateSampleData(Database& db, const SampleSizes& s)
     for (auto& l : lines) l->flush(); // headers first, through runFirst
     for (auto& h : headers) h->flush();
     tx.commit();
-    if (cacheSize) db.exec(QStringLiteral("PRAGMA cache_size=%1").arg(*cacheSize));
     db.exec(QStringLiteral("ANALYZE"));
     return counts;
 }
