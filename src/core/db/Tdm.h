@@ -62,10 +62,11 @@ public:
     struct CaleResult { Currency YMoney; Currency NoPay; };
     static CaleResult CaleField(Currency BillMoney, Currency NotGetMoney, Currency GetedMoney);
 
-private:
+    // A database on the server of the Servercfg settings (the address looked up when
+    // LinkFlag says so). The account-set window opens the catalogue through it before the
+    // data module connects. Throws with the engine's or the lookup's reason.
     std::unique_ptr<db::Database> openServerDatabase(const QString& database) const;
 
-public:
     // ---- state ----
     std::unique_ptr<db::Database> ADOCon;
     std::unique_ptr<db::Database> ADOMutilCon;
