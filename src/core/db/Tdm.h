@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "common/Currency.h"
 #include "db/Database.h"
+#include "db/schema/ServerSets.h"
 
 #include <QList>
 #include <array>
@@ -74,7 +75,7 @@ public:
     QString appDir;
     int dbType = 326;
     // Name of the catalogue database on the server.
-    QString catalogName = QStringLiteral("MutilDB");
+    QString catalogName = QString::fromLatin1(db::schema::kServerCatalog);
     // The start-up progress window: the user interface installs these; showProgress is
     // called with the text before a server connection and closeProgress on every path after.
     std::function<void(const QString& text)> showProgress;
@@ -92,6 +93,7 @@ public:
         tipNotGetSXCH, tipNotGetSXTH, tipNotPayCKJH, tipNotPayCKTH, tipCount
     };
     std::array<int, tipCount> sysTips{};
+
 };
 
 } // namespace kv
