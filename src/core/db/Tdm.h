@@ -93,7 +93,6 @@ public:
         tipNotGetSXCH, tipNotGetSXTH, tipNotPayCKJH, tipNotPayCKTH, tipCount
     };
     std::array<int, tipCount> sysTips{};
-
 };
 
 } // namespace kv
