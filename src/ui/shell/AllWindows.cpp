@@ -1,3 +1,4 @@
+#include "admin/AdminWindows.h"
 #include "masterdata/ClassWindows.h"
 #include "shell/WindowRegistry.h"
 
@@ -7,6 +8,7 @@ namespace kv::ui {
 void registerAllWindows(WindowRegistry& registry)
 {
     registerClassWindows(registry);
+    registerAdminWindows(registry);
 }
 
 } // namespace kv::ui
