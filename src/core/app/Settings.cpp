@@ -51,7 +51,8 @@ constexpr std::array kKeys{
     KeyDef{"FloatSet", "MoneySet", Type::Str, "0.00"},
     KeyDef{"Servercfg", "LinkFlag", Type::Int, "1"},
     KeyDef{"Servercfg", "ServerIP", Type::Str, ""},
-    KeyDef{"Servercfg", "ServerPort", Type::Str, "9296"},
+    // The server engine is PostgreSQL: both connections default to its port.
+    KeyDef{"Servercfg", "ServerPort", Type::Str, "5432"},
     KeyDef{"Servercfg", "LoginNetName", Type::Str, "sa"},
     KeyDef{"Servercfg", "PWD", Type::Str, ""},
     KeyDef{"Servercfg", "WanUser", Type::Str, ""},
@@ -188,6 +189,11 @@ void Settings::writeFirstRunFile()
 void Settings::load()
 {
     if (!QFile::exists(m_iniPath)) writeFirstRunFile();
+    read();
+}
+
+void Settings::read()
+{
     const IniFile ini = IniFile::load(m_iniPath);
     const IniFile cred = IniFile::load(m_credentialsPath);
     m_values.clear();

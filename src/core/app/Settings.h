@@ -22,6 +22,9 @@ public:
 
     // Creates the first-run file when the file is missing, then reads every key.
     void load();
+    // Reads every key without creating the file (the connection reads Servercfg before
+    // the first-run file is due).
+    void read();
 
     bool isKnownKey(const QString& key) const;
     QString str(const QString& key) const;

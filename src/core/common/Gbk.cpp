@@ -1,5 +1,6 @@
 #include "common/Gbk.h"
 
+#include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace kv {
@@ -8,6 +9,12 @@ QByteArray toGbk(const QString& text)
 {
     QStringEncoder encoder("GB18030", QStringConverter::Flag::Stateless);
     return encoder.encode(text);
+}
+
+QString fromGbk(const QByteArray& bytes)
+{
+    QStringDecoder decoder("GB18030", QStringConverter::Flag::Stateless);
+    return decoder.decode(bytes);
 }
 
 bool isGb18030FourByte(const QByteArray& bytes, qsizetype i)

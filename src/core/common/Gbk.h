@@ -8,6 +8,8 @@ namespace kv {
 // GB18030, which writes every GBK character with GBK's own two bytes; a character GBK
 // lacks becomes a four-byte sequence (lead 0x81-0xFE, then 0x30-0x39, 0x81-0xFE, 0x30-0x39).
 QByteArray toGbk(const QString& text);
+// The reverse: GBK (or GB18030) bytes as text.
+QString fromGbk(const QByteArray& bytes);
 
 // Bytes of the text in GBK, each character outside GBK counted as one byte (the "?" the
 // Windows code page puts in its place).

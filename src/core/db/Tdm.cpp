@@ -25,4 +25,19 @@ db::Database& Tdm::con() const
     return *ADOCon;
 }
 
+void Tdm::InitVar()
+{
+    company = {};
+    if (auto r = con().firstRow(QStringLiteral("SELECT * FROM ZlCompany LIMIT 1"))) {
+        company.name = r->text(QStringLiteral("CompanyName"));
+        company.addr = r->text(QStringLiteral("CompanyAddr"));
+        company.phone = r->text(QStringLiteral("CompanyPhone"));
+        company.fax = r->text(QStringLiteral("CompanyFax"));
+        company.man = r->text(QStringLiteral("CompanyMan"));
+        company.email = r->text(QStringLiteral("CompanyEmail"));
+    }
+    settings.load();
+    ime = GetIME();
+}
+
 } // namespace kv

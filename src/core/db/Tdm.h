@@ -4,7 +4,9 @@
 #include "common/Currency.h"
 #include "db/Database.h"
 
+#include <QList>
 #include <array>
+#include <functional>
 #include <memory>
 
 namespace kv {
@@ -20,12 +22,21 @@ public:
     ~Tdm();
 
     // ---- connection (db/Connection.cpp) ----
-    // Opens the account set of currentAccountSet by DBType and runs InitVar and GetSysTip.
-    // Throws std::runtime_error with the complete message to show.
+    // Opens the account set of currentAccountSet by DBType (read from SysSet.ini) and runs
+    // InitVar and, with SysTip 0, GetSysTip. A failure to connect throws db::ConnectError
+    // (message complete, serverMode() telling whether to offer the server window); a later
+    // database error throws db::DbError.
     void DataModuleCreate();
+    // The SQLite file data/<account set>.db.
     void ConnToAccess();
+    // The catalogue database (catalogName) on the server.
     void ConnToMutil();
+    // The account set's database on the server.
     void ConnToMSSQL2000();
+    void SetDBTimeOut();
+    // data/<trimmed account set>.db under the application directory; empty when the name
+    // could reach outside data/.
+    QString accountSetFile() const;
     void setConnection(std::unique_ptr<db::Database> con) { ADOCon = std::move(con); }
     db::Database& con() const;
 
@@ -43,17 +54,32 @@ public:
     QString GetZlClassCodeAndName(const QString& strTableName, int iID);
     bool HaveValue(const QString& ATableName, const QString& AFieldName, const QString& AFieldValue);
     void GetSysTip();
-    bool IfShowStockWarning();
+    // The goods in some warehouse outside their stock limits (a limit of 0 is none):
+    // SpCode, SpName, SpKg, SpDW, SpColor, SpPinPai, SpLow, SpHi, StockID, SpCount.
+    bool IfShowStockWarning(QList<db::Row>* rows = nullptr);
     QString GetIME();
     // YMoney and NoPay of a trade-bill row.
     struct CaleResult { Currency YMoney; Currency NoPay; };
     static CaleResult CaleField(Currency BillMoney, Currency NotGetMoney, Currency GetedMoney);
 
+private:
+    std::unique_ptr<db::Database> openServerDatabase(const QString& database) const;
+
+public:
     // ---- state ----
     std::unique_ptr<db::Database> ADOCon;
     std::unique_ptr<db::Database> ADOMutilCon;
     app::Settings settings;
     QString appDir;
+    int dbType = 326;
+    // Name of the catalogue database on the server.
+    QString catalogName = QStringLiteral("MutilDB");
+    // The start-up progress window: the user interface installs these; showProgress is
+    // called with the text before a server connection and closeProgress on every path after.
+    std::function<void(const QString& text)> showProgress;
+    std::function<void()> closeProgress;
+    // The input method of text fields (GetIME at InitVar).
+    QString ime;
     QString helpFile;
     QString currentAccountSet = QStringLiteral("默认账套");
     app::OperatorInfo currentOperator;

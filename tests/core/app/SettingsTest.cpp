@@ -58,7 +58,7 @@ TEST_F(SettingsTest, MissingAndBadValuesReadAsDefaultsAndFileIsNotCompleted)
     EXPECT_EQ(s.integer("FontSize"), 8);
     EXPECT_TRUE(s.flag("SaveAndSh"));
     EXPECT_EQ(s.str("ServerIP"), "10.0.0.2");
-    EXPECT_EQ(s.str("ServerPort"), "9296");
+    EXPECT_EQ(s.str("ServerPort"), "5432");
     EXPECT_EQ(s.str("AutoDir"), app() + "Backup");
     EXPECT_EQ(readAll(ini()), QByteArray("[sysset]\nfontsize=abc\nSaveAndSh=1\n[servercfg]\nServerIp=10.0.0.2\n"));
 }

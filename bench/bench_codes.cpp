@@ -1,0 +1,133 @@
+// Next record code and next bill number on tables of 1,000,000 rows, beside a bare
+// primary-key lookup on the same table: both must stay close to an index seek.
+// SQLite always; PostgreSQL when KORVELTA_TEST_PG names a server.
+#include "app/AppContext.h"
+#include "db/PgConnInfo.h"
+#include "db/Tdm.h"
+#include "db/schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace kv;
+
+namespace {
+
+constexpr int kRows = 1000000;
+constexpr int kBatch = 250;
+// CKJH: 1000 days of 1000 bills; the clock stands on the last day.
+const QDate kFirstDay(2013, 1, 1);
+constexpr int kBillsPerDay = 1000;
+// ZlSpInfo: S00001..S60000, a thousand hand-typed "SX" codes above them, the rest
+// imported goods with codes of their own.
+constexpr int kSCodes = 60000;
+constexpr int kSxCodes = 1000;
+
+QString billCode(int i)
+{
+    return QStringLiteral("JH.%1-%2").arg(kFirstDay.addDays(i / kBillsPerDay).toString(QStringLiteral("yyyyMMdd")))
+        .arg(i % kBillsPerDay + 1, 5, 10, QLatin1Char('0'));
+}
+
+QString goodsCode(int i)
+{
+    if (i < kSCodes) return QStringLiteral("S%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+    if (i < kSCodes + kSxCodes) return QStringLiteral("SX%1").arg(i);
+    return QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0'));
+}
+
+// Multi-row INSERTs of kBatch rows in one transaction.
+void fill(db::Database& db, const QString& table, const QString& column, QString (*code)(int))
+{
+    db::Transaction tx(db);
+    for (int start = 0; start < kRows; start += kBatch) {
+        QString sql = QStringLiteral("INSERT INTO %1(%2) VALUES ").arg(table, column);
+        db::Params p;
+        for (int i = start; i < start + kBatch; ++i) {
+            const QString name = QStringLiteral("c%1").arg(i - start);
+            sql += (i > start ? QStringLiteral(",(:") : QStringLiteral("(:")) + name + QLatin1Char(')');
+            p.insert(name, code(i));
+        }
+        db.exec(sql, p);
+    }
+    tx.commit();
+    db.exec(db.isSqlite() ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE %1").arg(table));
+}
+
+struct Env {
+    QTemporaryDir dir;
+    std::unique_ptr<Tdm> tdm;
+    std::optional<db::PgOptions> admin;
+    QString pgDatabase;
+
+    ~Env()
+    {
+        tdm.reset();
+        if (admin) db::Database::openPostgres(*admin)->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
+    }
+};
+
+std::unique_ptr<Env> makeEnv(db::Engine engine)
+{
+    auto env = std::make_unique<Env>();
+    const QString app = env->dir.path() + QLatin1Char('/');
+    env->tdm = std::make_unique<Tdm>(app, app + QStringLiteral("credentials.ini"));
+    if (engine == db::Engine::SQLite) {
+        env->tdm->setConnection(db::Database::openSqlite(app + QStringLiteral("bench.db"), db::Database::OpenMode::Create));
+    } else {
+        env->admin = db::pgOptionsFromConnInfo(qEnvironmentVariable("KORVELTA_TEST_PG"));
+        env->pgDatabase = QStringLiteral("kvbench_%1").arg(QCoreApplication::applicationPid());
+        db::Database::openPostgres(*env->admin)->exec(QStringLiteral("CREATE DATABASE %1").arg(env->pgDatabase));
+        db::PgOptions o = *env->admin;
+        o.database = env->pgDatabase;
+        env->tdm->setConnection(db::Database::openPostgres(o));
+    }
+    db::Database& db = env->tdm->con();
+    db::schema::createAccountSet(db);
+    fill(db, QStringLiteral("CKJH"), QStringLiteral("BillCode"), &billCode);
+    fill(db, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), &goodsCode);
+    env->tdm->settings.load();
+    return env;
+}
+
+void registerOn(const char* engine, Tdm& tdm)
+{
+    const QDateTime lastDay(kFirstDay.addDays(kRows / kBillsPerDay - 1), QTime(12, 0));
+    auto reg = [&](const char* name, auto fn, QDateTime when) {
+        benchmark::RegisterBenchmark((std::string(engine) + "/" + name).c_str(), [&tdm, fn, when](benchmark::State& st) {
+            app::ScopedClock clock(when);
+            for (auto _ : st) benchmark::DoNotOptimize(fn(tdm));
+        })->Unit(benchmark::kMicrosecond);
+    };
+    reg("BillCode_PrimaryKeyLookup", [](Tdm& t) {
+        return t.con().scalar(QStringLiteral("SELECT BillCode FROM CKJH WHERE BillCode=:c"), {{QStringLiteral("c"), billCode(kRows / 2)}});
+    }, lastDay);
+    auto nextJH = [](Tdm& t) { return t.GetBillCode(QStringLiteral("CKJH"), QStringLiteral("BillCode"), QStringLiteral("JH.")); };
+    reg("GetBillCode", nextJH, lastDay);
+    reg("GetBillCode_FirstOfDay", nextJH, lastDay.addDays(1));
+    reg("SpCode_PrimaryKeyLookup", [](Tdm& t) {
+        return t.con().scalar(QStringLiteral("SELECT SpCode FROM ZlSpInfo WHERE SpCode=:c"), {{QStringLiteral("c"), goodsCode(kRows / 2)}});
+    }, lastDay);
+    reg("GetAutoCode", [](Tdm& t) { return t.GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")); }, lastDay);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::vector<std::unique_ptr<Env>> envs;
+    envs.push_back(makeEnv(db::Engine::SQLite));
+    registerOn("SQLite", *envs.back()->tdm);
+    if (!qEnvironmentVariableIsEmpty("KORVELTA_TEST_PG")) {
+        envs.push_back(makeEnv(db::Engine::PostgreSQL));
+        registerOn("PostgreSQL", *envs.back()->tdm);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,129 @@
+#include "db/Connection.h"
+
+#include "db/AddressLookup.h"
+#include "db/Tdm.h"
+
+#include <QFileInfo>
+
+namespace kv {
+
+namespace {
+
+// The start-up progress window, closed on every path out of a connection attempt.
+class ProgressScope {
+public:
+    ProgressScope(const Tdm& tdm, const QString& text) : m_tdm(tdm)
+    {
+        if (m_tdm.showProgress) m_tdm.showProgress(text);
+    }
+    ~ProgressScope()
+    {
+        if (m_tdm.closeProgress) m_tdm.closeProgress();
+    }
+    ProgressScope(const ProgressScope&) = delete;
+    ProgressScope& operator=(const ProgressScope&) = delete;
+
+private:
+    const Tdm& m_tdm;
+};
+
+QString messageOf(const std::exception& e)
+{
+    if (auto db = dynamic_cast<const db::DbError*>(&e)) return db->message();
+    return QString::fromUtf8(e.what());
+}
+
+} // namespace
+
+QString Tdm::accountSetFile() const
+{
+    const QString name = currentAccountSet.trimmed();
+    // The name comes from the catalogue, typed by a person: it may name a file in data/
+    // and nothing else.
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
+        return {};
+    return appDir + QStringLiteral("data/") + name + QStringLiteral(".db");
+}
+
+void Tdm::DataModuleCreate()
+{
+    helpFile = appDir + QStringLiteral("Help.chm");
+    dbType = app::Settings::readStartupModes(settings.iniPath()).dbType == 929 ? 929 : 326;
+    // The server settings are needed before InitVar writes the first-run file.
+    settings.read();
+    if (dbType == 929) {
+        ConnToMutil();
+        ConnToMSSQL2000();
+        SetDBTimeOut();
+    } else {
+        ConnToAccess();
+    }
+    InitVar();
+    if (settings.integer(QStringLiteral("SysTip")) == 0) GetSysTip();
+}
+
+void Tdm::ConnToAccess()
+{
+    const QString path = accountSetFile();
+    if (path.isEmpty() || !QFileInfo(path).isFile())
+        throw db::ConnectError(QStringLiteral("账套文件不存在，不能启动应用程序！请您与软件开发商联系 "), false);
+    ADOCon.reset();
+    try {
+        ADOCon = db::Database::openSqlite(path, db::Database::OpenMode::MustExist);
+    } catch (const std::exception& e) {
+        ADOCon.reset();
+        throw db::ConnectError(QStringLiteral("连接系统数据库发生错误，不能启动应用程序，请您重新启动！") + QLatin1Char('\n') + messageOf(e), false);
+    }
+}
+
+std::unique_ptr<db::Database> Tdm::openServerDatabase(const QString& database) const
+{
+    db::PgOptions o;
+    if (settings.integer(QStringLiteral("LinkFlag")) == 1) {
+        o.host = settings.str(QStringLiteral("ServerIP")).trimmed();
+    } else {
+        o.host = db::LookupServerAddress({settings.str(QStringLiteral("WEBURL")), settings.str(QStringLiteral("WanUser")),
+                                          settings.str(QStringLiteral("WanPsw"))});
+    }
+    bool ok = false;
+    const QString port = settings.str(QStringLiteral("ServerPort")).trimmed();
+    o.port = port.toInt(&ok);
+    if (!ok || o.port <= 0 || o.port > 65535) throw db::DbError(QStringLiteral("服务器端口号无效：%1").arg(port));
+    o.user = settings.str(QStringLiteral("LoginNetName")).trimmed();
+    o.password = settings.str(QStringLiteral("PWD")).trimmed();
+    o.database = database;
+    return db::Database::openPostgres(o);
+}
+
+void Tdm::ConnToMutil()
+{
+    ProgressScope progress(*this, QStringLiteral("正在获取账套列表..."));
+    ADOMutilCon.reset();
+    try {
+        ADOMutilCon = openServerDatabase(catalogName);
+    } catch (const std::exception& e) {
+        ADOMutilCon.reset();
+        throw db::ConnectError(QStringLiteral("获取账套列表失败，请正确配置服务器信息。") + messageOf(e), true);
+    }
+}
+
+void Tdm::ConnToMSSQL2000()
+{
+    ProgressScope progress(*this, QStringLiteral("正在连接到指定账套..."));
+    ADOCon.reset();
+    try {
+        ADOCon = openServerDatabase(currentAccountSet.trimmed());
+    } catch (const std::exception& e) {
+        ADOCon.reset();
+        throw db::ConnectError(QStringLiteral("连接到指定账套失败，请正确配置服务器信息。") + QLatin1Char('\n') + messageOf(e), true);
+    }
+}
+
+void Tdm::SetDBTimeOut()
+{
+    // Statements on the server run without a time limit.
+    for (db::Database* d : {ADOCon.get(), ADOMutilCon.get()})
+        if (d && !d->isSqlite()) d->exec(QStringLiteral("SET statement_timeout = 0"));
+}
+
+} // namespace kv

@@ -1,0 +1,224 @@
+#include "db/Tdm.h"
+
+#include "db/schema/TableDef.h"
+
+#include <QRegularExpression>
+
+namespace kv {
+
+namespace {
+
+// Table and column names reach SQL text only from the program's own lists, in their
+// own spelling; the callers' arguments are matched against them without regard to case.
+struct Column {
+    QString table;
+    QString column;
+};
+
+struct Name {
+    const char* table;
+    const char* column;
+};
+
+// Record codes: a one-letter prefix and five digits.
+constexpr Name kCodeColumns[] = {
+    {"ZlSpInfo", "SpCode"}, {"ZlCustom", "CusCode"}, {"ZlEmployee", "EmpCode"},
+};
+
+// Bill numbers: prefix, yyyymmdd, "-", five digits.
+constexpr Name kBillCodeColumns[] = {
+    {"CKJH", "BillCode"}, {"CKTH", "BillCode"}, {"SXCH", "BillCode"}, {"SXTH", "BillCode"},
+    {"SPRK", "BillCode"}, {"SPCK", "BillCode"}, {"CKDB", "BillCode"}, {"KCPD", "BillCode"},
+    {"SXSK", "BillCode"}, {"JHFK", "BillCode"}, {"SRDJ", "BillCode"}, {"ZCDJ", "BillCode"},
+    {"YSYFMoney", "BillCode"}, {"ZlInitMoney", "BillCode"},
+};
+
+constexpr const char* kClassTables[] = {"ZlSpClass", "ZlCustomClass", "ZlEmployeeClass"};
+
+[[noreturn]] void refuse(const QString& table, const QString& column)
+{
+    throw db::DbError(QStringLiteral("不允许查询的表或字段：%1.%2").arg(table, column));
+}
+
+template <size_t N>
+Column knownColumn(const Name (&list)[N], const QString& table, const QString& column)
+{
+    for (const Name& n : list)
+        if (table.compare(QLatin1String(n.table), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(n.column), Qt::CaseInsensitive) == 0)
+            return {QLatin1String(n.table), QLatin1String(n.column)};
+    refuse(table, column);
+}
+
+// Any column of an account-set table as the schema defines it.
+Column accountSetColumn(const QString& table, const QString& column)
+{
+    for (const db::schema::TableDef& t : db::schema::accountSetTables()) {
+        if (t.name.compare(table, Qt::CaseInsensitive) != 0) continue;
+        if (const db::schema::ColumnDef* c = t.column(column)) return {t.name, c->name};
+        break;
+    }
+    refuse(table, column);
+}
+
+// The highest code in the column that is prefix + exactly five decimal digits, or empty.
+// A hand-typed code of another shape ("SX12") is passed over. The range between
+// prefix+"00000" and prefix+"99999" holds every such code in any collation and keeps the
+// query an index seek; the shape test then runs on the few rows at the top of the range.
+QString highestWellFormed(db::Database& db, const Column& c, const QString& prefix)
+{
+    const QString shape = db.isSqlite()
+        ? QStringLiteral("length(%1)=:len AND substr(%1,:len-4) GLOB '[0-9][0-9][0-9][0-9][0-9]'")
+        : QStringLiteral("%1 ~ :pattern");
+    const QString sql = QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 BETWEEN :lo AND :hi AND ") + shape
+        + QStringLiteral(" ORDER BY %1 DESC LIMIT 1");
+    const db::Params params{
+        {QStringLiteral("lo"), prefix + QStringLiteral("00000")},
+        {QStringLiteral("hi"), prefix + QStringLiteral("99999")},
+        {QStringLiteral("len"), int(prefix.size() + 5)},
+        {QStringLiteral("pattern"), QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]{5}$")},
+    };
+    return db.scalar(sql.arg(c.column, c.table), params).toString();
+}
+
+// The serial after the highest well-formed code, in five digits.
+QString nextSerial(const QString& highest)
+{
+    return QStringLiteral("%1").arg(highest.isEmpty() ? 1 : highest.right(5).toInt() + 1, 5, 10, QLatin1Char('0'));
+}
+
+bool anyBlank(std::initializer_list<const QString*> args)
+{
+    for (const QString* a : args)
+        if (a->trimmed().isEmpty()) return true;
+    return false;
+}
+
+} // namespace
+
+QString Tdm::GetAutoCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader)
+{
+    if (anyBlank({&ATableName, &AFieldName, &ABillCodeHeader})) return {};
+    const Column c = knownColumn(kCodeColumns, ATableName.trimmed(), AFieldName.trimmed());
+    const QString prefix = ABillCodeHeader.trimmed();
+    return prefix + nextSerial(highestWellFormed(con(), c, prefix));
+}
+
+QString Tdm::GetBillCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader)
+{
+    if (anyBlank({&ATableName, &AFieldName, &ABillCodeHeader})) return {};
+    const Column c = knownColumn(kBillCodeColumns, ATableName.trimmed(), AFieldName.trimmed());
+    const QString base = ABillCodeHeader.trimmed() + app::Clock::today().toString(QStringLiteral("yyyyMMdd"));
+    return base + QLatin1Char('-') + nextSerial(highestWellFormed(con(), c, base + QLatin1Char('-')));
+}
+
+bool Tdm::CheckStock(const QString& sSpCode, int iCK, Currency spQty)
+{
+    // A null quantity counts as nothing on hand, on both engines.
+    return con().exists(QStringLiteral("SELECT SpCount FROM StockInfo WHERE SpCode=:sCode AND StockID=:iID "
+                                       "AND COALESCE(SpCount,0)<:sQty LIMIT 1"),
+                        {{QStringLiteral("sCode"), sSpCode.trimmed()}, {QStringLiteral("iID"), iCK},
+                         {QStringLiteral("sQty"), QVariant::fromValue(spQty)}});
+}
+
+Currency Tdm::GetCosPrice(const QString& sSpCode, int iCK)
+{
+    auto r = con().firstRow(QStringLiteral("SELECT SpCosQty, SpMoney FROM StockInfo WHERE StockID=:iID AND SpCode=:sCode"),
+                            {{QStringLiteral("iID"), iCK}, {QStringLiteral("sCode"), sSpCode}});
+    if (!r) return {};
+    // Currency division rounds to 0.0001 and gives 0 for a zero cost quantity.
+    return r->money(QStringLiteral("SpMoney")) / r->money(QStringLiteral("SpCosQty"));
+}
+
+QString Tdm::GetDefaultCK()
+{
+    auto r = con().firstRow(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE CKName=:sName ORDER BY ID LIMIT 1"),
+                            {{QStringLiteral("sName"), settings.str(QStringLiteral("DefaultCK"))}});
+    if (!r) return {};
+    return QString::number(r->integer(QStringLiteral("ID"))) + QLatin1Char(')') + r->rawText(QStringLiteral("CKName"));
+}
+
+QString Tdm::GetCKInfo(int ckID)
+{
+    auto r = con().firstRow(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE ID=:iID"), {{QStringLiteral("iID"), ckID}});
+    if (!r) return {};
+    return QString::number(r->integer(QStringLiteral("ID"))) + QLatin1Char(')') + r->text(QStringLiteral("CKName"));
+}
+
+QString Tdm::GetZlClassCodeAndName(const QString& strTableName, int iID)
+{
+    for (const char* table : kClassTables) {
+        if (strTableName.trimmed().compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
+        try {
+            auto r = con().firstRow(QStringLiteral("SELECT ClassName FROM %1 WHERE MainID=:iID").arg(QLatin1String(table)),
+                                    {{QStringLiteral("iID"), iID}});
+            if (r) return QString::number(iID) + QLatin1Char(')') + r->text(QStringLiteral("ClassName"));
+        } catch (const std::exception&) {
+            // A lookup for display: nothing found is shown as nothing.
+        }
+        return {};
+    }
+    return {};
+}
+
+bool Tdm::HaveValue(const QString& ATableName, const QString& AFieldName, const QString& AFieldValue)
+{
+    const Column c = accountSetColumn(ATableName.trimmed(), AFieldName.trimmed());
+    return con().exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2=:sValue LIMIT 1").arg(c.table, c.column),
+                        {{QStringLiteral("sValue"), AFieldValue.trimmed()}});
+}
+
+void Tdm::GetSysTip()
+{
+    // In the order of SysTipCounter.
+    static const char* const kQueries[tipCount] = {
+        "select count(*) as Rec from sxch where issh=:iSH",
+        "select count(*) as Rec from sxth where issh=:iSH",
+        "select count(*) as Rec from CKDB where issh=:iSH",
+        "select count(*) as Rec from CKJH where issh=:iSH",
+        "select count(*) as Rec from CKTH where issh=:iSH",
+        "select count(*) as Rec from SPRK where issh=:iSH",
+        "select count(*) as Rec from SPCK where issh=:iSH",
+        "select count(*) as Rec from KCPD where issh=:iSH",
+        "select count(*) as Rec from SXSK where issh=:iSH",
+        "select count(*) as Rec from JHFK where issh=:iSH",
+        "select count(*) as Rec from SXCH where GetedMoney<>(BillMoney-NotGetMoney)",
+        "select count(*) as Rec from SXTH where GetedMoney<>(BillMoney-NotGetMoney)",
+        "select count(*) as Rec from CKJH where GetedMoney<>(BillMoney-NotGetMoney)",
+        "select count(*) as Rec from CKTH where GetedMoney<>(BillMoney-NotGetMoney)",
+    };
+    std::array<int, tipCount> counts{};
+    for (int i = 0; i < tipCount; ++i) {
+        const QString sql = QString::fromLatin1(kQueries[i]);
+        counts[i] = con().scalar(sql, sql.contains(QLatin1String(":iSH")) ? db::Params{{QStringLiteral("iSH"), false}} : db::Params{}).toInt();
+    }
+    sysTips = counts;
+}
+
+bool Tdm::IfShowStockWarning(QList<db::Row>* rows)
+{
+    // Stock rows without goods have no limits and never warn, so the join keeps only matches.
+    QList<db::Row> found = con().rows(QStringLiteral(
+        "SELECT a.SpCode, a.SpName, a.SpKg, a.SpDW, a.SpColor, a.SpPinPai, a.SpLow, a.SpHi, b.StockID, b.SpCount "
+        "FROM StockInfo b INNER JOIN ZlSpInfo a ON a.SpCode=b.SpCode "
+        "WHERE ((b.SpCount < a.SpLow) AND (a.SpLow<>0)) OR ((b.SpCount > a.SpHi) AND (a.SpHi<>0)) "
+        "ORDER BY b.StockID, a.SpCode"));
+    const bool any = !found.isEmpty();
+    if (rows) *rows = std::move(found);
+    return any;
+}
+
+QString Tdm::GetIME()
+{
+    // Input methods belong to the desktop session and are chosen per application by the
+    // user, so only the setting can name one.
+    return settings.str(QStringLiteral("IME")).trimmed();
+}
+
+Tdm::CaleResult Tdm::CaleField(Currency BillMoney, Currency NotGetMoney, Currency GetedMoney)
+{
+    const Currency due = BillMoney - NotGetMoney;
+    return {due, due - GetedMoney};
+}
+
+} // namespace kv

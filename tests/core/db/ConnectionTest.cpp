@@ -1,0 +1,217 @@
+#include "DbFixture.h"
+#include "ScriptedPrompter.h"
+#include "TinyHttpServer.h"
+#include "db/Connection.h"
+#include "db/Tdm.h"
+#include "db/schema/Schema.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+struct ConnectionTest : ::testing::Test {
+    QTemporaryDir dir;
+    QStringList progress; // what the start-up progress window was asked to do
+
+    QString app() const { return dir.path() + "/"; }
+    std::unique_ptr<Tdm> makeTdm()
+    {
+        auto t = std::make_unique<Tdm>(app(), app() + "cred/credentials.ini");
+        t->showProgress = [this](const QString& text) { progress << "show " + text; };
+        t->closeProgress = [this] { progress << "close"; };
+        return t;
+    }
+    // The message of the ConnectError DataModuleCreate throws; empty when it succeeds.
+    QString connectFailure(Tdm& t, bool expectServerMode)
+    {
+        try {
+            t.DataModuleCreate();
+        } catch (const db::ConnectError& e) {
+            EXPECT_EQ(e.serverMode(), expectServerMode);
+            return e.message();
+        }
+        return {};
+    }
+};
+
+// ---- embedded account sets ----
+
+TEST_F(ConnectionTest, MissingAccountSetFileIsReportedAndNothingIsWritten)
+{
+    writeFile(app() + "默认账套.db", "outside data/");
+    for (const QString& name : {QStringLiteral("默认账套"), QStringLiteral("../默认账套"), QStringLiteral("  ")}) {
+        auto t = makeTdm();
+        t->currentAccountSet = name;
+        EXPECT_EQ(connectFailure(*t, false), "账套文件不存在，不能启动应用程序！请您与软件开发商联系 ") << name.toStdString();
+        EXPECT_FALSE(t->ADOCon);
+    }
+    EXPECT_FALSE(QFile::exists(app() + "SysSet.ini"));
+}
+
+TEST_F(ConnectionTest, AFileThatIsNoDatabaseGivesTheEngineMessage)
+{
+    writeFile(app() + "data/默认账套.db", QByteArray(4096, 'x'));
+    auto t = makeTdm();
+    const QString msg = connectFailure(*t, false);
+    const QString prefix = "连接系统数据库发生错误，不能启动应用程序，请您重新启动！\n";
+    EXPECT_TRUE(msg.startsWith(prefix)) << msg.toStdString();
+    EXPECT_GT(msg.size(), prefix.size());
+    EXPECT_FALSE(t->ADOCon);
+}
+
+TEST_F(ConnectionTest, OpensTheAccountSetFileLoadsSettingsCompanyAndCounters)
+{
+    QDir().mkpath(app() + "data");
+    {
+        auto db = db::Database::openSqlite(app() + "data/总店.db", db::Database::OpenMode::Create);
+        db::schema::createAccountSet(*db);
+        db->exec("INSERT INTO ZlCompany(CompanyName, CompanyAddr, CompanyEMail) VALUES(' 好运商行 ', '北京 ', 'a@b.cn')");
+        db->exec("INSERT INTO SXCH(BillCode, IsSH, BillMoney) VALUES('SX.20150312-00001', FALSE, 10)");
+    }
+    auto t = makeTdm();
+    t->currentAccountSet = " 总店 ";
+    t->DataModuleCreate();
+    ASSERT_TRUE(t->ADOCon);
+    EXPECT_TRUE(t->con().isSqlite());
+    EXPECT_EQ(t->dbType, 326);
+    EXPECT_EQ(t->company.name, "好运商行");
+    EXPECT_EQ(t->company.addr, "北京");
+    EXPECT_EQ(t->company.email, "a@b.cn");
+    EXPECT_TRUE(QFile::exists(app() + "SysSet.ini")); // the first-run file
+    EXPECT_EQ(t->settings.str("CountSet"), "0.");
+    EXPECT_EQ(t->sysTips[Tdm::tipSXCH], 1);
+    EXPECT_EQ(t->sysTips[Tdm::tipNotGetSXCH], 1);
+    EXPECT_TRUE(progress.isEmpty());
+}
+
+// ---- server account sets ----
+
+// A catalogue and an account-set database of their own on the test server, so that
+// test programs running side by side never meet.
+struct ServerConnectionTest : ConnectionTest {
+    std::optional<db::PgOptions> server = test::testServer();
+    QString catalog;
+    QString accountSet;
+
+    void SetUp() override
+    {
+        if (!server) {
+            if (qEnvironmentVariableIntValue("KORVELTA_REQUIRE_PG") == 1) FAIL() << "KORVELTA_TEST_PG is not set";
+            GTEST_SKIP() << "no PostgreSQL test server (KORVELTA_TEST_PG)";
+        }
+        const QString tag = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
+        catalog = "kvcat_" + tag;
+        accountSet = "测试账套_" + tag;
+        auto admin = db::Database::openPostgres(*server);
+        admin->exec("CREATE DATABASE \"" + catalog + "\"");
+        admin->exec("CREATE DATABASE \"" + accountSet + "\"");
+        db::PgOptions o = *server;
+        o.database = accountSet;
+        auto db = db::Database::openPostgres(o);
+        db::schema::createAccountSet(*db);
+        db->exec("INSERT INTO ZlCompany(CompanyName) VALUES('服务器商行')");
+    }
+    void TearDown() override
+    {
+        if (!server) return;
+        auto admin = db::Database::openPostgres(*server);
+        for (const QString& name : {catalog, accountSet})
+            if (!name.isEmpty()) admin->exec("DROP DATABASE IF EXISTS \"" + name + "\" WITH (FORCE)");
+    }
+
+    std::unique_ptr<Tdm> makeServerTdm(const QString& servercfg)
+    {
+        writeFile(app() + "SysSet.ini", ("[SysSet]\nDBType=929\n[Servercfg]\n" + servercfg + "LoginNetName=" + server->user + "\n").toUtf8());
+        auto t = makeTdm();
+        if (!server->password.isEmpty()) t->settings.write("PWD", server->password);
+        t->catalogName = catalog;
+        t->currentAccountSet = accountSet;
+        return t;
+    }
+    QString local(int port) const
+    {
+        return QStringLiteral("LinkFlag=1\nServerIP=%1\nServerPort=%2\n").arg(server->host).arg(port);
+    }
+};
+
+TEST_F(ServerConnectionTest, OpensCatalogueAndAccountSetOnTheServer)
+{
+    auto t = makeServerTdm(local(server->port));
+    t->DataModuleCreate();
+    EXPECT_EQ(t->dbType, 929);
+    ASSERT_TRUE(t->ADOMutilCon);
+    EXPECT_EQ(t->ADOMutilCon->location(), catalog);
+    EXPECT_EQ(t->con().location(), accountSet);
+    EXPECT_FALSE(t->con().isSqlite());
+    EXPECT_EQ(t->company.name, "服务器商行");
+    EXPECT_EQ(progress, (QStringList{"show 正在获取账套列表...", "close", "show 正在连接到指定账套...", "close"}));
+}
+
+TEST_F(ServerConnectionTest, FailuresNameTheStepAndCloseTheProgressWindow)
+{
+    int closedPort = 0;
+    {
+        test::TinyHttpServer gone; // a port nobody listens on afterwards
+        closedPort = gone.hostAndPort().section(':', 1).toInt();
+    }
+    {
+        auto t = makeServerTdm(local(closedPort));
+        const QString msg = connectFailure(*t, true);
+        const QString prefix = "获取账套列表失败，请正确配置服务器信息。";
+        ASSERT_TRUE(msg.startsWith(prefix)) << msg.toStdString();
+        EXPECT_GT(msg.size(), prefix.size());
+        EXPECT_NE(msg[prefix.size()], '\n');
+        EXPECT_FALSE(t->ADOMutilCon);
+        EXPECT_EQ(progress, (QStringList{"show 正在获取账套列表...", "close"}));
+    }
+    progress.clear();
+    {
+        auto t = makeServerTdm(local(server->port));
+        t->currentAccountSet = accountSet + "_无";
+        const QString msg = connectFailure(*t, true);
+        const QString prefix = "连接到指定账套失败，请正确配置服务器信息。\n";
+        ASSERT_TRUE(msg.startsWith(prefix)) << msg.toStdString();
+        EXPECT_GT(msg.size(), prefix.size());
+        EXPECT_FALSE(t->ADOCon);
+        EXPECT_EQ(progress.size(), 4);
+        EXPECT_EQ(progress.last(), "close");
+    }
+}
+
+TEST_F(ServerConnectionTest, InternetModeAsksTheLookupServiceForEachConnection)
+{
+    test::TinyHttpServer lookup;
+    const QString internet = QStringLiteral("LinkFlag=2\nWanUser=shop\nWEBURL=%1\nServerPort=%2\n").arg(lookup.hostAndPort()).arg(server->port);
+    lookup.setReply({200, "127.0.0.1", false});
+    {
+        auto t = makeServerTdm(internet);
+        t->DataModuleCreate();
+        EXPECT_EQ(t->con().location(), accountSet);
+        EXPECT_EQ(lookup.requests().size(), 2);
+    }
+    lookup.setReply({200, "用户已停用", false});
+    test::ScopedScriptedPrompter prompter;
+    auto t = makeServerTdm(internet);
+    const QString msg = connectFailure(*t, true);
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].text, "您的Lumora帐户已停用");
+    EXPECT_EQ(prompter.messages[0].title, "错误提示");
+    EXPECT_TRUE(msg.startsWith("获取账套列表失败，请正确配置服务器信息。")) << msg.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "DbFixture.h"
+#include "db/Tdm.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+class TdmServicesTest : public test::DbTest {
+protected:
+    void addCodes(const char* table, const char* column, std::initializer_list<const char*> codes)
+    {
+        for (const char* c : codes)
+            db().exec(QStringLiteral("INSERT INTO %1(%2) VALUES(:c)").arg(table, column), {{"c", c}});
+    }
+    void addStock(int ck, const char* code, QVariant count, const char* money = "0", const char* cosQty = "0")
+    {
+        db().exec("INSERT INTO StockInfo(StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES(:ck, :c, :n, :m, :q)",
+                  {{"ck", ck}, {"c", code}, {"n", count}, {"m", QVariant::fromValue(*Currency::parse(money))},
+                   {"q", QVariant::fromValue(*Currency::parse(cosQty))}});
+    }
+};
+
+TEST_P(TdmServicesTest, AutoCodeFollowsTheHighestWellFormedCode)
+{
+    EXPECT_EQ(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), "S00001");
+    addCodes("ZlSpInfo", "SpCode", {"S00001", "S00009"});
+    EXPECT_EQ(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), "S00010");
+    // Hand-typed codes of another shape are passed over instead of stopping the numbering.
+    addCodes("ZlSpInfo", "SpCode", {"SX12", "S123456", "S0001", "s99999", "T00001", "S9999X"});
+    EXPECT_EQ(tdm->GetAutoCode(" zlspinfo ", "spcode", " S "), "S00010");
+    EXPECT_EQ(tdm->GetAutoCode("ZlCustom", "CusCode", "K"), "K00001");
+    addCodes("ZlEmployee", "EmpCode", {"E00041"});
+    EXPECT_EQ(tdm->GetAutoCode("ZlEmployee", "EmpCode", "E"), "E00042");
+    for (auto args : {std::array<const char*, 3>{"", "SpCode", "S"}, {"ZlSpInfo", " ", "S"}, {"ZlSpInfo", "SpCode", ""}})
+        EXPECT_EQ(tdm->GetAutoCode(args[0], args[1], args[2]), "");
+}
+
+TEST_P(TdmServicesTest, BillCodeCountsPerPrefixAndDay)
+{
+    {
+        app::ScopedClock clock(QDateTime(QDate(2015, 3, 12), QTime(9, 0)));
+        EXPECT_EQ(tdm->GetBillCode("CKJH", "BillCode", "JH."), "JH.20150312-00001");
+        addCodes("CKJH", "BillCode", {"JH.20150312-00001", "JH.20150311-00099", "JHX20150312-00007", "JH.20150312-0009"});
+        EXPECT_EQ(tdm->GetBillCode("CKJH", "BillCode", "JH."), "JH.20150312-00002");
+        // Two kinds in one table keep their own sequences; "_" in a prefix is no wildcard.
+        addCodes("YSYFMoney", "BillCode", {"RS.20150312-00003"});
+        EXPECT_EQ(tdm->GetBillCode("YSYFMoney", "BillCode", "RF."), "RF.20150312-00001");
+        EXPECT_EQ(tdm->GetBillCode("YSYFMoney", "BillCode", "RS."), "RS.20150312-00004");
+        EXPECT_EQ(tdm->GetBillCode("YSYFMoney", "BillCode", "R_."), "R_.20150312-00001");
+        EXPECT_EQ(tdm->GetBillCode("CKJH", "BillCode", " "), "");
+    }
+    app::ScopedClock nextDay(QDateTime(QDate(2015, 3, 13), QTime(0, 0, 1)));
+    EXPECT_EQ(tdm->GetBillCode("CKJH", "BillCode", "JH."), "JH.20150313-00001");
+}
+
+TEST_P(TdmServicesTest, NamesOutsideTheProgramsListsAreRefused)
+{
+    EXPECT_THROW(tdm->GetAutoCode("ZlSpInfo WHERE 1=1; --", "SpCode", "S"), db::DbError);
+    EXPECT_THROW(tdm->GetAutoCode("ZlSpInfo", "SpName", "S"), db::DbError);
+    EXPECT_THROW(tdm->GetBillCode("ZlSpInfo", "SpCode", "JH."), db::DbError);
+    EXPECT_THROW(tdm->HaveValue("ZlSpInfo", "NoSuchColumn", "x"), db::DbError);
+    EXPECT_THROW(tdm->HaveValue("sqlite_master", "name", "x"), db::DbError);
+    EXPECT_EQ(tdm->GetZlClassCodeAndName("ZlSpInfo", 1), "");
+}
+
+TEST_P(TdmServicesTest, HaveValueComparesTheTrimmedValueAsAValue)
+{
+    addCodes("ZlSpInfo", "SpCode", {"S00001"});
+    addCodes("CKJH", "BillCode", {"JH.20150312-00001"});
+    EXPECT_TRUE(tdm->HaveValue(" ZlSpInfo ", " SpCode ", " S00001 "));
+    EXPECT_TRUE(tdm->HaveValue("ckjh", "billcode", "JH.20150312-00001"));
+    EXPECT_FALSE(tdm->HaveValue("ZlCKInfo", "CKName", "总仓"));
+    EXPECT_FALSE(tdm->HaveValue("ZlSpInfo", "SpCode", "S00002"));
+    EXPECT_FALSE(tdm->HaveValue("ZlSpInfo", "SpCode", "x' OR '1'='1"));
+}
+
+TEST_P(TdmServicesTest, StockCheckAndCostPrice)
+{
+    addStock(1, "S00001", QVariant::fromValue(Currency::fromInt(5)), "100", "3");
+    addStock(1, "S00002", QVariant(), "50", "0");
+    EXPECT_FALSE(tdm->CheckStock("S00009", 1, Currency::fromInt(1)));   // no stock row: no shortage
+    EXPECT_FALSE(tdm->CheckStock("S00001", 2, Currency::fromInt(6)));
+    EXPECT_TRUE(tdm->CheckStock(" S00001 ", 1, *Currency::parse("5.0001")));
+    EXPECT_FALSE(tdm->CheckStock("S00001", 1, Currency::fromInt(5)));
+    EXPECT_TRUE(tdm->CheckStock("S00002", 1, Currency::fromInt(1)));    // no quantity is nothing on hand
+
+    EXPECT_EQ(tdm->GetCosPrice("S00001", 1).toSqlText(), "33.3333");
+    EXPECT_TRUE(tdm->GetCosPrice("S00002", 1).isZero());
+    EXPECT_TRUE(tdm->GetCosPrice("S00001", 2).isZero());
+}
+
+TEST_P(TdmServicesTest, WarehouseAndClassInTheIdNameForm)
+{
+    db().exec("INSERT INTO ZlCKInfo(CKName) VALUES('总仓 ')");
+    db().exec("INSERT INTO ZlCKInfo(CKName) VALUES('门店')");
+    db().exec("INSERT INTO ZlSpClass(ParentID, ClassName) VALUES(0, ' 饮料 ')");
+    const int store = db().scalar("SELECT ID FROM ZlCKInfo WHERE CKName='门店'").toInt();
+    EXPECT_EQ(tdm->GetCKInfo(store), QString::number(store) + ")门店");
+    EXPECT_EQ(tdm->GetCKInfo(store + 100), "");
+    EXPECT_EQ(tdm->GetDefaultCK(), "");
+    tdm->settings.write("DefaultCK", "门店");
+    EXPECT_EQ(tdm->GetDefaultCK(), QString::number(store) + ")门店");
+    const int cls = db().scalar("SELECT MainID FROM ZlSpClass").toInt();
+    EXPECT_EQ(tdm->GetZlClassCodeAndName("ZlSpClass", cls), QString::number(cls) + ")饮料");
+    EXPECT_EQ(tdm->GetZlClassCodeAndName("ZlSpClass", cls + 1), "");
+    EXPECT_EQ(tdm->GetZlClassCodeAndName("ZlCustomClass", 1), ""); // an error is nothing found
+}
+
+TEST_P(TdmServicesTest, SysTipCountsUnauditedAndUnsettledBills)
+{
+    const char* insert = "INSERT INTO %1(BillCode, IsSH, BillMoney, NotGetMoney, GetedMoney) VALUES(:c, :sh, :b, :n, :g)";
+    auto bill = [&](const char* table, const char* code, bool sh, int b, int n, int g) {
+        db().exec(QString(insert).arg(table), {{"c", code}, {"sh", sh},
+                  {"b", QVariant::fromValue(Currency::fromInt(b))}, {"n", QVariant::fromValue(Currency::fromInt(n))},
+                  {"g", QVariant::fromValue(Currency::fromInt(g))}});
+    };
+    bill("SXCH", "SX.1", false, 100, 0, 0);   // unaudited, open
+    bill("SXCH", "SX.2", true, 100, 5, 95);   // settled after its discount
+    bill("SXCH", "SX.3", true, 100, 5, 50);   // open
+    bill("CKJH", "JH.1", false, 10, 0, 10);
+    db().exec("INSERT INTO JHFK(BillCode, IsSH) VALUES('FK.1', :sh)", {{"sh", false}});
+    tdm->GetSysTip();
+    EXPECT_EQ(tdm->sysTips[Tdm::tipSXCH], 1);
+    EXPECT_EQ(tdm->sysTips[Tdm::tipNotGetSXCH], 2);
+    EXPECT_EQ(tdm->sysTips[Tdm::tipCKJH], 1);
+    EXPECT_EQ(tdm->sysTips[Tdm::tipNotPayCKJH], 0);
+    EXPECT_EQ(tdm->sysTips[Tdm::tipJHFK], 1);
+    EXPECT_EQ(tdm->sysTips[Tdm::tipSXSK], 0);
+}
+
+TEST_P(TdmServicesTest, StockWarningIgnoresLimitsOfZero)
+{
+    const char* goods = "INSERT INTO ZlSpInfo(SpCode, SpName, SpLow, SpHi) VALUES(:c, :c, :lo, :hi)";
+    for (auto [code, lo, hi] : {std::tuple{"S1", 10.0, 0.0}, {"S2", 0.0, 0.0}, {"S3", 0.0, 10.0}, {"S4", 1.0, 100.0}})
+        db().exec(goods, {{"c", code}, {"lo", lo}, {"hi", hi}});
+    addStock(1, "S1", QVariant::fromValue(Currency::fromInt(5)));
+    addStock(1, "S2", QVariant::fromValue(Currency::fromInt(-3)));
+    addStock(2, "S3", QVariant::fromValue(Currency::fromInt(20)));
+    addStock(1, "S4", QVariant::fromValue(Currency::fromInt(5)));
+    addStock(1, "S9", QVariant::fromValue(Currency::fromInt(-1)));    // no goods row
+    QList<db::Row> rows;
+    EXPECT_TRUE(tdm->IfShowStockWarning(&rows));
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].text("SpCode"), "S1");
+    EXPECT_EQ(rows[1].text("SpCode"), "S3");
+    EXPECT_EQ(rows[1].integer("StockID"), 2);
+    db().exec("DELETE FROM StockInfo WHERE SpCode IN ('S1', 'S3')");
+    EXPECT_FALSE(tdm->IfShowStockWarning());
+}
+
+TEST_P(TdmServicesTest, CalculatedColumnsAndInputMethod)
+{
+    const auto r = Tdm::CaleField(Currency::fromInt(100), Currency::fromInt(5), Currency::fromInt(95));
+    EXPECT_EQ(r.YMoney, Currency::fromInt(95));
+    EXPECT_TRUE(r.NoPay.isZero());
+    EXPECT_EQ(tdm->GetIME(), "");
+    tdm->settings.write("IME", " fcitx ");
+    EXPECT_EQ(tdm->GetIME(), "fcitx");
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(TdmServicesTest);
+
+} // namespace
