@@ -3,6 +3,7 @@
 #include "app/Settings.h"
 #include "common/Currency.h"
 #include "db/Database.h"
+#include "db/schema/ServerSets.h"
 
 #include <QList>
 #include <array>
@@ -62,10 +63,6 @@ public:
     struct CaleResult { Currency YMoney; Currency NoPay; };
     static CaleResult CaleField(Currency BillMoney, Currency NotGetMoney, Currency GetedMoney);
 
-private:
-    std::unique_ptr<db::Database> openServerDatabase(const QString& database) const;
-
-public:
     // ---- state ----
     std::unique_ptr<db::Database> ADOCon;
     std::unique_ptr<db::Database> ADOMutilCon;
@@ -73,7 +70,7 @@ public:
     QString appDir;
     int dbType = 326;
     // Name of the catalogue database on the server.
-    QString catalogName = QStringLiteral("MutilDB");
+    QString catalogName = QString::fromLatin1(db::schema::kServerCatalog);
     // The start-up progress window: the user interface installs these; showProgress is
     // called with the text before a server connection and closeProgress on every path after.
     std::function<void(const QString& text)> showProgress;
@@ -91,6 +88,9 @@ public:
         tipNotGetSXCH, tipNotGetSXTH, tipNotPayCKJH, tipNotPayCKTH, tipCount
     };
     std::array<int, tipCount> sysTips{};
+
+private:
+    std::unique_ptr<db::Database> openServerDatabase(const QString& database) const;
 };
 
 } // namespace kv

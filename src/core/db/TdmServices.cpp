@@ -61,23 +61,39 @@ Column accountSetColumn(const QString& table, const QString& column)
     refuse(table, column);
 }
 
+bool isWellFormed(const QString& code, const QString& prefix)
+{
+    if (code.size() != prefix.size() + 5 || !code.startsWith(prefix)) return false;
+    for (qsizetype i = prefix.size(); i < code.size(); ++i)
+        if (code[i] < QLatin1Char('0') || code[i] > QLatin1Char('9')) return false;
+    return true;
+}
+
 // The highest code in the column that is prefix + exactly five decimal digits, or empty.
-// A hand-typed code of another shape ("SX12") is passed over. The range between
-// prefix+"00000" and prefix+"99999" holds every such code in any collation and keeps the
-// query an index seek; the shape test then runs on the few rows at the top of the range.
+// The range between prefix+"00000" and prefix+"99999" holds every such code in any
+// collation and keeps the query an index seek. Its top row is normally the answer; only
+// when a hand-typed code of another shape ("S12345X") sits there is the range searched
+// again with the shape test in SQL.
 QString highestWellFormed(db::Database& db, const Column& c, const QString& prefix)
 {
-    const QString shape = db.isSqlite()
-        ? QStringLiteral("length(%1)=:len AND substr(%1,:len-4) GLOB '[0-9][0-9][0-9][0-9][0-9]'")
-        : QStringLiteral("%1 ~ :pattern");
+    const db::Params range{{QStringLiteral("lo"), prefix + QStringLiteral("00000")},
+                           {QStringLiteral("hi"), prefix + QStringLiteral("99999")}};
+    const QString top = db.scalar(QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 BETWEEN :lo AND :hi "
+                                                 "ORDER BY %1 DESC LIMIT 1").arg(c.column, c.table),
+                                  range).toString();
+    if (top.isEmpty() || isWellFormed(top, prefix)) return top;
+
+    db::Params params = range;
+    QString shape;
+    if (db.isSqlite()) {
+        shape = QStringLiteral("length(%1)=:len AND substr(%1,:len-4) GLOB '[0-9][0-9][0-9][0-9][0-9]'");
+        params.insert(QStringLiteral("len"), int(prefix.size() + 5));
+    } else {
+        shape = QStringLiteral("%1 ~ :pattern");
+        params.insert(QStringLiteral("pattern"), QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]{5}$"));
+    }
     const QString sql = QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 BETWEEN :lo AND :hi AND ") + shape
         + QStringLiteral(" ORDER BY %1 DESC LIMIT 1");
-    const db::Params params{
-        {QStringLiteral("lo"), prefix + QStringLiteral("00000")},
-        {QStringLiteral("hi"), prefix + QStringLiteral("99999")},
-        {QStringLiteral("len"), int(prefix.size() + 5)},
-        {QStringLiteral("pattern"), QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]{5}$")},
-    };
     return db.scalar(sql.arg(c.column, c.table), params).toString();
 }
 

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/Tdm.h"
 #include "db/schema/Schema.h"
+#include "db/schema/ServerSets.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -117,13 +118,11 @@ struct ServerConnectionTest : ConnectionTest {
         const QString tag = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
         catalog = "kvcat_" + tag;
         accountSet = "测试账套_" + tag;
-        auto admin = db::Database::openPostgres(*server);
-        admin->exec("CREATE DATABASE \"" + catalog + "\"");
-        admin->exec("CREATE DATABASE \"" + accountSet + "\"");
+        db::schema::createServerCatalog(*server, catalog);
+        db::schema::createServerAccountSet(*server, accountSet, {}, catalog);
         db::PgOptions o = *server;
         o.database = accountSet;
         auto db = db::Database::openPostgres(o);
-        db::schema::createAccountSet(*db);
         db->exec("INSERT INTO ZlCompany(CompanyName) VALUES('服务器商行')");
     }
     void TearDown() override
@@ -156,6 +155,7 @@ TEST_F(ServerConnectionTest, OpensCatalogueAndAccountSetOnTheServer)
     EXPECT_EQ(t->dbType, 929);
     ASSERT_TRUE(t->ADOMutilCon);
     EXPECT_EQ(t->ADOMutilCon->location(), catalog);
+    EXPECT_EQ(t->ADOMutilCon->scalar("SELECT COUNT(*) FROM MultiDBTable WHERE DBName=:n", {{"n", accountSet}}).toInt(), 1);
     EXPECT_EQ(t->con().location(), accountSet);
     EXPECT_FALSE(t->con().isSqlite());
     EXPECT_EQ(t->company.name, "服务器商行");

@@ -28,7 +28,7 @@ TEST_P(TdmServicesTest, AutoCodeFollowsTheHighestWellFormedCode)
     addCodes("ZlSpInfo", "SpCode", {"S00001", "S00009"});
     EXPECT_EQ(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), "S00010");
     // Hand-typed codes of another shape are passed over instead of stopping the numbering.
-    addCodes("ZlSpInfo", "SpCode", {"SX12", "S123456", "S0001", "s99999", "T00001", "S9999X"});
+    addCodes("ZlSpInfo", "SpCode", {"SX12", "S123456", "S0001", "s99999", "T00001", "S12345X", "S9999X"});
     EXPECT_EQ(tdm->GetAutoCode(" zlspinfo ", "spcode", " S "), "S00010");
     EXPECT_EQ(tdm->GetAutoCode("ZlCustom", "CusCode", "K"), "K00001");
     addCodes("ZlEmployee", "EmpCode", {"E00041"});

@@ -1,0 +1,191 @@
+#include "reports/BillType.h"
+
+#include "reports/TemplateFile.h"
+
+#include <array>
+
+namespace kv::reports {
+
+namespace {
+
+enum class Lines { None, Purchase, Sales, Stock, Transfer, Stocktaking, Income, Expense, Receipt, Payment };
+
+struct Kind {
+    const char* name;
+    const char* templateFile;
+    const char* header; // bill kinds only
+    Lines lines;
+};
+
+// In TBillType order.
+const std::array<Kind, btCount> kKinds = {{
+    {"btCKJH", "采购进货", "CKJH", Lines::Purchase},
+    {"btCKTH", "采购退货", "CKTH", Lines::Purchase},
+    {"btSXCH", "销售出货", "SXCH", Lines::Sales},
+    {"btSXTH", "销售退货", "SXTH", Lines::Sales},
+    {"btSPRK", "商品入库", "SPRK", Lines::Stock},
+    {"btSPCK", "商品出库", "SPCK", Lines::Stock},
+    {"btKCPD", "库存盘点", "KCPD", Lines::Stocktaking},
+    {"btSRDJ", "收入单", "SRDJ", Lines::Income},
+    {"btZCDJ", "支出单", "ZCDJ", Lines::Expense},
+    {"btSXSK", "收款单", "SXSK", Lines::Receipt},
+    {"btCKFK", "付款单", "JHFK", Lines::Payment},
+    {"btCKDB", "调拨单", "CKDB", Lines::Transfer},
+    {"btNotGet", "应收账款对单", "", Lines::None},
+    {"btNotPay", "应付账款对单", "", Lines::None},
+    {"btSXDetail", "销售出货明细", "", Lines::None},
+    {"btSTDetail", "销售退货明细", "", Lines::None},
+    {"btJHDetail", "采购进货明细", "", Lines::None},
+    {"btTHDetail", "采购退货明细", "", Lines::None},
+    {"btRKDetail", "入库明细", "", Lines::None},
+    {"btCKDetail", "出库明细", "", Lines::None},
+    {"btPDDetail", "盘点明细", "", Lines::None},
+    {"btSRDetail", "收入明细", "", Lines::None},
+    {"btZCDetail", "支出明细", "", Lines::None},
+    {"btSKDetail", "收款单明细", "", Lines::None},
+    {"btFKDetail", "付款单明细", "", Lines::None},
+    {"btDayReport", "日销售报表", "", Lines::None},
+    {"btMonthReport", "月度销售报表", "", Lines::None},
+    {"btYearReport", "年终销售报表", "", Lines::None},
+    {"btCustomReport", "客户销售排行榜", "", Lines::None},
+    {"btInOutReport", "商品出入库明细报表", "", Lines::None},
+    {"btStockView", "库存报表", "", Lines::None},
+    {"btYsSum", "应收总帐", "", Lines::None},
+    {"btYfSum", "应付总帐", "", Lines::None},
+    {"btBarCodeBySn", "条码", "", Lines::None},
+    // The transfer detail has no fixed template name; it follows the other detail lists.
+    {"btCKDBDetail", "调拨明细", "", Lines::None},
+}};
+
+const Kind& kind(TBillType t)
+{
+    return kKinds[size_t(t >= 0 && t < btCount ? t : btCKJH)];
+}
+
+QString purchaseOrSalesLines(const QString& table, bool purchase)
+{
+    // The two differ only in where 单价 stands, as the forms built on them expect.
+    const QString price = QStringLiteral("a.SpPrice AS 单价,");
+    return QStringLiteral("SELECT a.SpCode AS 商品编码,a.SpName AS 商品名称,a.SpKg AS 规格型号,a.SpDW AS 单位,%1a.SpColor AS 颜色,"
+                          "b.SpSN AS 条码,b.SpPinPai AS 品牌,%2a.SpQty AS 数量,a.JK AS 折扣,a.JKPrice AS 折后价,a.SpMoney AS 金额,"
+                          "a.SpNote AS 备注, a.SH AS 序号 FROM %3 a, zlspinfo b WHERE a.spcode=b.spcode and a.BillCode=:sCode  ORDER BY a.SH ASC")
+        .arg(purchase ? price : QString(), purchase ? QString() : price, table);
+}
+
+} // namespace
+
+bool isBillKind(TBillType t)
+{
+    return t >= btCKJH && t <= btCKDB;
+}
+
+QString billTypeName(TBillType t)
+{
+    return QString::fromLatin1(kind(t).name);
+}
+
+QString templateName(TBillType t)
+{
+    return QString::fromUtf8(kind(t).templateFile);
+}
+
+QStringList templateEntries(TBillType t)
+{
+    if (t == btSXCH) return {QStringLiteral("销售出货"), QStringLiteral("销售出货单二"), QStringLiteral("销售出货单三")};
+    return {kTemplateEntry};
+}
+
+QString templatePath(const QString& appDir, TBillType t, const QString& entry)
+{
+    const QString file = t == btSXCH && !entry.trimmed().isEmpty() ? entry.trimmed() : templateName(t);
+    return appDir + QStringLiteral("Reports/") + file + kTemplateExtension;
+}
+
+QString headerTable(TBillType t)
+{
+    return QString::fromLatin1(kind(t).header);
+}
+
+QString lineQuery(TBillType t)
+{
+    const QString table = headerTable(t) + QStringLiteral("_2");
+    switch (kind(t).lines) {
+    case Lines::Purchase: return purchaseOrSalesLines(table, true);
+    case Lines::Sales: return purchaseOrSalesLines(table, false);
+    case Lines::Stock:
+        return QStringLiteral("SELECT a.SpCode AS 商品编码,a.SpName AS 商品名称,a.SpKg AS 规格型号,a.SpDW AS 单位,a.SpColor AS 颜色,"
+                              "b.SpSN AS 条码,b.SpPinPai AS 品牌,a.SpQty AS 数量,a.SpPrice AS 单价,a.SpMoney AS 金额,a.SpNote AS 备注, "
+                              "a.SH AS 序号 FROM %1 a, zlspinfo b WHERE a.spcode=b.spcode and a.BillCode=:sCode  ORDER BY a.SH ASC")
+            .arg(table);
+    case Lines::Transfer:
+        return QStringLiteral("SELECT a.SpCode AS 商品编码,a.SpName AS 商品名称,a.SpKg AS 规格型号,a.SpDW AS 单位,a.SpColor AS 颜色,"
+                              "b.SpSN AS 条码,b.SpPinPai AS 品牌,a.SpQty AS 数量,a.SpPrice AS 单价,a.SpMoney AS 金额,a.SpNote AS 备注,"
+                              "a.SH AS 序号 FROM CKDB_2 a, ZlSpInfo b WHERE a.SpCode=b.SpCode AND a.BillCode=:sCode  ORDER BY a.SH ASC");
+    case Lines::Stocktaking:
+        return QStringLiteral("SELECT a.SpCode AS 商品编码,a.SpName AS 商品名称,a.SpKg AS 规格型号,a.SpColor AS 颜色,b.SpSN AS 条码,"
+                              "b.SpPinPai AS 品牌,a.SpPDQty AS 实际库存,a.SpSysQty AS 系统库存,a.SpDW AS 单位,a.SpQty AS 损溢数量,"
+                              "a.SpNote AS 备注, a.SH AS 序号 FROM KCPD_2 a, zlspinfo b WHERE a.spcode=b.spcode and a.BillCode=:sCode  "
+                              "ORDER BY a.SH ASC");
+    // The money bills' line queries carry no order; lines are read in line-number order
+    // like every other bill so that the printed lines match the window.
+    case Lines::Income:
+        return QStringLiteral("SELECT FeeName AS 费用项目,FeeMoney AS 收入金额,FeeNote AS 备注, SH AS 序号 FROM SRDJ_2 WHERE BillCode=:sCode ORDER BY SH ASC");
+    case Lines::Expense:
+        return QStringLiteral("SELECT FeeName AS 费用项目,FeeMoney AS 支出金额,FeeNote AS 备注, SH AS 序号 FROM ZCDJ_2 WHERE BillCode=:sCode ORDER BY SH ASC");
+    case Lines::Receipt:
+        return QStringLiteral("SELECT BusBillCode AS 业务单据号,BillType AS 单据类型,BillMoney AS 单据金额,GetedMoney AS 已收金额,"
+                              "NotGetMoney AS 未收金额,ThisGet AS 本次收款,GetNote AS 备注, SH AS 序号 FROM SXSK_2 WHERE BillCode=:sCode ORDER BY SH ASC");
+    case Lines::Payment:
+        return QStringLiteral("SELECT BusBillCode AS 业务单据号,BillType AS 单据类型,BillMoney AS 单据金额,GetedMoney AS 已付金额,"
+                              "NotGetMoney AS 未付金额,ThisGet AS 本次付款,GetNote AS 备注, SH AS 序号 FROM JHFK_2 WHERE BillCode=:sCode ORDER BY SH ASC");
+    case Lines::None: break;
+    }
+    return {};
+}
+
+QHash<QString, QString> headerCaptions(TBillType t)
+{
+    QHash<QString, QString> c = {
+        {QStringLiteral("BillCode"), QStringLiteral("单据编号")}, {QStringLiteral("dDate"), QStringLiteral("业务日期")},
+        {QStringLiteral("UnitCode"), QStringLiteral("单位编码")}, {QStringLiteral("TheUnit"), QStringLiteral("往来单位")},
+        {QStringLiteral("UnitAddr"), QStringLiteral("单位地址")}, {QStringLiteral("UnitPhone"), QStringLiteral("单位电话")},
+        {QStringLiteral("UnitMan"), QStringLiteral("联系人")}, {QStringLiteral("DBillCode"), QStringLiteral("订货单号")},
+        {QStringLiteral("BillMoney"), QStringLiteral("单据金额")}, {QStringLiteral("NotGetMoney"), QStringLiteral("优惠金额")},
+        {QStringLiteral("IsSH"), QStringLiteral("已审核")}, {QStringLiteral("OperMan"), QStringLiteral("制单人")},
+        {QStringLiteral("LastDate"), QStringLiteral("修改时间")}, {QStringLiteral("InputDate"), QStringLiteral("录入时间")},
+        {QStringLiteral("CKid"), QStringLiteral("仓库编号")}, {QStringLiteral("CKName"), QStringLiteral("仓库")},
+        {QStringLiteral("IsFp"), QStringLiteral("已开票")}, {QStringLiteral("SHMan"), QStringLiteral("审核人")},
+        {QStringLiteral("FpCode"), QStringLiteral("发票号码")}, {QStringLiteral("GetPay"), QStringLiteral("结算方式")},
+        {QStringLiteral("BillQty"), QStringLiteral("单据数量")}, {QStringLiteral("InOutType"), QStringLiteral("出入库类型")},
+        {QStringLiteral("OutCK"), QStringLiteral("调出仓库编号")}, {QStringLiteral("InCK"), QStringLiteral("调入仓库编号")},
+        {QStringLiteral("OutCKName"), QStringLiteral("调出仓库")}, {QStringLiteral("InCKName"), QStringLiteral("调入仓库")},
+        {QStringLiteral("BankID"), QStringLiteral("账户编号")}, {QStringLiteral("BankName"), QStringLiteral("结算账户")},
+        {QStringLiteral("BankCode"), QStringLiteral("银行账号")},
+        {QStringLiteral("IFYS"), QStringLiteral("使用预收款")}, {QStringLiteral("IFYF"), QStringLiteral("使用预付款")},
+        {QStringLiteral("RKRemark"), QStringLiteral("入库说明")}, {QStringLiteral("CKRemark"), QStringLiteral("出库说明")},
+        {QStringLiteral("PDRemark"), QStringLiteral("盘点说明")}, {QStringLiteral("SRRemark"), QStringLiteral("收入说明")},
+        {QStringLiteral("ZCRemark"), QStringLiteral("支出说明")},
+    };
+    for (const char* man : {"JhMan", "ThMan", "SXMan", "RKMan", "CKMan", "PDMan", "DBMan", "SKMan", "FKMan", "SRMan", "ZCMan"})
+        c.insert(QLatin1String(man), QStringLiteral("经手人"));
+    for (const char* note : {"JhNote", "ThNote", "SXNote", "RKNote", "CKNote", "PDNote", "DBNote", "SKNote", "FKNote", "SRNote", "ZCNote"})
+        c.insert(QLatin1String(note), QStringLiteral("摘要说明"));
+    switch (t) {
+    case btCKJH: case btCKTH: c.insert(QStringLiteral("TheUnit"), QStringLiteral("供应商")); break;
+    case btSXCH: case btSXTH: c.insert(QStringLiteral("TheUnit"), QStringLiteral("客户")); break;
+    case btSXSK: c.insert(QStringLiteral("TheUnit"), QStringLiteral("客户")); break;
+    case btCKFK: c.insert(QStringLiteral("TheUnit"), QStringLiteral("供应商")); break;
+    default: break;
+    }
+    switch (t) {
+    case btCKJH: c.insert(QStringLiteral("GetedMoney"), QStringLiteral("已付金额")); break;
+    case btSXCH: c.insert(QStringLiteral("GetedMoney"), QStringLiteral("已收金额")); break;
+    case btCKTH: case btSXTH: c.insert(QStringLiteral("GetedMoney"), QStringLiteral("已退金额")); break;
+    case btSXSK: c.insert(QStringLiteral("GetedMoney"), QStringLiteral("收款金额")); break;
+    case btCKFK: c.insert(QStringLiteral("GetedMoney"), QStringLiteral("付款金额")); break;
+    default: break;
+    }
+    return c;
+}
+
+} // namespace kv::reports

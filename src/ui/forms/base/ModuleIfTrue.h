@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+namespace kv { class Tdm; }
+
+namespace kv::ui {
+
+// Disables the controls of Frm that the current operator may not use, by the rights kept
+// under the main-menu item AParentName. Nothing is ever enabled; menu actions of the
+// window's own pop-up menus are not controls and are left alone. Database errors propagate.
+void ModuleIfTrue(Tdm& dm, const QString& AParentName, QWidget* Frm);
+
+} // namespace kv::ui

@@ -1,0 +1,192 @@
+#include "forms/base/TfrmBase.h"
+
+#include "common/Prompter.h"
+#include "db/DbError.h"
+#include "db/Tdm.h"
+#include "forms/base/Shell.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace kv::ui {
+
+namespace {
+const char* kKeepsEnter = "kvKeepsEnter";
+}
+
+QString errorText(const std::exception& e)
+{
+    if (const auto* d = dynamic_cast<const db::DbError*>(&e)) return d->message();
+    return QString::fromUtf8(e.what());
+}
+
+void guarded(const std::function<void()>& command)
+{
+    // An error must not leave a command through the event loop; the window shows it.
+    try {
+        command();
+    } catch (const std::exception& e) {
+        ShowError(errorText(e));
+    }
+}
+
+// One filter for the whole application sees Enter before the focused control does, as
+// the key preview of a window would.
+class EnterAsTabFilter : public QObject {
+public:
+    static void install()
+    {
+        static EnterAsTabFilter* filter = nullptr;
+        if (filter || !qApp) return;
+        filter = new EnterAsTabFilter(qApp);
+        qApp->installEventFilter(filter);
+    }
+
+protected:
+    explicit EnterAsTabFilter(QObject* parent) : QObject(parent) {}
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
+        if (key->modifiers() & ~Qt::KeypadModifier) return false;
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || keepsEnter(w)) return false;
+        for (QWidget* p = w; p; p = p->parentWidget()) {
+            if (auto* form = qobject_cast<TfrmBase*>(p)) {
+                if (!form->enterAsTab()) return false;
+                form->moveFocusOn(w);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    static bool keepsEnter(QWidget* w)
+    {
+        for (QWidget* p = w; p && !qobject_cast<TfrmBase*>(p); p = p->parentWidget()) {
+            if (p->property(kKeepsEnter).toBool()) return true;
+            if (qobject_cast<QAbstractButton*>(p) || qobject_cast<QAbstractItemView*>(p)
+                || qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p))
+                return true;
+        }
+        return false;
+    }
+};
+
+TfrmBase::TfrmBase(QWidget* parent, Tdm* dm) : QDialog(parent), m_dm(dm)
+{
+    EnterAsTabFilter::install();
+}
+
+Tdm& TfrmBase::dm() const
+{
+    if (!m_dm) throw std::logic_error("window without data module");
+    return *m_dm;
+}
+
+void TfrmBase::keepEnterKey(QWidget* control)
+{
+    if (control) control->setProperty(kKeepsEnter, true);
+}
+
+void TfrmBase::setTabbed(Shell* shell)
+{
+    m_shell = shell;
+    m_tabbed = true;
+    setWindowFlags(Qt::Widget);
+}
+
+int TfrmBase::showModal()
+{
+    m_closed = false;
+    setWindowModality(Qt::ApplicationModal);
+    return exec();
+}
+
+bool TfrmBase::moveFocusOn(QWidget* from)
+{
+    // Walk the focus chain but stay inside this window, even when it is a page of the
+    // main window.
+    QWidget* w = from;
+    for (int guard = 0; guard < 1000; ++guard) {
+        w = w->nextInFocusChain();
+        if (!w || w == from) return false;
+        if (!isAncestorOf(w) && w != this) continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
+void TfrmBase::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_shown) return;
+    m_shown = true;
+    try {
+        FormShow();
+    } catch (const std::exception& e) {
+        ShowError(errorText(e));
+    }
+}
+
+void TfrmBase::runFormClose()
+{
+    if (m_closed) return;
+    m_closed = true;
+    try {
+        FormClose();
+    } catch (...) {
+        // Closing never fails visibly.
+    }
+}
+
+void TfrmBase::closeEvent(QCloseEvent* event)
+{
+    if (!m_tabbed) {
+        QDialog::closeEvent(event); // through reject()
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    runFormClose();
+    event->accept();
+    if (m_shell) m_shell->CloseMPISheet(this);
+}
+
+void TfrmBase::reject()
+{
+    // Escape and the close box of a dialog; a page of the main window is never hidden so.
+    if (m_tabbed || !FormCloseQuery()) return;
+    QDialog::reject();
+}
+
+void TfrmBase::done(int result)
+{
+    runFormClose();
+    QDialog::done(result);
+}
+
+void TfrmBase::keyPressEvent(QKeyEvent* event)
+{
+    // A page of the main window is not a dialog: Escape does not hide it.
+    if (m_tabbed) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace kv::ui

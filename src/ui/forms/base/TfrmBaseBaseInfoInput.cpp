@@ -1,0 +1,115 @@
+#include "forms/base/TfrmBaseBaseInfoInput.h"
+
+#include "common/Prompter.h"
+#include "db/Tdm.h"
+#include "widgets/FormHelpers.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace kv::ui {
+
+TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(Tdm& dm, QWidget* parent) : TfrmBaseInput(dm, parent)
+{
+    connect(btnAdd(), &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::startNewRecord);
+    connect(btnSave(), &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::save);
+}
+
+QString TfrmBaseBaseInfoInput::automaticCode() const
+{
+    struct Auto { const char* dialog; const char* setting; const char* table; const char* column; const char* prefix; };
+    static const Auto kinds[] = {{"frmeditsp", "AutoSpCode", "ZlSpInfo", "SpCode", "S"},
+                                 {"frmeditcustom", "AutoCusCode", "ZlCustom", "CusCode", "K"},
+                                 {"frmeditemployee", "AutoEmpCode", "ZlEmployee", "EmpCode", "E"}};
+    const QString name = objectName().toLower();
+    for (const Auto& a : kinds) {
+        if (name == QLatin1String(a.dialog) && dm().settings.integer(QLatin1String(a.setting)) == 1)
+            return dm().GetAutoCode(QLatin1String(a.table), QLatin1String(a.column), QLatin1String(a.prefix));
+    }
+    return {};
+}
+
+void TfrmBaseBaseInfoInput::AddRecord()
+{
+    FOpt = otAdd;
+    setWindowTitle(QStringLiteral("新增记录"));
+    ClearInputs(this);
+    const QString code = automaticCode();
+    if (!code.isEmpty()) {
+        edtCode()->setText(code);
+        edtCode()->setEnabled(false);
+    }
+    btnSave()->setEnabled(true);
+    btnAdd()->setEnabled(false);
+    if (edtCode()->isEnabled()) edtCode()->setFocus();
+    else focusNextChild();
+    showModal();
+}
+
+void TfrmBaseBaseInfoInput::EditRecord(const QString& ACode)
+{
+    FOpt = otEdit;
+    edtCode()->setEnabled(false);
+    btnAdd()->setEnabled(false);
+    setWindowTitle(QStringLiteral("修改记录"));
+    if (!LoadRecord(ACode)) return;
+    showModal();
+}
+
+void TfrmBaseBaseInfoInput::ViewRecord(const QString& ACode)
+{
+    SetFormReadOnly(this);
+    FOpt = otView;
+    setWindowTitle(QStringLiteral("查看记录"));
+    if (!LoadRecord(ACode)) return;
+    showModal();
+}
+
+void TfrmBaseBaseInfoInput::startNewRecord()
+{
+    FOpt = otAdd;
+    setWindowTitle(QStringLiteral("新增记录"));
+    ClearInputs(this);
+    if (edtCode()->isVisible() && edtCode()->isEnabled()) edtCode()->setFocus();
+    btnSave()->setEnabled(true);
+    btnAdd()->setEnabled(false);
+    const QString code = automaticCode();
+    if (!code.isEmpty()) edtCode()->setText(code);
+}
+
+namespace {
+
+// Runs a write of the dialog; an error that escapes it is shown after the prefix.
+bool written(const std::function<bool()>& write, const QString& failurePrefix)
+{
+    try {
+        return write();
+    } catch (const std::exception& e) {
+        ShowError(failurePrefix + errorText(e));
+        return false;
+    }
+}
+
+} // namespace
+
+void TfrmBaseBaseInfoInput::save()
+{
+    if (!CheckInput()) return;
+    switch (FOpt) {
+    case otAdd:
+        if (!written([this] { return SaveNewRecord(); }, QStringLiteral("保存失败，错误信息："))) return;
+        ShowTip(QStringLiteral("保存成功，可继续录入下笔记录。"));
+        startNewRecord();
+        return;
+    case otEdit:
+        if (!written([this] { return SaveEditedRecord(); }, QStringLiteral("修改失败，错误信息："))) return;
+        ShowTip(QStringLiteral("保存成功，即将关闭该窗口。"));
+        accept();
+        return;
+    case otView:
+        ShowError(QStringLiteral("保存失败，不是新增或修改状态。"));
+        return;
+    }
+}
+
+} // namespace kv::ui

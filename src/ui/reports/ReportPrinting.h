@@ -1,0 +1,16 @@
+#pragma once
+#include "reports/ReportEngine.h"
+
+#include <QPrinter>
+
+namespace kv::ui {
+
+// Sets the printer to the report's paper, full-page coordinates and document name.
+void setupPrinter(QPrinter& printer, const reports::ReportTemplate& tpl);
+
+// Prints the pages the printer asks for (all, or its from/to range). When the printer
+// writes a PDF file, the file gets the same searchable text as an exported PDF. Throws
+// reports::ReportError.
+void printReport(const reports::PreparedReport& report, QPrinter& printer);
+
+} // namespace kv::ui

@@ -1,0 +1,263 @@
+#include "reports/TfrmReport.h"
+
+#include "common/Prompter.h"
+#include "db/DbError.h"
+#include "db/Tdm.h"
+#include "reports/ReportError.h"
+#include "reports/ReportMessages.h"
+#include "reports/ReportPrinting.h"
+#include "reports/TemplateFile.h"
+#include "reports/TfrmReportDesigner.h"
+#include "reports/TfrmReportPreview.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinterInfo>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace kv::ui {
+
+void PrinterComboBox::showPopup()
+{
+    if (beforePopup) beforePopup();
+    QComboBox::showPopup();
+}
+
+TfrmReport::TfrmReport(Tdm& tdm, TBillType type, reports::ReportData data, QWidget* parent)
+    : QDialog(parent), m_tdm(tdm), m_type(type), m_data(std::make_shared<const reports::ReportData>(std::move(data)))
+{
+    setObjectName(QStringLiteral("TfrmReport"));
+    setWindowTitle(QStringLiteral("报表输出"));
+
+    lvReport = new QTreeWidget;
+    lvReport->setObjectName(QStringLiteral("lvReport"));
+    lvReport->setHeaderLabel(QStringLiteral("报表名称"));
+    lvReport->setRootIsDecorated(false);
+    for (const QString& entry : reports::templateEntries(type)) new QTreeWidgetItem(lvReport, {entry});
+    lvReport->setCurrentItem(lvReport->topLevelItem(0));
+
+    cbbPrinter = new PrinterComboBox;
+    cbbPrinter->setObjectName(QStringLiteral("cbbPrinter"));
+    // The box shows the remembered name even when it is no printer, but nobody types into it.
+    cbbPrinter->setEditable(true);
+    cbbPrinter->lineEdit()->setReadOnly(true);
+    cbbPrinter->setInsertPolicy(QComboBox::NoInsert);
+    cbbPrinter->setMinimumWidth(260);
+    cbbPrinter->beforePopup = [this] { refillPrinters(); };
+    connect(cbbPrinter, &QComboBox::activated, this, &TfrmReport::printerChosen);
+
+    btnPreview = new QPushButton(QStringLiteral("打印预览"));
+    btnPreview->setObjectName(QStringLiteral("btnPreview"));
+    btnPrint = new QPushButton(QStringLiteral("直接打印"));
+    btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    btnDesign = new QPushButton(QStringLiteral("设计单据"));
+    btnDesign->setObjectName(QStringLiteral("btnDesign"));
+    btnClose = new QPushButton(QStringLiteral("关闭(&C)"));
+    btnClose->setObjectName(QStringLiteral("btnClose"));
+    btnPreview->setDefault(true);
+    connect(btnPreview, &QPushButton::clicked, this, &TfrmReport::preview);
+    connect(btnPrint, &QPushButton::clicked, this, &TfrmReport::printDirect);
+    connect(btnDesign, &QPushButton::clicked, this, &TfrmReport::design);
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(lvReport, &QTreeWidget::itemDoubleClicked, this, &TfrmReport::preview);
+
+    auto* printerRow = new QHBoxLayout;
+    printerRow->addWidget(new QLabel(QStringLiteral("选择打印机 ")));
+    printerRow->addWidget(cbbPrinter, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btnPreview);
+    buttons->addWidget(btnPrint);
+    buttons->addWidget(btnDesign);
+    buttons->addStretch();
+    buttons->addWidget(btnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lvReport, 1);
+    layout->addLayout(printerRow);
+    layout->addLayout(buttons);
+    resize(460, 320);
+
+    cbbPrinter->setEditText(m_tdm.settings.str(QStringLiteral("Printer")));
+}
+
+void TfrmReport::showEvent(QShowEvent* e)
+{
+    refillPrinters();
+    QDialog::showEvent(e);
+}
+
+TfrmReport::~TfrmReport() = default;
+
+bool TfrmReport::showWindow(TfrmReport& w)
+{
+    if (!w.checkTemplateOnOpen()) return false;
+    w.exec();
+    return true;
+}
+
+bool TfrmReport::ShowReport(Tdm& tdm, TBillType BillType, const QString& sBillCode, QWidget* parent)
+{
+    reports::ReportData data;
+    try {
+        data = reports::billReportData(tdm, BillType, sBillCode);
+    } catch (const db::DbError& e) {
+        ShowError(printFailureText(e.message()));
+        return false;
+    }
+    TfrmReport w(tdm, BillType, std::move(data), parent);
+    return showWindow(w);
+}
+
+bool TfrmReport::ShowReport(Tdm& tdm, TBillType BillType, const reports::DataSet& ado1, const reports::DataSet& ado2, QWidget* parent)
+{
+    if (!reports::isBillKind(BillType)) {
+        ShowError(printFailureText(QStringLiteral("报表类型 %1 不是单据，不能按单据打印").arg(reports::billTypeName(BillType))));
+        return false;
+    }
+    TfrmReport w(tdm, BillType, reports::billReportData(tdm, BillType, ado1, ado2), parent);
+    return showWindow(w);
+}
+
+bool TfrmReport::ShowReport(Tdm& tdm, TBillType BillType, const reports::DataSet& rows, int currentRow,
+                            const reports::ReportPeriod& period, QWidget* parent)
+{
+    TfrmReport w(tdm, BillType, reports::listReportData(tdm, rows, currentRow, period), parent);
+    return showWindow(w);
+}
+
+bool TfrmReport::checkTemplateOnOpen()
+{
+    if (QFile::exists(reports::templatePath(m_tdm.appDir, m_type))) return true;
+    ShowError(missingTemplateOnOpenText());
+    return false;
+}
+
+QString TfrmReport::templatePath() const
+{
+    const QTreeWidgetItem* item = lvReport->currentItem();
+    return reports::templatePath(m_tdm.appDir, m_type, item ? item->text(0) : QString());
+}
+
+QStringList TfrmReport::availablePrinters()
+{
+    return QPrinterInfo::availablePrinterNames();
+}
+
+void TfrmReport::refillPrinters()
+{
+    const QString shown = cbbPrinter->currentText();
+    try {
+        m_printers = availablePrinters();
+    } catch (const std::exception& e) {
+        m_printers.clear();
+        ShowError(QStringLiteral("获取打印机失败：") + QString::fromStdString(e.what()));
+    }
+    QSignalBlocker block(cbbPrinter);
+    cbbPrinter->clear();
+    cbbPrinter->addItems(m_printers);
+    cbbPrinter->setEditText(shown);
+}
+
+void TfrmReport::printerChosen(int index)
+{
+    const QString name = cbbPrinter->itemText(index);
+    try {
+        m_tdm.settings.write(QStringLiteral("Printer"), name);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("保存打印机设置失败：") + QString::fromStdString(e.what()));
+    }
+}
+
+std::optional<reports::ReportTemplate> TfrmReport::loadSelectedTemplate()
+{
+    const QString path = templatePath();
+    if (!QFile::exists(path)) {
+        ShowError(missingTemplateText());
+        return std::nullopt;
+    }
+    try {
+        return reports::loadTemplate(path);
+    } catch (const reports::ReportError& e) {
+        ShowError(printFailureText(e.message()));
+        return std::nullopt;
+    }
+}
+
+void TfrmReport::execPreview(TfrmReportPreview& preview)
+{
+    preview.exec();
+}
+
+void TfrmReport::preview()
+{
+    const auto tpl = loadSelectedTemplate();
+    if (!tpl) return;
+    std::unique_ptr<TfrmReportPreview> dlg;
+    try {
+        dlg = std::make_unique<TfrmReportPreview>(*tpl, m_data, this);
+    } catch (const reports::ReportError& e) {
+        ShowError(printFailureText(e.message()));
+        return;
+    }
+    execPreview(*dlg);
+    accept();
+}
+
+bool TfrmReport::execPrintDialog(QPrinter& printer, int pageCount)
+{
+    QPrintDialog dlg(&printer, this);
+    dlg.setMinMax(1, std::max(1, pageCount));
+    return dlg.exec() == QDialog::Accepted;
+}
+
+void TfrmReport::sendToPrinter(const reports::PreparedReport& report, QPrinter& printer, const QString&)
+{
+    printReport(report, printer);
+}
+
+void TfrmReport::printDirect()
+{
+    const QString name = cbbPrinter->currentText();
+    if (name.isEmpty()) {
+        ShowWarning(QStringLiteral("请选择打印机。"));
+        cbbPrinter->showPopup();
+        return;
+    }
+    refillPrinters();
+    const auto tpl = loadSelectedTemplate();
+    if (!tpl) return;
+    try {
+        const reports::PreparedReport report(*tpl, m_data);
+        QPrinter printer(QPrinter::HighResolution);
+        setupPrinter(printer, *tpl);
+        // The remembered printer may have gone: then the person picks one.
+        const bool known = m_printers.contains(name);
+        if (known) printer.setPrinterName(name);
+        else if (!execPrintDialog(printer, report.pageCount())) return;
+        sendToPrinter(report, printer, known ? name : QString());
+    } catch (const reports::ReportError& e) {
+        ShowError(printFailureText(e.message()));
+        return;
+    }
+    accept();
+}
+
+void TfrmReport::execDesigner(TfrmReportDesigner& designer)
+{
+    designer.exec();
+}
+
+void TfrmReport::design()
+{
+    const auto tpl = loadSelectedTemplate();
+    if (!tpl) return;
+    TfrmReportDesigner designer(templatePath(), *tpl, m_data, this);
+    execDesigner(designer);
+}
+
+} // namespace kv::ui

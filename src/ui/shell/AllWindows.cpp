@@ -1,0 +1,12 @@
+#include "masterdata/ClassWindows.h"
+#include "shell/WindowRegistry.h"
+
+namespace kv::ui {
+
+// One line per subsystem: each registers the menu items whose windows it provides.
+void registerAllWindows(WindowRegistry& registry)
+{
+    registerClassWindows(registry);
+}
+
+} // namespace kv::ui

@@ -1,0 +1,48 @@
+#include "DbFixture.h"
+#include "OperatorRights.h"
+
+#include "admin/ModuleRights.h"
+
+using namespace kv;
+
+namespace {
+
+class ModuleRightsTest : public test::DbTest {};
+
+TEST_P(ModuleRightsTest, MenuRightsEnableExactlyTheGrantedItems)
+{
+    test::grantRights(db(), "u1", {"mmCKJH", "mmSpInfo"});
+    const QList<admin::ModuleRight> rights = admin::menuRights(db(), " u1 ");
+    ASSERT_FALSE(rights.isEmpty());
+    const QHash<QString, bool> states = admin::menuItemStates({"mmCKJH", "mmSXCH", "mmSpInfo", "mmOut", "btnSh"}, rights);
+    EXPECT_TRUE(states.value("mmCKJH"));
+    EXPECT_TRUE(states.value("mmSpInfo"));
+    EXPECT_FALSE(states.value("mmSXCH", true));
+    // Unguarded items and controls have no menu right: they keep their designed state.
+    EXPECT_FALSE(states.contains("mmOut"));
+    EXPECT_FALSE(states.contains("btnSh"));
+    // The administrator holds every right.
+    for (const admin::ModuleRight& r : admin::menuRights(db(), "admin")) EXPECT_TRUE(r.allowed) << qPrintable(r.name);
+}
+
+TEST_P(ModuleRightsTest, ALaterRowOverridesAnEarlierOneIgnoringCase)
+{
+    const QList<admin::ModuleRight> rights = {{"MMCKJH", true}, {"mmckjh", false}, {"mmSXCH", false}, {"MmSxCh", true}};
+    const auto states = admin::menuItemStates({"mmCKJH", "mmSXCH"}, rights);
+    EXPECT_FALSE(states.value("mmCKJH"));
+    EXPECT_TRUE(states.value("mmSXCH"));
+}
+
+TEST_P(ModuleRightsTest, DeniedControlsAreThoseRefusedUnderTheWindowsItem)
+{
+    test::grantRights(db(), "u1", {"mmCKJH", "btnAdd", "btnMod"});
+    QStringList denied = admin::deniedControls(db(), "u1", "mmCKJH");
+    denied.sort();
+    EXPECT_EQ(denied, QStringList({"btnDel", "btnExcel", "btnNoSh", "btnPrint", "btnSh", "btnView"}));
+    EXPECT_TRUE(admin::deniedControls(db(), "admin", "mmCKJH").isEmpty());
+    EXPECT_TRUE(admin::deniedControls(db(), "u1", "mmNoSuchItem").isEmpty());
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(ModuleRightsTest);
+
+} // namespace

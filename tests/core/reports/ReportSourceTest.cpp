@@ -1,0 +1,117 @@
+#include "DbFixture.h"
+#include "ReportSamples.h"
+#include "reports/BillTemplates.h"
+#include "reports/ReportError.h"
+#include "reports/ReportSource.h"
+#include "reports/ReportValue.h"
+#include "reports/TemplateFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace kv::reports;
+
+namespace {
+
+class ReportSourceTest : public kv::test::EmptyDbTest {
+protected:
+    void SetUp() override
+    {
+        EmptyDbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        kv::test::createPurchaseBill(db());
+    }
+};
+
+TEST_P(ReportSourceTest, BillHeaderAndLinesAsTheTemplatesNameThem)
+{
+    const ReportData d = billReportData(*tdm, kv::btCKJH, QStringLiteral(" JH.20240105-00001 "));
+    ASSERT_EQ(d.master.rowCount(), 1);
+    auto master = [&](const char* col) { return d.master.value(0, d.master.columnIndex(QString::fromUtf8(col))); };
+    EXPECT_EQ(displayText(master("单据编号")), QStringLiteral("JH.20240105-00001"));
+    EXPECT_EQ(displayText(master("供应商")), QStringLiteral("华南五金"));
+    EXPECT_EQ(displayText(master("仓库")), QStringLiteral("一号仓"));
+    EXPECT_EQ(displayText(master("dDate")), QStringLiteral("2024-01-05"));
+    EXPECT_EQ(displayText(master("BillMoney"), QStringLiteral("0.00")), QStringLiteral("17.50"));
+
+    ASSERT_EQ(d.detail.rowCount(), 2);
+    auto line = [&](int r, const char* col) { return displayText(d.detail.value(r, d.detail.columnIndex(QString::fromUtf8(col)))); };
+    EXPECT_EQ(line(0, "序号"), QStringLiteral("1"));
+    EXPECT_EQ(line(0, "商品编码"), QStringLiteral("S00001"));
+    EXPECT_EQ(line(0, "条码"), QStringLiteral("6901234567892"));
+    EXPECT_EQ(line(0, "数量"), QStringLiteral("3"));
+    EXPECT_EQ(line(1, "数量"), QStringLiteral("1.5"));
+    EXPECT_EQ(displayText(d.detail.value(0, d.detail.columnIndex(QStringLiteral("金额"))), QStringLiteral("0.00")), QStringLiteral("12.50"));
+    EXPECT_EQ(d.variables.value(QStringLiteral("SumRow")).value<kv::Currency>(), kv::Currency::fromInt(10));
+    EXPECT_EQ(d.namedFormats.value(QStringLiteral("MoneySet")), QStringLiteral("0.00"));
+}
+
+TEST_P(ReportSourceTest, UnknownBillGivesEmptySets)
+{
+    const ReportData d = billReportData(*tdm, kv::btCKJH, QStringLiteral("JH.nothing"));
+    EXPECT_EQ(d.master.rowCount(), 0);
+    EXPECT_EQ(d.detail.rowCount(), 0);
+    EXPECT_GE(d.detail.columnIndex(QStringLiteral("金额")), 0);
+}
+
+TEST_P(ReportSourceTest, BillPrintsToPdfWithoutAWindow)
+{
+    QDir(dir.path()).mkpath(QStringLiteral("Reports"));
+    saveTemplate(defaultBillTemplate(QStringLiteral("采购进货")), dir.filePath(QStringLiteral("Reports/采购进货.kvr")));
+    const QString pdf = dir.filePath(QStringLiteral("单据.pdf"));
+    writeBillPdf(*tdm, kv::btCKJH, QStringLiteral("JH.20240105-00001"), pdf);
+    QFile f(pdf);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(f.readAll().startsWith("%PDF"));
+    EXPECT_THROW(writeBillPdf(*tdm, kv::btCKJH, QStringLiteral("JH.nothing"), pdf), ReportError);
+    EXPECT_THROW(writeBillPdf(*tdm, kv::btCKTH, QStringLiteral("JH.20240105-00001"), pdf), ReportError); // no template
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(ReportSourceTest);
+
+TEST(BillTypes, TemplatesAndEntries)
+{
+    EXPECT_EQ(templateEntries(kv::btSXCH), QStringList({"销售出货", "销售出货单二", "销售出货单三"}));
+    EXPECT_EQ(templateEntries(kv::btCKJH), QStringList({"报表模版"}));
+    EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btSXCH, QStringLiteral(" 销售出货单二 ")), QStringLiteral("/app/Reports/销售出货单二.kvr"));
+    EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btCKJH, QStringLiteral("报表模版")), QStringLiteral("/app/Reports/采购进货.kvr"));
+    EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btCKFK), QStringLiteral("/app/Reports/付款单.kvr"));
+    EXPECT_EQ(headerTable(kv::btCKFK), QStringLiteral("JHFK"));
+    int bills = 0;
+    for (int t = 0; t < kv::btCount; ++t) {
+        if (!isBillKind(kv::TBillType(t))) continue;
+        ++bills;
+        EXPECT_TRUE(lineQuery(kv::TBillType(t)).contains(QStringLiteral(":sCode"))) << billTypeName(kv::TBillType(t)).toStdString();
+    }
+    EXPECT_EQ(bills, 12);
+}
+
+} // namespace
+
+namespace {
+
+// The queries against the account-set schema itself.
+class BillQueriesOnTheSchema : public kv::test::DbTest {};
+
+// Every bill kind's header and line queries run on the real tables, and every shipped
+// form of the kind finds all its fields in what they return.
+TEST_P(BillQueriesOnTheSchema, FitTheShippedForms)
+{
+    for (int t = kv::btCKJH; t <= kv::btCKDB; ++t) {
+        const auto type = kv::TBillType(t);
+        SCOPED_TRACE(billTypeName(type).toStdString());
+        ReportData d;
+        ASSERT_NO_THROW(d = billReportData(*tdm, type, QStringLiteral("XX.none")));
+        EXPECT_GT(d.master.columnCount(), 5);
+        EXPECT_GT(d.detail.columnCount(), 3);
+        for (const QString& entry : templateEntries(type)) {
+            const QString name = QFileInfo(templatePath(QString(), type, entry)).completeBaseName();
+            EXPECT_NO_THROW(PreparedReport(defaultBillTemplate(name), std::make_shared<ReportData>(d))) << name.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(BillQueriesOnTheSchema);
+
+} // namespace

@@ -1,0 +1,184 @@
+#include "ReportSamples.h"
+#include "ScriptedPrompter.h"
+#include "reports/DesignerCanvas.h"
+#include "reports/DesignerPropertyPanel.h"
+#include "reports/TemplateFile.h"
+#include "reports/TfrmReportDesigner.h"
+
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::reports;
+using kv::ui::TfrmReportDesigner;
+
+namespace {
+
+class TestDesigner : public TfrmReportDesigner {
+public:
+    using TfrmReportDesigner::TfrmReportDesigner;
+    QList<ReportTemplate> previews;
+
+protected:
+    void execPreview(const ReportTemplate& tpl) override
+    {
+        PreparedReport(tpl, std::make_shared<ReportData>(kv::test::sampleBill(3))); // what the preview would show
+        previews << tpl;
+    }
+};
+
+class Designer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        path = dir.filePath(QStringLiteral("采购进货.kvr"));
+        saveTemplate(kv::test::sampleTemplate(), path);
+        reopen();
+    }
+
+    void reopen()
+    {
+        designer = std::make_unique<TestDesigner>(path, loadTemplate(path), std::make_shared<ReportData>(kv::test::sampleBill(3)));
+        designer->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
+    }
+
+    ui::DesignerCanvas* canvas() { return designer->canvas(); }
+    // The centre of an object on the canvas.
+    QPoint centreOf(int band, int index)
+    {
+        const QRectF mm = designer->editor().tpl().bands[band].objects[index].rect;
+        return canvas()->toCanvas(band, mm.center()).toPoint();
+    }
+    QRectF rectOf(int band, int index) { return designer->editor().tpl().bands[band].objects[index].rect; }
+
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<TestDesigner> designer;
+    test::ScopedScriptedPrompter prompter;
+};
+
+} // namespace
+
+TEST_F(Designer, ArrowKeysMoveTheTitleAndTheSavedFileShowsIt)
+{
+    const int title = 0;
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, centreOf(title, 0));
+    ASSERT_EQ(designer->editor().selection().size(), 1);
+    for (int i = 0; i < 4; ++i) QTest::keyClick(canvas(), Qt::Key_Right);
+    QTest::keyClick(canvas(), Qt::Key_Down);
+    QTest::keyClick(canvas(), Qt::Key_Down, Qt::ControlModifier); // a fine step
+    QTest::keyClick(canvas(), Qt::Key_Right, Qt::ShiftModifier);  // wider
+    EXPECT_EQ(rectOf(title, 0), QRectF(2, 0.6, 190.5, 10));
+    EXPECT_TRUE(designer->windowTitle().endsWith(QStringLiteral("*")));
+
+    QTest::keyClick(designer.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(designer->editor().isDirty());
+    EXPECT_EQ(loadTemplate(path).bands[title].objects[0].rect, QRectF(2, 0.6, 190.5, 10));
+    EXPECT_EQ(loadTemplate(path + QStringLiteral(".bak")).bands[title].objects[0].rect, QRectF(0, 0, 190, 10));
+
+    reopen();
+    EXPECT_EQ(rectOf(title, 0), QRectF(2, 0.6, 190.5, 10));
+}
+
+TEST_F(Designer, MouseDragSnapsToTheGridAndCanMoveIntoAnotherBand)
+{
+    const int master = 2, summary = 6;
+    const QPoint from = centreOf(master, 0);
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(canvas(), from + QPoint(int(3.2 * canvas()->pxPerMm()), 0));
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, from + QPoint(int(3.2 * canvas()->pxPerMm()), 0));
+    EXPECT_EQ(rectOf(master, 0).topLeft(), QPointF(3, 0));
+
+    // Dragged down onto the summary band, the object moves into it.
+    const QPoint start = centreOf(master, 0);
+    const QPoint target = canvas()->toCanvas(summary, QPointF(98, 15)).toPoint();
+    QTest::mousePress(canvas(), Qt::LeftButton, {}, start);
+    QTest::mouseMove(canvas(), target);
+    QTest::mouseRelease(canvas(), Qt::LeftButton, {}, target);
+    EXPECT_TRUE(designer->editor().tpl().bands[master].objects.isEmpty());
+    ASSERT_EQ(designer->editor().tpl().bands[summary].objects.size(), 2);
+    EXPECT_EQ(designer->editor().tpl().bands[summary].objects[1].text, QStringLiteral("单号：[主表.单据编号]"));
+
+    QTest::keyClick(designer.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(designer.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(designer->editor().tpl(), loadTemplate(path)); // undone to the file's state
+}
+
+TEST_F(Designer, DroppedFieldBecomesAText)
+{
+    const int detail = 4;
+    QMimeData mime;
+    mime.setText(QStringLiteral("[从表.商品编码]"));
+    const QPointF at = canvas()->toCanvas(detail, QPointF(100.2, 2));
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &enter);
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(canvas(), &drop);
+    const auto& objs = designer->editor().tpl().bands[detail].objects;
+    ASSERT_EQ(objs.size(), 4);
+    EXPECT_EQ(objs.last().text, QStringLiteral("[从表.商品编码]"));
+    EXPECT_EQ(objs.last().rect.topLeft(), QPointF(100, 2));
+    designer->previewReport();
+    ASSERT_EQ(designer->previews.size(), 1); // the new field prints
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
+}
+
+TEST_F(Designer, PropertyPanelEditsTheSelection)
+{
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, centreOf(0, 0));
+    auto* text = designer->propertyPanel()->findChild<QPlainTextEdit*>(QStringLiteral("edtText"));
+    ASSERT_TRUE(text->isVisible());
+    text->setPlainText(QStringLiteral("[CompanyName] 采购入库单"));
+    designer->propertyPanel()->findChild<QToolButton*>(QStringLiteral("btnBold"))->click();
+    auto* width = designer->propertyPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("edtW"));
+    width->setValue(120);
+    const ReportObject& o = designer->editor().tpl().bands[0].objects[0];
+    EXPECT_EQ(o.text, QStringLiteral("[CompanyName] 采购入库单"));
+    EXPECT_TRUE(o.bold);
+    EXPECT_EQ(o.rect.width(), 120);
+}
+
+TEST_F(Designer, UnsavedChangesAreAskedAboutOnClose)
+{
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, centreOf(0, 0));
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    prompter.yesNo.push_back(false); // do not save
+    designer->reject();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Question);
+    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("报表模版“采购进货.kvr”已修改，是否保存？"));
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_EQ(loadTemplate(path), kv::test::sampleTemplate());
+
+    reopen();
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, centreOf(0, 0));
+    QTest::keyClick(canvas(), Qt::Key_Delete);
+    prompter.yesNo.push_back(true); // save
+    designer->close();
+    EXPECT_FALSE(designer->isVisible());
+    EXPECT_TRUE(loadTemplate(path).bands[0].objects.isEmpty());
+}
+
+TEST_F(Designer, ToolsPlaceObjectsAndBandsComeAndGo)
+{
+    canvas()->setTool(ObjectKind::Barcode);
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, canvas()->toCanvas(0, QPointF(140, 1)).toPoint());
+    ASSERT_EQ(designer->editor().tpl().bands[0].objects.size(), 2);
+    EXPECT_EQ(designer->editor().tpl().bands[0].objects[1].kind, ObjectKind::Barcode);
+    EXPECT_FALSE(canvas()->tool().has_value());
+
+    designer->editor().setCurrentBand(1);
+    prompter.yesNo.push_back(true);
+    designer->removeCurrentBand();
+    EXPECT_FALSE(designer->editor().tpl().band(BandType::PageHeader));
+    designer->addBand(BandType::PageHeader);
+    EXPECT_TRUE(designer->editor().tpl().band(BandType::PageHeader));
+    EXPECT_EQ(designer->editor().tpl().bands[1].type, BandType::PageHeader); // back in its place
+}

@@ -1,0 +1,102 @@
+#include "ReportSamples.h"
+#include "ScriptedPrompter.h"
+#include "reports/TfrmReportPreview.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::reports;
+
+namespace {
+
+class TestPreview : public ui::TfrmReportPreview {
+public:
+    using TfrmReportPreview::TfrmReportPreview;
+    std::optional<PageSetup> nextPage;
+
+protected:
+    bool execPageSetup(PageSetup& page) override
+    {
+        if (!nextPage) return false;
+        page = *nextPage;
+        return true;
+    }
+};
+
+class Preview : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        preview = std::make_unique<TestPreview>(kv::test::sampleTemplate(), std::make_shared<ReportData>(kv::test::sampleBill(30)));
+        preview->show();
+    }
+    void click(const char* name) { QTest::mouseClick(preview->findChild<QToolButton*>(QLatin1String(name)), Qt::LeftButton); }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TestPreview> preview;
+    test::ScopedScriptedPrompter prompter;
+};
+
+} // namespace
+
+TEST_F(Preview, MovesThroughThePagesAndZooms)
+{
+    ASSERT_EQ(preview->pageCount(), 2);
+    EXPECT_EQ(preview->currentPage(), 0);
+    click("btnNext");
+    EXPECT_EQ(preview->currentPage(), 1);
+    click("btnNext"); // disabled on the last page
+    EXPECT_EQ(preview->currentPage(), 1);
+    QTest::keyClick(preview.get(), Qt::Key_PageUp);
+    EXPECT_EQ(preview->currentPage(), 0);
+    click("btnLast");
+    EXPECT_EQ(preview->currentPage(), 1);
+    click("btnFirst");
+    EXPECT_EQ(preview->currentPage(), 0);
+
+    preview->setZoom(1.5);
+    EXPECT_DOUBLE_EQ(preview->zoom(), 1.5);
+    QTest::keyClick(preview.get(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(preview->zoom(), 1.875);
+    preview->setZoom(-2); // the whole page in the window
+    EXPECT_LT(preview->zoom(), 1.5);
+}
+
+TEST_F(Preview, PageSetupLaysTheReportOutAgain)
+{
+    preview->nextPage = PageSetup{QStringLiteral("241×140"), 241, 140, false, 5, 5, 5, 5};
+    preview->pageSetup();
+    EXPECT_EQ(preview->report().pageSize(), QSizeF(241, 140));
+    EXPECT_GT(preview->pageCount(), 2);
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+TEST_F(Preview, ExportsGoToTheFilesChosen)
+{
+    const QString base = dir.filePath(QStringLiteral("采购单"));
+    for (const char* ext : {".pdf", ".png", ".xlsx", ".csv", ".html"}) prompter.files.push_back(base + QLatin1String(ext));
+    preview->exportPdf();
+    preview->exportPicture();
+    preview->exportXlsx();
+    preview->exportCsv();
+    preview->exportHtml();
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
+    for (const char* ext : {".pdf", ".png", "_2.png", ".xlsx", ".csv", ".html"})
+        EXPECT_TRUE(QFile::exists(base + QLatin1String(ext))) << ext;
+
+    // A name without extension gets one; a cancelled dialog writes nothing.
+    prompter.files.push_back(dir.filePath(QStringLiteral("无扩展名")));
+    preview->exportCsv();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("无扩展名.csv"))));
+    preview->exportPdf();
+    EXPECT_TRUE(prompter.messages.isEmpty());
+
+    prompter.files.push_back(QStringLiteral("/no/such/dir/x.pdf"));
+    preview->exportPdf();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("打印失败，调用打印进程出错，错误信息：无法写入文件")));
+}

@@ -1,0 +1,304 @@
+#include "DbFixture.h"
+#include "OperatorRights.h"
+#include "ScriptedPrompter.h"
+
+#include "admin/MenuCatalog.h"
+#include "shell/ReminderPanel.h"
+#include "shell/TfrmMain.h"
+#include "shell/TfrmUI.h"
+#include "widgets/Desktop.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace kv;
+using namespace kv::ui;
+
+namespace {
+
+class MainWindowTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        tdm->currentOperator = {"admin", "超级管理员"};
+        tdm->company.name = "示例商贸";
+        setProgramStarter([this] { ++restarts; });
+        setDefaultProgramOpener([this](const QString& f) { opened << f; });
+    }
+    void TearDown() override
+    {
+        setProgramStarter({});
+        setDefaultProgramOpener({});
+        test::DbTest::TearDown();
+    }
+
+    std::unique_ptr<TfrmMain> openMain()
+    {
+        auto m = std::make_unique<TfrmMain>(*tdm);
+        m->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(m.get()));
+        QCoreApplication::processEvents();
+        return m;
+    }
+
+    static QString tabTitles(const TfrmMain& m)
+    {
+        QStringList t;
+        for (int i = 0; i < m.tabs()->count(); ++i) t << m.tabs()->tabText(i);
+        return t.join('|');
+    }
+
+    test::ScopedScriptedPrompter prompter;
+    int restarts = 0;
+    QStringList opened;
+};
+
+TEST_P(MainWindowTest, EveryMenuEntryExistsWithItsNameCaptionAndVisibility)
+{
+    auto m = openMain();
+    EXPECT_EQ(m->windowTitle(), "Korvelta " + QString(KV_VERSION).section('.', 0, 1) + " - 【示例商贸】");
+    int headings = 0;
+    for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
+        if (e.separator) continue;
+        SCOPED_TRACE(qPrintable(e.name));
+        if (e.isHeading()) {
+            ++headings;
+            QAction* a = m->menuBar()->findChild<QAction*>(e.name);
+            if (!a) a = m->menuItem(e.name);
+            ASSERT_TRUE(a);
+            EXPECT_EQ(a->text(), e.caption);
+            EXPECT_EQ(a->isVisible(), !e.hidden);
+            continue;
+        }
+        QAction* a = m->menuItem(e.name);
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->objectName(), e.name);
+        EXPECT_EQ(a->text(), e.caption);
+        EXPECT_EQ(a->isVisible(), !e.hidden);
+        // Qt reports a hidden action as disabled; the administrator may use every shown item.
+        EXPECT_EQ(a->isEnabled(), !e.hidden);
+    }
+    // Eight menus and the hidden top-level item "问题反馈".
+    EXPECT_EQ(headings, 9);
+    EXPECT_FALSE(m->menuItem("mmLog")->isVisible());
+    EXPECT_FALSE(m->menuItem("N3")->isVisible());
+
+    const QStringList panels = {"当前帐套：默认账套", "操作员：[admin]超级管理员", "", "", "程序版本号：" + QString(KV_VERSION), "单机版"};
+    for (int i : {0, 1, 4, 5}) EXPECT_EQ(m->statusPanel(i)->text(), panels[i]);
+}
+
+TEST_P(MainWindowTest, RightsDisableExactlyTheGuardedItemsNotGranted)
+{
+    test::grantRights(db(), "u1", {"mmCKJH", "mmSpClass"});
+    tdm->currentOperator = {"u1", "张三"};
+    auto m = openMain();
+    for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
+        if (e.separator || e.isHeading()) continue;
+        const bool granted = e.name == "mmCKJH" || e.name == "mmSpClass";
+        if (e.hidden) continue;
+        EXPECT_EQ(m->menuItem(e.name)->isEnabled(), granted || !e.guarded) << qPrintable(e.name);
+    }
+    EXPECT_TRUE(m->isMenuItemEnabled("mmOut"));
+    EXPECT_FALSE(m->runMenuItem("mmSXCH"));
+    EXPECT_TRUE(prompter.messages.isEmpty());
+
+    // The home page refuses what the menu refuses, with the goods button's own wording.
+    m->showHomePage();
+    auto* home = qobject_cast<TfrmUI*>(m->openWindow("TfrmUI"));
+    ASSERT_TRUE(home);
+    home->button(2, "mmSXCH")->click();
+    EXPECT_EQ(prompter.lastText(), "对不起，您没有查看该应用的权限，请与管理员联系。");
+    EXPECT_EQ(prompter.messages.last().title, "友情提示");
+    home->button(0, "mmSpInfo")->click();
+    EXPECT_EQ(prompter.lastText(), "对不起，您没有查看该应用的权限，请您与管理员联系。");
+    home->button(0, "mmSpClass")->click();
+    EXPECT_EQ(m->tabs()->tabText(m->tabs()->currentIndex()), "商品资料分类管理");
+    // A granted item whose window comes later says so.
+    prompter.clear();
+    home->button(1, "mmCKJH")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{"该功能尚未提供。"});
+}
+
+TEST_P(MainWindowTest, HomePageOpensFirstOnTheSalesPageAndStays)
+{
+    auto m = openMain();
+    m->showHomePage();
+    ASSERT_EQ(m->tabs()->count(), 1);
+    EXPECT_EQ(m->tabs()->tabText(0), "软件首页");
+    auto* home = qobject_cast<TfrmUI*>(m->tabs()->widget(0));
+    ASSERT_TRUE(home);
+    QStringList titles;
+    for (int i = 0; i < home->pageControl()->count(); ++i) titles << home->pageControl()->tabText(i);
+    EXPECT_EQ(titles, QStringList({" 基础资料 ", " 进货管理 ", " 销售管理 ", " 仓库管理 ", " 财务管理 ", " 明细报表 ", " 统计报表 ", " 系统设置 "}));
+    EXPECT_EQ(home->pageControl()->currentIndex(), 2);
+    EXPECT_EQ(home->button(2, "mmSXCH")->text(), "销售开单");
+    EXPECT_EQ(TfrmUI::pages()[7].buttons.last().item, "mmOut");
+
+    home->close();
+    m->tabs()->tabBar()->tabBarDoubleClicked(0);
+    m->closeAllPages();
+    m->execute("mmClose");
+    EXPECT_EQ(tabTitles(*m), "软件首页");
+    EXPECT_EQ(m->openWindow("TfrmUI"), home);
+    EXPECT_FALSE(m->tabs()->tabBar()->tabButton(0, QTabBar::RightSide));
+}
+
+TEST_P(MainWindowTest, OneTabPerWindowClassAndClosingSelectsTheTabToTheLeft)
+{
+    auto m = openMain();
+    m->showHomePage();
+    m->execute("mmSpClass");
+    m->execute("mmCustomClass");
+    m->execute("mmEmpClass");
+    m->execute("mmSpClass");
+    EXPECT_EQ(tabTitles(*m), "软件首页|商品资料分类管理|客户,供应商分类管理|职员分类管理");
+    EXPECT_EQ(m->tabs()->currentIndex(), 1);
+
+    // Closing the last tab by its own button selects the one before it.
+    m->tabs()->setCurrentIndex(3);
+    m->tabs()->currentWidget()->findChild<QToolButton*>("btnClose")->click();
+    EXPECT_EQ(tabTitles(*m), "软件首页|商品资料分类管理|客户,供应商分类管理");
+    EXPECT_EQ(m->tabs()->currentIndex(), 2);
+    // A double click on the tab strip closes the selected page.
+    m->tabs()->setCurrentIndex(1);
+    m->tabs()->tabBar()->tabBarDoubleClicked(1);
+    EXPECT_EQ(tabTitles(*m), "软件首页|客户,供应商分类管理");
+    EXPECT_EQ(m->tabs()->currentIndex(), 0);
+    // Reopened after closing: a new page, at the end.
+    m->execute("mmSpClass");
+    EXPECT_EQ(tabTitles(*m), "软件首页|客户,供应商分类管理|商品资料分类管理");
+    m->execute("mmClose");
+    EXPECT_EQ(tabTitles(*m), "软件首页");
+}
+
+TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
+{
+    {
+        auto m = openMain();
+        EXPECT_FALSE(m->reminders()->isVisible());
+        EXPECT_FALSE(m->reminderTimer()->isActive());
+    }
+    tdm->sysTips[Tdm::tipCKJH] = 3;
+    tdm->sysTips[Tdm::tipNotGetSXCH] = 2;
+    auto m = openMain();
+    ASSERT_TRUE(m->reminders()->isVisible());
+    EXPECT_EQ(m->reminderTimer()->interval(), 80);
+    EXPECT_TRUE(m->reminderTimer()->isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m->reminderTimer()->isActive(); }, 5000));
+    EXPECT_EQ(m->reminders()->height(), 250);
+    EXPECT_EQ(m->reminders()->x(), m->width() - m->reminders()->width() - 20);
+    EXPECT_EQ(m->reminders()->y(), m->height() - 250 - m->statusBar()->height() - 40);
+    EXPECT_TRUE(m->reminders()->numberLabel(4)->text().contains(">3<"));
+    EXPECT_TRUE(m->reminders()->numberLabel(2)->text().contains(">2<"));
+
+    // A number opens its list whatever the menu rights say.
+    emit m->reminders()->openItem("mmCKJH");
+    EXPECT_EQ(prompter.lastText(), "该功能尚未提供。");
+
+    emit m->reminders()->neverAgainClicked();
+    EXPECT_FALSE(m->reminders()->isVisible());
+    EXPECT_EQ(tdm->settings.integer("SysTip"), 1);
+    m->showReminders();
+    EXPECT_FALSE(m->reminders()->isVisible());
+}
+
+TEST_P(MainWindowTest, LeavingAsksThenBacksUpTheAccountSet)
+{
+    const app::ScopedClock clock(QDateTime(QDate(2015, 3, 12), QTime(18, 5, 9)));
+    tdm->settings.write("AutoBackup", 1);
+    QDir(dir.path()).mkdir("Backup");
+    const QString backup = dir.path() + "/Backup/2015-03-12 18_05_09.db";
+    auto m = openMain();
+    prompter.yesNo.push_back(false);
+    EXPECT_FALSE(m->confirmAndClose(false));
+    EXPECT_TRUE(m->isVisible());
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_NO_THROW(db().scalar("SELECT COUNT(*) FROM ZlCKInfo"));
+
+    prompter.yesNo.push_back(true);
+    EXPECT_TRUE(m->confirmAndClose(false));
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(prompter.texts().first(), "退出软件吗？");
+    ASSERT_TRUE(QFile::exists(backup));
+    EXPECT_EQ(db::Database::openSqlite(backup)->scalar("SELECT UserCode FROM ZlUserInfo").toString(), "admin");
+
+    // Leaving again within the same second finds the name taken and says so.
+    tdm->setConnection(db::Database::openSqlite(dir.path() + "/test.db"));
+    tdm->settings.write("OutIfTip", 1);
+    prompter.clear();
+    auto again = openMain();
+    EXPECT_TRUE(again->confirmAndClose(false));
+    EXPECT_EQ(prompter.texts(), QStringList{"本次自动备份不成功，请手工备份。"});
+    EXPECT_EQ(restarts, 0);
+}
+
+TEST_P(MainWindowTest, AMissingBackupDirectoryIsReportedAndTheProgramStillEnds)
+{
+    tdm->settings.write("AutoBackup", 1);
+    tdm->settings.write("AutoDir", dir.path() + "/nowhere");
+    tdm->settings.write("OutIfTip", 1);
+    auto m = openMain();
+    m->execute("mmOut");
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(prompter.texts(), QStringList{"指定的自动备份目录不存在，本次备份不成功，请在系统管理-系统全局参数设置处重新指定目录。"});
+}
+
+TEST_P(MainWindowTest, RestartEndsThisInstanceWhateverTheAnswer)
+{
+    auto m = openMain();
+    prompter.yesNo.push_back(false);
+    m->execute("N9");
+    EXPECT_FALSE(m->isVisible());
+    EXPECT_EQ(restarts, 1);
+}
+
+TEST_P(MainWindowTest, ShellCommandsOfTheSystemAndHelpMenus)
+{
+    auto m = openMain();
+    m->execute("mmNetConn");
+    EXPECT_EQ(prompter.lastText(), "单机版不需要设置服务器连接信息。");
+    prompter.yesNo = {true, false};
+    m->execute("N3");
+    EXPECT_EQ(tdm->settings.integer("DBType"), 929);
+    EXPECT_EQ(prompter.lastText(), "已成功升级到网络版，请重新启动软件。");
+    m->execute("N4");
+    EXPECT_EQ(tdm->settings.integer("DBType"), 929);
+    m->execute("N40");
+    m->execute("N24");
+    EXPECT_EQ(opened.size(), 2);
+    EXPECT_TRUE(opened[0].endsWith("Help.chm"));
+    prompter.clear();
+    m->execute("mmSysSet");
+    EXPECT_EQ(prompter.texts(), QStringList{"该功能尚未提供。"});
+}
+
+TEST_P(MainWindowTest, TheStartTipShowsOnceAfterTheFirstPaintUntilSwitchedOff)
+{
+    for (int firstRun : {0, 1}) {
+        tdm->settings.write("FirstRun", firstRun);
+        int tips = 0;
+        TfrmMain m(*tdm);
+        m.registry().addCommand("TfrmStartTip", [&](const WindowContext&) { ++tips; });
+        m.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+        QCoreApplication::processEvents();
+        m.hide();
+        m.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(tips, firstRun == 0 ? 1 : 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, MainWindowTest, ::testing::Values(db::Engine::SQLite), test::engineName);
+
+} // namespace

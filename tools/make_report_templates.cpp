@@ -1,0 +1,29 @@
+// Writes the bill forms shipped in resources/Reports from their description in
+// src/core/reports/BillTemplates.cpp. Run after changing that description:
+//   build/tools/make_report_templates resources/Reports
+#include "reports/BillTemplates.h"
+#include "reports/ReportError.h"
+#include "reports/TemplateFile.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: make_report_templates <directory>\n");
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    for (const QString& name : kv::reports::shippedTemplateNames()) {
+        QFile f(dir.filePath(name + kv::reports::kTemplateExtension));
+        if (!f.open(QIODevice::WriteOnly) || f.write(kv::reports::serializeTemplate(kv::reports::defaultBillTemplate(name))) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+            return 1;
+        }
+    }
+    return 0;
+}
