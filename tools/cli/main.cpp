@@ -4,13 +4,16 @@
 #include "app/AppContext.h"
 #include "cli/Cli.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // Printing lays text out with Qt's fonts, which need a GUI application; without a
+    // display the offscreen platform serves, so the command line runs on servers too.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvelta-cli"));
     kv::app::fixRegionalFormats();
     QTextStream out(stdout), err(stderr);

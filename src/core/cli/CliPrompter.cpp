@@ -18,8 +18,11 @@ bool CliPrompter::askYesNo(const QString& text, const QString&)
 
 std::optional<QString> CliPrompter::inputText(const QString&, const QString&, const QString&, bool)
 {
-    // An input box cannot be answered without a person: the command behaves as cancelled.
-    return std::nullopt;
+    // Without an answer the command gave, the box counts as cancelled.
+    if (answers.empty()) return std::nullopt;
+    const QString a = answers.front();
+    answers.pop_front();
+    return a;
 }
 
 void CliPrompter::clear()

@@ -2,6 +2,7 @@
 #include "common/Prompter.h"
 
 #include <QStringList>
+#include <deque>
 
 namespace kv::cli {
 
@@ -27,6 +28,9 @@ public:
     // The questions asked and the answer given: "问题 → 是/否".
     const QStringList& questions() const { return m_questions; }
     void clear();
+
+    // Answers of the input boxes a command fills itself (the name of a new class).
+    std::deque<QString> answers;
 
 private:
     bool m_answerYes;

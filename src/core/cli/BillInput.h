@@ -1,0 +1,31 @@
+#pragma once
+#include "cli/InputRecords.h"
+#include "db/Tdm.h"
+#include "trade/Bill.h"
+#include "trade/BillKind.h"
+
+namespace kv::cli {
+
+// The columns a bill record of the kind may carry: its header columns by name, "kind" and
+// "lines"; each line its goods code, quantity, price, discount and remark. The names,
+// texts and amounts of a line come from the goods and the grid's own arithmetic.
+QStringList billHeaderFields(const trade::BillKind& kind);
+QStringList billLineFields(const trade::BillKind& kind);
+
+// Turns a bill record into the bill the entry window would hand over: the partner, the
+// warehouse and the handler looked up as the pickers give them, defaults as a new bill
+// window proposes them (today, the default handler and warehouse, the partner's
+// discount), each line filled as FillSpToGrid fills it and its discounted price and
+// amount worked out as the grid does, then the window's CheckInput. Throws CliError
+// naming file, line and field; nothing is written.
+trade::Bill billFromRecord(Tdm& tdm, const trade::BillKind& kind, const InputRecord& record);
+
+// The kind's CheckInput messages for the three empty-field checks and incomplete lines.
+struct BillInputMessages {
+    QString noPartner;
+    QString noWarehouse;
+    QString incompleteLines;
+};
+const BillInputMessages& billInputMessages(const trade::BillKind& kind);
+
+} // namespace kv::cli
