@@ -8,8 +8,22 @@
 #include <QFile>
 #include <cstdio>
 
+namespace {
+
+// Qt notes a missing XDG_RUNTIME_DIR on every start of the offscreen platform; on a server
+// or in a script that is normal and must not look like a failure on standard error.
+QtMessageHandler qtHandler = nullptr;
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+    qtHandler(type, context, message);
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    qtHandler = qInstallMessageHandler(messageHandler);
     // Printing lays text out with Qt's fonts, which need a GUI application; without a
     // display the offscreen platform serves, so the command line runs on servers too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

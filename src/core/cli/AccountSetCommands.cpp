@@ -1,5 +1,6 @@
 // korvelta-cli sets ...: the account sets of the run-time directory, their backup and restore.
 
+#include "admin/AccountSets.h"
 #include "app/AppContext.h"
 #include "cli/CliError.h"
 #include "cli/Command.h"
@@ -51,25 +52,19 @@ void listSets(CommandContext& c)
 void createSet(CommandContext& c)
 {
     const QString home = homeOf(c);
+    const QString dataDir = admin::dataDirOf(home);
     const QString name = c.args[0].trimmed();
-    Tdm probe(home);
-    probe.currentAccountSet = name;
-    const QString path = probe.accountSetFile();
-    if (name.isEmpty() || path.isEmpty()) throw CliError(QStringLiteral("账套名称不能用作文件名：%1").arg(c.args[0]), CliError::Usage);
-    if (name.compare(QLatin1String("zqSale"), Qt::CaseInsensitive) == 0 || name.compare(QLatin1String("MultiDB"), Qt::CaseInsensitive) == 0)
-        throw CliError(QStringLiteral("系统演示账套，不能建立，请重新输入。"), CliError::Refused);
-    if (QFileInfo::exists(path)) throw CliError(QStringLiteral("该账套文件已存在，请重新输入。"), CliError::Refused);
+    if (const auto refusal = admin::newAccountSetRefusal(dataDir, name)) throw CliError(refusal->message, CliError::Refused);
     auto catalog = openCatalog(home);
     if (!catalog->isSqlite())
         throw CliError(QStringLiteral("网络版账套由服务器端的帐套管理程序建立：korvelta-admin pg-create-set"), CliError::Refused);
-    db::schema::createSqliteAccountSet(path);
     try {
-        db::schema::registerAccountSet(*catalog, name, qEnvironmentVariable("KORVELTA_SET_PASSWORD"), c.value(noteOption.names().first()));
-    } catch (...) {
-        QFile::remove(path);
-        throw;
+        admin::createAccountSet(*catalog, dataDir, name, qEnvironmentVariable("KORVELTA_SET_PASSWORD"),
+                                c.value(noteOption.names().first()), db::schema::defaultAccountSetPassword(), app::Clock::now());
+    } catch (const std::exception& e) {
+        throw CliError(QStringLiteral("建立账套失败。") + QString::fromUtf8(e.what()));
     }
-    c.say(QStringLiteral("建立账套成功：%1").arg(name));
+    c.say(QStringLiteral("建立账套成功。%1").arg(name));
 }
 
 // Backup and restore work on the file of an embedded set, as the desktop's menu items do.

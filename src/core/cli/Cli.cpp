@@ -139,7 +139,9 @@ int run(const QStringList& arguments, CliIo& io)
 
 Session& CommandContext::session()
 {
-    if (!m_session) m_session = Session::open(m_login);
+    if (!m_session)
+        m_session = io.connected ? std::make_unique<Session>(nullptr, io.connected, m_login.user, m_login.password)
+                                 : Session::open(m_login);
     return *m_session;
 }
 

@@ -4,6 +4,8 @@
 #include <QTextStream>
 #include <functional>
 
+namespace kv { class Tdm; }
+
 namespace kv::cli {
 
 // Where a run of the command line reads and writes: the program passes its standard
@@ -13,6 +15,9 @@ struct CliIo {
     QTextStream& err;
     // Standard input, read when a command names the file "-".
     std::function<QByteArray()> readStdin;
+    // A data module already connected to the account set (tests, benchmarks): commands use
+    // it instead of opening the set named by --home and --set. The login still applies.
+    Tdm* connected = nullptr;
 };
 
 // Runs one command line (arguments[0] is the program name) and returns the exit code:

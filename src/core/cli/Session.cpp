@@ -4,7 +4,7 @@
 #include "admin/SysLog.h"
 #include "app/AppContext.h"
 #include "cli/CliError.h"
-#include "common/PasswordHash.h"
+#include "admin/Login.h"
 #include "db/schema/AccountSetFiles.h"
 
 namespace kv::cli {
@@ -17,17 +17,12 @@ QString messageOf(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
-// The login of the desktop's login dialog, for an operator given by code.
+// The login dialog's checks for an operator given by code; its name is the stored one.
 void logIn(Tdm& tdm, const QString& code, const QString& password)
 {
-    const auto row = tdm.con().firstRow(
-        QStringLiteral("SELECT UserCode, UserName, UserPassWord, UseState FROM ZlUserInfo WHERE LOWER(UserCode)=LOWER(:sCode)"),
-        {{QStringLiteral("sCode"), code.trimmed()}});
-    if (code.trimmed().isEmpty()) throw CliError(QStringLiteral("请键入用户编码。"), CliError::Refused);
-    if (!row) throw CliError(QStringLiteral("此用户编码不存在。"), CliError::Refused);
-    if (row->integer(QStringLiteral("UseState")) != 1 || !verifyPassword(row->rawText(QStringLiteral("UserPassWord")), password.trimmed()))
-        throw CliError(QStringLiteral("登陆失败，用户名或密码错误，请重新输入您的密码。"), CliError::Refused);
-    tdm.currentOperator = {row->text(QStringLiteral("UserCode")), row->text(QStringLiteral("UserName"))};
+    const auto op = admin::operatorByCode(tdm.con(), code);
+    const QString name = op ? op->name : QStringLiteral("-");
+    if (const auto refusal = admin::Login(tdm, code, name, password)) throw CliError(refusal->message, CliError::Refused);
 }
 
 } // namespace
