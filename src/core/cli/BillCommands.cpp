@@ -8,6 +8,7 @@
 #include "trade/BillPosting.h"
 #include "trade/BillSearch.h"
 #include "trade/BillStore.h"
+#include "db/schema/TableDef.h"
 
 namespace kv::cli {
 
@@ -48,21 +49,33 @@ const trade::BillKind& kindFor(CommandContext& c, const QString& billCode)
     return c.isSet(opt(billKindOption())) ? tradeKind(c.value(opt(billKindOption()))) : kindOfCode(billCode);
 }
 
+// A row as either engine returns it, in the names and types of the account-set schema
+// (PostgreSQL folds names to lower case and returns NUMERIC as text); columns outside the
+// table (YMoney, NoPay) keep what the query gave.
+void putRow(const QString& table, const db::Row& row, QStringList* keys, QVariantMap* values)
+{
+    const db::schema::TableDef* def = db::schema::findTable(table);
+    for (int i = 0; i < row.count(); ++i) {
+        const db::schema::ColumnDef* column = def ? def->column(row.name(i)) : nullptr;
+        const QString name = column ? column->name : row.name(i);
+        QVariant v = row.value(i);
+        if (column && !v.isNull()) v = trade::columnValue(table, name, v);
+        else if (!column && !v.isNull()) v = QVariant::fromValue(Currency::fromVariant(v));
+        if (keys) *keys << name;
+        values->insert(name, v);
+    }
+}
+
 // The bill as JSON: every header column, then its lines.
-QByteArray billJson(const trade::StoredBill& bill)
+QByteArray billJson(const trade::BillKind& kind, const trade::StoredBill& bill)
 {
     QStringList keys;
     QVariantMap values;
-    for (int i = 0; i < bill.header.count(); ++i) {
-        keys << bill.header.name(i);
-        values.insert(bill.header.name(i), bill.header.value(i));
-    }
+    putRow(kind.code, bill.header, &keys, &values);
     Table lines;
-    if (!bill.lines.isEmpty())
-        for (int i = 0; i < bill.lines.first().count(); ++i) lines.columns << bill.lines.first().name(i);
     for (const db::Row& line : bill.lines) {
         QVariantMap row;
-        for (int i = 0; i < line.count(); ++i) row.insert(line.name(i), line.value(i));
+        putRow(kind.lineTable, line, lines.columns.isEmpty() ? &lines.columns : nullptr, &row);
         lines.rows << row;
     }
     keys << QStringLiteral("lines");
@@ -157,7 +170,7 @@ void showBill(CommandContext& c)
     s.require(billKindInfo(kind.code).menuItem, QStringLiteral("btnView"));
     const auto bill = trade::loadBill(s.db(), kind, code);
     if (!bill) refuseUnless(kind, code, Outcome::NotFound, {});
-    c.say(QString::fromUtf8(billJson(*bill)));
+    c.say(QString::fromUtf8(billJson(kind, *bill)));
 }
 
 // audit, cancel and delete: one stored bill, one rule, one log line.
@@ -213,10 +226,8 @@ void listBills(CommandContext& c)
     }
     Table t;
     for (const db::Row& r : s.db().rows(q.sql(), q.params)) {
-        if (t.columns.isEmpty())
-            for (int i = 0; i < r.count(); ++i) t.columns << r.name(i);
         QVariantMap row;
-        for (int i = 0; i < r.count(); ++i) row.insert(r.name(i), r.value(i));
+        putRow(kind.code, r, t.columns.isEmpty() ? &t.columns : nullptr, &row);
         t.rows << row;
     }
     writeTable(c.io.out, t, c.format());

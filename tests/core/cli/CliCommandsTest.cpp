@@ -1,0 +1,160 @@
+// The command line in process on both engines: master data, bills, stock and the log
+// through the same rules as the windows; rights, bad input and refusals leave nothing behind.
+
+#include "CliRun.h"
+#include "DbFixture.h"
+#include "OperatorRights.h"
+#include "app/AppContext.h"
+#include "cli/Session.h"
+#include "common/PasswordHash.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+class CliCommandsTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        ok({"classes", "add", "goods", "饮料"});
+        ok({"classes", "add", "partners", "供应商"});
+        ok({"classes", "add", "employees", "业务部"});
+        ok({"warehouses", "add", file("w.json", R"([{"CKName":"一号仓库","CKMan":"赵六","CKLinkMan":"赵六","CKPhone":"1","CKAddr":"杭州","IsDefault":1},
+{"CKName":"二号仓库","CKMan":"钱七","CKLinkMan":"钱七","CKPhone":"2","CKAddr":"杭州"}])")});
+        ok({"employees", "add", file("e.json", R"({"EmpName":"王小明","ClassName":"业务部","IsDefault":"1"})")});
+        ok({"goods", "add", file("g.json", R"([{"SpName":"农夫山泉 550ml","SpDw":"瓶","SpPrice":"1.2","SpOutPrice":"2.5","ClassName":"饮料"},
+{"SpName":"康师傅冰红茶","SpDw":"瓶","SpPrice":"2.1","SpOutPrice":"3.5","ClassName":"饮料"}])")});
+        ok({"partners", "import", file("p.csv", "CusName,CusMan,ClassName\n杭州娃哈哈,张三,供应商\n\"上海, 光明\",李四,供应商\n")});
+    }
+
+    QString file(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+
+    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(tdm.get(), args, in); }
+    QString ok(const QStringList& args, const QByteArray& in = {})
+    {
+        const CliResult r = run(args, in);
+        EXPECT_EQ(r.code, 0) << args.join(' ').toStdString() << ": " << r.err.toStdString();
+        return r.out;
+    }
+    int count(const QString& table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
+
+    app::ScopedClock clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
+    const QByteArray twoBills = R"({"kind":"CKJH","UnitCode":"K00001","JhNote":"首批进货","lines":[
+  {"SpCode":"S00001","SpQty":100,"SpPrice":"1.2"},
+  {"SpCode":"S00002","SpQty":"50","SpPrice":"2.1","JK":"0.9"}]}
+{"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":10}]})";
+};
+
+TEST_P(CliCommandsTest, BillsPostToStockAsTheWindowsDo)
+{
+    EXPECT_EQ(ok({"bill", "create", "-", "--audit"}, twoBills), QStringLiteral("JH.20260312-00001\nSX.20260312-00001\n"));
+    EXPECT_EQ(ok({"stock"}),
+              QStringLiteral("StockID,CKName,SpCode,SpName,SpKg,SpColor,SpDW,SpPinPai,SpSN,SpCount,CosPrice,StockMoney,SpMoney,SpCosQty\n"
+                             "1,一号仓库,S00001,农夫山泉 550ml,,,瓶,,,90,1.2,108,120,100\n"
+                             "1,一号仓库,S00002,康师傅冰红茶,,,瓶,,,50,1.89,94.5,94.5,50\n"));
+    EXPECT_EQ(ok({"stock", "--goods", "S00002", "--warehouse", "一号仓库", "--format", "json"}),
+              QStringLiteral("[\n{\"StockID\":1,\"CKName\":\"一号仓库\",\"SpCode\":\"S00002\",\"SpName\":\"康师傅冰红茶\",\"SpKg\":\"\","
+                             "\"SpColor\":\"\",\"SpDW\":\"瓶\",\"SpPinPai\":\"\",\"SpSN\":\"\",\"SpCount\":50,\"CosPrice\":1.89,"
+                             "\"StockMoney\":94.5,\"SpMoney\":94.5,\"SpCosQty\":50}\n]\n"));
+    // The sales line took the goods' sale price and the header its totals, handler and partner.
+    const QString shown = ok({"bill", "show", "SX.20260312-00001"});
+    for (const char* part : {"\"BillMoney\":25", "\"SXMan\":\"王小明\"", "\"TheUnit\":\"上海, 光明\"", "\"SpPrice\":2.5", "\"SHMan\":\"超级管理员\""})
+        EXPECT_TRUE(shown.contains(QString::fromUtf8(part))) << part << " in " << shown.toStdString();
+
+    // Audited bills stay until their audit is cancelled; the cancel takes the stock back.
+    CliResult r = run({"bill", "delete", "JH.20260312-00001"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err, QStringLiteral("已审核的单据不能删除，请去审后再删除。\n"));
+    EXPECT_EQ(run({"bill", "audit", "SX.20260312-00001"}).err, QStringLiteral("单据已经处于审核状态，不需再执行此操作。\n"));
+    EXPECT_EQ(ok({"bill", "cancel", "JH.20260312-00001"}), QStringLiteral("单据去审成功。\n"));
+    EXPECT_EQ(ok({"bill", "delete", "JH.20260312-00001"}), QStringLiteral("单据已删除。\n"));
+    EXPECT_EQ(run({"bill", "show", "JH.20260312-00001"}).err, QStringLiteral("找不到采购入库单：JH.20260312-00001\n"));
+    EXPECT_TRUE(ok({"stock", "--goods", "S00001"}).endsWith(QStringLiteral(",-10,0,0,0,0\n")));
+
+    const QString log = ok({"log"});
+    for (const char* note : {"超级管理员,命令行：新增采购入库单 JH.20260312-00001 并审核", "命令行：新增商品 2 条：S00001,S00002",
+                             "命令行：去审采购入库单 JH.20260312-00001", "命令行：删除采购入库单 JH.20260312-00001"})
+        EXPECT_TRUE(log.contains(QString::fromUtf8(note))) << note;
+}
+
+TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
+{
+    struct Case {
+        QByteArray json;
+        QString error;
+    };
+    const QList<Case> cases = {
+        {twoBills + "\n{\"kind\":\"SXCH\",\"UnitCode\":\"K00002\",\"lines\":[\n{\"SpCode\":\"S09999\",\"SpQty\":1}]}",
+         QStringLiteral("b.json:6: 字段 SpCode：商品不存在：S09999")},
+        {R"({"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":"三"}]})",
+         QStringLiteral("b.json:1: 字段 SpQty：应为数字：三")},
+        {R"({"kind":"SXCH","lines":[{"SpCode":"S00001"}]})", QStringLiteral("b.json:1: 字段 UnitCode：请选择销售出库客户。")},
+        {R"({"kind":"CKJH","UnitCode":"K00001","Colour":"红","lines":[]})",
+         QStringLiteral("b.json:1: 字段 Colour：未知字段")},
+        {R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001"},{"SpCode":"S00001"}]})",
+         QStringLiteral("b.json:1: 字段 SpCode：表格中已存在相同编码的货品信息，请重新选择。编码：S00001")},
+        {R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":""}]})",
+         QStringLiteral("b.json:1: 字段 SpQty：表格中的商品资料填写不完整。如，数量，单价等")},
+        {R"({"kind":"SPRK","lines":[]})", QStringLiteral("命令行目前可以开具")},
+        {R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001",]})", QStringLiteral("b.json:1:64: JSON 格式错误：应为字段名")},
+    };
+    for (const Case& c : cases) {
+        const CliResult r = run({"bill", "create", file("b.json", c.json)});
+        EXPECT_NE(r.code, 0) << c.json.constData();
+        EXPECT_TRUE(r.err.startsWith(c.error.startsWith(QLatin1String("b.json")) ? dir.filePath(c.error) : c.error))
+            << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << "one line";
+    }
+    EXPECT_EQ(count(QStringLiteral("CKJH")) + count(QStringLiteral("SXCH")) + count(QStringLiteral("StockInfo")), 0);
+
+    // A record the goods dialog refuses stops the whole file: the first goods stay unwritten too.
+    const CliResult r = run({"goods", "add", file("g2.json", "[{\"SpName\":\"好的\",\"ClassID\":1},\n{\"SpName\":\"\",\"ClassID\":1}]")});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_EQ(r.err, dir.filePath(QStringLiteral("g2.json:2: 字段 SpName：商品名称不能为空。\n")));
+    EXPECT_EQ(count(QStringLiteral("ZlSpInfo")), 2);
+    EXPECT_EQ(run({"goods", "add", dir.filePath(QStringLiteral("missing.csv"))}).err,
+              dir.filePath(QStringLiteral("missing.csv：文件不存在\n")));
+}
+
+TEST_P(CliCommandsTest, RightsAndLoginApplyAsInTheProgram)
+{
+    db().exec(QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState) VALUES ('clerk', '店员', :p, 1)"),
+              {{QStringLiteral("p"), hashPassword(QStringLiteral("pw1"))}});
+    grantRights(db(), QStringLiteral("clerk"), {QStringLiteral("mmViewStock"), QStringLiteral("mmCKJH"), QStringLiteral("btnAdd")});
+    const QString pw = file(QStringLiteral("pw"), "pw1\n");
+    const QStringList as{"--user", "clerk", "--password-file", pw};
+
+    EXPECT_EQ(run(as + QStringList{"stock"}).code, 0);
+    const CliResult noRight = run(as + QStringList{"goods", "list"});
+    EXPECT_EQ(noRight.code, 3);
+    EXPECT_EQ(noRight.err, cli::kNoRightText + QLatin1Char('\n'));
+    // The purchase window may add bills but not audit them; the sales window is closed.
+    const CliResult created = run(as + QStringList{"bill", "create", "-"}, twoBills.left(twoBills.indexOf("\n{\"kind\":\"SXCH\"")));
+    EXPECT_EQ(created.out, QStringLiteral("JH.20260312-00001\n"));
+    EXPECT_EQ(run(as + QStringList{"bill", "audit", "JH.20260312-00001"}).err, cli::kNoRightText + QLatin1Char('\n'));
+    EXPECT_EQ(run(as + QStringList{"bill", "create", "--audit", "-"}, twoBills).err, cli::kNoRightText + QLatin1Char('\n'));
+    EXPECT_EQ(count(QStringLiteral("CKJH")), 1);
+    EXPECT_TRUE(ok({"log"}).contains(QStringLiteral("店员,命令行：新增采购入库单 JH.20260312-00001")));
+
+    const CliResult wrong = run({"--user", "clerk", "--password-file", file(QStringLiteral("pw2"), "nope"), "stock"});
+    EXPECT_EQ(wrong.code, 3);
+    EXPECT_EQ(wrong.err, QStringLiteral("登陆失败，用户名或密码错误，请重新输入您的密码。\n"));
+    EXPECT_EQ(run({"--password", "x", "stock"}).code, 2);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(CliCommandsTest);
+
+} // namespace
