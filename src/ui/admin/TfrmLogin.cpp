@@ -58,7 +58,7 @@ TfrmLogin::TfrmLogin(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
     m_cbbUserName->setObjectName(QStringLiteral("cbbUserName"));
     m_cbbUserName->setEditable(false);
     m_cbbUserName->setToolTip(QStringLiteral("请选择您的用户名称"));
-    m_cbbUserName->setMinimumWidth(180);
+    m_cbbUserName->setMinimumWidth(220);
 
     m_edtPassWord = new QLineEdit(this);
     m_edtPassWord->setObjectName(QStringLiteral("edtPassWord"));

@@ -3,12 +3,16 @@
 #include "ScriptedPrompter.h"
 
 #include "admin/Login.h"
+#include "admin/MenuCatalog.h"
 #include "admin/Operators.h"
 #include "admin/Rights.h"
 #include "admin/TfrmEditUser.h"
 #include "admin/TfrmUserManager.h"
+#include "forms/base/TfrmBase.h"
+#include "shell/TfrmMain.h"
 #include "widgets/DataGrid.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -216,6 +220,29 @@ TEST_P(OperatorWindowsTest, DeleteAsksAndRemoves)
     EXPECT_EQ(prompts.lastText(), QString("已成功删除该操作员。"));
     EXPECT_FALSE(admin::readOperator(db(), "zhang"));
     EXPECT_EQ(w->grid()->model()->rowCount(), 1);
+}
+
+// The administrator grants two menu items; the operator, once logged in, finds exactly
+// those guarded items enabled and the others disabled.
+TEST_P(OperatorWindowsTest, GrantedMenuItemsAreExactlyTheEnabledOnes)
+{
+    addZhang();
+    QList<admin::RightTick> ticks;
+    for (const admin::TNoteRecord& n : admin::loadRights(db(), "zhang"))
+        ticks.append({n.MainKey, n.ModuleEnName == "mmCKJH" || n.ModuleEnName == "mmSpInfo"});
+    admin::saveRights(db(), "admin", "zhang", ticks);
+
+    ASSERT_FALSE(admin::Login(*tdm, "zhang", "张三", "abc"));
+    TfrmMain main(*tdm);
+    QStringList enabled;
+    for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
+        if (!e.guarded || e.isHeading()) continue;
+        QAction* item = main.menuItem(e.name);
+        ASSERT_NE(item, nullptr) << e.name.toStdString();
+        if (item->isEnabled()) enabled << e.name;
+    }
+    EXPECT_EQ(enabled, (QStringList{"mmSpInfo", "mmCKJH"}));
+    EXPECT_TRUE(main.menuItem("mmLock")->isEnabled()); // never guarded
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, OperatorWindowsTest, ::testing::Values(db::Engine::SQLite), test::engineName);
