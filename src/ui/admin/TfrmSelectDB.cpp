@@ -1,6 +1,7 @@
 #include "admin/TfrmSelectDB.h"
 
 #include "admin/AccountSets.h"
+#include "admin/DialogParts.h"
 #include "admin/TfrmAddDB.h"
 #include "admin/TfrmNetConfig.h"
 #include "common/Prompter.h"
@@ -40,9 +41,7 @@ TfrmSelectDB::TfrmSelectDB(Tdm& tdm, int dbType, QWidget* parent) : TfrmBase(par
     m_view->setMinimumSize(480, 260);
 
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        QPushButton* b = newButton(this, name, caption);
         b->setMinimumWidth(110);
         return b;
     };
