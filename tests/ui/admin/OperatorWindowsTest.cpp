@@ -69,7 +69,7 @@ TEST_P(OperatorWindowsTest, EditUserFiltersKeysAndChecksInOrder)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.windowTitle(), QString("新增用户"));
     EXPECT_EQ(dlg.cbbUseState()->currentText(), QString("使用"));
-    EXPECT_TRUE(dlg.edtUserCode()->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtUserCode());
 
     QTest::keyClicks(dlg.edtUserCode(), "li-4");
     EXPECT_EQ(dlg.edtUserCode()->text(), QString("li4"));
@@ -81,7 +81,7 @@ TEST_P(OperatorWindowsTest, EditUserFiltersKeysAndChecksInOrder)
 
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("用户名称不能为空。"));
-    EXPECT_TRUE(dlg.edtUserName()->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtUserName());
     dlg.edtUserName()->setText("李四");
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("请输入密码提示问题，用于找回密码。"));
@@ -90,7 +90,7 @@ TEST_P(OperatorWindowsTest, EditUserFiltersKeysAndChecksInOrder)
     dlg.edtDaan()->setText("某人");
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("两次输入的用户密码不一致，请重新输入。"));
-    EXPECT_TRUE(dlg.edtPassWord2()->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtPassWord2());
     QTest::keyClicks(dlg.edtPassWord2(), "ab~");
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("添加用户成功，请返回用户帐户管理界面赋予该用户权限。"));
