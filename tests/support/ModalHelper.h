@@ -1,5 +1,6 @@
 #pragma once
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
@@ -24,6 +25,8 @@ void whenModal(std::function<void(W*)> fn)
             if (QWidget* other = QApplication::activeModalWidget()) other->close();
             return;
         }
+        // Keys reach the window only once it is active.
+        QTest::qWaitForWindowActive(w);
         fn(w);
     });
     timer->start(10);

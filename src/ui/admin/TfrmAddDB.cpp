@@ -1,6 +1,7 @@
 #include "admin/TfrmAddDB.h"
 
 #include "admin/AccountSets.h"
+#include "admin/DialogParts.h"
 #include "app/AppContext.h"
 #include "common/Prompter.h"
 #include "db/Tdm.h"
@@ -11,7 +12,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kv::ui {
 
@@ -20,22 +20,16 @@ TfrmAddDB::TfrmAddDB(Tdm& tdm, db::Database& catalog, const QString& dataDir, QW
 {
     setWindowTitle(QStringLiteral("新建账套"));
     setObjectName(QStringLiteral("TfrmAddDB"));
-    m_edtDBName = new QLineEdit(this);
-    m_edtDBName->setObjectName(QStringLiteral("edtDBName"));
-    m_edtDBName->setMinimumWidth(220);
-    m_edtPwd = new QLineEdit(this);
-    m_edtPwd->setObjectName(QStringLiteral("edtPwd"));
-    m_edtPwd->setEchoMode(QLineEdit::Password);
+    m_edtDBName = newEdit(this, "edtDBName");
+    m_edtPwd = newEdit(this, "edtPwd", 0, true);
+    m_edtPwd->setMinimumWidth(120);
     m_lblDefaultPwd = new QLabel(QStringLiteral("(默认密码：") + tdm.settings.str(QStringLiteral("DefaultDBPwd")) + QLatin1Char(')'), this);
     m_memNote = new QPlainTextEdit(this);
     m_memNote->setObjectName(QStringLiteral("memNote"));
     m_memNote->setTabChangesFocus(true);
     m_memNote->setFixedHeight(80);
-    m_btnOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {m_btnOK, m_btnCancel}) b->setAutoDefault(false);
+    m_btnOK = newButton(this, "btnOK", QStringLiteral("确定(&Y)"));
+    m_btnCancel = newButton(this, "btnCancel", QStringLiteral("取消(&C)"));
 
     auto* pwd = new QHBoxLayout;
     pwd->addWidget(m_edtPwd);
@@ -44,13 +38,7 @@ TfrmAddDB::TfrmAddDB(Tdm& tdm, db::Database& catalog, const QString& dataDir, QW
     form->addRow(QStringLiteral("账套名称："), m_edtDBName);
     form->addRow(QStringLiteral("账套密码："), pwd);
     form->addRow(QStringLiteral("账套说明："), m_memNote);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addLayout(buttons);
+    layOutDialog(this, form, {m_btnOK, m_btnCancel});
 
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmAddDB::create);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,6 @@
 #include "admin/TfrmEditUser.h"
 
+#include "admin/DialogParts.h"
 #include "admin/TfrmModWenTi.h"
 #include "admin/WaitCursor.h"
 #include "common/Prompter.h"
@@ -7,12 +8,10 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kv::ui {
 
@@ -33,32 +32,21 @@ TfrmEditUser::TfrmEditUser(Tdm& tdm, admin::OperatorMode mode, QWidget* parent) 
     const bool adding = mode == admin::OperatorMode::Add;
     setWindowTitle(adding ? QStringLiteral("新增用户") : QStringLiteral("修改用户"));
     setObjectName(QStringLiteral("TfrmEditUser"));
-    auto edit = [this](const char* name, int maxLength) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        if (maxLength > 0) e->setMaxLength(maxLength);
-        e->setMinimumWidth(220);
-        return e;
-    };
-    m_edtUserCode = edit("edtUserCode", 10);
+    m_edtUserCode = newEdit(this, "edtUserCode", 10);
     m_edtUserCode->setReadOnly(!adding);
-    m_edtUserName = edit("edtUserName", 20);
-    m_edtPassWord = edit("edtPassWord", 20);
-    m_edtPassWord->setEchoMode(QLineEdit::Password);
-    m_edtPassWord2 = edit("edtPassWord2", 20);
-    m_edtPassWord2->setEchoMode(QLineEdit::Password);
+    m_edtUserName = newEdit(this, "edtUserName", 20);
+    m_edtPassWord = newEdit(this, "edtPassWord", 20, true);
+    m_edtPassWord2 = newEdit(this, "edtPassWord2", 20, true);
     m_cbbUseState = new QComboBox(this);
     m_cbbUseState->setObjectName(QStringLiteral("cbbUseState"));
     m_cbbUseState->addItems({QStringLiteral("使用"), QStringLiteral("停用")});
     m_cbbWenTi = newQuestionBox(this, QStringLiteral("cbbWenTi"));
-    m_edtDaan = edit("edtDaan", 50);
-    m_edtNote = edit("edtNote", 255);
+    m_edtDaan = newEdit(this, "edtDaan", 50);
+    m_edtNote = newEdit(this, "edtNote", 255);
     for (QLineEdit* e : {m_edtUserCode, m_edtPassWord, m_edtPassWord2}) e->installEventFilter(this);
 
-    m_btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
-    m_btnExit = new QPushButton(QStringLiteral("退出(&E)"), this);
-    m_btnExit->setObjectName(QStringLiteral("btnExit"));
+    m_btnSave = newButton(this, "btnSave", QStringLiteral("保存(&S)"));
+    m_btnExit = newButton(this, "btnExit", QStringLiteral("退出(&E)"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("用户编码 "), m_edtUserCode);
@@ -69,15 +57,8 @@ TfrmEditUser::TfrmEditUser(Tdm& tdm, admin::OperatorMode mode, QWidget* parent) 
     form->addRow(QStringLiteral("提示问题 "), m_cbbWenTi);
     form->addRow(QStringLiteral("问题答案"), m_edtDaan);
     form->addRow(QStringLiteral("用户描述 "), m_edtNote);
-    auto* note = new QLabel(QStringLiteral("提示：提示问题、问题答案用于找回密码"), this);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnSave);
-    buttons->addWidget(m_btnExit);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addWidget(note);
-    main->addLayout(buttons);
+    form->addRow(new QLabel(QStringLiteral("提示：提示问题、问题答案用于找回密码"), this));
+    layOutDialog(this, form, {m_btnSave, m_btnExit});
 
     connect(m_btnSave, &QPushButton::clicked, this, &TfrmEditUser::save);
     connect(m_btnExit, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,15 +1,14 @@
 #include "admin/TfrmGetPassWord.h"
 
+#include "admin/DialogParts.h"
 #include "admin/Login.h"
 #include "admin/Operators.h"
 #include "common/Prompter.h"
 #include "db/Tdm.h"
 
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kv::ui {
 
@@ -21,31 +20,17 @@ TfrmGetPassWord::TfrmGetPassWord(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &
 {
     setWindowTitle(kTitle);
     setObjectName(QStringLiteral("TfrmGetPassWord"));
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(220);
-        return e;
-    };
-    m_edtUserCode = edit("edtUserCode");
-    m_edtWenTi = edit("edtWenTi");
-    m_edtDaan = edit("edtDaan");
-    m_btnOK = new QPushButton(QStringLiteral("提交(&Y)"), this);
-    m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_edtUserCode = newEdit(this, "edtUserCode");
+    m_edtWenTi = newEdit(this, "edtWenTi");
+    m_edtDaan = newEdit(this, "edtDaan");
+    m_btnOK = newButton(this, "btnOK", QStringLiteral("提交(&Y)"));
+    m_btnClose = newButton(this, "btnClose", QStringLiteral("关闭(&C)"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("用户编码"), m_edtUserCode);
     form->addRow(QStringLiteral("密码提示问题"), m_edtWenTi);
     form->addRow(QStringLiteral("密码提示答案"), m_edtDaan);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnClose);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addLayout(buttons);
+    layOutDialog(this, form, {m_btnOK, m_btnClose});
 
     connect(m_edtUserCode, &QLineEdit::editingFinished, this, &TfrmGetPassWord::showQuestion);
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmGetPassWord::submit);

@@ -1,11 +1,11 @@
 #include "admin/TfrmLockSys.h"
 
+#include "admin/DialogParts.h"
 #include "admin/Login.h"
 #include "common/Prompter.h"
 #include "db/Tdm.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,27 +18,16 @@ TfrmLockSys::TfrmLockSys(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
     setWindowTitle(QStringLiteral("系统锁定"));
     setObjectName(QStringLiteral("TfrmLockSys"));
     setEnterAsTab(false);
-    auto* label = new QLabel(QStringLiteral("系统已锁定，请输入密码："), this);
-    m_edtPassWord = new QLineEdit(this);
-    m_edtPassWord->setObjectName(QStringLiteral("edtPassWord"));
     // Masked: a locked screen is exactly where someone else looks on.
-    m_edtPassWord->setEchoMode(QLineEdit::Password);
-    m_edtPassWord->setMinimumWidth(240);
-    m_btnUnLock = new QPushButton(QStringLiteral("解锁"), this);
-    m_btnUnLock->setObjectName(QStringLiteral("btnUnLock"));
+    m_edtPassWord = newEdit(this, "edtPassWord", 0, true);
+    m_btnUnLock = newButton(this, "btnUnLock", QStringLiteral("解锁"));
     m_btnUnLock->setDefault(true);
-    m_btnExit = new QPushButton(QStringLiteral("退出系统"), this);
-    m_btnExit->setObjectName(QStringLiteral("btnExit"));
-    m_btnExit->setAutoDefault(false);
+    m_btnExit = newButton(this, "btnExit", QStringLiteral("退出系统"));
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnUnLock);
-    buttons->addWidget(m_btnExit);
-    auto* main = new QVBoxLayout(this);
-    main->addWidget(label);
-    main->addWidget(m_edtPassWord);
-    main->addLayout(buttons);
+    auto* fields = new QVBoxLayout;
+    fields->addWidget(new QLabel(QStringLiteral("系统已锁定，请输入密码："), this));
+    fields->addWidget(m_edtPassWord);
+    layOutDialog(this, fields, {m_btnUnLock, m_btnExit});
 
     connect(m_btnUnLock, &QPushButton::clicked, this, [this] { guarded([this] { unlock(); }); });
     connect(m_btnExit, &QPushButton::clicked, this, &TfrmLockSys::leave);

@@ -1,5 +1,6 @@
 #include "admin/TfrmLogin.h"
 
+#include "admin/DialogParts.h"
 #include "admin/Login.h"
 #include "admin/TfrmGetPassWord.h"
 #include "common/Prompter.h"
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kv::ui {
 
@@ -48,9 +48,7 @@ TfrmLogin::TfrmLogin(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
     // Enter belongs to the password box, which logs in.
     setEnterAsTab(false);
 
-    m_edtUserCode = new QLineEdit(this);
-    m_edtUserCode->setObjectName(QStringLiteral("edtUserCode"));
-    m_edtUserCode->setMaxLength(20);
+    m_edtUserCode = newEdit(this, "edtUserCode", 20);
     m_edtUserCode->setToolTip(QStringLiteral("请输入您的用户编码"));
     m_edtUserCode->hide();
 
@@ -58,42 +56,28 @@ TfrmLogin::TfrmLogin(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
     m_cbbUserName->setObjectName(QStringLiteral("cbbUserName"));
     m_cbbUserName->setEditable(false);
     m_cbbUserName->setToolTip(QStringLiteral("请选择您的用户名称"));
-    m_cbbUserName->setMinimumWidth(180);
+    m_cbbUserName->setMinimumWidth(220);
 
-    m_edtPassWord = new QLineEdit(this);
-    m_edtPassWord->setObjectName(QStringLiteral("edtPassWord"));
-    m_edtPassWord->setMaxLength(20);
-    m_edtPassWord->setEchoMode(QLineEdit::Password);
+    m_edtPassWord = newEdit(this, "edtPassWord", 20, true);
     m_edtPassWord->setToolTip(QStringLiteral("请正确键入您的验证密码"));
 
-    m_btnLogin = new QPushButton(QStringLiteral("登 陆(&L)"), this);
-    m_btnLogin->setObjectName(QStringLiteral("btnLogin"));
-    m_btnLogin->setAutoDefault(false);
-    m_btnExit = new QPushButton(QStringLiteral("退 出(&C)"), this);
-    m_btnExit->setObjectName(QStringLiteral("btnExit"));
-    m_btnExit->setAutoDefault(false);
+    m_btnLogin = newButton(this, "btnLogin", QStringLiteral("登 陆(&L)"));
+    m_btnExit = newButton(this, "btnExit", QStringLiteral("退 出(&C)"));
 
     m_lblGetPassWord = new QLabel(QStringLiteral("<a href=\"#\">找回密码</a>"), this);
     m_lblGetPassWord->setObjectName(QStringLiteral("lblGetPassWord"));
     auto* hint = new QLabel(QStringLiteral("友情提示：默认密码为空，直接点击登陆即可！"), this);
     hint->setObjectName(QStringLiteral("lblHint"));
 
-    auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("登陆用户"), m_cbbUserName);
-    form->addRow(QStringLiteral("验证密码"), m_edtPassWord);
     auto* links = new QHBoxLayout;
     links->addWidget(hint);
     links->addStretch();
     links->addWidget(m_lblGetPassWord);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnLogin);
-    buttons->addWidget(m_btnExit);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addLayout(links);
-    main->addLayout(buttons);
-    main->addWidget(m_edtUserCode);
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("登陆用户"), m_cbbUserName);
+    form->addRow(QStringLiteral("验证密码"), m_edtPassWord);
+    form->addRow(links);
+    layOutDialog(this, form, {m_btnLogin, m_btnExit})->addWidget(m_edtUserCode);
 
     connect(m_cbbUserName, &UserNameBox::aboutToShowPopup, this, [this] { guarded([this] { fillNames(); }); });
     connect(m_cbbUserName, &QComboBox::activated, this,

@@ -1,5 +1,6 @@
 #include "admin/TfrmModPWD.h"
 
+#include "admin/DialogParts.h"
 #include "admin/Login.h"
 #include "common/Prompter.h"
 #include "db/Tdm.h"
@@ -8,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kv::ui {
 
@@ -16,26 +16,17 @@ TfrmModPWD::TfrmModPWD(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
 {
     setWindowTitle(QStringLiteral("修改当前用户密码"));
     setObjectName(QStringLiteral("TfrmModPWD"));
-    auto edit = [this](const char* name, bool masked) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMaxLength(20);
-        if (masked) e->setEchoMode(QLineEdit::Password);
-        return e;
-    };
-    m_edtUserCode = edit("edtUserCode", false);
+    m_edtUserCode = newEdit(this, "edtUserCode");
     m_edtUserCode->setReadOnly(true);
     m_edtUserCode->setText(tdm.currentOperator.code);
-    m_edtUserName = edit("edtUserName", false);
+    m_edtUserName = newEdit(this, "edtUserName");
     m_edtUserName->setReadOnly(true);
     m_edtUserName->setText(tdm.currentOperator.name);
-    m_edtOldPwd = edit("edtOldPwd", true);
-    m_edtNewPwd = edit("edtNewPwd", true);
-    m_edtNewPwd2 = edit("edtNewPwd2", true);
-    m_btnSave = new QPushButton(QStringLiteral("保存(&S)"), this);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
-    m_btnClose = new QPushButton(QStringLiteral("关闭(&C)"), this);
-    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_edtOldPwd = newEdit(this, "edtOldPwd", 20, true);
+    m_edtNewPwd = newEdit(this, "edtNewPwd", 20, true);
+    m_edtNewPwd2 = newEdit(this, "edtNewPwd2", 20, true);
+    m_btnSave = newButton(this, "btnSave", QStringLiteral("保存(&S)"));
+    m_btnClose = newButton(this, "btnClose", QStringLiteral("关闭(&C)"));
 
     auto* user = new QHBoxLayout;
     user->addWidget(m_edtUserCode);
@@ -45,13 +36,7 @@ TfrmModPWD::TfrmModPWD(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
     form->addRow(QStringLiteral("旧密码"), m_edtOldPwd);
     form->addRow(QStringLiteral("新密码"), m_edtNewPwd);
     form->addRow(QStringLiteral("确认新密码"), m_edtNewPwd2);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnSave);
-    buttons->addWidget(m_btnClose);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addLayout(buttons);
+    layOutDialog(this, form, {m_btnSave, m_btnClose});
 
     connect(m_btnSave, &QPushButton::clicked, this, &TfrmModPWD::save);
     connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);

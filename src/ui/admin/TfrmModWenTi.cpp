@@ -1,5 +1,6 @@
 #include "admin/TfrmModWenTi.h"
 
+#include "admin/DialogParts.h"
 #include "admin/Login.h"
 #include "admin/OperatorCommon.h"
 #include "common/Prompter.h"
@@ -7,10 +8,8 @@
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace kv::ui {
 
@@ -30,24 +29,16 @@ TfrmModWenTi::TfrmModWenTi(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
 {
     setWindowTitle(QStringLiteral("修改当前操作员的密码提示问题"));
     setObjectName(QStringLiteral("TfrmModWenTi"));
-    auto edit = [this](const char* name) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        return e;
-    };
-    m_edtUser = edit("edtUser");
+    m_edtUser = newEdit(this, "edtUser");
     m_edtUser->setReadOnly(true);
     m_edtUser->setText(admin::operatorLabel(tdm.currentOperator));
-    m_edtPassWord = edit("edtPassWord");
-    m_edtPassWord->setEchoMode(QLineEdit::Password);
+    m_edtPassWord = newEdit(this, "edtPassWord", 0, true);
     m_cbbOldWenTi = newQuestionBox(this, QStringLiteral("cbbOldWenTi"));
     m_cbbNewWenTi = newQuestionBox(this, QStringLiteral("cbbNewWenTi"));
-    m_edtOldDaan = edit("edtOldDaan");
-    m_edtNewDaan = edit("edtNewDaan");
-    m_btnOK = new QPushButton(QStringLiteral("确定(&Y)"), this);
-    m_btnOK->setObjectName(QStringLiteral("btnOK"));
-    m_btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    m_edtOldDaan = newEdit(this, "edtOldDaan");
+    m_edtNewDaan = newEdit(this, "edtNewDaan");
+    m_btnOK = newButton(this, "btnOK", QStringLiteral("确定(&Y)"));
+    m_btnCancel = newButton(this, "btnCancel", QStringLiteral("取消(&C)"));
 
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("当前操作员"), m_edtUser);
@@ -56,13 +47,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
     form->addRow(QStringLiteral("旧的密码答案"), m_edtOldDaan);
     form->addRow(QStringLiteral("新的密码问题"), m_cbbNewWenTi);
     form->addRow(QStringLiteral("新的密码答案"), m_edtNewDaan);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_btnOK);
-    buttons->addWidget(m_btnCancel);
-    auto* main = new QVBoxLayout(this);
-    main->addLayout(form);
-    main->addLayout(buttons);
+    layOutDialog(this, form, {m_btnOK, m_btnCancel});
 
     connect(m_btnOK, &QPushButton::clicked, this, &TfrmModWenTi::save);
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,6 @@
 #include "admin/TfrmNetConfig.h"
 
+#include "admin/DialogParts.h"
 #include "admin/ServerConfig.h"
 #include "common/Prompter.h"
 
@@ -18,13 +19,6 @@ TfrmNetConfig::TfrmNetConfig(app::Settings& settings, QWidget* parent) : TfrmBas
 {
     setWindowTitle(QStringLiteral("服务器配置程序"));
     setObjectName(QStringLiteral("TfrmNetConfig"));
-    auto edit = [this](QWidget* owner, const char* name, bool masked = false) {
-        auto* e = new QLineEdit(owner);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setMinimumWidth(200);
-        if (masked) e->setEchoMode(QLineEdit::Password);
-        return e;
-    };
     m_rbLan = new QRadioButton(QStringLiteral("连接到局域网服务器"), this);
     m_rbLan->setObjectName(QStringLiteral("rbLan"));
     m_rbWan = new QRadioButton(QStringLiteral("连接到互联网服务器(Lumora)"), this);
@@ -32,15 +26,15 @@ TfrmNetConfig::TfrmNetConfig(app::Settings& settings, QWidget* parent) : TfrmBas
     m_rbLan->setChecked(true);
 
     m_pnlLan = new QWidget(this);
-    m_edtServerIP = edit(m_pnlLan, "edtServerIP");
+    m_edtServerIP = newEdit(m_pnlLan, "edtServerIP");
     auto* lan = new QFormLayout(m_pnlLan);
     lan->setContentsMargins(0, 0, 0, 0);
     lan->addRow(new QLabel(QStringLiteral("请输入服务器端电脑的IP地址"), m_pnlLan));
     lan->addRow(m_edtServerIP);
 
     m_pnlWan = new QWidget(this);
-    m_edtWanUser = edit(m_pnlWan, "edtWanUser");
-    m_edtWanPsw = edit(m_pnlWan, "edtWanPsw", true);
+    m_edtWanUser = newEdit(m_pnlWan, "edtWanUser");
+    m_edtWanPsw = newEdit(m_pnlWan, "edtWanPsw", 0, true);
     auto* wan = new QFormLayout(m_pnlWan);
     wan->setContentsMargins(0, 0, 0, 0);
     wan->addRow(QStringLiteral("用户名"), m_edtWanUser);
@@ -48,10 +42,10 @@ TfrmNetConfig::TfrmNetConfig(app::Settings& settings, QWidget* parent) : TfrmBas
 
     m_pnlMore = new QWidget(this);
     m_pnlMore->setObjectName(QStringLiteral("pnlMore"));
-    m_edtPort = edit(m_pnlMore, "edtPort");
+    m_edtPort = newEdit(m_pnlMore, "edtPort");
     m_edtPort->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edtPort));
-    m_edtLoginName = edit(m_pnlMore, "edtLoginName");
-    m_edtPwd = edit(m_pnlMore, "edtPwd", true);
+    m_edtLoginName = newEdit(m_pnlMore, "edtLoginName");
+    m_edtPwd = newEdit(m_pnlMore, "edtPwd", 0, true);
     auto* more = new QFormLayout(m_pnlMore);
     more->setContentsMargins(0, 0, 0, 0);
     more->addRow(QStringLiteral("服务器端口号："), m_edtPort);
@@ -59,13 +53,9 @@ TfrmNetConfig::TfrmNetConfig(app::Settings& settings, QWidget* parent) : TfrmBas
     more->addRow(QStringLiteral("SA用户密码："), m_edtPwd);
     m_pnlMore->hide();
 
-    m_btnMore = new QPushButton(QStringLiteral("更多(&M)..."), this);
-    m_btnMore->setObjectName(QStringLiteral("btnMore"));
-    m_btnSave = new QPushButton(QStringLiteral("保存(&Y)"), this);
-    m_btnSave->setObjectName(QStringLiteral("btnSave"));
-    m_btnCancel = new QPushButton(QStringLiteral("取消(&C)"), this);
-    m_btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    for (QPushButton* b : {m_btnMore, m_btnSave, m_btnCancel}) b->setAutoDefault(false);
+    m_btnMore = newButton(this, "btnMore", QStringLiteral("更多(&M)..."));
+    m_btnSave = newButton(this, "btnSave", QStringLiteral("保存(&Y)"));
+    m_btnCancel = newButton(this, "btnCancel", QStringLiteral("取消(&C)"));
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_btnMore);

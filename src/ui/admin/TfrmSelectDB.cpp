@@ -1,6 +1,7 @@
 #include "admin/TfrmSelectDB.h"
 
 #include "admin/AccountSets.h"
+#include "admin/DialogParts.h"
 #include "admin/TfrmAddDB.h"
 #include "admin/TfrmNetConfig.h"
 #include "common/Prompter.h"
@@ -35,13 +36,12 @@ TfrmSelectDB::TfrmSelectDB(Tdm& tdm, int dbType, QWidget* parent) : TfrmBase(par
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
     m_view->verticalHeader()->hide();
+    m_view->setWordWrap(false);
     m_view->setStyleSheet(QStringLiteral("QTableView::item:selected { background: rgb(244, 245, 252); color: black; }"));
-    m_view->setMinimumSize(440, 260);
+    m_view->setMinimumSize(480, 260);
 
     auto button = [this](const char* name, const QString& caption) {
-        auto* b = new QPushButton(caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setAutoDefault(false);
+        QPushButton* b = newButton(this, name, caption);
         b->setMinimumWidth(110);
         return b;
     };
@@ -129,8 +129,10 @@ void TfrmSelectDB::LoadMultiDB()
         ShowError(QStringLiteral("读取账套管理文件失败。") + errorText(e));
     }
     m_view->setColumnWidth(0, 80);
-    m_view->setColumnWidth(1, 110);
     m_view->setColumnWidth(2, 235);
+    // The creation time is shown whole even where the font is wider than the 110 pixels meant for it.
+    m_view->resizeColumnToContents(1);
+    m_view->setColumnWidth(1, qMax(110, m_view->columnWidth(1)));
     if (m_model->rowCount() > 0) m_view->selectRow(0);
 }
 

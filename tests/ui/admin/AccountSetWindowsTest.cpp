@@ -119,7 +119,7 @@ TEST_F(AccountSetWindowsTest, CreatesANewSetAfterItsChecks)
         EXPECT_EQ(dlg->lblDefaultPwd()->text(), QString("(默认密码：88888888)"));
         QTest::keyClicks(dlg->edtDBName(), "ZQSALE.db");
         QTest::keyClick(dlg->edtDBName(), Qt::Key_Return); // Enter moves on, it does not press a button
-        EXPECT_TRUE(dlg->edtPwd()->hasFocus());
+        EXPECT_EQ(dlg->focusWidget(), dlg->edtPwd());
         QTest::mouseClick(dlg->btnOK(), Qt::LeftButton);
         EXPECT_EQ(prompts.lastText(), QString("系统演示账套，不能建立，请重新输入。"));
         EXPECT_EQ(dlg->edtDBName()->selectedText(), QString("ZQSALE.db"));

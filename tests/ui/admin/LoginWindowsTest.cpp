@@ -54,7 +54,7 @@ TEST_P(LoginWindowsTest, LoginProposesAdministratorAndEnterLogsIn)
     EXPECT_EQ(login.cbbUserName()->currentText(), QString("超级管理员"));
     EXPECT_EQ(login.edtUserCode()->text(), QString("admin"));
     EXPECT_FALSE(login.edtUserCode()->isVisible());
-    EXPECT_TRUE(login.edtPassWord()->hasFocus());
+    EXPECT_EQ(login.focusWidget(), login.edtPassWord());
     EXPECT_EQ(login.edtPassWord()->echoMode(), QLineEdit::Password);
     EXPECT_FALSE(login.CanLogin());
 
@@ -125,17 +125,17 @@ TEST_P(LoginWindowsTest, RecoveryAsksForANewPassword)
     EXPECT_EQ(dlg.windowTitle(), QString("找回密码"));
     QTest::mouseClick(dlg.btnOK(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("请输入用户编码。"));
-    EXPECT_TRUE(dlg.edtUserCode()->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtUserCode());
 
     // Enter moves on, and leaving the code shows the stored question.
     type(dlg.edtUserCode(), "zhang");
     QTest::keyClick(dlg.edtUserCode(), Qt::Key_Return);
-    EXPECT_TRUE(dlg.edtWenTi()->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtWenTi());
     EXPECT_EQ(dlg.edtWenTi()->text(), QString("我的生日是多少"));
 
     QTest::mouseClick(dlg.btnOK(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("请输入密码提示答案。"));
-    EXPECT_TRUE(dlg.edtDaan()->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtDaan());
 
     type(dlg.edtDaan(), "0102");
     QTest::mouseClick(dlg.btnOK(), Qt::LeftButton);
@@ -214,7 +214,7 @@ TEST_P(LoginWindowsTest, ChangePasswordChecksAndSaves)
     type(dlg.edtOldPwd(), "ABC");
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("旧密码不正确。"));
-    EXPECT_TRUE(dlg.edtOldPwd()->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtOldPwd());
 
     dlg.edtOldPwd()->setText("abc");
     type(dlg.edtNewPwd(), "x1");

@@ -76,12 +76,12 @@ TEST_F(NetConfigTest, LocalNetworkChecksInOrderThenWrites)
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("服务器名或IP地址不能为空。"));
     EXPECT_EQ(prompts.messages.last().title, QString("系统警告"));
-    EXPECT_TRUE(w->edtServerIP()->hasFocus());
+    EXPECT_EQ(w->focusWidget(), w->edtServerIP());
     w->edtServerIP()->setText(" db.local ");
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("请输入服务器端口号。"));
     EXPECT_TRUE(w->pnlMore()->isVisible());
-    EXPECT_TRUE(w->edtPort()->hasFocus());
+    EXPECT_EQ(w->focusWidget(), w->edtPort());
     w->edtPort()->setText("6543");
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("数据库用户名不能为空。默认为：sa"));
@@ -109,7 +109,7 @@ TEST_F(NetConfigTest, InternetModeChecksItsOwnFieldsAndKeepsThePasswordEncoded)
     w->edtPort()->clear(); // not checked in this mode
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("请输入Lumora的用户名。"));
-    EXPECT_TRUE(w->edtWanUser()->hasFocus());
+    EXPECT_EQ(w->focusWidget(), w->edtWanUser());
     w->edtWanUser()->setText("shop");
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("请输入Lumora的验证密码。"));

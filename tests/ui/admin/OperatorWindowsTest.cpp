@@ -3,12 +3,16 @@
 #include "ScriptedPrompter.h"
 
 #include "admin/Login.h"
+#include "admin/MenuCatalog.h"
 #include "admin/Operators.h"
 #include "admin/Rights.h"
 #include "admin/TfrmEditUser.h"
 #include "admin/TfrmUserManager.h"
+#include "forms/base/TfrmBase.h"
+#include "shell/TfrmMain.h"
 #include "widgets/DataGrid.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,7 +69,7 @@ TEST_P(OperatorWindowsTest, EditUserFiltersKeysAndChecksInOrder)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.windowTitle(), QString("新增用户"));
     EXPECT_EQ(dlg.cbbUseState()->currentText(), QString("使用"));
-    EXPECT_TRUE(dlg.edtUserCode()->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtUserCode());
 
     QTest::keyClicks(dlg.edtUserCode(), "li-4");
     EXPECT_EQ(dlg.edtUserCode()->text(), QString("li4"));
@@ -77,7 +81,7 @@ TEST_P(OperatorWindowsTest, EditUserFiltersKeysAndChecksInOrder)
 
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("用户名称不能为空。"));
-    EXPECT_TRUE(dlg.edtUserName()->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtUserName());
     dlg.edtUserName()->setText("李四");
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("请输入密码提示问题，用于找回密码。"));
@@ -86,7 +90,7 @@ TEST_P(OperatorWindowsTest, EditUserFiltersKeysAndChecksInOrder)
     dlg.edtDaan()->setText("某人");
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("两次输入的用户密码不一致，请重新输入。"));
-    EXPECT_TRUE(dlg.edtPassWord2()->hasFocus());
+    EXPECT_EQ(dlg.focusWidget(), dlg.edtPassWord2());
     QTest::keyClicks(dlg.edtPassWord2(), "ab~");
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
     EXPECT_EQ(prompts.lastText(), QString("添加用户成功，请返回用户帐户管理界面赋予该用户权限。"));
@@ -216,6 +220,29 @@ TEST_P(OperatorWindowsTest, DeleteAsksAndRemoves)
     EXPECT_EQ(prompts.lastText(), QString("已成功删除该操作员。"));
     EXPECT_FALSE(admin::readOperator(db(), "zhang"));
     EXPECT_EQ(w->grid()->model()->rowCount(), 1);
+}
+
+// The administrator grants two menu items; the operator, once logged in, finds exactly
+// those guarded items enabled and the others disabled.
+TEST_P(OperatorWindowsTest, GrantedMenuItemsAreExactlyTheEnabledOnes)
+{
+    addZhang();
+    QList<admin::RightTick> ticks;
+    for (const admin::TNoteRecord& n : admin::loadRights(db(), "zhang"))
+        ticks.append({n.MainKey, n.ModuleEnName == "mmCKJH" || n.ModuleEnName == "mmSpInfo"});
+    admin::saveRights(db(), "admin", "zhang", ticks);
+
+    ASSERT_FALSE(admin::Login(*tdm, "zhang", "张三", "abc"));
+    TfrmMain main(*tdm);
+    QStringList enabled;
+    for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
+        if (!e.guarded || e.isHeading()) continue;
+        QAction* item = main.menuItem(e.name);
+        ASSERT_NE(item, nullptr) << e.name.toStdString();
+        if (item->isEnabled()) enabled << e.name;
+    }
+    EXPECT_EQ(enabled, (QStringList{"mmSpInfo", "mmCKJH"}));
+    EXPECT_TRUE(main.menuItem("mmLock")->isEnabled()); // never guarded
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, OperatorWindowsTest, ::testing::Values(db::Engine::SQLite), test::engineName);
