@@ -1,5 +1,6 @@
 #include "masterdata/ClassWindows.h"
 #include "shell/WindowRegistry.h"
+#include "trade/TfrmTradeList.h"
 
 namespace kv::ui {
 
@@ -7,6 +8,7 @@ namespace kv::ui {
 void registerAllWindows(WindowRegistry& registry)
 {
     registerClassWindows(registry);
+    registerTradeWindows(registry);
 }
 
 } // namespace kv::ui
