@@ -53,6 +53,9 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, QWidget* parent)
     : TfrmBaseBillInput(dm, trade::billKind(kind), parent), m_texts(tradeTexts(kind))
 {
     QWidget* form = edtCode()->parentWidget();
+    // Seven rows of fields leave the grid most of the window.
+    fields()->setVerticalSpacing(4);
+    fields()->setContentsMargins(12, 8, 12, 8);
     setTitles(m_texts.titleNew, m_texts.titleEdit, m_texts.titleView);
 
     m_ck = new RefillCombo(form, [this](QComboBox* c) { FillCKInfo(c); });
@@ -136,8 +139,9 @@ void TfrmTradeBill::InitGrid()
     setColumns({QStringLiteral("序号"), QStringLiteral("商品编码"), QStringLiteral("商品名称"), QStringLiteral("颜色"),
                 QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"), QStringLiteral("单价"),
                 QStringLiteral("折扣"), QStringLiteral("折后价"), QStringLiteral("金额"), QStringLiteral("备注")},
-               {colCode, colQty, colPrice, colJK, colJKPrice, colNote}, {colQty, colPrice, colJK, colJKPrice});
-    strGrid()->setColumnWidth(colName, 140);
+               {colCode, colQty, colPrice, colJK, colJKPrice, colNote}, {colQty, colPrice, colJK, colJKPrice, colMoney});
+    const int widths[] = {40, 90, 140, 60, 80, 50, 60, 70, 50, 70, 80, 120};
+    for (int c = 0; c <= colNote; ++c) strGrid()->setColumnWidth(c, widths[c]);
 }
 
 QString TfrmTradeBill::billCode() const { return edtCode()->text().trimmed(); }

@@ -175,6 +175,7 @@ TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAudits
 
     // The list shows it; cancel and audit again from the list.
     TfrmCKJH list(*tdm);
+    list.resize(1000, 600);
     list.show();
     list.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&list));

@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -275,6 +276,8 @@ void TfrmBaseBillInput::editCell(int line, int column)
     if (line < 1 || line > m_grid->rowCount()) return;
     m_grid->setFocus();
     m_grid->setCurrentCell(line - 1, column);
+    // A new line starts at the left edge, with its line number in sight.
+    if (column <= 1) m_grid->horizontalScrollBar()->setValue(0);
     if (FOpt != TOpType::otView && m_editable.contains(column) && m_grid->isEnabled()) m_grid->editItem(m_grid->item(line - 1, column));
 }
 

@@ -172,7 +172,8 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm& dm, QWidget* parent) : Tfr
     m_years = new QListWidget(page);
     m_years->setObjectName(QStringLiteral("lstYear"));
     m_years->addItems(trade::yearItems());
-    m_years->setMaximumHeight(110);
+    // The five year items without a scroll bar.
+    m_years->setFixedHeight(m_years->sizeHintForRow(0) * int(trade::yearItems().size()) + 2 * m_years->frameWidth() + 4);
     m_months = new QListWidget(page);
     m_months->setObjectName(QStringLiteral("lstMonth"));
     m_months->addItems(trade::monthItems());
