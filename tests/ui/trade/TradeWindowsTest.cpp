@@ -236,6 +236,7 @@ TEST_P(TradeWindowsTest, IncompleteInputIsRefusedWithTheBillsOwnMessages)
     QTest::keyClick(w.edtCustom(), Qt::Key_Return);
     w.btnSave()->click();
     EXPECT_EQ(prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等");
+    shot(&w, "entry_SXCH");
     w.btnSh()->click();
     EXPECT_EQ(prompter.lastText(), "单据未保存，不能执行审核过程。");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 0);
