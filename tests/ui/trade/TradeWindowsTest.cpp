@@ -242,6 +242,35 @@ TEST_P(TradeWindowsTest, IncompleteInputIsRefusedWithTheBillsOwnMessages)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 0);
 }
 
+// With NoOutStock 1 a sales-out line above the stored stock asks before saving.
+TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
+{
+    db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 5, 50, 5)");
+    tdm->settings.write(QStringLiteral("NoOutStock"), 1);
+    TfrmSXCHBill w(*tdm);
+    w.prepareAdd();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    w.strGrid()->setCurrentCell(0, TfrmTradeBill::colCode);
+    w.strGrid()->setFocus();
+    QTest::keyClick(w.strGrid(), Qt::Key_F2);
+    type(&w, "bjb");
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colPrice), "15"); // the sale price
+    type(&w, "6");
+    const QString question = "商品【S00001】的当前出库数量大于该商品的库存数量，是否继续保存该单据？";
+    prompter.yesNo = {false};
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.lastText(), question);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 0);
+    prompter.yesNo = {true, false};
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.texts().mid(1), (QStringList{question, "单据信息已成功存入草稿，审核后单据正式生效，是否审核？"}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 1);
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, TradeWindowsTest, ::testing::Values(db::Engine::SQLite), test::engineName);
 
 } // namespace
