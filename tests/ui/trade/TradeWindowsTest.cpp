@@ -271,6 +271,6 @@ TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, TradeWindowsTest, ::testing::Values(db::Engine::SQLite), test::engineName);
+INSTANTIATE_ON_BOTH_ENGINES(TradeWindowsTest);
 
 } // namespace
