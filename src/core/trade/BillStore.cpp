@@ -14,8 +14,9 @@ const QString kBillCode = QStringLiteral("BillCode");
 
 // Enough for any number of clients saving at one moment; past it something else is wrong.
 constexpr int kCodeAttempts = 50;
-// Rows per INSERT: far below either engine's limit of bound values.
-constexpr int kRowsPerInsert = 100;
+// Rows per INSERT. Binding a value costs the SQLite driver a walk over the statement's
+// placeholders, so one statement for fifty lines costs more than five of ten.
+constexpr int kRowsPerInsert = 10;
 
 const db::schema::ColumnDef& columnDef(const QString& table, const QString& column)
 {
