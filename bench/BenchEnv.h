@@ -6,9 +6,11 @@
 #include "db/schema/Schema.h"
 
 #include <QCoreApplication>
+#include <benchmark/benchmark.h>
 #include <QTemporaryDir>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kv::bench {
 
@@ -43,6 +45,25 @@ inline std::unique_ptr<BenchEnv> openBenchEnv(db::Engine engine, const QString& 
     }
     db::schema::createAccountSet(env->tdm->con());
     return env;
+}
+
+// The main program of a benchmark: an account set made by make(engine) on SQLite, and on
+// PostgreSQL when KORVELTA_TEST_PG names a server; registerOn(engineName, tdm) adds its cases.
+template <typename Make, typename Register>
+int runOnBothEngines(int argc, char** argv, Make make, Register registerOn)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::vector<std::unique_ptr<BenchEnv>> envs;
+    envs.push_back(make(db::Engine::SQLite));
+    registerOn("SQLite", *envs.back()->tdm);
+    if (!qEnvironmentVariableIsEmpty("KORVELTA_TEST_PG")) {
+        envs.push_back(make(db::Engine::PostgreSQL));
+        registerOn("PostgreSQL", *envs.back()->tdm);
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 } // namespace kv::bench

@@ -146,18 +146,4 @@ void registerOn(const char* engine, Tdm& tdm)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::vector<std::unique_ptr<bench::BenchEnv>> envs;
-    envs.push_back(makeEnv(db::Engine::SQLite));
-    registerOn("SQLite", *envs.back()->tdm);
-    if (!qEnvironmentVariableIsEmpty("KORVELTA_TEST_PG")) {
-        envs.push_back(makeEnv(db::Engine::PostgreSQL));
-        registerOn("PostgreSQL", *envs.back()->tdm);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runOnBothEngines(argc, argv, &makeEnv, &registerOn); }
