@@ -2,6 +2,7 @@
 // close to: a 50-line bill per line against one StockInfo upsert, the first page of a
 // month of 100,000 purchase-in bills against a bare SELECT ... LIMIT 100.
 // SQLite always; PostgreSQL when KORVELTA_TEST_PG names a server.
+#include "BenchEnv.h"
 #include "app/AppContext.h"
 #include "db/PgConnInfo.h"
 #include "db/Tdm.h"
@@ -25,36 +26,10 @@ constexpr int kLines = 50;
 const QDate kMonth(2015, 3, 1);
 constexpr int kMonthBills = 100000;
 
-struct Env {
-    QTemporaryDir dir;
-    std::unique_ptr<Tdm> tdm;
-    std::optional<db::PgOptions> admin;
-    QString pgDatabase;
-
-    ~Env()
-    {
-        tdm.reset();
-        if (admin) db::Database::openPostgres(*admin)->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
-    }
-};
-
-std::unique_ptr<Env> makeEnv(db::Engine engine)
+std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
 {
-    auto env = std::make_unique<Env>();
-    const QString app = env->dir.path() + QLatin1Char('/');
-    env->tdm = std::make_unique<Tdm>(app, app + QStringLiteral("credentials.ini"));
-    if (engine == db::Engine::SQLite) {
-        env->tdm->setConnection(db::Database::openSqlite(app + QStringLiteral("bench.db"), db::Database::OpenMode::Create));
-    } else {
-        env->admin = db::pgOptionsFromConnInfo(qEnvironmentVariable("KORVELTA_TEST_PG"));
-        env->pgDatabase = QStringLiteral("kvbench_bills_%1").arg(QCoreApplication::applicationPid());
-        db::Database::openPostgres(*env->admin)->exec(QStringLiteral("CREATE DATABASE %1").arg(env->pgDatabase));
-        db::PgOptions o = *env->admin;
-        o.database = env->pgDatabase;
-        env->tdm->setConnection(db::Database::openPostgres(o));
-    }
+    auto env = bench::openBenchEnv(engine, QStringLiteral("bills"));
     db::Database& db = env->tdm->con();
-    db::schema::createAccountSet(db);
     // A month of 100,000 purchase-in bills of one line each.
     db::schema::SampleSizes sizes;
     sizes.goods = 1000;
@@ -171,18 +146,4 @@ void registerOn(const char* engine, Tdm& tdm)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::vector<std::unique_ptr<Env>> envs;
-    envs.push_back(makeEnv(db::Engine::SQLite));
-    registerOn("SQLite", *envs.back()->tdm);
-    if (!qEnvironmentVariableIsEmpty("KORVELTA_TEST_PG")) {
-        envs.push_back(makeEnv(db::Engine::PostgreSQL));
-        registerOn("PostgreSQL", *envs.back()->tdm);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runOnBothEngines(argc, argv, &makeEnv, &registerOn); }

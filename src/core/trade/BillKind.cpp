@@ -21,36 +21,9 @@ const StockPosting kOut{s("CKid"), -1, 0, 0};    // goods leave, the cost basis 
 const StockPosting kBack{s("CKid"), +1, 0, 0};   // goods come back at no new cost
 const StockPosting kReturn{s("CKid"), -1, -1, -1}; // goods go back to the supplier
 
-BillKind trade(const char* code, const char* prefix, const char* kindText, const char* name, const char* person,
-               const char* note, StockPosting posting, const char* settleLines, QList<TFieldObj> search)
-{
-    BillKind k;
-    k.code = s(code);
-    k.lineTable = k.code + s("_2");
-    k.prefix = s(prefix);
-    k.kindText = s(kindText);
-    k.name = QString::fromUtf8(name);
-    k.family = BillFamily::Trade;
-    k.personColumn = s(person);
-    k.noteColumn = s(note);
-    k.partnerColumn = s("UnitCode");
-    k.partnerNameColumn = s("TheUnit");
-    k.inputColumns = words("dDate UnitAddr UnitPhone UnitMan DBillCode NotGetMoney CKid FpCode GetPay");
-    k.totalMoneyColumn = s("BillMoney");
-    k.totalQtyColumn = s("BillQty");
-    k.lineColumns = words("SpCode SpName SpColor SpKg SpDw SpQty SpPrice JK JKPrice SpMoney SpNote");
-    k.lineMoneyColumn = s("SpMoney");
-    k.lineQtyColumn = s("SpQty");
-    k.postings = {posting};
-    k.settled = true;
-    k.settleLineTable = s(settleLines);
-    k.searchFields = std::move(search);
-    return k;
-}
-
-BillKind goods(const char* code, const char* prefix, const char* kindText, const char* name, BillFamily family,
-               const char* person, const char* note, const char* remark, QList<StockPosting> postings,
-               QList<TFieldObj> search)
+// What every kind has: its tables, numbering, names and the person and note columns.
+BillKind named(const char* code, const char* prefix, const char* kindText, const char* name, BillFamily family,
+               const char* person, const char* note, const char* remark, QList<TFieldObj> search)
 {
     BillKind k;
     k.code = s(code);
@@ -62,9 +35,35 @@ BillKind goods(const char* code, const char* prefix, const char* kindText, const
     k.personColumn = s(person);
     k.noteColumn = s(note);
     k.remarkColumn = s(remark);
+    k.searchFields = std::move(search);
+    return k;
+}
+
+BillKind trade(const char* code, const char* prefix, const char* kindText, const char* name, const char* person,
+               const char* note, StockPosting posting, const char* settleLines, QList<TFieldObj> search)
+{
+    BillKind k = named(code, prefix, kindText, name, BillFamily::Trade, person, note, "", std::move(search));
+    k.partnerColumn = s("UnitCode");
+    k.partnerNameColumn = s("TheUnit");
+    k.inputColumns = words("dDate UnitAddr UnitPhone UnitMan DBillCode NotGetMoney CKid FpCode GetPay");
+    k.totalMoneyColumn = s("BillMoney");
+    k.totalQtyColumn = s("BillQty");
+    k.lineColumns = words("SpCode SpName SpColor SpKg SpDw SpQty SpPrice JK JKPrice SpMoney SpNote");
+    k.lineMoneyColumn = s("SpMoney");
+    k.lineQtyColumn = s("SpQty");
+    k.postings = {posting};
+    k.settled = true;
+    k.settleLineTable = s(settleLines);
+    return k;
+}
+
+BillKind goods(const char* code, const char* prefix, const char* kindText, const char* name, BillFamily family,
+               const char* person, const char* note, const char* remark, QList<StockPosting> postings,
+               QList<TFieldObj> search)
+{
+    BillKind k = named(code, prefix, kindText, name, family, person, note, remark, std::move(search));
     k.lineQtyColumn = s("SpQty");
     k.postings = std::move(postings);
-    k.searchFields = std::move(search);
     switch (family) {
     case BillFamily::Stock:
         k.inputColumns = words("dDate CKid InOutType");
@@ -88,17 +87,7 @@ BillKind goods(const char* code, const char* prefix, const char* kindText, const
 BillKind money(const char* code, const char* prefix, const char* kindText, const char* name, BillFamily family,
                const char* person, const char* note, const char* remark, QList<TFieldObj> search)
 {
-    BillKind k;
-    k.code = s(code);
-    k.lineTable = k.code + s("_2");
-    k.prefix = s(prefix);
-    k.kindText = s(kindText);
-    k.name = QString::fromUtf8(name);
-    k.family = family;
-    k.personColumn = s(person);
-    k.noteColumn = s(note);
-    k.remarkColumn = s(remark);
-    k.searchFields = std::move(search);
+    BillKind k = named(code, prefix, kindText, name, family, person, note, remark, std::move(search));
     if (family == BillFamily::Settle) {
         k.partnerColumn = s("UnitCode");
         k.partnerNameColumn = s("TheUnit");

@@ -14,8 +14,9 @@ const QString kBillCode = QStringLiteral("BillCode");
 
 // Enough for any number of clients saving at one moment; past it something else is wrong.
 constexpr int kCodeAttempts = 50;
-// Rows per INSERT: far below either engine's limit of bound values.
-constexpr int kRowsPerInsert = 100;
+// Rows per INSERT. Binding a value costs the SQLite driver a walk over the statement's
+// placeholders, so one statement for fifty lines costs more than five of ten.
+constexpr int kRowsPerInsert = 10;
 
 const db::schema::ColumnDef& columnDef(const QString& table, const QString& column)
 {
@@ -62,9 +63,14 @@ Params paramsOf(const QList<std::pair<QString, QVariant>>& values)
     return p;
 }
 
+QVariant valueOf(const db::schema::ColumnDef& c, const QVariant& value);
+
 void insertLines(db::Database& db, const BillKind& kind, const QString& billCode, const QList<BillLine>& lines)
 {
     const QStringList columns = QStringList{kBillCode, QStringLiteral("SH")} + kind.lineColumns;
+    // The column types are looked up once per save, not once per cell.
+    QList<const db::schema::ColumnDef*> defs;
+    for (const QString& c : kind.lineColumns) defs << &columnDef(kind.lineTable, c);
     for (qsizetype first = 0; first < lines.size(); first += kRowsPerInsert) {
         const qsizetype last = std::min(lines.size(), first + kRowsPerInsert);
         QStringList rows;
@@ -73,10 +79,11 @@ void insertLines(db::Database& db, const BillKind& kind, const QString& billCode
             const BillLine& line = lines[i];
             QStringList marks{QStringLiteral(":sCode"), QStringLiteral(":SH_%1").arg(i)};
             p.insert(QStringLiteral("SH_%1").arg(i), line.SH);
-            for (const QString& c : kind.lineColumns) {
-                const QString name = QStringLiteral("%1_%2").arg(c).arg(i);
+            for (qsizetype k = 0; k < kind.lineColumns.size(); ++k) {
+                const QString& c = kind.lineColumns[k];
+                const QString name = c + QLatin1Char('_') + QString::number(i);
                 marks << QLatin1Char(':') + name;
-                p.insert(name, columnValue(kind.lineTable, c, line.values.value(c)));
+                p.insert(name, valueOf(*defs[k], line.values.value(c)));
             }
             rows << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
         }
@@ -98,8 +105,14 @@ Outcome auditState(db::Database& db, const BillKind& kind, const QString& billCo
 
 QVariant columnValue(const QString& table, const QString& column, const QVariant& value)
 {
+    return valueOf(columnDef(table, column), value);
+}
+
+namespace {
+
+QVariant valueOf(const db::schema::ColumnDef& c, const QVariant& value)
+{
     using T = db::schema::ColumnType;
-    const db::schema::ColumnDef& c = columnDef(table, column);
     switch (c.type) {
     case T::Money:
     case T::Float:
@@ -114,12 +127,14 @@ QVariant columnValue(const QString& table, const QString& column, const QVariant
     case T::DateTime:
         // Business dates are stored as the date only.
         if (value.metaType().id() == QMetaType::QDate) return value;
-        return column.compare(QStringLiteral("dDate"), Qt::CaseInsensitive) == 0 ? QVariant(db::toDateTime(value).date())
-                                                                                : QVariant(db::toDateTime(value));
+        return c.name.compare(QStringLiteral("dDate"), Qt::CaseInsensitive) == 0 ? QVariant(db::toDateTime(value).date())
+                                                                                 : QVariant(db::toDateTime(value));
     default:
         return value.isNull() ? QVariant() : QVariant(value.toString().trimmed());
     }
 }
+
+} // namespace
 
 SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
 {
