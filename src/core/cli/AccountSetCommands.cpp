@@ -49,11 +49,13 @@ void listSets(CommandContext& c)
     writeTable(c.io.out, t, c.format());
 }
 
-void createSet(CommandContext& c)
+} // namespace
+
+// Creates data/<name>.db from the template and registers it, as the new-set dialog does.
+void createAccountSetNamed(CommandContext& c, const QString& name)
 {
     const QString home = homeOf(c);
     const QString dataDir = admin::dataDirOf(home);
-    const QString name = c.args[0].trimmed();
     if (const auto refusal = admin::newAccountSetRefusal(dataDir, name)) throw CliError(refusal->message, CliError::Refused);
     auto catalog = openCatalog(home);
     if (!catalog->isSqlite())
@@ -64,7 +66,14 @@ void createSet(CommandContext& c)
     } catch (const std::exception& e) {
         throw CliError(QStringLiteral("建立账套失败。") + QString::fromUtf8(e.what()));
     }
-    c.say(QStringLiteral("建立账套成功。%1").arg(name));
+}
+
+namespace {
+
+void createSet(CommandContext& c)
+{
+    createAccountSetNamed(c, c.args[0].trimmed());
+    c.say(QStringLiteral("建立账套成功。%1").arg(c.args[0].trimmed()));
 }
 
 // Backup and restore work on the file of an embedded set, as the desktop's menu items do.

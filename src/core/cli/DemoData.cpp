@@ -1,0 +1,465 @@
+#include "cli/DemoData.h"
+
+#include "app/AppContext.h"
+#include "cli/BillInput.h"
+#include "cli/CliError.h"
+#include "cli/CliPrompter.h"
+#include "common/ClassTree.h"
+#include "masterdata/BankAccounts.h"
+#include "masterdata/Employees.h"
+#include "masterdata/FeeItems.h"
+#include "masterdata/Goods.h"
+#include "masterdata/Partners.h"
+#include "masterdata/ValueLists.h"
+#include "masterdata/Warehouses.h"
+#include "trade/BillPosting.h"
+#include "trade/BillStore.h"
+
+#include <QHash>
+#include <random>
+
+namespace kv::cli {
+
+namespace {
+
+// ---- the shop's catalogue ----
+
+struct Item {
+    const char* brand;
+    const char* name;
+    const char* spec;
+    double price;   // purchase price of one unit
+};
+
+struct Shelf {
+    const char* group;     // top class
+    const char* shelf;     // class below it
+    const char* unit;
+    int perBox;            // units in a box, 0 when the goods are not sold by the box
+    QList<Item> items;
+};
+
+const QList<Shelf>& catalogue()
+{
+    static const QList<Shelf> shelves = {
+        {"饮料", "矿泉水", "瓶", 24,
+         {{"农夫山泉", "天然水", "380ml", 0.9}, {"农夫山泉", "天然水", "550ml", 1.1}, {"农夫山泉", "天然水", "1.5L", 2.3},
+          {"怡宝", "纯净水", "350ml", 0.8}, {"怡宝", "纯净水", "555ml", 1.0}, {"怡宝", "纯净水", "1.555L", 2.2},
+          {"百岁山", "天然矿泉水", "348ml", 1.6}, {"百岁山", "天然矿泉水", "570ml", 2.1}, {"景田", "纯净水", "560ml", 1.0},
+          {"康师傅", "包装饮用水", "550ml", 0.7}}},
+        {"饮料", "茶饮料", "瓶", 15,
+         {{"康师傅", "冰红茶", "500ml", 2.2}, {"康师傅", "冰红茶", "1L", 3.5}, {"康师傅", "绿茶", "500ml", 2.2},
+          {"统一", "冰红茶", "500ml", 2.2}, {"统一", "绿茶", "500ml", 2.2}, {"东方树叶", "茉莉花茶", "500ml", 3.6},
+          {"东方树叶", "乌龙茶", "500ml", 3.6}, {"王老吉", "凉茶", "310ml", 2.6}, {"加多宝", "凉茶", "310ml", 2.6},
+          {"小茗同学", "青柠红茶", "480ml", 3.0}}},
+        {"饮料", "碳酸饮料", "瓶", 24,
+         {{"可口可乐", "可乐", "330ml", 1.9}, {"可口可乐", "可乐", "500ml", 2.3}, {"可口可乐", "可乐", "2L", 5.2},
+          {"百事", "可乐", "330ml", 1.8}, {"百事", "可乐", "600ml", 2.3}, {"雪碧", "柠檬味汽水", "330ml", 1.9},
+          {"雪碧", "柠檬味汽水", "500ml", 2.3}, {"芬达", "橙味汽水", "500ml", 2.3}, {"元气森林", "苏打气泡水", "480ml", 3.5},
+          {"元气森林", "白桃味气泡水", "480ml", 3.5}}},
+        {"饮料", "果汁", "瓶", 12,
+         {{"汇源", "100%橙汁", "1L", 9.5}, {"汇源", "100%苹果汁", "1L", 9.5}, {"美汁源", "果粒橙", "420ml", 2.6},
+          {"美汁源", "果粒橙", "1.25L", 6.2}, {"农夫果园", "混合果蔬汁", "500ml", 3.2}, {"味全", "每日C橙汁", "300ml", 5.8}}},
+        {"酒类", "啤酒", "罐", 24,
+         {{"青岛", "经典啤酒", "500ml", 3.8}, {"青岛", "经典啤酒", "330ml", 2.6}, {"雪花", "勇闯天涯", "500ml", 3.2},
+          {"百威", "啤酒", "500ml", 4.8}, {"燕京", "清爽啤酒", "500ml", 2.6}, {"哈尔滨", "小麦王", "500ml", 3.0},
+          {"乌苏", "啤酒", "620ml", 5.5}}},
+        {"酒类", "白酒", "瓶", 6,
+         {{"牛栏山", "二锅头42度", "500ml", 11.5}, {"红星", "二锅头56度", "500ml", 14.0}, {"洋河", "海之蓝42度", "520ml", 118},
+          {"泸州老窖", "特曲52度", "500ml", 268}, {"汾酒", "黄盖玻汾53度", "475ml", 45}, {"古越龙山", "绍兴黄酒五年陈", "500ml", 22}}},
+        {"酒类", "葡萄酒", "瓶", 6,
+         {{"张裕", "解百纳干红", "750ml", 68}, {"长城", "干红葡萄酒", "750ml", 58}, {"王朝", "半干白葡萄酒", "750ml", 45}}},
+        {"休闲食品", "饼干糕点", "袋", 20,
+         {{"奥利奥", "夹心饼干", "97g", 4.5}, {"奥利奥", "夹心饼干", "388g", 14.8}, {"康师傅", "3+2苏打饼干", "125g", 4.2},
+          {"达利园", "法式软面包", "200g", 8.5}, {"好丽友", "巧克力派", "6枚", 11.8}, {"嘉士利", "早餐饼干", "600g", 10.5},
+          {"旺旺", "仙贝", "52g", 4.2}, {"旺旺", "雪饼", "84g", 5.0}}},
+        {"休闲食品", "膨化食品", "袋", 20,
+         {{"乐事", "原味薯片", "70g", 5.5}, {"乐事", "原味薯片", "135g", 9.5}, {"乐事", "黄瓜味薯片", "70g", 5.5},
+          {"上好佳", "鲜虾片", "40g", 2.8}, {"可比克", "番茄味薯片", "60g", 4.0}, {"三只松鼠", "每日坚果", "750g", 79},
+          {"洽洽", "香瓜子", "260g", 9.8}, {"良品铺子", "猪肉脯", "100g", 16.8}}},
+        {"休闲食品", "糖果巧克力", "袋", 12,
+         {{"德芙", "丝滑牛奶巧克力", "43g", 6.5}, {"德芙", "丝滑牛奶巧克力", "252g", 32}, {"士力架", "花生夹心巧克力", "51g", 4.8},
+          {"大白兔", "奶糖", "227g", 12.5}, {"阿尔卑斯", "棒棒糖", "10支", 6.0}, {"徐福记", "酥心糖", "500g", 22},
+          {"绿箭", "薄荷口香糖", "40粒", 8.5}}},
+        {"粮油调味", "大米", "袋", 0,
+         {{"金龙鱼", "东北大米", "5kg", 36}, {"金龙鱼", "东北大米", "10kg", 68}, {"福临门", "泰国香米", "5kg", 52},
+          {"五常", "稻花香米", "5kg", 78}, {"十月稻田", "长粒香大米", "5kg", 45}}},
+        {"粮油调味", "食用油", "桶", 4,
+         {{"金龙鱼", "调和油", "5L", 62}, {"金龙鱼", "调和油", "1.8L", 26}, {"鲁花", "花生油", "5L", 138},
+          {"鲁花", "花生油", "900ml", 29}, {"福临门", "大豆油", "5L", 55}, {"多力", "葵花籽油", "5L", 79}}},
+        {"粮油调味", "调味品", "瓶", 12,
+         {{"海天", "生抽", "500ml", 7.8}, {"海天", "生抽", "1.9L", 22}, {"海天", "老抽", "500ml", 8.5},
+          {"李锦记", "蚝油", "510g", 12.5}, {"老干妈", "风味豆豉", "280g", 9.8}, {"太太乐", "鸡精", "200g", 8.8},
+          {"恒顺", "香醋", "500ml", 6.5}, {"中盐", "精制盐", "400g", 2.0}, {"王守义", "十三香", "45g", 3.5}}},
+        {"乳制品", "牛奶", "盒", 24,
+         {{"伊利", "纯牛奶", "250ml", 2.6}, {"蒙牛", "纯牛奶", "250ml", 2.5}, {"特仑苏", "纯牛奶", "250ml", 4.6},
+          {"光明", "鲜牛奶", "950ml", 13.5}, {"旺仔", "牛奶", "245ml", 3.8}}},
+        {"乳制品", "酸奶", "盒", 12,
+         {{"安慕希", "希腊风味酸奶", "205g", 4.8}, {"纯甄", "风味酸奶", "200g", 4.5}, {"养乐多", "乳酸菌饮品", "100ml×5", 10.5},
+          {"简爱", "原味酸奶", "135g", 5.9}}},
+        {"日化用品", "洗发护发", "瓶", 12,
+         {{"海飞丝", "去屑洗发露", "400ml", 39}, {"海飞丝", "去屑洗发露", "750ml", 62}, {"潘婷", "乳液修复洗发露", "400ml", 36},
+          {"清扬", "男士洗发露", "500ml", 45}, {"飘柔", "家庭护理洗发露", "750ml", 38}, {"舒蕾", "护发素", "400ml", 28}}},
+        {"日化用品", "口腔护理", "支", 24,
+         {{"高露洁", "全效牙膏", "120g", 13.5}, {"云南白药", "牙膏", "120g", 26}, {"黑人", "超白牙膏", "140g", 12.8},
+          {"佳洁士", "牙刷", "3支装", 15.9}, {"舒适达", "抗敏感牙膏", "100g", 29}}},
+        {"日化用品", "洗衣用品", "瓶", 6,
+         {{"蓝月亮", "深层洁净洗衣液", "1kg", 19.9}, {"蓝月亮", "深层洁净洗衣液", "3kg", 49.9}, {"立白", "洗衣粉", "1.6kg", 16.5},
+          {"奥妙", "洗衣凝珠", "52颗", 45}, {"汰渍", "洗衣粉", "1.65kg", 18.9}, {"雕牌", "洗洁精", "1.5kg", 12.5}}},
+        {"日化用品", "纸品", "提", 6,
+         {{"维达", "抽纸", "130抽×6包", 16.8}, {"清风", "卷纸", "10卷", 22.5}, {"心相印", "手帕纸", "10包", 5.5},
+          {"洁柔", "湿巾", "80片", 9.9}}},
+    };
+    return shelves;
+}
+
+const char* const kSuppliers[] = {
+    "杭州娃哈哈食品贸易有限公司", "浙江农夫山泉销售有限公司", "康师傅饮品（杭州）有限公司", "统一企业（浙江）商贸有限公司",
+    "浙江青岛啤酒销售有限公司", "宝洁（中国）营销有限公司杭州分公司", "益海嘉里（杭州）粮油食品有限公司", "杭州伊利乳业有限责任公司",
+    "蒙牛乳业（杭州）有限公司", "上海玛氏食品有限公司", "杭州百事可乐饮料有限公司", "浙江海天调味食品销售有限公司",
+};
+const char* const kCustomers[] = {
+    "文三路好又多便利店", "西湖区百家乐超市", "滨江华联超市长河店", "下沙佳佳乐便利店", "拱墅区邻里生鲜超市",
+    "萧山万家福超市", "五常快客便利店", "学军中学小卖部", "紫金港校区教育超市", "九堡客运中心商店",
+    "城西银泰生活超市", "古墩路十足便利店", "笕桥天天鲜超市", "闸弄口社区便民店", "留下镇惠民超市",
+    "三墩老街副食品店", "转塘美家超市", "临平永辉小店", "富阳春江超市", "建德新安江副食批发部",
+    "桐庐众旺超市", "瓜沥百货商店", "西溪湿地游客中心商店", "钱江新城写字楼便利店", "良渚文化村生活馆",
+    "北山街茶饮店", "四季青市场小卖部", "杭州东站旅客服务部",
+};
+const char* const kPeople[] = {"张伟", "王芳", "李娜", "刘洋", "陈静", "杨磊", "赵敏", "黄涛", "周杰", "吴婷",
+                               "徐明", "孙丽", "马超", "朱琳", "胡军", "郭倩", "何斌", "林峰", "高洁", "罗晨"};
+const char* const kStreets[] = {"文三路", "天目山路", "莫干山路", "江南大道", "延安路", "解放路", "秋涛路", "古墩路", "文一西路", "滨盛路"};
+const char* const kDistricts[] = {"西湖区", "拱墅区", "上城区", "滨江区", "萧山区", "余杭区"};
+
+struct Staff {
+    const char* name;
+    const char* dept;
+    const char* sex;
+};
+const Staff kStaff[] = {{"张伟", "销售部", "男性"}, {"王芳", "销售部", "女性"}, {"杨磊", "销售部", "男性"}, {"李强", "采购部", "男性"},
+                        {"刘洋", "仓储部", "男性"}, {"赵敏", "仓储部", "女性"}, {"陈静", "财务部", "女性"}, {"黄涛", "销售部", "男性"}};
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// An EAN-13 barcode of the Chinese range: 69 and eleven digits, with its check digit.
+QString ean13(int n)
+{
+    QString digits = QStringLiteral("69") + QStringLiteral("%1").arg(21000000000LL + qint64(n) * 7919, 10, 10, QLatin1Char('0')).right(10);
+    int sum = 0;
+    for (int i = 0; i < 12; ++i) sum += digits[i].digitValue() * (i % 2 ? 3 : 1);
+    return digits + QString::number((10 - sum % 10) % 10);
+}
+
+// Runs a core rule that asks for text (class and list names) with the answer given.
+class Answering {
+public:
+    explicit Answering(CliPrompter& p) : m_p(p) {}
+    void operator()(const QString& answer, const std::function<bool()>& rule)
+    {
+        m_p.clear();
+        m_p.answers.push_back(answer);
+        if (!rule() && !m_p.lastRefusal().isEmpty()) throw CliError(m_p.lastRefusal());
+    }
+
+private:
+    CliPrompter& m_p;
+};
+
+void check(CliPrompter& p, const masterdata::Refusal& r, const QString& what)
+{
+    if (r) throw CliError(QStringLiteral("%1：%2").arg(what, p.lastRefusal()));
+}
+
+int classId(db::Database& db, const QString& table, const QString& name)
+{
+    return db.scalar(QStringLiteral("SELECT MAX(MainID) FROM %1 WHERE ClassName=:s").arg(table), {{QStringLiteral("s"), name}}).toInt();
+}
+
+QString classText(db::Database& db, const QString& table, const QString& name)
+{
+    return masterdata::classText(classId(db, table, name), name);
+}
+
+// Adds the class below parent (0: top level) through the class window's rule.
+void addClass(db::Database& db, Answering& answer, const QString& table, const QString& name, int parent)
+{
+    const ClassTreeData tree = ClassTreeData::read(db, table);
+    const ClassSelection where = parent == 0 ? ClassSelection::root() : tree.selection(tree.indexOfKey(parent));
+    answer(name, [&] { return AddSubClass(db, table, where); });
+}
+
+struct Goods {
+    QString code;
+    Currency price;
+    bool box = false;
+    int shelf = 0;
+};
+
+} // namespace
+
+DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
+{
+    db::Database& db = tdm.con();
+    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")).toInt() + db.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJH")).toInt() > 0)
+        throw CliError(QStringLiteral("演示数据只能填入空的账套。"));
+    CliPrompter prompter(true);
+    ScopedPrompter scope(&prompter);
+    Answering answer(prompter);
+    std::mt19937 rng(options.seed);
+    auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
+    auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
+    const QDate lastDay = options.lastDay.isValid() ? options.lastDay : app::Clock::today();
+    const QDate firstDay = lastDay.addMonths(-options.months).addDays(1);
+    app::ScopedClock setUpTime(QDateTime(firstDay.addDays(-1), QTime(8, 30)));
+    DemoCounts counts;
+
+    db::Transaction tx(db);
+
+    // ---- one-column lists the goods dialog offers ----
+    QSet<QString> brands, specs, units;
+    for (const Shelf& s : catalogue()) {
+        units << u(s.unit);
+        if (s.perBox) units << QStringLiteral("箱");
+        for (const Item& i : s.items) brands << u(i.brand), specs << u(i.spec);
+    }
+    auto fillList = [&](int kind, const QSet<QString>& values) {
+        QStringList sorted(values.cbegin(), values.cend());
+        sorted.sort();
+        for (const QString& v : sorted) answer(v, [&] { return !masterdata::AddListValue(db, kind).isEmpty(); });
+    };
+    fillList(2, brands);
+    fillList(3, specs);
+    fillList(6, units);
+    fillList(5, {QStringLiteral("现金"), QStringLiteral("银行转账"), QStringLiteral("微信支付"), QStringLiteral("支付宝"), QStringLiteral("月结")});
+    fillList(4, {QStringLiteral("赠品入库"), QStringLiteral("报损出库"), QStringLiteral("样品领用")});
+
+    // ---- classes ----
+    for (const Shelf& s : catalogue()) {
+        if (classId(db, QStringLiteral("ZlSpClass"), u(s.group)) == 0) addClass(db, answer, QStringLiteral("ZlSpClass"), u(s.group), 0);
+        addClass(db, answer, QStringLiteral("ZlSpClass"), u(s.shelf), classId(db, QStringLiteral("ZlSpClass"), u(s.group)));
+    }
+    for (const char* c : {"供应商", "零售客户", "批发客户"}) addClass(db, answer, QStringLiteral("ZlCustomClass"), u(c), 0);
+    for (const char* c : {"销售部", "采购部", "仓储部", "财务部"}) addClass(db, answer, QStringLiteral("ZlEmployeeClass"), u(c), 0);
+
+    // ---- goods: each item by the piece, most also by the box ----
+    QList<Goods> goods;
+    int barcode = 0;
+    for (int si = 0; si < catalogue().size(); ++si) {
+        const Shelf& s = catalogue()[si];
+        for (const Item& i : s.items) {
+            for (const bool box : {false, true}) {
+                if (box && s.perBox == 0) continue;
+                masterdata::GoodsInput in;
+                in.SpCode = tdm.GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S"));
+                in.SpName = u(i.brand) + u(i.name) + (box ? QStringLiteral("（整箱）") : QString());
+                in.SpKg = box ? QStringLiteral("%1×%2").arg(u(i.spec)).arg(s.perBox) : u(i.spec);
+                in.SpPinPai = u(i.brand);
+                in.SpDw = box ? QStringLiteral("箱") : u(s.unit);
+                in.SpSN = ean13(++barcode);
+                const Currency price = Currency::fromDouble(box ? i.price * s.perBox * 0.96 : i.price).rounded(2);
+                const Currency sale = Currency::fromDouble(price.toDouble() * (box ? 1.18 : 1.32)).rounded(1);
+                in.SpPrice = price.toString();
+                in.SpOutPrice = sale.toString();
+                in.SpLow = box ? QStringLiteral("2") : QStringLiteral("10");
+                in.SpHi = box ? QStringLiteral("200") : QStringLiteral("2000");
+                in.ClassText = classText(db, QStringLiteral("ZlSpClass"), u(s.shelf));
+                check(prompter, masterdata::CheckGoods(tdm, in, masterdata::Mode::Add), in.SpName);
+                goods << Goods{masterdata::saveNewGoods(tdm, in), price, box, si};
+            }
+        }
+    }
+    counts.goods = goods.size();
+
+    // ---- partners ----
+    auto phone = [&] { return QStringLiteral("1%1%2").arg(3 + pick(7)).arg(100000000 + pick(899999999)); };
+    auto address = [&] {
+        return QStringLiteral("浙江省杭州市%1%2%3号").arg(u(kDistricts[pick(6)]), u(kStreets[pick(10)])).arg(1 + pick(388));
+    };
+    QStringList suppliers, customers;
+    for (const char* name : kSuppliers) {
+        masterdata::PartnerInput in;
+        in.CusCode = tdm.GetAutoCode(QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), QStringLiteral("K"));
+        in.CusName = u(name);
+        in.CusMan = u(kPeople[pick(20)]);
+        in.CusPhone = QStringLiteral("0571-8%1").arg(1000000 + pick(8999999));
+        in.CusAddr = address();
+        in.CusBank = QStringLiteral("中国工商银行杭州分行");
+        in.CusAccNo = QStringLiteral("1202 0212 09%1").arg(10000000 + pick(89999999));
+        in.CusTaxNo = QStringLiteral("91330100%1X").arg(100000000 + pick(899999999));
+        in.ClassText = classText(db, QStringLiteral("ZlCustomClass"), QStringLiteral("供应商"));
+        check(prompter, masterdata::CheckPartner(tdm, in, masterdata::Mode::Add), in.CusName);
+        suppliers << masterdata::saveNewPartner(tdm, in);
+    }
+    for (int c = 0; c < int(std::size(kCustomers)); ++c) {
+        masterdata::PartnerInput in;
+        in.CusCode = tdm.GetAutoCode(QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), QStringLiteral("K"));
+        in.CusName = u(kCustomers[c]);
+        in.CusMan = u(kPeople[pick(20)]);
+        in.CusPhone = phone();
+        in.CusAddr = address();
+        const bool wholesale = c % 5 == 1;
+        in.CusPrice = wholesale ? QStringLiteral("0.95") : QStringLiteral("1");
+        in.ClassText = classText(db, QStringLiteral("ZlCustomClass"), wholesale ? QStringLiteral("批发客户") : QStringLiteral("零售客户"));
+        check(prompter, masterdata::CheckPartner(tdm, in, masterdata::Mode::Add), in.CusName);
+        customers << masterdata::saveNewPartner(tdm, in);
+    }
+    counts.partners = suppliers.size() + customers.size();
+
+    // ---- employees, warehouses, bank accounts, fee items ----
+    QStringList sellers, buyers;
+    for (const Staff& s : kStaff) {
+        masterdata::EmployeeInput in;
+        in.EmpCode = tdm.GetAutoCode(QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"));
+        in.EmpName = u(s.name);
+        in.EmpSex = u(s.sex);
+        in.EmpPhone = phone();
+        in.EmpAddr = address();
+        in.EmpInDate = firstDay.addYears(-1 - pick(4)).addDays(pick(300));
+        in.ClassText = classText(db, QStringLiteral("ZlEmployeeClass"), u(s.dept));
+        check(prompter, masterdata::CheckEmployee(tdm, in, masterdata::Mode::Add), in.EmpName);
+        masterdata::saveNewEmployee(tdm, in);
+        if (QString::fromUtf8(s.dept) == QStringLiteral("采购部")) buyers << in.EmpName;
+        if (QString::fromUtf8(s.dept) == QStringLiteral("销售部")) sellers << in.EmpName;
+        ++counts.employees;
+    }
+    QList<int> warehouses;
+    for (const auto& [name, addr, man] : {std::tuple{"总仓库", "浙江省杭州市余杭区仓前街道良睦路1288号", "刘洋"},
+                                          std::tuple{"门店仓库", "浙江省杭州市西湖区文三路259号", "赵敏"}}) {
+        masterdata::WarehouseInput in;
+        in.CKName = u(name);
+        in.CKMan = u(man);
+        in.CKLinkMan = u(man);
+        in.CKPhone = phone();
+        in.CKAddr = u(addr);
+        check(prompter, masterdata::CheckWarehouse(tdm, in, masterdata::Mode::Add), in.CKName);
+        warehouses << masterdata::saveNewWarehouse(tdm, in);
+    }
+    for (const auto& [name, code, money] : {std::tuple{"中国工商银行杭州文三路支行", "1202021209900012345", "80000"},
+                                            std::tuple{"中国建设银行杭州高新支行", "33050161622700000123", "50000"},
+                                            std::tuple{"招商银行杭州分行营业部", "571908765410601", "30000"},
+                                            std::tuple{"现金", "现金", "5000"}}) {
+        masterdata::BankInput in;
+        in.BankName = u(name);
+        in.BankCode = u(code);
+        in.BankMan = QStringLiteral("陈静");
+        in.BankAddr = QStringLiteral("浙江省杭州市");
+        in.BankInitMoney = u(money);
+        check(prompter, masterdata::CheckBank(tdm, in, masterdata::Mode::Add), in.BankName);
+        masterdata::saveNewBank(tdm, in);
+    }
+    for (const char* fee : {"房租", "水电费", "运输费", "员工工资", "办公用品", "通讯费", "广告宣传费", "废品回收收入"}) {
+        masterdata::FeeItemInput in;
+        in.FeeName = u(fee);
+        check(prompter, masterdata::CheckFeeItem(tdm, in, masterdata::Mode::Add), in.FeeName);
+        masterdata::saveNewFeeItem(tdm, in);
+    }
+
+    // ---- three months of business ----
+    // What has been received and not yet sold, by warehouse and goods, so the sales and
+    // returns stay within what the shop holds.
+    QHash<QString, qint64> onHand;
+    auto key = [](int ck, const QString& code) { return QString::number(ck) + QLatin1Char('|') + code; };
+    struct Sold {
+        QString customer;
+        int ck;
+        QString code;
+        int qty;
+    };
+    QList<Sold> recentSales;
+    const QString admin = tdm.currentOperator.name;
+
+    auto makeBill = [&](const QString& kindCode, const QDate& day, const QString& partner, int ck, const QString& person,
+                        const QList<std::pair<QString, int>>& lines, const QString& note) {
+        const trade::BillKind& kind = trade::billKind(kindCode);
+        QVariantList items;
+        for (const auto& [code, qty] : lines) items << QVariantMap{{QStringLiteral("SpCode"), code}, {QStringLiteral("SpQty"), QString::number(qty)}};
+        InputRecord r{QStringLiteral("演示数据"), 0,
+                      {{QStringLiteral("dDate"), app::dateText(day)},
+                       {kind.personColumn, person},
+                       {kind.partnerColumn, partner},
+                       {QStringLiteral("CKid"), QString::number(ck)},
+                       {QStringLiteral("GetPay"), kindCode == QLatin1String("CKJH") ? QStringLiteral("月结") : QStringLiteral("现金")},
+                       {kind.noteColumn, note},
+                       {QStringLiteral("lines"), items}}};
+        const trade::SaveResult saved = trade::saveNewBill(tdm, kind, billFromRecord(tdm, kind, r));
+        ++counts.bills;
+        // Older bills have been audited; of the last week's, about half are still waiting.
+        const bool audit = day.daysTo(lastDay) > 6 ? !chance(0.03) : chance(0.5);
+        if (audit && trade::auditBill(db, kind, saved.billCode, admin) == trade::Outcome::Done) {
+            ++counts.audited;
+            return true;
+        }
+        return false;
+    };
+
+    auto restock = [&](const QDate& day, int ck, int minLines, int maxLines, bool opening) {
+        const int supplier = pick(suppliers.size());
+        QList<std::pair<QString, int>> lines;
+        QSet<QString> chosen;
+        const int n = minLines + pick(maxLines - minLines + 1);
+        for (int attempt = 0; lines.size() < n && attempt < n * 4; ++attempt) {
+            const Goods& g = goods[pick(goods.size())];
+            if (chosen.contains(g.code)) continue;
+            if (!opening && onHand.value(key(ck, g.code)) > (g.box ? 10 : 120)) continue;
+            chosen << g.code;
+            lines << std::pair{g.code, g.box ? 3 + pick(10) : 24 * (1 + pick(4))};
+        }
+        // Only audited stock can be sold: what an unaudited purchase brings is not there yet.
+        if (!lines.isEmpty()
+            && makeBill(QStringLiteral("CKJH"), day, suppliers[supplier], ck, buyers.value(0, sellers.first()), lines,
+                        opening ? QStringLiteral("期初备货") : QStringLiteral("补货")))
+            for (const auto& [code, qty] : lines) onHand[key(ck, code)] += qty;
+    };
+
+    for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
+        app::ScopedClock clock(QDateTime(day, QTime(9, 0).addSecs(pick(3600))));
+        const bool sunday = day.dayOfWeek() == 7;
+        if (day == firstDay) {
+            for (int i = 0; i < 8; ++i) restock(day, warehouses[0], 15, 25, true);
+            for (int i = 0; i < 3; ++i) restock(day, warehouses[1], 10, 15, true);
+            continue;
+        }
+        if (!sunday && (day.dayOfWeek() == 1 || day.dayOfWeek() == 4)) restock(day, warehouses[0], 8, 15, false);
+        if (day.dayOfWeek() == 3) restock(day, warehouses[1], 5, 10, false);
+
+        const int sales = sunday ? 1 + pick(2) : 3 + pick(5);
+        for (int s = 0; s < sales; ++s) {
+            const int ck = chance(0.7) ? warehouses[0] : warehouses[1];
+            const QString customer = customers[pick(customers.size())];
+            QList<std::pair<QString, int>> lines;
+            QSet<QString> chosen;
+            const int n = 2 + pick(7);
+            for (int attempt = 0; lines.size() < n && attempt < 40; ++attempt) {
+                const Goods& g = goods[pick(goods.size())];
+                const int qty = g.box ? 1 + pick(4) : 1 + pick(24);
+                if (chosen.contains(g.code) || onHand.value(key(ck, g.code)) < qty) continue;
+                chosen << g.code;
+                lines << std::pair{g.code, qty};
+                onHand[key(ck, g.code)] -= qty;
+                recentSales << Sold{customer, ck, g.code, qty};
+            }
+            if (!lines.isEmpty()) makeBill(QStringLiteral("SXCH"), day, customer, ck, sellers[pick(sellers.size())], lines, {});
+        }
+        // Now and then a customer brings something back, or goods go back to a supplier.
+        if (!recentSales.isEmpty() && chance(0.12)) {
+            const Sold s = recentSales[recentSales.size() - 1 - pick(std::min<int>(recentSales.size(), 60))];
+            const int qty = 1 + pick(std::max(1, s.qty / 2));
+            if (makeBill(QStringLiteral("SXTH"), day, s.customer, s.ck, sellers[pick(sellers.size())], {{s.code, qty}},
+                         QStringLiteral("包装破损退货")))
+                onHand[key(s.ck, s.code)] += qty;
+        }
+        if (chance(0.05)) {
+            const Goods& g = goods[pick(goods.size())];
+            if (onHand.value(key(warehouses[0], g.code)) >= 2) {
+                onHand[key(warehouses[0], g.code)] -= 2;
+                makeBill(QStringLiteral("CKTH"), day, suppliers[pick(suppliers.size())], warehouses[0], buyers.value(0, sellers.first()),
+                         {{g.code, 2}}, QStringLiteral("临期退回供应商"));
+            }
+        }
+        recentSales.erase(recentSales.begin(), recentSales.end() - std::min<qsizetype>(recentSales.size(), 200));
+    }
+    tx.commit();
+    return counts;
+}
+
+} // namespace kv::cli

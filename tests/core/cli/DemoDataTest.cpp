@@ -1,0 +1,49 @@
+// The demonstration set: a shop's worth of master data and a month of bills, its stock
+// exactly what the audited bills posted and never below zero.
+
+#include "DbFixture.h"
+#include "app/AppContext.h"
+#include "cli/DemoData.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+
+namespace {
+
+class DemoDataTest : public test::DbTest {};
+
+TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
+{
+    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    cli::DemoOptions options;
+    options.lastDay = QDate(2026, 3, 31);
+    options.months = 1;
+    const cli::DemoCounts n = cli::fillDemoAccountSet(*tdm, options);
+    EXPECT_GT(n.goods, 200);
+    EXPECT_EQ(n.partners, 40);
+    EXPECT_GT(n.bills, 100);
+    EXPECT_LT(n.audited, n.bills);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlCKInfo").toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlBank").toInt(), 4);
+    EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT SpSN) FROM ZlSpInfo").toInt(), n.goods);
+    EXPECT_EQ(db().scalar("SELECT MIN(dDate) FROM SXCH").toDate(), QDate(2026, 3, 2));
+    for (const char* kind : {"CKJH", "CKTH", "SXCH", "SXTH"})
+        EXPECT_GT(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(kind))).toInt(), 0) << kind;
+
+    // Stock is what the audited bills moved, and nothing was sold that was not there.
+    const QString moved = QStringLiteral(
+        "SELECT h.CKid AS ck, l.SpCode AS code, SUM(l.SpQty * %2) AS q FROM %1 h JOIN %1_2 l ON l.BillCode=h.BillCode "
+        "WHERE h.IsSH=TRUE GROUP BY h.CKid, l.SpCode");
+    const QString all = moved.arg("CKJH", "1") + " UNION ALL " + moved.arg("CKTH", "-1") + " UNION ALL " + moved.arg("SXCH", "-1")
+                        + " UNION ALL " + moved.arg("SXTH", "1");
+    const auto mismatched = db().rows(
+        "SELECT s.StockID, s.SpCode FROM StockInfo s LEFT JOIN (SELECT ck, code, SUM(q) AS q FROM (" + all
+        + ") m GROUP BY ck, code) t ON t.ck=s.StockID AND t.code=s.SpCode WHERE ROUND(s.SpCount - COALESCE(t.q, 0), 4) <> 0");
+    EXPECT_TRUE(mismatched.isEmpty());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockInfo WHERE SpCount < 0").toInt(), 0);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(DemoDataTest);
+
+} // namespace
