@@ -27,7 +27,7 @@ TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlCKInfo").toInt(), 2);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlBank").toInt(), 4);
     EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT SpSN) FROM ZlSpInfo").toInt(), n.goods);
-    EXPECT_EQ(db().scalar("SELECT MIN(dDate) FROM SXCH").toDate(), QDate(2026, 3, 2));
+    EXPECT_EQ(db::toDateTime(db().scalar("SELECT MIN(dDate) FROM SXCH")).date(), QDate(2026, 3, 2));
     for (const char* kind : {"CKJH", "CKTH", "SXCH", "SXTH"})
         EXPECT_GT(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(kind))).toInt(), 0) << kind;
 
@@ -39,7 +39,7 @@ TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
                         + " UNION ALL " + moved.arg("SXTH", "1");
     const auto mismatched = db().rows(
         "SELECT s.StockID, s.SpCode FROM StockInfo s LEFT JOIN (SELECT ck, code, SUM(q) AS q FROM (" + all
-        + ") m GROUP BY ck, code) t ON t.ck=s.StockID AND t.code=s.SpCode WHERE ROUND(s.SpCount - COALESCE(t.q, 0), 4) <> 0");
+        + ") m GROUP BY ck, code) t ON t.ck=s.StockID AND t.code=s.SpCode WHERE ABS(s.SpCount - COALESCE(t.q, 0)) > 0.00005");
     EXPECT_TRUE(mismatched.isEmpty());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockInfo WHERE SpCount < 0").toInt(), 0);
 }
