@@ -1,6 +1,7 @@
 // Next record code and next bill number on tables of 1,000,000 rows, beside a bare
 // primary-key lookup on the same table: both must stay close to an index seek.
 // SQLite always; PostgreSQL when KORVELTA_TEST_PG names a server.
+#include "BenchEnv.h"
 #include "app/AppContext.h"
 #include "db/PgConnInfo.h"
 #include "db/Tdm.h"
@@ -57,36 +58,10 @@ void fill(db::Database& db, const QString& table, const QString& column, QString
     db.exec(db.isSqlite() ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE %1").arg(table));
 }
 
-struct Env {
-    QTemporaryDir dir;
-    std::unique_ptr<Tdm> tdm;
-    std::optional<db::PgOptions> admin;
-    QString pgDatabase;
-
-    ~Env()
-    {
-        tdm.reset();
-        if (admin) db::Database::openPostgres(*admin)->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
-    }
-};
-
-std::unique_ptr<Env> makeEnv(db::Engine engine)
+std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
 {
-    auto env = std::make_unique<Env>();
-    const QString app = env->dir.path() + QLatin1Char('/');
-    env->tdm = std::make_unique<Tdm>(app, app + QStringLiteral("credentials.ini"));
-    if (engine == db::Engine::SQLite) {
-        env->tdm->setConnection(db::Database::openSqlite(app + QStringLiteral("bench.db"), db::Database::OpenMode::Create));
-    } else {
-        env->admin = db::pgOptionsFromConnInfo(qEnvironmentVariable("KORVELTA_TEST_PG"));
-        env->pgDatabase = QStringLiteral("kvbench_%1").arg(QCoreApplication::applicationPid());
-        db::Database::openPostgres(*env->admin)->exec(QStringLiteral("CREATE DATABASE %1").arg(env->pgDatabase));
-        db::PgOptions o = *env->admin;
-        o.database = env->pgDatabase;
-        env->tdm->setConnection(db::Database::openPostgres(o));
-    }
+    auto env = bench::openBenchEnv(engine, QStringLiteral("codes"));
     db::Database& db = env->tdm->con();
-    db::schema::createAccountSet(db);
     fill(db, QStringLiteral("CKJH"), QStringLiteral("BillCode"), &billCode);
     fill(db, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), &goodsCode);
     env->tdm->settings.load();
@@ -116,18 +91,4 @@ void registerOn(const char* engine, Tdm& tdm)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    std::vector<std::unique_ptr<Env>> envs;
-    envs.push_back(makeEnv(db::Engine::SQLite));
-    registerOn("SQLite", *envs.back()->tdm);
-    if (!qEnvironmentVariableIsEmpty("KORVELTA_TEST_PG")) {
-        envs.push_back(makeEnv(db::Engine::PostgreSQL));
-        registerOn("PostgreSQL", *envs.back()->tdm);
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::runOnBothEngines(argc, argv, &makeEnv, &registerOn); }

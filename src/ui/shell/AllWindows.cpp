@@ -1,6 +1,7 @@
 #include "admin/AdminWindows.h"
 #include "masterdata/ClassWindows.h"
 #include "shell/WindowRegistry.h"
+#include "trade/TfrmTradeList.h"
 
 namespace kv::ui {
 
@@ -9,6 +10,7 @@ void registerAllWindows(WindowRegistry& registry)
 {
     registerClassWindows(registry);
     registerAdminWindows(registry);
+    registerTradeWindows(registry);
 }
 
 } // namespace kv::ui

@@ -123,10 +123,11 @@ TEST_P(MainWindowTest, RightsDisableExactlyTheGuardedItemsNotGranted)
     EXPECT_EQ(prompter.lastText(), "对不起，您没有查看该应用的权限，请您与管理员联系。");
     home->button(0, "mmSpClass")->click();
     EXPECT_EQ(m->tabs()->tabText(m->tabs()->currentIndex()), "商品资料分类管理");
-    // A granted item whose window comes later says so.
+    // A granted item opens its window.
     prompter.clear();
     home->button(1, "mmCKJH")->click();
-    EXPECT_EQ(prompter.texts(), QStringList{"该功能尚未提供。"});
+    EXPECT_EQ(prompter.texts(), QStringList{});
+    EXPECT_EQ(m->tabs()->tabText(m->tabs()->currentIndex()), "采购入库单管理");
 }
 
 TEST_P(MainWindowTest, HomePageOpensFirstOnTheSalesPageAndStays)
@@ -202,7 +203,8 @@ TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
     EXPECT_TRUE(m->reminders()->numberLabel(2)->text().contains(">2<"));
 
     // A number opens its list whatever the menu rights say.
-    emit m->reminders()->openItem("mmCKJH");
+    // (the receipts list comes later, and says so)
+    emit m->reminders()->openItem("mmSXSK");
     EXPECT_EQ(prompter.lastText(), "该功能尚未提供。");
 
     emit m->reminders()->neverAgainClicked();

@@ -27,11 +27,12 @@ IndexDef unique(QStringList columns) { return {std::move(columns), true, false, 
 // Codes read by MAX(code) ... LIKE 'prefix%' (GetBillCode, GetAutoCode).
 IndexDef prefixScan(const QString& column) { return {{column}, false, true, false}; }
 
-// A bill header: keyed by BillCode, listed by date and audit state.
+// A bill header: keyed by BillCode, listed by date and number (the index hands a list its
+// first page without sorting the period) and by audit state.
 TableDef header(const char* name, QList<ColumnDef> columns, QList<IndexDef> extra = {})
 {
     TableDef t{QString::fromLatin1(name), std::move(columns), {QStringLiteral("BillCode")}, {}, {}};
-    t.indexes << prefixScan(QStringLiteral("BillCode")) << index({QStringLiteral("dDate")})
+    t.indexes << prefixScan(QStringLiteral("BillCode")) << index({QStringLiteral("dDate"), QStringLiteral("BillCode")})
               << index({QStringLiteral("IsSH")}) << extra;
     return t;
 }

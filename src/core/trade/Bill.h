@@ -1,0 +1,59 @@
+#pragma once
+#include "common/Currency.h"
+#include "db/Row.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+namespace kv::trade {
+
+// One line of a bill: its line number and the values of the kind's line columns
+// (BillKind::lineColumns), by column name. Amounts and quantities are Currency.
+struct BillLine {
+    int SH = 0;
+    QVariantMap values;
+
+    QString text(const QString& column) const { return values.value(column).toString().trimmed(); }
+    Currency money(const QString& column) const { return Currency::fromVariant(values.value(column)); }
+    // The column holds something: a value that is not null and not blank text.
+    bool has(const QString& column) const
+    {
+        const QVariant v = values.value(column);
+        if (v.isNull()) return false;
+        return v.metaType().id() != QMetaType::QString || !v.toString().trimmed().isEmpty();
+    }
+};
+
+// A bill as the entry window hands it over or loads it: the header columns it enters
+// (BillKind::enteredColumns) and its lines in grid order.
+struct Bill {
+    QString BillCode;
+    QVariantMap header;
+    QList<BillLine> lines;
+
+    QString text(const QString& column) const { return header.value(column).toString().trimmed(); }
+    Currency money(const QString& column) const { return Currency::fromVariant(header.value(column)); }
+};
+
+// A stored bill: the whole header row and the lines ordered by SH.
+struct StoredBill {
+    db::Row header;
+    QList<db::Row> lines;
+};
+
+// What an operation on a stored bill came to. Every refusal leaves the data as it was.
+enum class Outcome {
+    Done,
+    NotFound,   // no bill with that code (deleted by someone else, or never saved)
+    Audited,    // the bill is audited: it cannot be audited again, edited or deleted
+    NotAudited, // the bill is not audited: there is no audit to cancel
+    Settled,    // a receipt or payment line names the bill: its audit stays
+};
+
+struct SaveResult {
+    Outcome outcome = Outcome::Done;
+    QString billCode; // the code the bill is stored under
+};
+
+} // namespace kv::trade

@@ -1,0 +1,114 @@
+#include "trade/BillSearch.h"
+
+#include <stdexcept>
+
+namespace kv::trade {
+
+namespace {
+
+QDate dateOf(const QString& text)
+{
+    const QDate d = QDate::fromString(text.trimmed(), QStringLiteral("yyyy-MM-dd"));
+    if (!d.isValid()) throw std::invalid_argument("not a date: " + text.toStdString());
+    return d;
+}
+
+QString searchColumn(const BillKind& kind, const QString& field)
+{
+    for (const TFieldObj& f : kind.searchFields)
+        if (f.FEnName.compare(field.trimmed(), Qt::CaseInsensitive) == 0) return f.FEnName;
+    throw std::invalid_argument("not a search field of " + kind.code.toStdString() + ": " + field.toStdString());
+}
+
+// Amounts derived from a trade bill's settlement columns; a null counts as 0.
+const QString kYMoney = QStringLiteral("(COALESCE(BillMoney,0) - COALESCE(NotGetMoney,0))");
+const QString kNoPay = QStringLiteral("(COALESCE(BillMoney,0) - COALESCE(NotGetMoney,0) - COALESCE(GetedMoney,0))");
+
+} // namespace
+
+BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, const db::Dialect& dialect)
+{
+    BillListQuery q;
+    q.orderBy = QStringLiteral("dDate, BillCode");
+    q.select = kind.settled ? QStringLiteral("SELECT *, %1 AS YMoney, %2 AS NoPay FROM %3").arg(kYMoney, kNoPay, kind.code)
+                            : QStringLiteral("SELECT * FROM %1").arg(kind.code);
+    // The end day is included up to its last moment.
+    QStringList where{QStringLiteral("dDate >= :dBegin AND dDate < :dAfter")};
+    q.params.insert(QStringLiteral("dBegin"), dateOf(filter.FBeginDate));
+    q.params.insert(QStringLiteral("dAfter"), dateOf(filter.FEndDate).addDays(1));
+
+    const QString value = filter.FFieldValue.trimmed();
+    if (!filter.FFieldName.trimmed().isEmpty() && !value.isEmpty()) {
+        const QString column = searchColumn(kind, filter.FFieldName);
+        if (filter.FLike) {
+            where << QStringLiteral("%1 %2 :sValue").arg(column, dialect.ilike());
+            q.params.insert(QStringLiteral("sValue"), QLatin1Char('%') + value + QLatin1Char('%'));
+        } else {
+            where << column + QStringLiteral(" = :sValue");
+            q.params.insert(QStringLiteral("sValue"), value);
+        }
+    }
+    switch (filter.FBs) {
+    case TBillState::bsComfir: where << QStringLiteral("IsSH = TRUE"); break;
+    case TBillState::bsCancel: where << QStringLiteral("IsSH = FALSE"); break;
+    case TBillState::bsOver:
+        if (kind.settled) where << QStringLiteral("COALESCE(GetedMoney,0) = ") + kYMoney;
+        break;
+    case TBillState::bsNotOver:
+        if (kind.settled) where << QStringLiteral("COALESCE(GetedMoney,0) <> ") + kYMoney;
+        break;
+    case TBillState::bsAll: break;
+    }
+    q.select += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    return q;
+}
+
+QString billLinesSql(const BillKind& kind)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable);
+}
+
+Period monthOf(const QDate& day)
+{
+    const QDate first(day.year(), day.month(), 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
+const QStringList& yearItems()
+{
+    static const QStringList items{QStringLiteral("上一年"), QStringLiteral("下一年"), QStringLiteral("前年"),
+                                   QStringLiteral("去年"), QStringLiteral("今年")};
+    return items;
+}
+
+const QStringList& monthItems()
+{
+    static const QStringList items = [] {
+        QStringList l;
+        for (int m = 1; m <= 12; ++m) l << QStringLiteral("%1月份").arg(m);
+        return l << QStringLiteral("全年") << QStringLiteral("上半年") << QStringLiteral("下半年");
+    }();
+    return items;
+}
+
+std::optional<Period> periodOfYearItem(const QString& item, const QDate& currentBegin, const QDate& today)
+{
+    const qsizetype i = yearItems().indexOf(item.trimmed());
+    if (i < 0) return std::nullopt;
+    const int offsets[] = {-1, +1, -2, -1, 0};
+    const int year = (i < 2 ? currentBegin.year() : today.year()) + offsets[i];
+    return Period{QDate(year, 1, 1), QDate(year, 12, 31)};
+}
+
+std::optional<Period> periodOfMonthItem(const QString& item, const QDate& currentBegin)
+{
+    const qsizetype i = monthItems().indexOf(item.trimmed());
+    if (i < 0) return std::nullopt;
+    const int year = currentBegin.year();
+    if (i < 12) return monthOf(QDate(year, int(i) + 1, 1));
+    if (i == 12) return Period{QDate(year, 1, 1), QDate(year, 12, 31)};
+    if (i == 13) return Period{QDate(year, 1, 1), QDate(year, 6, 30)};
+    return Period{QDate(year, 7, 1), QDate(year, 12, 31)};
+}
+
+} // namespace kv::trade

@@ -1,0 +1,241 @@
+#include "trade/BillStore.h"
+
+#include "app/AppContext.h"
+#include "db/schema/TableDef.h"
+
+#include <stdexcept>
+
+namespace kv::trade {
+
+namespace {
+
+using db::Params;
+const QString kBillCode = QStringLiteral("BillCode");
+
+// Enough for any number of clients saving at one moment; past it something else is wrong.
+constexpr int kCodeAttempts = 50;
+// Rows per INSERT. Binding a value costs the SQLite driver a walk over the statement's
+// placeholders, so one statement for fifty lines costs more than five of ten.
+constexpr int kRowsPerInsert = 10;
+
+const db::schema::ColumnDef& columnDef(const QString& table, const QString& column)
+{
+    const db::schema::TableDef* t = db::schema::findTable(table);
+    const db::schema::ColumnDef* c = t ? t->column(column) : nullptr;
+    if (!c) throw std::invalid_argument(("no column " + table + "." + column).toStdString());
+    return *c;
+}
+
+struct Totals {
+    Currency money;
+    Currency qty;
+};
+
+Totals totalsOf(const BillKind& kind, const Bill& bill)
+{
+    Totals t;
+    for (const BillLine& l : bill.lines) {
+        if (!kind.lineMoneyColumn.isEmpty()) t.money += l.money(kind.lineMoneyColumn);
+        if (!kind.totalQtyColumn.isEmpty()) t.qty += l.money(kind.lineQtyColumn);
+    }
+    return t;
+}
+
+// The header columns every save writes, with their values: what the window entered,
+// the totals of the lines, the invoice flag, the operator and the time of saving.
+QList<std::pair<QString, QVariant>> headerValues(const Tdm& tdm, const BillKind& kind, const Bill& bill)
+{
+    QList<std::pair<QString, QVariant>> out;
+    for (const QString& c : kind.enteredColumns()) out.append({c, columnValue(kind.code, c, bill.header.value(c))});
+    const Totals totals = totalsOf(kind, bill);
+    if (!kind.totalMoneyColumn.isEmpty()) out.append({kind.totalMoneyColumn, QVariant::fromValue(totals.money)});
+    if (!kind.totalQtyColumn.isEmpty()) out.append({kind.totalQtyColumn, QVariant::fromValue(totals.qty)});
+    if (kind.family == BillFamily::Trade) out.append({QStringLiteral("IsFp"), !bill.text(QStringLiteral("FpCode")).isEmpty()});
+    out.append({QStringLiteral("OperMan"), tdm.currentOperator.name});
+    out.append({QStringLiteral("LastDate"), app::Clock::now()});
+    return out;
+}
+
+Params paramsOf(const QList<std::pair<QString, QVariant>>& values)
+{
+    Params p;
+    for (const auto& [c, v] : values) p.insert(c, v);
+    return p;
+}
+
+QVariant valueOf(const db::schema::ColumnDef& c, const QVariant& value);
+
+void insertLines(db::Database& db, const BillKind& kind, const QString& billCode, const QList<BillLine>& lines)
+{
+    const QStringList columns = QStringList{kBillCode, QStringLiteral("SH")} + kind.lineColumns;
+    // The column types are looked up once per save, not once per cell.
+    QList<const db::schema::ColumnDef*> defs;
+    for (const QString& c : kind.lineColumns) defs << &columnDef(kind.lineTable, c);
+    for (qsizetype first = 0; first < lines.size(); first += kRowsPerInsert) {
+        const qsizetype last = std::min(lines.size(), first + kRowsPerInsert);
+        QStringList rows;
+        Params p{{QStringLiteral("sCode"), billCode}};
+        for (qsizetype i = first; i < last; ++i) {
+            const BillLine& line = lines[i];
+            QStringList marks{QStringLiteral(":sCode"), QStringLiteral(":SH_%1").arg(i)};
+            p.insert(QStringLiteral("SH_%1").arg(i), line.SH);
+            for (qsizetype k = 0; k < kind.lineColumns.size(); ++k) {
+                const QString& c = kind.lineColumns[k];
+                const QString name = c + QLatin1Char('_') + QString::number(i);
+                marks << QLatin1Char(':') + name;
+                p.insert(name, valueOf(*defs[k], line.values.value(c)));
+            }
+            rows << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                    .arg(kind.lineTable, columns.join(QLatin1Char(',')), rows.join(QLatin1Char(','))),
+                p);
+    }
+}
+
+} // namespace
+
+Outcome auditState(db::Database& db, const BillKind& kind, const QString& billCode)
+{
+    auto r = db.firstRow(QStringLiteral("SELECT IsSH FROM %1 WHERE BillCode=:sCode").arg(kind.code),
+                         {{QStringLiteral("sCode"), billCode.trimmed()}});
+    if (!r) return Outcome::NotFound;
+    return r->boolean(QStringLiteral("IsSH")) ? Outcome::Audited : Outcome::NotAudited;
+}
+
+QVariant columnValue(const QString& table, const QString& column, const QVariant& value)
+{
+    return valueOf(columnDef(table, column), value);
+}
+
+namespace {
+
+QVariant valueOf(const db::schema::ColumnDef& c, const QVariant& value)
+{
+    using T = db::schema::ColumnType;
+    switch (c.type) {
+    case T::Money:
+    case T::Float:
+        return QVariant::fromValue(Currency::fromVariant(value));
+    case T::Boolean:
+        return db::toBool(value);
+    case T::Integer: {
+        bool ok = false;
+        const int n = value.toString().trimmed().toInt(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    case T::DateTime:
+        // Business dates are stored as the date only.
+        if (value.metaType().id() == QMetaType::QDate) return value;
+        return c.name.compare(QStringLiteral("dDate"), Qt::CaseInsensitive) == 0 ? QVariant(db::toDateTime(value).date())
+                                                                                 : QVariant(db::toDateTime(value));
+    default:
+        return value.isNull() ? QVariant() : QVariant(value.toString().trimmed());
+    }
+}
+
+} // namespace
+
+SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
+{
+    db::Database& db = tdm.con();
+    QList<std::pair<QString, QVariant>> values = headerValues(tdm, kind, bill);
+    values.append({QStringLiteral("InputDate"), app::Clock::now()});
+    values.append({QStringLiteral("IsSH"), false});
+    if (kind.family == BillFamily::Trade) {
+        values.append({QStringLiteral("GetedMoney"), QVariant::fromValue(Currency())});
+        values.append({QStringLiteral("IsOver"), false});
+    }
+    QStringList columns{kBillCode}, marks{QStringLiteral(":BillCode")};
+    for (const auto& [c, v] : values) {
+        columns << c;
+        marks << QLatin1Char(':') + c;
+    }
+    const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (BillCode) DO NOTHING")
+                               .arg(kind.code, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    Params p = paramsOf(values);
+
+    db::Transaction t(db);
+    // The number is taken inside the transaction. Another client may store the same
+    // number first; the insert then changes nothing and the next free number is taken.
+    QString code;
+    for (int attempt = 0;; ++attempt) {
+        code = tdm.GetBillCode(kind.code, kBillCode, kind.prefix);
+        p.insert(kBillCode, code);
+        if (db.exec(insert, p) == 1) break;
+        if (attempt + 1 == kCodeAttempts) throw db::DbError(QStringLiteral("取不到空闲的单据编号：%1").arg(code));
+    }
+    insertLines(db, kind, code, bill.lines);
+    t.commit();
+    return {Outcome::Done, code};
+}
+
+SaveResult saveEditedBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
+{
+    db::Database& db = tdm.con();
+    const QString code = bill.BillCode.trimmed();
+    const QList<std::pair<QString, QVariant>> values = headerValues(tdm, kind, bill);
+    QStringList sets;
+    for (const auto& [c, v] : values) sets << c + QStringLiteral("=:") + c;
+    Params p = paramsOf(values);
+    p.insert(QStringLiteral("sCode"), code);
+
+    db::Transaction t(db);
+    // Only an unaudited bill may change: another client may have audited it since it was opened.
+    if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE BillCode=:sCode AND IsSH=FALSE")
+                    .arg(kind.code, sets.join(QLatin1Char(','))),
+                p)
+        != 1)
+        return {auditState(db, kind, code), code};
+    // The bill's lines are exactly those handed in: lines deleted or emptied in the grid go.
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode").arg(kind.lineTable), {{QStringLiteral("sCode"), code}});
+    insertLines(db, kind, code, bill.lines);
+    t.commit();
+    return {Outcome::Done, code};
+}
+
+std::optional<StoredBill> loadBill(db::Database& db, const BillKind& kind, const QString& billCode)
+{
+    const Params p{{QStringLiteral("sCode"), billCode.trimmed()}};
+    auto header = db.firstRow(QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode").arg(kind.code), p);
+    if (!header) return std::nullopt;
+    return StoredBill{*header, db.rows(QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable), p)};
+}
+
+Bill toBill(const BillKind& kind, const StoredBill& stored)
+{
+    Bill b;
+    b.BillCode = stored.header.text(kBillCode);
+    for (const QString& c : kind.enteredColumns()) b.header.insert(c, columnValue(kind.code, c, stored.header.value(c)));
+    for (const db::Row& r : stored.lines) {
+        BillLine l;
+        l.SH = r.integer(QStringLiteral("SH"));
+        for (const QString& c : kind.lineColumns) l.values.insert(c, columnValue(kind.lineTable, c, r.value(c)));
+        b.lines.append(l);
+    }
+    return b;
+}
+
+Outcome deleteBill(db::Database& db, const BillKind& kind, const QString& billCode)
+{
+    const QString code = billCode.trimmed();
+    db::Transaction t(db);
+    // The lines go with the header (cascading key).
+    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode AND IsSH=FALSE").arg(kind.code),
+                {{QStringLiteral("sCode"), code}})
+        != 1)
+        return auditState(db, kind, code);
+    t.commit();
+    return Outcome::Done;
+}
+
+Outcome updateInvoice(db::Database& db, const BillKind& kind, const QString& billCode, const QString& fpCode)
+{
+    const QString fp = fpCode.trimmed();
+    const int n = db.exec(QStringLiteral("UPDATE %1 SET FpCode=:sFp, IsFp=:bFp WHERE BillCode=:sCode").arg(kind.code),
+                          {{QStringLiteral("sFp"), fp}, {QStringLiteral("bFp"), !fp.isEmpty()},
+                           {QStringLiteral("sCode"), billCode.trimmed()}});
+    return n == 1 ? Outcome::Done : Outcome::NotFound;
+}
+
+} // namespace kv::trade

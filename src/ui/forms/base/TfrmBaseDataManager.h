@@ -1,0 +1,122 @@
+#pragma once
+#include "forms/base/TfrmBaseManager.h"
+#include "grid/SqlTableModel.h"
+#include "trade/BillSearch.h"
+
+#include <QMap>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QToolButton;
+
+namespace kv::ui {
+
+// The frame of the bill lists: tool bar, the header grid with its footer sums, the
+// context menu with shortcuts, and the two checks that keep the audit of a sales or
+// purchase bill once money has been recorded against it.
+class TfrmBaseDataManager : public TfrmBaseManager {
+    Q_OBJECT
+public:
+    explicit TfrmBaseDataManager(Tdm& dm, QWidget* parent = nullptr);
+
+    virtual void AddRecord() {}
+    virtual void EditRecord() {}
+    virtual void DelRecord() {}
+    virtual void ViewRecord() {}
+    virtual void RefreshRecord() {}
+    virtual void PrintRecord() {}
+    virtual void ConfirRecord() {}
+    virtual void CancelRecord() {}
+
+    // A sales receipt line (SXSK_2), audited or not, names the bill.
+    static bool CheckSXSKBill(Tdm& dm, const QString& sBillCode);
+    // A purchase payment line (JHFK_2), audited or not, names the bill.
+    static bool CheckJHFKBill(Tdm& dm, const QString& sBillCode);
+
+    DataGrid* DBGridMain() const { return m_grid; }
+    grid::SqlTableModel* model() const { return m_model; }
+    QMenu* popupMenu() const { return m_popup; }
+    QToolButton* button(const QString& name) const;
+    // Field value of the current row; empty when there is none.
+    QVariant currentValue(const QString& field) const;
+    bool hasCurrentRow() const;
+
+protected:
+    // The area below the tool bar beside the left panel (the header grid goes in it).
+    QWidget* listArea() const { return m_listArea; }
+
+private:
+    void buildToolBar();
+    void buildPopupMenu();
+
+    DataGrid* m_grid;
+    grid::SqlTableModel* m_model;
+    QMenu* m_popup;
+    QWidget* m_listArea;
+    QMap<QString, QToolButton*> m_buttons;
+};
+
+// A bill list with the period and search panel on the left, the audit-state filter and
+// the lines of the current bill below the list.
+class TfrmBaseDataLeftManager : public TfrmBaseDataManager {
+    Q_OBJECT
+public:
+    explicit TfrmBaseDataLeftManager(Tdm& dm, QWidget* parent = nullptr);
+
+    // Adds the list's searchable columns to the field list; runs each time it opens.
+    virtual void FillComboBoxField() {}
+    // Rebuilds the list for the filter (contract of every bill list).
+    virtual void SearchRecord(const QString& ABeginDate, const QString& AEndDate, const QString& AFieldName,
+                              const QString& AFieldValue, bool ALike, trade::TBillState ABs)
+    {
+        Q_UNUSED(ABeginDate); Q_UNUSED(AEndDate); Q_UNUSED(AFieldName); Q_UNUSED(AFieldValue); Q_UNUSED(ALike); Q_UNUSED(ABs);
+    }
+
+    const trade::TSearchObj& searchObj() const { return FSearchObj; }
+    DataGrid* DBGridDetail() const { return m_detail; }
+    grid::SqlTableModel* detailModel() const { return m_detailModel; }
+    QListWidget* lstYear() const { return m_years; }
+    QListWidget* lstMonth() const { return m_months; }
+    QComboBox* cbbField() const { return m_field; }
+    QLineEdit* edtValue() const { return m_value; }
+    QCheckBox* chkExact() const { return m_exact; }
+    QPushButton* btnSearch() const { return m_btnSearch; }
+    QRadioButton* rbState(trade::TBillState state) const;
+
+    // "查询(&S)".
+    void search();
+
+protected:
+    void addSearchField(const QString& FEnName, const QString& FChName);
+    // Runs SearchRecord with the current filter.
+    void searchAgain();
+    // Shows the lines of the current bill in the detail grid.
+    virtual void RefreshDetail() {}
+
+    void OpenData() override;
+
+    trade::TSearchObj FSearchObj;
+
+private:
+    void setPeriod(const trade::Period& p);
+    void setState(trade::TBillState state);
+
+    DataGrid* m_detail;
+    grid::SqlTableModel* m_detailModel;
+    QListWidget* m_years;
+    QListWidget* m_months;
+    QComboBox* m_field;
+    QLineEdit* m_value;
+    QCheckBox* m_exact;
+    QPushButton* m_btnSearch;
+    QMap<trade::TBillState, QRadioButton*> m_states;
+    QList<trade::TFieldObj> m_fields;
+};
+
+} // namespace kv::ui

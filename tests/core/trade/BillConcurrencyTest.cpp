@@ -1,0 +1,124 @@
+#include "TradeFixture.h"
+#include "trade/BillPosting.h"
+#include "trade/BillStore.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <atomic>
+#include <iostream>
+#include <random>
+#include <thread>
+
+using namespace kv;
+using namespace kv::trade;
+
+namespace {
+
+constexpr int kClients = 8;
+constexpr int kMillis = 2500;
+
+// Eight clients of one database audit and cancel the same bills over the same goods at
+// once. Each connection lives in the thread that opened it.
+class BillConcurrencyTest : public test::TradeTest {
+protected:
+    template <typename Body>
+    QStringList runClients(Body body)
+    {
+        QMutex mutex;
+        QStringList errors;
+        std::vector<std::thread> threads;
+        for (int c = 0; c < kClients; ++c)
+            threads.emplace_back([&, c] {
+                try {
+                    body(test::openSameDatabase(db()), c);
+                } catch (const std::exception& e) {
+                    QMutexLocker lock(&mutex);
+                    errors << QString::fromUtf8(e.what());
+                }
+            });
+        for (auto& t : threads) t.join();
+        return errors;
+    }
+};
+
+TEST_P(BillConcurrencyTest, AuditAndCancelPostEveryBillExactlyOnce)
+{
+    struct Entry { const BillKind* kind; QString code; };
+    std::vector<Entry> bills;
+    for (int i = 0; i < 6; ++i) {
+        bills.push_back({&CKJH, save(CKJH, 1 + i % 2, {{"S00001", "3", "10.5"}, {"S00002", "2", "4"}, {"S00003", "1", "7"}})});
+        bills.push_back({&SXCH, save(SXCH, 1 + i % 2, {{"S00003", "2", "15"}, {"S00001", "1", "15"}})});
+        bills.push_back({&CKTH, save(CKTH, 1, {{"S00002", "1", "6"}, {"S00001", "1", "9"}})});
+    }
+    std::vector<std::atomic<int>> audits(bills.size()), cancels(bills.size());
+    std::atomic<int> operations{0};
+
+    const QStringList errors = runClients([&](std::unique_ptr<db::Database> db, int client) {
+        db::Database& conn = *db;
+        std::mt19937 rng(client);
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < kMillis) {
+            const size_t b = rng() % bills.size();
+            const QString man = QStringLiteral("客户端%1").arg(client);
+            if (rng() % 2) {
+                if (auditBill(conn, *bills[b].kind, bills[b].code, man) == Outcome::Done) ++audits[b];
+            } else if (cancelAudit(conn, *bills[b].kind, bills[b].code, man) == Outcome::Done) {
+                ++cancels[b];
+            }
+            ++operations;
+        }
+    });
+    EXPECT_EQ(errors, QStringList{});
+    std::cout << "[          ] " << operations << " audits and cancels by " << kClients << " clients in " << kMillis
+              << " ms\n";
+
+    // Each bill was posted once per audit that succeeded and taken back once per cancel.
+    QMap<std::pair<int, QString>, Currency> count, money, cosQty;
+    for (size_t b = 0; b < bills.size(); ++b) {
+        const auto stored = loadBill(db(), *bills[b].kind, bills[b].code);
+        const bool audited = stored->header.boolean("IsSH");
+        EXPECT_EQ(audits[b] - cancels[b], audited ? 1 : 0) << bills[b].code.toStdString();
+        if (!audited) continue;
+        const StockPosting& p = bills[b].kind->postings.first();
+        const int ck = stored->header.integer("CKid");
+        for (const db::Row& l : stored->lines) {
+            const std::pair key{ck, l.text("SpCode")};
+            count[key] += l.money("SpQty") * p.count;
+            money[key] += l.money("SpMoney") * p.money;
+            cosQty[key] += l.money("SpQty") * p.cosQty;
+        }
+    }
+    for (const db::Row& r : db().rows("SELECT * FROM StockInfo")) {
+        const std::pair key{r.integer("StockID"), r.text("SpCode")};
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(key.first).arg(key.second).toStdString());
+        EXPECT_EQ(r.money("SpCount"), count.value(key));
+        EXPECT_EQ(r.money("SpMoney"), money.value(key));
+        EXPECT_EQ(r.money("SpCosQty"), cosQty.value(key));
+    }
+}
+
+TEST_P(BillConcurrencyTest, NewBillsSavedAtOnceGetDistinctNumbers)
+{
+    constexpr int kEach = 8;
+    const QStringList errors = runClients([&](std::unique_ptr<db::Database> conn, int client) {
+        Tdm other(tdm->appDir, tdm->settings.credentialsPath());
+        other.currentOperator.name = QStringLiteral("客户端%1").arg(client);
+        other.setConnection(std::move(conn));
+        for (int i = 0; i < kEach; ++i) {
+            const SaveResult r = saveNewBill(other, CKJH, bill(CKJH, 1, {{"S00001", "1", "1"}}));
+            if (r.outcome != Outcome::Done) throw std::runtime_error("save refused");
+        }
+    });
+    EXPECT_EQ(errors, QStringList{});
+    QStringList expected;
+    for (int i = 1; i <= kClients * kEach; ++i) expected << QStringLiteral("JH.20150312-%1").arg(i, 5, 10, QLatin1Char('0'));
+    QStringList stored;
+    for (const db::Row& r : db().rows("SELECT BillCode FROM CKJH ORDER BY BillCode")) stored << r.text("BillCode");
+    EXPECT_EQ(stored, expected);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH_2").toInt(), kClients * kEach);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(BillConcurrencyTest);
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "TradeFixture.h"
+#include "trade/BillPosting.h"
+#include "trade/BillStore.h"
+
+using namespace kv;
+using namespace kv::trade;
+
+namespace {
+
+class BillStoreTest : public test::TradeTest {};
+
+TEST_P(BillStoreTest, TradeBillsRoundTripWithTotalsFromTheirLines)
+{
+    for (const BillKind* k : {&CKJH, &CKTH, &SXCH, &SXTH}) {
+        SCOPED_TRACE(k->code.toStdString());
+        const Bill in = bill(*k, 1, {{"S00001", "3", "10.555", "0.9"}, {"S00002", "-2", "4"}});
+        const SaveResult r = saveNewBill(*tdm, *k, in);
+        ASSERT_EQ(r.outcome, Outcome::Done);
+        EXPECT_EQ(r.billCode, k->prefix + "20150312-00001");
+
+        const auto stored = loadBill(db(), *k, r.billCode);
+        ASSERT_TRUE(stored);
+        const db::Row& h = stored->header;
+        // 3 × 9.50 − 2 × 4
+        EXPECT_EQ(h.money("BillMoney").toSqlText(), "20.5000");
+        EXPECT_EQ(h.money("BillQty").toSqlText(), "1.0000");
+        EXPECT_EQ(h.money("GetedMoney").toSqlText(), "0.0000");
+        EXPECT_FALSE(h.boolean("IsSH"));
+        EXPECT_FALSE(h.boolean("IsOver"));
+        EXPECT_TRUE(h.boolean("IsFp"));
+        EXPECT_EQ(h.text("OperMan"), "张三");
+        EXPECT_EQ(h.dateTime("InputDate"), QDateTime(QDate(2015, 3, 12), QTime(9, 30)));
+        EXPECT_EQ(h.dateTime("dDate"), QDate(2015, 3, 10).startOfDay());
+
+        const Bill out = toBill(*k, *stored);
+        EXPECT_EQ(out.BillCode, r.billCode);
+        for (const QString& c : k->enteredColumns())
+            EXPECT_EQ(out.header.value(c).toString(), columnValue(k->code, c, in.header.value(c)).toString()) << c.toStdString();
+        ASSERT_EQ(out.lines.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(out.lines[i].SH, i + 1);
+            for (const QString& c : k->lineColumns)
+                EXPECT_EQ(out.lines[i].money(c), in.lines[i].money(c)) << c.toStdString();
+            EXPECT_EQ(out.lines[i].text("SpName"), in.lines[i].text("SpName"));
+        }
+    }
+}
+
+TEST_P(BillStoreTest, NumberTakenMeanwhileByAnotherClientGivesTheNext)
+{
+    // The window shows the number free when it opened...
+    const QString shown = tdm->GetBillCode("CKJH", "BillCode", "JH.");
+    // ...another client saves a bill under it...
+    {
+        Tdm other(tdm->appDir, tdm->settings.credentialsPath());
+        other.setConnection(test::openSameDatabase(db()));
+        other.currentOperator.name = QStringLiteral("李四");
+        EXPECT_EQ(saveNewBill(other, CKJH, bill(CKJH, 1, {{"S00001", "1", "1"}})).billCode, shown);
+    }
+    // ...and this save takes the next free one instead of failing.
+    const SaveResult mine = saveNewBill(*tdm, CKJH, bill(CKJH, 1, {{"S00002", "1", "1"}}));
+    EXPECT_EQ(mine.outcome, Outcome::Done);
+    EXPECT_EQ(mine.billCode, "JH.20150312-00002");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH").toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT SpCode FROM CKJH_2 WHERE BillCode='JH.20150312-00002'").toString(), "S00002");
+}
+
+TEST_P(BillStoreTest, EditRemovesDroppedLinesAndRecomputesTotals)
+{
+    const QString code = save(CKJH, 1, {{"S00001", "1", "10"}, {"S00002", "2", "10"}, {"S00003", "3", "10"}});
+    Bill edited = bill(CKJH, 2, {{"S00001", "1", "10"}, {"S00002", "2", "10"}, {"S00003", "3", "10"}});
+    edited.BillCode = code;
+    edited.lines.removeAt(1);          // line 2 deleted from the grid
+    edited.lines[1].values["SpQty"] = QVariant::fromValue(Currency::fromInt(4));
+    edited.lines[1].values["SpMoney"] = QVariant::fromValue(Currency::fromInt(40));
+    edited.lines.append(bill(CKJH, 2, {{"S00002", "5", "2"}}).lines[0]);
+    edited.lines.last().SH = 4;         // a line added while editing
+    edited.header["FpCode"] = "";
+    tdm->currentOperator.name = QStringLiteral("李四");
+    ASSERT_EQ(saveEditedBill(*tdm, CKJH, edited).outcome, Outcome::Done);
+
+    const auto stored = loadBill(db(), CKJH, code);
+    QList<int> sh;
+    for (const db::Row& l : stored->lines) sh << l.integer("SH");
+    EXPECT_EQ(sh, (QList<int>{1, 3, 4}));
+    EXPECT_EQ(stored->header.money("BillMoney").toSqlText(), "60.0000");
+    EXPECT_EQ(stored->header.money("BillQty").toSqlText(), "10.0000");
+    EXPECT_EQ(stored->header.integer("CKid"), 2);
+    EXPECT_FALSE(stored->header.boolean("IsFp"));
+    EXPECT_EQ(stored->header.text("OperMan"), "李四");
+    EXPECT_EQ(stored->header.dateTime("InputDate"), QDateTime(QDate(2015, 3, 12), QTime(9, 30)));
+}
+
+TEST_P(BillStoreTest, AuditedOrDeletedBillsRefuseEditAndDelete)
+{
+    const QString code = save(SXCH, 1, {{"S00001", "1", "10"}});
+    const auto before = loadBill(db(), SXCH, code);
+    ASSERT_EQ(auditBill(db(), SXCH, code, "张三"), Outcome::Done);
+
+    Bill edited = toBill(SXCH, *before);
+    edited.lines.clear();
+    EXPECT_EQ(saveEditedBill(*tdm, SXCH, edited).outcome, Outcome::Audited);
+    EXPECT_EQ(deleteBill(db(), SXCH, code), Outcome::Audited);
+    EXPECT_EQ(loadBill(db(), SXCH, code)->lines.size(), 1);
+
+    ASSERT_EQ(cancelAudit(db(), SXCH, code, "张三"), Outcome::Done);
+    EXPECT_EQ(deleteBill(db(), SXCH, code), Outcome::Done);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH_2").toInt(), 0);
+    EXPECT_EQ(deleteBill(db(), SXCH, code), Outcome::NotFound);
+    EXPECT_EQ(saveEditedBill(*tdm, SXCH, toBill(SXCH, *before)).outcome, Outcome::NotFound);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH_2").toInt(), 0);
+}
+
+TEST_P(BillStoreTest, InvoiceNumberIsUpdatedOnAuditedBillsToo)
+{
+    const QString code = save(CKTH, 1, {{"S00001", "1", "10"}});
+    auditBill(db(), CKTH, code, "张三");
+    EXPECT_EQ(updateInvoice(db(), CKTH, code, " FP9 "), Outcome::Done);
+    auto h = loadBill(db(), CKTH, code)->header;
+    EXPECT_EQ(h.text("FpCode"), "FP9");
+    EXPECT_TRUE(h.boolean("IsFp"));
+    updateInvoice(db(), CKTH, code, "");
+    EXPECT_FALSE(loadBill(db(), CKTH, code)->header.boolean("IsFp"));
+    EXPECT_EQ(updateInvoice(db(), CKTH, "TH.nothing", "x"), Outcome::NotFound);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(BillStoreTest);
+
+} // namespace

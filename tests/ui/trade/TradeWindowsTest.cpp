@@ -1,0 +1,276 @@
+#include "DbFixture.h"
+#include "ScriptedPrompter.h"
+
+#include "app/AppContext.h"
+#include "db/Tdm.h"
+#include "trade/BillStore.h"
+#include "trade/TfrmTradeBill.h"
+#include "trade/TfrmTradeList.h"
+#include "widgets/DataGrid.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kv;
+using namespace kv::ui;
+
+namespace {
+
+// A clerk's keyboard at the bill windows: the goods, partner and employee dialogs answer
+// as a person choosing the first match would.
+class TradeWindowsTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
+        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        auto& d = db();
+        d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+        d.exec("INSERT INTO ZlMoneyType (MoneyType) VALUES ('现金')");
+        const char* goods[][5] = {{"S00001", "笔记本", "bjb", "6901", "10"}, {"S00002", "铅笔", "qb", "6902", "10"},
+                                  {"S00003", "橡皮", "xp", "6903", "2"}};
+        for (const auto& g : goods)
+            d.exec("INSERT INTO ZlSpInfo (SpCode, SpName, IMCode, SpSN, SpPrice, SpOutPrice, SpDw, SpKg) "
+                   "VALUES (:c, :n, :i, :s, :p, 15, '本', 'A5')",
+                   {{"c", g[0]}, {"n", QString::fromUtf8(g[1])}, {"i", g[2]}, {"s", g[3]}, {"p", g[4]}});
+        d.exec("INSERT INTO ZlCustom (CusCode, CusName, CusAddr, CusPrice) VALUES ('K00001', '甲供应商', '北京路1号', 0.9)");
+
+        auto& p = TfrmBaseBillInput::pickers();
+        p.goods = [this](QWidget*, const QString& key, const QString&, int) {
+            return db().rows("SELECT * FROM ZlSpInfo WHERE IMCode LIKE :k OR SpName LIKE :k OR SpKg LIKE :k OR SpCode = :c "
+                             "ORDER BY SpCode LIMIT 1",
+                             {{"k", "%" + key + "%"}, {"c", key}});
+        };
+        p.partner = [](QWidget*) { return QStringLiteral("K00001)甲供应商"); };
+        p.employee = [](QWidget*) { return QStringLiteral("王五"); };
+    }
+    void TearDown() override
+    {
+        TfrmBaseBillInput::pickers() = {};
+        test::DbTest::TearDown();
+    }
+
+    static void type(QWidget* w, const QString& text, bool enter = true)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
+        bool ascii = true;
+        for (QChar c : text) ascii = ascii && c.unicode() < 128;
+        if (ascii) {
+            QTest::keyClicks(target, text);
+        } else {
+            // Chinese arrives from the input method as committed text.
+            QInputMethodEvent im;
+            im.setCommitString(text);
+            QCoreApplication::sendEvent(QApplication::focusWidget(), &im);
+        }
+        if (enter) QTest::keyClick(target, Qt::Key_Return);
+    }
+    struct Stock { QString count, money, cos; bool operator==(const Stock&) const = default; };
+    Stock stock(const QString& code)
+    {
+        auto r = db().firstRow("SELECT * FROM StockInfo WHERE SpCode=:c", {{"c", code}});
+        if (!r) return {};
+        return {r->money("SpCount").toString(), r->money("SpMoney").toString(), r->money("SpCosQty").toString()};
+    }
+    void shot(QWidget* w, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        QCoreApplication::processEvents();
+        w->grab().save(QDir(dir).filePath(name + ".png"));
+    }
+
+    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter prompter;
+};
+
+TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAuditsIt)
+{
+    TfrmCKJHBill w(*tdm);
+    w.prepareAdd();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_EQ(w.windowTitle(), "新建采购入库单");
+    EXPECT_EQ(w.edtCode()->text(), "JH.20150312-00001");
+    EXPECT_EQ(w.edtEmp()->text(), "王五");
+    EXPECT_EQ(w.cbbCK()->currentText(), "1)总仓");
+
+    // The supplier: Enter on the field opens the partner dialog; its discount 0.9 becomes
+    // the default discount of the lines filled afterwards.
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲供应商");
+
+    // 订货单号 → 摘要说明 → line 1, goods code, editing.
+    w.edtDBillCode()->setFocus();
+    type(&w, "D-7");
+    type(&w, QStringLiteral("三月进货"));
+    EXPECT_EQ(w.strGrid()->currentRow(), 0);
+    EXPECT_EQ(w.strGrid()->currentColumn(), TfrmTradeBill::colCode);
+
+    // Line 1 by pinyin code; quantity, price and discount typed; Enter walks 6 → 7 → 8 → 11 → next line.
+    type(&w, "bjb");
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colName), "笔记本");
+    EXPECT_EQ(w.strGrid()->currentColumn(), TfrmTradeBill::colQty);
+    type(&w, "3");
+    type(&w, "10.555");
+    type(&w, "0.9");
+    EXPECT_EQ(w.strGrid()->currentColumn(), TfrmTradeBill::colNote);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.strGrid()->currentRow(), 1);
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colJKPrice), "9.50");
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colMoney), "28.50");
+
+    // Line 2 by name, keeping the proposed price and the supplier's discount.
+    type(&w, QStringLiteral("铅笔"));
+    type(&w, "2");
+    for (int i = 0; i < 3; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(w.cell(2, TfrmTradeBill::colJK), "0.9");
+    EXPECT_EQ(w.cell(2, TfrmTradeBill::colMoney), "18.00");
+
+    // Line 3 by scanning a barcode twice.
+    w.edtSn()->setFocus();
+    type(&w, "6903");
+    type(&w, "6903");
+    EXPECT_EQ(w.cell(3, TfrmTradeBill::colCode), "S00003");
+    EXPECT_EQ(w.cell(3, TfrmTradeBill::colQty), "2");
+    EXPECT_EQ(w.edtBillMoney()->text(), "50.10");
+    EXPECT_EQ(w.edtBillQty()->text(), "7");
+
+    w.edtNotGetMoney()->setFocus();
+    type(&w, "0.1", false);
+    EXPECT_EQ(w.edtYMoney()->text(), "50.00");
+    shot(&w, "entry_CKJH");
+
+    // Tab to 保存 and press it; Yes to the audit question.
+    prompter.yesNo = {true};
+    w.btnSave()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.btnSave(), Qt::Key_Space);
+    EXPECT_EQ(prompter.texts(), (QStringList{"单据信息已成功存入草稿，审核后单据正式生效，是否审核？", "单据信息已审核入账成功。"}));
+    EXPECT_FALSE(w.btnSave()->isEnabled());
+    EXPECT_FALSE(w.btnSh()->isEnabled());
+    EXPECT_TRUE(w.btnAdd()->isEnabled());
+
+    const auto stored = trade::loadBill(db(), trade::billKind("CKJH"), "JH.20150312-00001");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->header.money("BillMoney").toString(), "50.1");
+    EXPECT_EQ(stored->header.money("NotGetMoney").toString(), "0.1");
+    EXPECT_EQ(stored->header.text("UnitAddr"), "北京路1号");
+    EXPECT_EQ(stored->header.text("DBillCode"), "D-7");
+    EXPECT_EQ(stored->lines.size(), 3);
+    EXPECT_EQ(stock("S00001"), (Stock{"3", "28.5", "3"}));
+    EXPECT_EQ(stock("S00003"), (Stock{"2", "3.6", "2"}));
+    EXPECT_EQ(tdm->GetCosPrice("S00001", 1).toString(), "9.5");
+
+    // The list shows it; cancel and audit again from the list.
+    TfrmCKJH list(*tdm);
+    list.resize(1000, 600);
+    list.show();
+    list.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&list));
+    ASSERT_EQ(list.model()->rowCount(), 1);
+    EXPECT_EQ(list.currentCode(), "JH.20150312-00001");
+    EXPECT_EQ(list.detailModel()->rowCount(), 3);
+    shot(&list, "list_CKJH");
+    prompter.clear();
+    list.button("btnNoSh")->click();
+    EXPECT_EQ(prompter.lastText(), "单据去审成功。");
+    EXPECT_EQ(stock("S00001"), (Stock{"0", "0", "0"}));
+    QTest::keyClick(list.DBGridMain()->view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(prompter.lastText(), "单据审核成功。");
+    list.button("btnSh")->click();
+    EXPECT_EQ(prompter.lastText(), "单据已经处于审核状态，不需再执行此操作。");
+    EXPECT_EQ(stock("S00001"), (Stock{"3", "28.5", "3"}));
+    list.button("btnDel")->click();
+    EXPECT_EQ(prompter.lastText(), "已审核的单据不能删除，请去审后再删除。");
+}
+
+TEST_P(TradeWindowsTest, LinesDeletedInTheGridGoOnlyWithTheSave)
+{
+    trade::Bill b;
+    b.header = {{"JhMan", QStringLiteral("王五")}, {"UnitCode", "K00001"}, {"TheUnit", QStringLiteral("甲供应商")},
+                {"CKid", 1}, {"dDate", QDate(2015, 3, 12)}};
+    for (int i = 1; i <= 3; ++i)
+        b.lines.append({i, {{"SpCode", QStringLiteral("S0000%1").arg(i)}, {"SpName", "x"}, {"SpQty", "1"}, {"SpPrice", "10"},
+                            {"JK", "1"}, {"JKPrice", "10"}, {"SpMoney", "10"}}});
+    const QString code = trade::saveNewBill(*tdm, trade::billKind("CKJH"), b).billCode;
+
+    for (bool save : {false, true}) {
+        TfrmCKJHBill w(*tdm);
+        ASSERT_TRUE(w.prepareEdit(code));
+        w.show();
+        w.strGrid()->setCurrentCell(1, TfrmTradeBill::colName);
+        prompter.yesNo = {true, false};
+        w.action("mmDel")->trigger();
+        // The lines below move up, keeping their numbers.
+        EXPECT_EQ(w.cell(2, TfrmTradeBill::colSH), "3");
+        EXPECT_EQ(w.cell(3, TfrmTradeBill::colSH), "4");
+        EXPECT_EQ(w.edtBillMoney()->text(), "20.00");
+        if (save) w.btnSave()->click();
+        w.close();
+        const auto stored = trade::loadBill(db(), trade::billKind("CKJH"), code);
+        EXPECT_EQ(stored->lines.size(), save ? 2 : 3);
+        EXPECT_EQ(stored->header.money("BillMoney").toString(), save ? "20" : "30");
+    }
+}
+
+TEST_P(TradeWindowsTest, IncompleteInputIsRefusedWithTheBillsOwnMessages)
+{
+    TfrmSXCHBill w(*tdm);
+    w.prepareAdd();
+    w.show();
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.lastText(), "请选择销售出库客户。");
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等");
+    shot(&w, "entry_SXCH");
+    w.btnSh()->click();
+    EXPECT_EQ(prompter.lastText(), "单据未保存，不能执行审核过程。");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 0);
+}
+
+// With NoOutStock 1 a sales-out line above the stored stock asks before saving.
+TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
+{
+    db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 5, 50, 5)");
+    tdm->settings.write(QStringLiteral("NoOutStock"), 1);
+    TfrmSXCHBill w(*tdm);
+    w.prepareAdd();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    w.strGrid()->setCurrentCell(0, TfrmTradeBill::colCode);
+    w.strGrid()->setFocus();
+    QTest::keyClick(w.strGrid(), Qt::Key_F2);
+    type(&w, "bjb");
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colPrice), "15"); // the sale price
+    type(&w, "6");
+    const QString question = "商品【S00001】的当前出库数量大于该商品的库存数量，是否继续保存该单据？";
+    prompter.yesNo = {false};
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.lastText(), question);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 0);
+    prompter.yesNo = {true, false};
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.texts().mid(1), (QStringList{question, "单据信息已成功存入草稿，审核后单据正式生效，是否审核？"}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 1);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(TradeWindowsTest);
+
+} // namespace
