@@ -1,4 +1,5 @@
 #include "masterdata/ClassWindows.h"
+#include "masterdata/MasterDataWindows.h"
 #include "shell/WindowRegistry.h"
 
 namespace kv::ui {
@@ -7,6 +8,7 @@ namespace kv::ui {
 void registerAllWindows(WindowRegistry& registry)
 {
     registerClassWindows(registry);
+    registerMasterDataWindows(registry);
 }
 
 } // namespace kv::ui
