@@ -110,7 +110,34 @@ protected:
     }
 };
 
+class KeyAction : public QObject {
+public:
+    KeyAction(QObject* parent, QList<int> keys, std::function<void()> action)
+        : QObject(parent), m_keys(std::move(keys)), m_action(std::move(action))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        auto* k = static_cast<QKeyEvent*>(event);
+        if ((k->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || !m_keys.contains(k->key())) return false;
+        m_action();
+        return true;
+    }
+
+private:
+    QList<int> m_keys;
+    std::function<void()> m_action;
+};
+
 } // namespace
+
+void onKeys(QWidget* widget, const QList<int>& keys, const std::function<void()>& action)
+{
+    widget->installEventFilter(new KeyAction(widget, keys, action));
+}
 
 void acceptNumericKeysOnly(QLineEdit* edit)
 {

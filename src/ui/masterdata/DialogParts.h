@@ -48,6 +48,15 @@ QComboBox* fixedList(QWidget* parent, const QString& name, const QStringList& it
 // Only digits, ".", Backspace, Tab, Enter and moving the cursor reach the field.
 void acceptNumericKeysOnly(QLineEdit* edit);
 
+// Runs action when one of the keys is pressed (without Ctrl, Alt or Shift) in the widget,
+// instead of what the widget would do with it.
+void onKeys(QWidget* widget, const QList<int>& keys, const std::function<void()>& action);
+// Enter in a list chooses its current row, instead of moving on as Enter does in fields.
+inline void onEnterKey(QWidget* list, const std::function<void()>& action)
+{
+    onKeys(list, {Qt::Key_Return, Qt::Key_Enter}, action);
+}
+
 // Draws the caption of a field the user must fill in red.
 void markRequired(QLabel* label);
 

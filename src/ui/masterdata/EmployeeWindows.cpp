@@ -1,7 +1,6 @@
 #include "masterdata/EmployeeWindows.h"
 
 #include "db/Tdm.h"
-#include "forms/base/TfrmClassSelect.h"
 #include "masterdata/DialogParts.h"
 #include "widgets/DataGrid.h"
 
@@ -116,11 +115,7 @@ TfrmEditEmployee::TfrmEditEmployee(Tdm& dm, QWidget* parent) : MasterRecordDialo
     setFirstField(edtName);
 
     connect(edtName, &QLineEdit::textChanged, this, [this](const QString& name) { edtIMCode->setText(shortCode(name)); });
-    connect(edtClass, &ButtonEdit::buttonClicked, this, [this] {
-        TfrmClassSelect dlg(this->dm(), this);
-        dlg.ShowMe(QStringLiteral("ZlEmployeeClass"));
-        if (!dlg.GetClass().isEmpty()) edtClass->setText(dlg.GetClass());
-    });
+    pickClassWith(edtClass, QStringLiteral("ZlEmployeeClass"));
 }
 
 EmployeeInput TfrmEditEmployee::input() const

@@ -1,7 +1,6 @@
 #include "masterdata/GoodsWindows.h"
 
 #include "db/Tdm.h"
-#include "forms/base/TfrmClassSelect.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/Goods.h"
 #include "masterdata/TfrmGroup.h"
@@ -132,11 +131,7 @@ TfrmEditSp::TfrmEditSp(Tdm& dm, QWidget* parent) : MasterRecordDialog(dm, QStrin
     setFirstField(edtName);
 
     connect(edtName, &QLineEdit::textChanged, this, [this](const QString& name) { edtIMCode->setText(shortCode(name)); });
-    connect(edtClass, &ButtonEdit::buttonClicked, this, [this] {
-        TfrmClassSelect dlg(this->dm(), this);
-        dlg.ShowMe(QStringLiteral("ZlSpClass"));
-        if (!dlg.GetClass().isEmpty()) edtClass->setText(dlg.GetClass());
-    });
+    pickClassWith(edtClass, QStringLiteral("ZlSpClass"));
     auto pickFrom = [this](ButtonEdit* edit, int kind) {
         connect(edit, &ButtonEdit::buttonClicked, this, [this, edit, kind] {
             const QString chosen = TfrmGroup::choose(this->dm(), this, kind);

@@ -40,19 +40,16 @@ QString MasterList<Base>::currentKey(const QString& noRecordMessage)
 template <class Base>
 void MasterList<Base>::openDialog(TOpType mode, const QString& key)
 {
-    std::unique_ptr<TfrmBaseBaseInfoInput> dlg;
     try {
-        dlg = createDialog();
+        std::unique_ptr<TfrmBaseBaseInfoInput> dlg = createDialog();
+        switch (mode) {
+        case otAdd: dlg->AddRecord(); break;
+        case otEdit: dlg->EditRecord(key); break;
+        case otView: dlg->ViewRecord(key); break;
+        }
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e));
-        return;
     }
-    switch (mode) {
-    case otAdd: dlg->AddRecord(); break;
-    case otEdit: dlg->EditRecord(key); break;
-    case otView: dlg->ViewRecord(key); break;
-    }
-    dlg.reset();
     reload();
 }
 
@@ -177,7 +174,7 @@ void ClassedMasterList::classCommand(bool (*op)(db::Database&, const QString&, c
 void ClassedMasterList::makeShortCodes()
 {
     if (!model()->isOpen() || grid()->isEmpty()) {
-        ShowWarning(spec().noRecordMessage);
+        ShowWarning(m_noRowsForShortCodes.isEmpty() ? spec().noRecordMessage : m_noRowsForShortCodes);
         return;
     }
     QStringList codes;

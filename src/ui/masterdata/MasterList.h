@@ -75,6 +75,8 @@ public:
     void makeShortCodes();
 
     QToolButton* btnShortCode() const { return m_btnShortCode; }
+    // What "生成拼音简码" says over an empty list, when not the window's no-record message.
+    void setNoRowsForShortCodes(const QString& message) { m_noRowsForShortCodes = message; }
     QToolButton* btnImport() const { return this->btnPrint(); }
 
 protected:
@@ -88,6 +90,7 @@ private:
 
     QList<TFieldObj> m_searchFields;
     QToolButton* m_btnShortCode;
+    QString m_noRowsForShortCodes;
     bool m_loadingTree = false;
 };
 

@@ -1,7 +1,6 @@
 #include "masterdata/PartnerWindows.h"
 
 #include "db/Tdm.h"
-#include "forms/base/TfrmClassSelect.h"
 #include "masterdata/DialogParts.h"
 
 #include <QComboBox>
@@ -66,6 +65,7 @@ QList<TFieldObj> partnerSearchFields()
 TfrmZlCustom::TfrmZlCustom(Tdm& dm, QWidget* parent)
     : ClassedMasterList(dm, MasterKind::Partner, partnerListSpec(), partnerSearchFields(), masterDataHooks().importPartners, parent)
 {
+    setNoRowsForShortCodes(QStringLiteral("当前没有往来单位记录。"));
 }
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlCustom::createDialog() { return std::make_unique<TfrmEditCustom>(dm(), this); }
@@ -117,11 +117,7 @@ TfrmEditCustom::TfrmEditCustom(Tdm& dm, QWidget* parent) : MasterRecordDialog(dm
     setFirstField(edtName);
 
     connect(edtName, &QLineEdit::textChanged, this, [this](const QString& name) { edtIMCode->setText(shortCode(name)); });
-    connect(edtClass, &ButtonEdit::buttonClicked, this, [this] {
-        TfrmClassSelect dlg(this->dm(), this);
-        dlg.ShowMe(QStringLiteral("ZlCustomClass"));
-        if (!dlg.GetClass().isEmpty()) edtClass->setText(dlg.GetClass());
-    });
+    pickClassWith(edtClass, QStringLiteral("ZlCustomClass"));
 }
 
 PartnerInput TfrmEditCustom::input() const

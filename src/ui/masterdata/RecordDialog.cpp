@@ -3,6 +3,7 @@
 #include "common/Prompter.h"
 #include "db/Tdm.h"
 #include "masterdata/CodeChange.h"
+#include "forms/base/TfrmClassSelect.h"
 #include "masterdata/DialogParts.h"
 
 #include <QGridLayout>
@@ -46,6 +47,15 @@ bool MasterRecordDialog::written(const std::function<void()>& write)
         ShowWarning(QStringLiteral("提示：") + e.message());
         return false;
     }
+}
+
+void MasterRecordDialog::pickClassWith(ButtonEdit* field, const QString& classTable)
+{
+    connect(field, &ButtonEdit::buttonClicked, this, [this, field, classTable] {
+        TfrmClassSelect dlg(dm(), this);
+        dlg.ShowMe(classTable);
+        if (!dlg.GetClass().isEmpty()) field->setText(dlg.GetClass());
+    });
 }
 
 bool MasterRecordDialog::missing()

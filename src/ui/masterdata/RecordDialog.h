@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace kv::ui {
 
+class ButtonEdit;
+
 // What the master record dialogs share beyond the base: fields known by their column, so
 // a refused check can put the focus on its field; the write with its "提示：" warning; the
 // first field to type into when the code is made automatically; and the "..." button that
@@ -33,6 +35,8 @@ protected:
     bool passed(const masterdata::Refusal& refusal);
     // Runs a write; a database error is shown as "提示：" + message and gives false.
     bool written(const std::function<void()>& write);
+    // The class field's button opens the class picker on the table and takes its choice.
+    void pickClassWith(ButtonEdit* field, const QString& classTable);
     // The "..." button beside the code, shown when editing, for goods, partners and employees.
     void addCodeChange(masterdata::MasterKind kind);
     masterdata::Mode mode() const { return FOpt == otEdit ? masterdata::Mode::Edit : masterdata::Mode::Add; }

@@ -2,6 +2,7 @@
 
 #include "common/ClassTree.h"
 #include "db/Tdm.h"
+#include "masterdata/DialogParts.h"
 #include "masterdata/MasterList.h"
 #include "masterdata/Selection.h"
 #include "widgets/ClassTreeWidget.h"
@@ -9,7 +10,6 @@
 #include "widgets/GridServices.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -30,7 +30,7 @@ SelectionDialog::SelectionDialog(Tdm& dm, masterdata::MasterKind kind, const QSt
     m_grid->setModel(m_model);
     m_grid->setFooterVisible(false);
     m_grid->setFontSize(dm.settings.integer(QStringLiteral("FontSize")));
-    m_grid->view()->installEventFilter(this);
+    onEnterKey(m_grid->view(), [this] { enterOnGrid(); });
 
     auto* right = new QWidget(this);
     m_right = new QVBoxLayout(right);
@@ -82,17 +82,5 @@ void SelectionDialog::FormShow()
 }
 
 void SelectionDialog::FormClose() { SaveDBGridCol(dm(), objectName(), m_grid); }
-
-bool SelectionDialog::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            enterOnGrid();
-            return true;
-        }
-    }
-    return TfrmBase::eventFilter(watched, event);
-}
 
 } // namespace kv::ui

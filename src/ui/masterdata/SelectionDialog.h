@@ -45,7 +45,16 @@ protected:
 
     void FormShow() override;
     void FormClose() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // "新…录入": the master's record dialog in add mode, then the rows again.
+    template <class Dialog>
+    void addThenReload()
+    {
+        guarded([this] {
+            Dialog dlg(dm(), this);
+            dlg.AddRecord();
+            reload();
+        });
+    }
 
 private:
     masterdata::MasterKind m_kind;

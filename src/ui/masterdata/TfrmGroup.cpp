@@ -1,13 +1,13 @@
 #include "masterdata/TfrmGroup.h"
 
 #include "db/Tdm.h"
+#include "masterdata/DialogParts.h"
 #include "masterdata/ValueLists.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Icons.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -23,7 +23,8 @@ TfrmGroup::TfrmGroup(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
     m_grid->setModel(m_model);
     m_grid->setFooterVisible(false);
     m_grid->setFontSize(dm.settings.integer(QStringLiteral("FontSize")));
-    m_grid->view()->installEventFilter(this);
+    // Enter on the list chooses, so a value is picked without the mouse.
+    onEnterKey(m_grid->view(), [this] { chooseCurrent(); });
 
     m_add = pictureButton(this, QStringLiteral("btnAdd"), QStringLiteral("新增(&A)"), Glyph::Add, palette::green);
     m_mod = pictureButton(this, QStringLiteral("btnMod"), QStringLiteral("修改(&M)"), Glyph::Edit, palette::blue);
@@ -115,19 +116,6 @@ void TfrmGroup::chooseCurrent()
     if (current.isEmpty()) return;
     FClassName = current;
     accept();
-}
-
-bool TfrmGroup::eventFilter(QObject* watched, QEvent* event)
-{
-    // Enter on the list chooses, so a value is picked without the mouse.
-    if (watched == m_grid->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            chooseCurrent();
-            return true;
-        }
-    }
-    return TfrmBase::eventFilter(watched, event);
 }
 
 } // namespace kv::ui

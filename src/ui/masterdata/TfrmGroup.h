@@ -39,9 +39,6 @@ public:
     QPushButton* btnSelect() const { return m_select; }
     QPushButton* btnClose() const { return m_close; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QString currentValue() const;
     void reloadAt(const QString& value);

@@ -9,7 +9,6 @@
 #include "widgets/Icons.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -35,7 +34,8 @@ TfrmSelectCustom::TfrmSelectCustom(Tdm& dm, QWidget* parent)
     m_search->setPlaceholderText(kPartnerSearchHint);
     m_search->setClearButtonEnabled(true);
     keepEnterKey(m_search);
-    m_search->installEventFilter(this);
+    // Down from the search field goes to the rows.
+    onKeys(m_search, {Qt::Key_Down}, [this] { grid()->view()->setFocus(); });
     searchRow()->addWidget(m_search, 1);
 
     m_btnOk = pictureButton(this, QStringLiteral("btnOk"), QStringLiteral("确定(&Y)"), Glyph::Save, palette::green);
@@ -46,13 +46,7 @@ TfrmSelectCustom::TfrmSelectCustom(Tdm& dm, QWidget* parent)
     connect(m_search, &QLineEdit::returnPressed, this, &TfrmSelectCustom::search);
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmSelectCustom::chooseCurrent);
     connect(m_btnCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_btnAdd, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            TfrmEditCustom dlg(this->dm(), this);
-            dlg.AddRecord();
-            reload();
-        });
-    });
+    connect(m_btnAdd, &QPushButton::clicked, this, &TfrmSelectCustom::addThenReload<TfrmEditCustom>);
 }
 
 std::optional<PartnerChoice> TfrmSelectCustom::select(Tdm& dm, QWidget* parent)
@@ -90,16 +84,6 @@ void TfrmSelectCustom::chooseCurrent()
     m_choice = PartnerChoice{r.text(QStringLiteral("CusCode")), r.text(QStringLiteral("CusName")), r.money(QStringLiteral("YsMoney")),
                              r.money(QStringLiteral("YfMoney"))};
     accept();
-}
-
-bool TfrmSelectCustom::eventFilter(QObject* watched, QEvent* event)
-{
-    // Down from the search field goes to the rows.
-    if (watched == m_search && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Down) {
-        grid()->view()->setFocus();
-        return true;
-    }
-    return SelectionDialog::eventFilter(watched, event);
 }
 
 void TfrmSelectCustom::mouseDoubleClickEvent(QMouseEvent* event)

@@ -57,13 +57,7 @@ TfrmSelectEmp::TfrmSelectEmp(Tdm& dm, QWidget* parent)
     connect(m_btnSearch, &QPushButton::clicked, this, &TfrmSelectEmp::search);
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmSelectEmp::chooseCurrent);
     connect(m_btnClose, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_btnAdd, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            TfrmEditEmployee dlg(this->dm(), this);
-            dlg.AddRecord();
-            reload();
-        });
-    });
+    connect(m_btnAdd, &QPushButton::clicked, this, &TfrmSelectEmp::addThenReload<TfrmEditEmployee>);
 }
 
 std::optional<QString> TfrmSelectEmp::select(Tdm& dm, QWidget* parent)

@@ -10,7 +10,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -28,7 +27,7 @@ TfrmSelectFee::TfrmSelectFee(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
     m_grid->setFooterVisible(false);
     m_grid->setFontSize(dm.settings.integer(QStringLiteral("FontSize")));
     m_grid->view()->horizontalHeader()->setStretchLastSection(true);
-    m_grid->view()->installEventFilter(this);
+    onEnterKey(m_grid->view(), [this] { chooseCurrent(); });
 
     m_btnOk = pictureButton(this, QStringLiteral("btnOk"), QStringLiteral("选择(&S)"), Glyph::Save, palette::green);
     m_btnClose = pictureButton(this, QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), Glyph::Exit, palette::slate);
@@ -94,18 +93,6 @@ void TfrmSelectFee::chooseCurrent()
     }
     FstrFeeName = name;
     accept();
-}
-
-bool TfrmSelectFee::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_grid->view() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            chooseCurrent();
-            return true;
-        }
-    }
-    return TfrmBase::eventFilter(watched, event);
 }
 
 } // namespace kv::ui

@@ -33,7 +33,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     grid::SqlTableModel* m_model;

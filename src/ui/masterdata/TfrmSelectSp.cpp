@@ -9,7 +9,6 @@
 
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -63,7 +62,8 @@ TfrmSelectSp::TfrmSelectSp(Tdm& dm, QWidget* parent)
     m_search->setPlaceholderText(kGoodsSearchHint);
     m_search->setClearButtonEnabled(true);
     keepEnterKey(m_search);
-    m_search->installEventFilter(this);
+    onKeys(m_search, {Qt::Key_Down}, [this] { grid()->view()->setFocus(); });
+    onKeys(grid()->view(), {Qt::Key_Space}, [this] { toggleMark(); });
     searchRow()->addWidget(m_search, 1);
 
     auto* stock = new QHBoxLayout;
@@ -89,13 +89,7 @@ TfrmSelectSp::TfrmSelectSp(Tdm& dm, QWidget* parent)
     connect(m_search, &QLineEdit::returnPressed, this, &TfrmSelectSp::search);
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmSelectSp::chooseCurrent);
     connect(m_btnCancel, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_btnAdd, &QPushButton::clicked, this, [this] {
-        guarded([this] {
-            TfrmEditSp dlg(this->dm(), this);
-            dlg.AddRecord();
-            reload();
-        });
-    });
+    connect(m_btnAdd, &QPushButton::clicked, this, &TfrmSelectSp::addThenReload<TfrmEditSp>);
     connect(grid(), &DataGrid::currentRowChanged, this, [this] { showStock(); });
 }
 
@@ -191,22 +185,6 @@ void TfrmSelectSp::enterOnGrid()
     if (row >= 0)
         grid()->view()->selectionModel()->select(model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     chooseCurrent();
-}
-
-bool TfrmSelectSp::eventFilter(QObject* watched, QEvent* event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(event);
-        if (watched == m_search && k->key() == Qt::Key_Down) {
-            grid()->view()->setFocus();
-            return true;
-        }
-        if (watched == grid()->view() && k->key() == Qt::Key_Space && k->modifiers() == Qt::NoModifier) {
-            toggleMark();
-            return true;
-        }
-    }
-    return SelectionDialog::eventFilter(watched, event);
 }
 
 } // namespace kv::ui

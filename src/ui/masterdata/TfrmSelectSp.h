@@ -64,7 +64,6 @@ protected:
     void FormShow() override;
     bool loadRowsOnShow() const override { return !bIsSnScan; }
     void enterOnGrid() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showStock();
