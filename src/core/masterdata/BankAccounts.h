@@ -1,0 +1,36 @@
+#pragma once
+#include "masterdata/Deletion.h"
+#include "masterdata/RecordRules.h"
+
+#include <QString>
+#include <optional>
+
+namespace kv { class Tdm; }
+
+namespace kv::masterdata {
+
+// The bank account dialog's fields as typed.
+struct BankInput {
+    int iID = 0;            // 0 for a new account
+    QString BankName;
+    QString BankCode;
+    QString BankMan;
+    QString BankAddr;
+    QString BankInitMoney;  // opening balance; blank becomes "0"
+    QString BankNote;
+};
+
+std::optional<BankInput> loadBank(db::Database& db, int id);
+
+// An account number may not be that of another account, in either mode.
+Refusal CheckBank(Tdm& dm, BankInput& input, Mode mode);
+// BankMoney, the running total of audited money bills, is never written here and starts
+// at 0. Returns the new iID. Throws db::DbError.
+int saveNewBank(Tdm& dm, const BankInput& input);
+void saveEditedBank(Tdm& dm, const BankInput& input);
+
+// Accounts named by an income, expense, payment or receipt bill stay.
+DeleteRule bankDeleteRule();
+bool DeleteBank(db::Database& db, int id);
+
+} // namespace kv::masterdata

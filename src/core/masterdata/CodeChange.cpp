@@ -1,0 +1,93 @@
+#include "masterdata/CodeChange.h"
+
+#include "common/Prompter.h"
+#include "db/schema/TableDef.h"
+#include "masterdata/RecordRules.h"
+
+namespace kv::masterdata {
+
+namespace {
+
+// Names of the columns that hold a code of the kind, wherever they appear.
+QStringList holderColumns(MasterKind kind)
+{
+    switch (kind) {
+    case MasterKind::Goods: return {QStringLiteral("SpCode")};
+    case MasterKind::Partner: return {QStringLiteral("UnitCode"), QStringLiteral("CusCode")};
+    case MasterKind::Employee: return {QStringLiteral("EmpCode")};
+    }
+    return {};
+}
+
+// Bills keep goods and partner codes: the user is asked before they are rewritten.
+bool rewritesBills(MasterKind kind) { return kind != MasterKind::Employee; }
+
+QString successText(MasterKind kind)
+{
+    switch (kind) {
+    case MasterKind::Goods: return QStringLiteral("编码更新成功。将关闭该窗口");
+    case MasterKind::Partner: return QStringLiteral("编码更新成功，将关闭该窗口。");
+    case MasterKind::Employee: return QStringLiteral("更新成功。将关闭该窗口。");
+    }
+    return {};
+}
+
+} // namespace
+
+QList<CodeColumn> codeColumns(MasterKind kind)
+{
+    // Read from the table definitions, so a table that starts keeping the code is
+    // rewritten with the others without a second list to remember.
+    const MasterTable& m = masterTable(kind);
+    QList<CodeColumn> out;
+    for (const db::schema::TableDef& t : db::schema::accountSetTables()) {
+        if (t.name == m.table) continue;
+        for (const QString& c : holderColumns(kind))
+            if (t.column(c)) out << CodeColumn{t.name, t.column(c)->name};
+    }
+    out << CodeColumn{m.table, m.codeColumn};
+    return out;
+}
+
+void rewriteCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode)
+{
+    db::Transaction t(db);
+    const db::Params params{{QStringLiteral("sNew"), newCode}, {QStringLiteral("sOld"), oldCode}};
+    for (const CodeColumn& c : codeColumns(kind))
+        db.exec(QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(c.table, c.column), params);
+    t.commit();
+}
+
+std::optional<QString> ChangeCode(db::Database& db, MasterKind kind, const QString& oldCode)
+{
+    const MasterTable& m = masterTable(kind);
+    const std::optional<QString> answer =
+        prompter().inputText(QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码"), QString());
+    if (!answer || answer->trimmed().isEmpty()) return std::nullopt;
+    // Codes are kept trimmed everywhere else, so a typed space must not make a new one.
+    const QString newCode = answer->trimmed();
+    const int width = columnWidth(m.table, m.codeColumn);
+    if (newCode.size() > width) {
+        ShowWarning(QStringLiteral("编码不能超过%1个字符。").arg(width));
+        return std::nullopt;
+    }
+    try {
+        if (db.exists(QStringLiteral("SELECT %2 FROM %1 WHERE %2=:sCode").arg(m.table, m.codeColumn),
+                      {{QStringLiteral("sCode"), newCode}})) {
+            ShowWarning(QStringLiteral("系统已存在该编码，请输入另一个。"));
+            return std::nullopt;
+        }
+        if (rewritesBills(kind)
+            && !AskYesNo(QStringLiteral("将对所有与该资料相关的信息更新，如果使用的是网络版，请其它客户端停止软件的操作\r\n"
+                                        "点击“是” 开始执行更新,点击”否“ 取消操作。")))
+            return std::nullopt;
+        rewriteCode(db, kind, oldCode, newCode);
+    } catch (const db::DbError& e) {
+        ShowTip(QStringLiteral("错误：") + e.message());
+        return std::nullopt;
+    }
+    ShowTip(successText(kind));
+    return newCode;
+}
+
+} // namespace kv::masterdata

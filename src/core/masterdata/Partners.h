@@ -1,0 +1,49 @@
+#pragma once
+#include "masterdata/Conditions.h"
+#include "masterdata/Deletion.h"
+#include "masterdata/RecordRules.h"
+
+#include <QString>
+#include <optional>
+
+namespace kv { class Tdm; }
+
+namespace kv::masterdata {
+
+// The partner (customer and supplier) record dialog's fields as typed.
+struct PartnerInput {
+    QString CusCode;
+    QString CusName;
+    QString IMCode;      // shown only; a save stores shortCode(CusName)
+    QString CusMan;
+    QString CusPhone;
+    QString CusFax;
+    QString CusAddr;
+    QString CusEmail;
+    QString CusUrl;
+    QString CusBank;
+    QString CusAccNo;
+    QString CusTaxNo;
+    QString CusNote;
+    QString CusState = QStringLiteral("启用");
+    QString CusPrice;    // discount factor; blank becomes "1"
+    QString ClassText;   // "MainID)ClassName"
+};
+
+std::optional<PartnerInput> loadPartner(db::Database& db, const QString& code);
+
+// The checks of the partner dialog in their order; a blank discount becomes "1". May ask
+// (disabling the partner).
+Refusal CheckPartner(Tdm& dm, PartnerInput& input, Mode mode);
+
+// Inserts a checked partner with advance balances 0 and returns its code (GetAutoCode
+// "K" when AutoCusCode is 1). Throws db::DbError.
+QString saveNewPartner(Tdm& dm, const PartnerInput& input);
+// Leaves the advance balances alone. Throws db::DbError, also when the row is gone.
+void saveEditedPartner(Tdm& dm, const PartnerInput& input);
+
+// Partners named by a trade bill, a receipt or a payment cannot be deleted.
+DeleteRule partnerDeleteRule();
+bool DeletePartner(db::Database& db, const QString& code);
+
+} // namespace kv::masterdata

@@ -1,0 +1,106 @@
+#include "masterdata/Selection.h"
+
+#include <stdexcept>
+
+namespace kv::masterdata {
+
+namespace {
+
+// Any of the columns holds the key; the columns are the program's own.
+Condition anyColumnHolds(const QStringList& columns, const QString& key, const db::Dialect& dialect)
+{
+    QStringList parts;
+    for (const QString& c : columns) parts << QStringLiteral("%1 %2 :sKey").arg(c, dialect.ilike());
+    return {parts.join(QStringLiteral(" OR ")), {{QStringLiteral("sKey"), QLatin1Char('%') + key.trimmed() + QLatin1Char('%')}}};
+}
+
+} // namespace
+
+QString goodsSelectionSql() { return QStringLiteral("SELECT * FROM ZlSpInfo"); }
+
+QString partnerSelectionSql()
+{
+    return QStringLiteral("SELECT CusCode, CusName, CusMan, CusAddr, CusPhone, CusEmail, CusUrl, CusFax, YsMoney, YfMoney, "
+                          "CusState, ClassID, IMCode FROM ZlCustom");
+}
+
+QString employeeSelectionSql()
+{
+    return QStringLiteral("SELECT EmpCode, EmpName, EmpSex, EmpPhone, EmpAddr, EmpInDate, EmpNote, EmpState, ClassID, IMCode "
+                          "FROM ZlEmployee");
+}
+
+QString feeSelectionSql() { return QStringLiteral("SELECT ID, FeeName FROM ZlFeeClass"); }
+
+Condition inUse(MasterKind kind)
+{
+    switch (kind) {
+    case MasterKind::Goods: return {QStringLiteral("SpState=:sState"), {{QStringLiteral("sState"), QStringLiteral("启用")}}};
+    case MasterKind::Partner: return {QStringLiteral("CusState=:sState"), {{QStringLiteral("sState"), QStringLiteral("启用")}}};
+    case MasterKind::Employee: return {QStringLiteral("EmpState=:sState"), {{QStringLiteral("sState"), QStringLiteral("在职")}}};
+    }
+    return {};
+}
+
+Condition selectionClassFilter(MasterKind kind, int mainId) { return both(inUse(kind), classFilter(kind, mainId)); }
+
+Condition goodsSearch(const QString& key, const db::Dialect& dialect)
+{
+    if (key.trimmed().isEmpty()) return inUse(MasterKind::Goods);
+    return both(inUse(MasterKind::Goods),
+                anyColumnHolds({QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpSN"),
+                                QStringLiteral("IMCode"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")},
+                               key, dialect));
+}
+
+Condition partnerSearch(const QString& key, const db::Dialect& dialect)
+{
+    if (key.trimmed().isEmpty()) return inUse(MasterKind::Partner);
+    return both(inUse(MasterKind::Partner),
+                anyColumnHolds({QStringLiteral("CusCode"), QStringLiteral("CusName"), QStringLiteral("CusMan"),
+                                QStringLiteral("CusPhone"), QStringLiteral("CusAddr"), QStringLiteral("IMCode")},
+                               key, dialect));
+}
+
+Condition billGoodsKeyword(const QString& key, const db::Dialect& dialect)
+{
+    Condition c = anyColumnHolds({QStringLiteral("IMCode"), QStringLiteral("SpName"), QStringLiteral("SpKg")}, key, dialect);
+    c.sql += QStringLiteral(" OR SpCode=:sCode");
+    c.params.insert(QStringLiteral("sCode"), key.trimmed());
+    return c;
+}
+
+const QList<SearchField>& employeeSearchFields()
+{
+    static const QList<SearchField> fields = {
+        {QStringLiteral("拼音简码"), QStringLiteral("IMCode")}, {QStringLiteral("工号"), QStringLiteral("EmpCode")},
+        {QStringLiteral("姓名"), QStringLiteral("EmpName")},    {QStringLiteral("性别"), QStringLiteral("EmpSex")},
+        {QStringLiteral("电话"), QStringLiteral("EmpPhone")},   {QStringLiteral("地址"), QStringLiteral("EmpAddr")},
+    };
+    return fields;
+}
+
+Condition employeeSearch(const QString& column, const QString& key, const db::Dialect& dialect)
+{
+    for (const SearchField& f : employeeSearchFields())
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0)
+            return both(inUse(MasterKind::Employee), anyColumnHolds({f.column}, key, dialect));
+    throw std::invalid_argument("not an employee search field: " + column.toStdString());
+}
+
+PriceColumns priceColumnsFor(const QString& billType)
+{
+    const QString t = billType.trimmed().toUpper();
+    if (t == QLatin1String("SX") || t == QLatin1String("CK")) return {false, true};
+    if (t == QLatin1String("JH") || t == QLatin1String("RK")) return {true, false};
+    return {};
+}
+
+Currency stockInWarehouse(db::Database& db, int warehouseId, const QString& code)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT SpCount FROM StockInfo WHERE StockID=:iID AND SpCode=:sCode"),
+                                 {{QStringLiteral("iID"), warehouseId}, {QStringLiteral("sCode"), code.trimmed()}});
+    return Currency::fromVariant(v);
+}
+
+} // namespace kv::masterdata

@@ -1,0 +1,277 @@
+#include "masterdata/CodeChange.h"
+#include "masterdata/Goods.h"
+
+#include "MasterDataFixture.h"
+
+#include <functional>
+#include <gmock/gmock.h>
+
+using namespace kv;
+using namespace kv::masterdata;
+using kv::test::U;
+
+namespace {
+
+class GoodsTest : public test::MasterDataTest {
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        drinks = addClass(QStringLiteral("ZlSpClass"), U("饮料"));
+    }
+
+    GoodsInput goods(const QString& code, const QString& name)
+    {
+        GoodsInput in;
+        in.SpCode = code;
+        in.SpName = name;
+        in.ClassText = classText(drinks, U("饮料"));
+        return in;
+    }
+
+    QString save(GoodsInput in)
+    {
+        EXPECT_EQ(CheckGoods(*tdm, in, Mode::Add), std::nullopt) << prompts.lastText().toStdString();
+        return saveNewGoods(*tdm, in);
+    }
+
+    int drinks = 0;
+};
+
+TEST_P(GoodsTest, SavesTheRecordWithItsShortCodeAndPrices)
+{
+    GoodsInput in = goods(QStringLiteral(" S9 "), U("可口可乐"));
+    in.SpPrice = QStringLiteral("12.5");
+    in.SpKg = U(" 500ml ");
+    save(in);
+
+    const auto row = db().firstRow(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode='S9'"));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->money("SpPrice"), Currency::parse("12.5000"));
+    EXPECT_EQ(row->money("SpOutPrice"), Currency());
+    EXPECT_EQ(row->rawText("SpKg"), U("500ml"));
+    EXPECT_EQ(row->rawText("IMCode"), QStringLiteral("KKKL"));
+    EXPECT_EQ(row->rawText("SpState"), U("启用"));
+    EXPECT_EQ(row->rawText("OperMan"), U("张会计"));
+    EXPECT_EQ(row->integer("ClassID"), drinks);
+
+    const auto loaded = loadGoods(db(), QStringLiteral("S9"));
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->ClassText, QStringLiteral("%1)").arg(drinks) + U("饮料"));
+    EXPECT_EQ(loaded->SpPrice, QStringLiteral("12.5"));
+}
+
+TEST_P(GoodsTest, ShortCodeOfALongNameKeepsTwentyLetters)
+{
+    save(goods(QStringLiteral("S1"), U("上海市浦东新区贸易有限公司绿色环保女式凉鞋大号加厚")));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT IMCode FROM ZlSpInfo")).toString().size(), 20);
+}
+
+TEST_P(GoodsTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
+{
+    save([&] { GoodsInput g = goods(QStringLiteral("S1"), U("雪碧")); g.SpSN = QStringLiteral("690"); return g; }());
+    const int gone = addClass(QStringLiteral("ZlSpClass"), U("旧类"));
+    db().exec(QStringLiteral("DELETE FROM ZlSpClass WHERE MainID=:i"), {{"i", gone}});
+
+    const QList<test::CheckCase<GoodsInput>> cases = {
+        {"blank code", [](GoodsInput& g) { g.SpCode = QStringLiteral("  "); }, U("商品编码不能为空。"), "SpCode", {}},
+        {"blank name", [](GoodsInput& g) { g.SpName.clear(); }, U("商品名称不能为空。"), "SpName", {}},
+        {"blank class", [](GoodsInput& g) { g.ClassText.clear(); },
+         U("该商品所属分类不能为空，请检查是否添加了商品分类信息。"), "ClassID", {}},
+        {"deleted class", [&](GoodsInput& g) { g.ClassText = classText(gone, U("旧类")); }, U("所属类别已不存在，请重新选择。"),
+         "ClassID", {}},
+        {"blank state", [](GoodsInput& g) { g.SpState.clear(); }, U("使用状态不能为空。"), "SpState", {}},
+        {"price not a number", [](GoodsInput& g) { g.SpOutPrice = QStringLiteral("1.2.3"); }, U("预设售价必须是数字。"), "SpOutPrice", {}},
+        {"name too long", [](GoodsInput& g) { g.SpName = QString(51, QChar(0x6C34)); }, U("商品名称不能超过50个字符。"), "SpName", {}},
+        {"code taken", [](GoodsInput& g) { g.SpCode = QStringLiteral("S1"); },
+         U("注：商品编码具有唯一性，不能重复。系统已存在了相同的商品资料编码，重新录入。"), "SpCode", {}},
+        {"barcode taken, No", [](GoodsInput& g) { g.SpSN = QStringLiteral("690"); }, U("条形码已经有重复，是否继续录入？"), "SpSN", {false}},
+        {"disabled, No", [](GoodsInput& g) { g.SpState = U("停用"); },
+         U("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？"), "SpState", {false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        prompts.yesNo = c.answers;
+        GoodsInput in = goods(QStringLiteral("S2"), U("芬达"));
+        c.change(in);
+        EXPECT_EQ(CheckGoods(*tdm, in, Mode::Add), c.field);
+        EXPECT_EQ(prompts.lastText(), c.message);
+        EXPECT_EQ(prompts.messages.size(), 1);
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), 1);
+}
+
+TEST_P(GoodsTest, BlankNumbersBecomeZeroAndConfirmedQuestionsLetTheSaveGo)
+{
+    save([&] { GoodsInput g = goods(QStringLiteral("S1"), U("雪碧")); g.SpSN = QStringLiteral("690"); return g; }());
+    GoodsInput in = goods(QStringLiteral("S2"), U("芬达"));
+    in.SpSN = QStringLiteral("690");
+    in.SpState = U("停用");
+    prompts.yesNo = {true, true};
+    EXPECT_EQ(CheckGoods(*tdm, in, Mode::Add), std::nullopt);
+    EXPECT_EQ(in.SpPrice, QStringLiteral("0"));
+    EXPECT_EQ(in.SpLow, QStringLiteral("0"));
+    EXPECT_EQ(prompts.messages.size(), 2);
+
+    // Editing asks nothing about the code or the barcode.
+    prompts.clear();
+    in.SpCode = QStringLiteral("S1");
+    in.SpState = U("启用");
+    EXPECT_EQ(CheckGoods(*tdm, in, Mode::Edit), std::nullopt);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_P(GoodsTest, EditWritesTheRowAndFailsWhenItIsGone)
+{
+    save(goods(QStringLiteral("S1"), U("雪碧")));
+    GoodsInput in = *loadGoods(db(), QStringLiteral("S1"));
+    in.SpName = U("芬达橙味");
+    in.SpHi = QStringLiteral("100");
+    saveEditedGoods(*tdm, in);
+    const auto row = db().firstRow(QStringLiteral("SELECT SpName, IMCode, SpHi FROM ZlSpInfo WHERE SpCode='S1'"));
+    EXPECT_EQ(row->rawText("SpName"), U("芬达橙味"));
+    EXPECT_EQ(row->rawText("IMCode"), QStringLiteral("FDCW"));
+    EXPECT_DOUBLE_EQ(row->number("SpHi"), 100);
+
+    db().exec(QStringLiteral("DELETE FROM ZlSpInfo"));
+    EXPECT_THROW(saveEditedGoods(*tdm, in), db::DbError);
+}
+
+TEST_P(GoodsTest, AutomaticCodesAreDrawnWhenStoring)
+{
+    tdm->settings.write(QStringLiteral("AutoSpCode"), 1);
+    GoodsInput first = goods(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), U("雪碧"));
+    GoodsInput second = first; // shown with the same code before the first was stored
+    second.SpName = U("芬达");
+    EXPECT_EQ(save(first), QStringLiteral("S00001"));
+    EXPECT_EQ(save(second), QStringLiteral("S00002"));
+}
+
+// Goods with a line in every bill kind and stock in two warehouses.
+class GoodsCodeTest : public GoodsTest {
+protected:
+    const QStringList lineTables = {"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "KCPD", "CKDB"};
+
+    void SetUp() override
+    {
+        GoodsTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        save(goods(QStringLiteral("S1"), U("雪碧")));
+        for (const QString& t : lineTables) addLine(t, QStringLiteral("S1"));
+        addStock(1, QStringLiteral("S1"), 5);
+        addStock(2, QStringLiteral("S1"), 0);
+    }
+
+    int rowsWith(const QString& code)
+    {
+        int n = 0;
+        for (const CodeColumn& c : codeColumns(MasterKind::Goods))
+            n += count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=:c").arg(c.table, c.column), {{"c", code}});
+        return n;
+    }
+};
+
+TEST_P(GoodsCodeTest, EveryTableHoldingGoodsCodesIsRewritten)
+{
+    QStringList tables;
+    for (const CodeColumn& c : codeColumns(MasterKind::Goods)) tables << c.table;
+    EXPECT_THAT(tables, testing::UnorderedElementsAre("CKJH_2", "CKTH_2", "SXCH_2", "SXTH_2", "SPRK_2", "SPCK_2", "KCPD_2",
+                                                      "CKDB_2", "StockInfo", "ZlSpInfo"));
+    EXPECT_EQ(tables.last(), QStringLiteral("ZlSpInfo"));
+}
+
+TEST_P(GoodsCodeTest, ChangingTheCodeRewritesEveryBillAndStockRow)
+{
+    EXPECT_EQ(rowsWith(QStringLiteral("S1")), 11);
+    prompts.inputs = {QStringLiteral(" N1 ")};
+    prompts.yesNo = {true};
+    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), QStringLiteral("N1"));
+    EXPECT_EQ(prompts.lastText(), U("编码更新成功。将关闭该窗口"));
+    EXPECT_EQ(rowsWith(QStringLiteral("S1")), 0);
+    EXPECT_EQ(rowsWith(QStringLiteral("N1")), 11);
+}
+
+TEST_P(GoodsCodeTest, AFailingStatementLeavesEveryTableAsItWas)
+{
+    // A stock row already keyed by the new code makes the last update fail.
+    addStock(1, QStringLiteral("N1"), 1);
+    prompts.inputs = {QStringLiteral("N1")};
+    prompts.yesNo = {true};
+    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), std::nullopt);
+    EXPECT_TRUE(prompts.lastText().startsWith(U("错误："))) << prompts.lastText().toStdString();
+    EXPECT_EQ(rowsWith(QStringLiteral("S1")), 11);
+    EXPECT_FALSE(db().inTransaction());
+}
+
+TEST_P(GoodsCodeTest, ACodeInUseOrAnAnswerOfNoChangesNothing)
+{
+    save(goods(QStringLiteral("S2"), U("芬达")));
+    prompts.inputs = {QStringLiteral("S2"), QStringLiteral("N1"), QStringLiteral("   "), std::nullopt};
+    prompts.yesNo = {false};
+    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), std::nullopt);
+    EXPECT_EQ(prompts.lastText(), U("系统已存在该编码，请输入另一个。"));
+    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), std::nullopt);
+    EXPECT_TRUE(prompts.lastText().startsWith(U("将对所有与该资料相关的信息更新")));
+    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), std::nullopt);
+    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), std::nullopt);
+    EXPECT_EQ(prompts.texts().count(U("请输入一个新的编码")), 4);
+    EXPECT_EQ(prompts.messages.size(), 6); // nothing told after a blank or cancelled answer
+    EXPECT_EQ(rowsWith(QStringLiteral("S1")), 11);
+}
+
+TEST_P(GoodsCodeTest, GoodsOnAnyBillOrInStockAreNotDeleted)
+{
+    const QString used = U("该商品已经开始使用，不能删除，如不使用请修改为停用状态。");
+    // Remove the uses one by one, from the last check back: each remaining one still refuses.
+    QStringList uses;
+    for (const QString& t : lineTables) uses << t + QStringLiteral("_2");
+    uses << QStringLiteral("StockInfo");
+    while (!uses.isEmpty()) {
+        SCOPED_TRACE(uses.last().toStdString());
+        prompts.clear();
+        EXPECT_FALSE(DeleteGoods(db(), QStringLiteral("S1")));
+        EXPECT_EQ(prompts.texts(), QStringList{used});
+        const QString table = uses.takeLast();
+        db().exec(table == QStringLiteral("StockInfo") ? QStringLiteral("DELETE FROM StockInfo WHERE SpCount<>0")
+                                                       : QStringLiteral("DELETE FROM %1").arg(table));
+    }
+    prompts.clear();
+    prompts.yesNo = {false, true};
+    EXPECT_FALSE(DeleteGoods(db(), QStringLiteral("S1")));
+    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除当前选中的商品资料。")});
+    EXPECT_TRUE(DeleteGoods(db(), QStringLiteral("S1")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S1'")), 0);
+    // The empty stock row went with the goods.
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StockInfo WHERE SpCode='S1'")), 0);
+}
+
+TEST_P(GoodsTest, TheListShowsTheFirstFiftyOfItsFilterByCode)
+{
+    const int other = addClass(QStringLiteral("ZlSpClass"), U("零食"));
+    const int sub = addClass(QStringLiteral("ZlSpClass"), U("饼干"), other);
+    for (int i = 60; i > 0; --i) {
+        GoodsInput g = goods(QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0')), U("商品"));
+        if (i % 3 == 0) g.ClassText = classText(sub, U("饼干"));
+        save(g);
+    }
+    auto codes = [&](const Condition& filter) {
+        const Query q = goodsListQuery(filter);
+        QStringList out;
+        for (const db::Row& r : db().rows(q.sql, q.params)) out << r.text("SpCode");
+        return out;
+    };
+    const QStringList all = codes({});
+    EXPECT_EQ(all.size(), 50);
+    EXPECT_EQ(all.first(), QStringLiteral("S001"));
+    EXPECT_EQ(all.last(), QStringLiteral("S050"));
+    const QStringList snacks = codes(classFilter(MasterKind::Goods, other));
+    EXPECT_EQ(snacks.size(), 20);
+    EXPECT_EQ(snacks.first(), QStringLiteral("S003"));
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(GoodsTest);
+INSTANTIATE_ON_BOTH_ENGINES(GoodsCodeTest);
+
+} // namespace

@@ -1,0 +1,266 @@
+#include "masterdata/BankAccounts.h"
+#include "masterdata/CodeChange.h"
+#include "masterdata/Employees.h"
+#include "masterdata/FeeItems.h"
+#include "masterdata/Warehouses.h"
+
+#include "MasterDataFixture.h"
+
+#include <functional>
+
+using namespace kv;
+using namespace kv::masterdata;
+using kv::test::U;
+
+namespace {
+
+class EmployeeTest : public test::MasterDataTest {
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        staff = addClass(QStringLiteral("ZlEmployeeClass"), U("销售部"));
+    }
+
+    EmployeeInput employee(const QString& code, const QString& name)
+    {
+        EmployeeInput in;
+        in.EmpCode = code;
+        in.EmpName = name;
+        in.EmpInDate = QDate(2011, 1, 1);
+        in.ClassText = classText(staff, U("销售部"));
+        return in;
+    }
+
+    QString save(EmployeeInput in)
+    {
+        EXPECT_EQ(CheckEmployee(*tdm, in, Mode::Add), std::nullopt) << prompts.lastText().toStdString();
+        return saveNewEmployee(*tdm, in);
+    }
+
+    int staff = 0;
+};
+
+TEST_P(EmployeeTest, TheDefaultHandlerIsSetAtOnceAndNeverCleared)
+{
+    EmployeeInput in = employee(QStringLiteral("E1"), U("张三"));
+    in.makeDefault = true;
+    save(in);
+    EXPECT_EQ(tdm->settings.str(QStringLiteral("DefaultEmp")), U("张三"));
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT IMCode FROM ZlEmployee")).toString(), QStringLiteral("ZS"));
+
+    EmployeeInput loaded = *loadEmployee(*tdm, QStringLiteral("E1"));
+    EXPECT_TRUE(loaded.makeDefault);
+    EXPECT_EQ(loaded.EmpInDate, QDate(2011, 1, 1));
+    loaded.makeDefault = false;
+    loaded.EmpPhone = QStringLiteral("139");
+    saveEditedEmployee(*tdm, loaded);
+    EXPECT_EQ(tdm->settings.str(QStringLiteral("DefaultEmp")), U("张三"));
+}
+
+TEST_P(EmployeeTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
+{
+    save(employee(QStringLiteral("E1"), U("张三")));
+    const QList<test::CheckCase<EmployeeInput>> cases = {
+        {"blank number", [](EmployeeInput& e) { e.EmpCode.clear(); }, U("工号不能为空。"), "EmpCode"},
+        {"blank name", [](EmployeeInput& e) { e.EmpName.clear(); }, U("姓名不能为空。"), "EmpName"},
+        {"blank sex", [](EmployeeInput& e) { e.EmpSex.clear(); }, U("请选择性别。"), "EmpSex"},
+        {"blank class", [](EmployeeInput& e) { e.ClassText.clear(); }, U("请选择所属分类。"), "ClassID"},
+        {"blank state", [](EmployeeInput& e) { e.EmpState.clear(); }, U("请选择职员状态。"), "EmpState"},
+        {"number taken", [](EmployeeInput& e) { e.EmpCode = QStringLiteral("E1"); }, U("系统已存在相同的工号。"), "EmpCode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        EmployeeInput in = employee(QStringLiteral("E2"), U("李四"));
+        c.change(in);
+        EXPECT_EQ(CheckEmployee(*tdm, in, Mode::Add), c.field);
+        EXPECT_EQ(prompts.texts(), QStringList{c.message});
+    }
+}
+
+TEST_P(EmployeeTest, AHandlerOfAPurchaseBillStaysOneOfAStockInBillGoes)
+{
+    save(employee(QStringLiteral("E1"), U("张三")));
+    const QString used = U("该人事资料已经开始使用，不能删除，如不使用请修改为离职状态。");
+    for (auto [table, column] : {std::pair{"CKJH", "JhMan"}, {"CKTH", "ThMan"}, {"SXCH", "SXMan"}, {"SXTH", "SXMan"},
+                                 {"JHFK", "FKMan"}, {"SXSK", "SKMan"}}) {
+        SCOPED_TRACE(table);
+        addHeader(QString::fromLatin1(table), QStringLiteral("X.1"), QString::fromLatin1(column), U("张三"));
+        prompts.clear();
+        EXPECT_FALSE(DeleteEmployee(db(), QStringLiteral("E1"), U("张三")));
+        EXPECT_EQ(prompts.texts(), QStringList{used});
+        db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+    addHeader(QStringLiteral("SPRK"), QStringLiteral("RK.1"), QStringLiteral("RKMan"), U("张三"));
+    prompts.clear();
+    prompts.yesNo = {true};
+    EXPECT_TRUE(DeleteEmployee(db(), QStringLiteral("E1"), U("张三")));
+    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除该人事资料。")});
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlEmployee")), 0);
+}
+
+TEST_P(EmployeeTest, ANewNumberTouchesOnlyTheEmployeeAndAsksNothing)
+{
+    save(employee(QStringLiteral("E1"), U("张三")));
+    prompts.inputs = {QStringLiteral("E7")};
+    EXPECT_EQ(ChangeCode(db(), MasterKind::Employee, QStringLiteral("E1")), QStringLiteral("E7"));
+    EXPECT_EQ(prompts.texts(), (QStringList{U("请输入一个新的编码"), U("更新成功。将关闭该窗口。")}));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlEmployee WHERE EmpCode='E7'")), 1);
+}
+
+using WarehouseTest = test::MasterDataTest;
+
+WarehouseInput warehouse(const QString& name)
+{
+    WarehouseInput in;
+    in.CKName = name;
+    in.CKMan = U("张三");
+    in.CKLinkMan = U("李四");
+    return in;
+}
+
+TEST_P(WarehouseTest, ADefaultWarehouseIsTheRunningDefaultAtOnce)
+{
+    WarehouseInput in = warehouse(U(" 一号仓 "));
+    in.makeDefault = true;
+    ASSERT_EQ(CheckWarehouse(*tdm, in, Mode::Add), std::nullopt);
+    const int id = saveNewWarehouse(*tdm, in);
+    EXPECT_EQ(tdm->settings.str(QStringLiteral("DefaultCK")), U("一号仓"));
+    EXPECT_EQ(tdm->GetDefaultCK(), QStringLiteral("%1)").arg(id) + U("一号仓"));
+    EXPECT_TRUE(loadWarehouse(*tdm, id)->makeDefault);
+    EXPECT_EQ(warehouseIdByName(db(), U("一号仓")), id);
+}
+
+TEST_P(WarehouseTest, ChecksNamesInBothModes)
+{
+    const QList<test::CheckCase<WarehouseInput>> cases = {
+        {"blank name", [](WarehouseInput& w) { w.CKName.clear(); }, U("仓库名称不能为空。"), "CKName"},
+        {"blank keeper", [](WarehouseInput& w) { w.CKMan.clear(); }, U("仓库管理员不能为空。"), "CKMan"},
+        {"blank contact", [](WarehouseInput& w) { w.CKLinkMan.clear(); }, U("联系人不能为空。"), "CKLinkMan"},
+        {"name taken", [](WarehouseInput& w) { w.CKName = U("一号仓"); }, U("系统已存在相同的仓库名称，请重新录入一个。"), "CKName"},
+    };
+    WarehouseInput first = warehouse(U("一号仓"));
+    const int one = saveNewWarehouse(*tdm, first);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        WarehouseInput in = warehouse(U("二号仓"));
+        c.change(in);
+        EXPECT_EQ(CheckWarehouse(*tdm, in, Mode::Add), c.field);
+        EXPECT_EQ(prompts.texts(), QStringList{c.message});
+    }
+    // A rename onto another warehouse's name is refused; keeping its own name is not.
+    WarehouseInput two = warehouse(U("二号仓"));
+    two.ID = saveNewWarehouse(*tdm, two);
+    two.CKName = U("一号仓");
+    EXPECT_EQ(CheckWarehouse(*tdm, two, Mode::Edit), QStringLiteral("CKName"));
+    first.ID = one;
+    EXPECT_EQ(CheckWarehouse(*tdm, first, Mode::Edit), std::nullopt);
+}
+
+TEST_P(WarehouseTest, AWarehouseOnABillStaysOneOnlyOnATransferGoes)
+{
+    const int id = saveNewWarehouse(*tdm, warehouse(U("一号仓")));
+    const QString used = U("该仓库已经开始在使用，不能删除，如不使用请修改为停用状态。");
+    for (const char* table : {"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "KCPD"}) {
+        SCOPED_TRACE(table);
+        addHeader(QString::fromLatin1(table), QStringLiteral("X.1"), QStringLiteral("CKid"), id);
+        prompts.clear();
+        EXPECT_FALSE(DeleteWarehouse(db(), id));
+        EXPECT_EQ(prompts.texts(), QStringList{used});
+        db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+    addHeader(QStringLiteral("CKDB"), QStringLiteral("DB.1"), QStringLiteral("InCK"), id);
+    prompts.clear();
+    prompts.yesNo = {true};
+    EXPECT_TRUE(DeleteWarehouse(db(), id));
+    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除当前选中的仓库位置管理记录。")});
+}
+
+using FeeItemTest = test::MasterDataTest;
+
+TEST_P(FeeItemTest, NamesAreUniqueAndAUsedItemCanBeRenamedOrDeleted)
+{
+    FeeItemInput rent{0, U("房租")};
+    ASSERT_EQ(CheckFeeItem(*tdm, rent, Mode::Add), std::nullopt);
+    rent.ID = saveNewFeeItem(*tdm, rent);
+    EXPECT_EQ(feeItemIdByName(db(), U("房租")), rent.ID);
+
+    FeeItemInput blank{0, QStringLiteral(" ")};
+    EXPECT_EQ(CheckFeeItem(*tdm, blank, Mode::Add), QStringLiteral("FeeName"));
+    FeeItemInput again{0, U("房租")};
+    EXPECT_EQ(CheckFeeItem(*tdm, again, Mode::Add), QStringLiteral("FeeName"));
+    EXPECT_EQ(prompts.texts(), (QStringList{U("类别名称不能为空。"), U("系统已存在相同的费用类别名称。")}));
+
+    db().exec(QStringLiteral("INSERT INTO SRDJ (BillCode) VALUES ('SR.1')"));
+    db().exec(QStringLiteral("INSERT INTO SRDJ_2 (BillCode, SH, FeeName) VALUES ('SR.1', 1, :n)"), {{"n", U("房租")}});
+    rent.FeeName = U("场地租金");
+    ASSERT_EQ(CheckFeeItem(*tdm, rent, Mode::Edit), std::nullopt);
+    saveEditedFeeItem(*tdm, rent);
+    EXPECT_EQ(loadFeeItem(db(), rent.ID)->FeeName, U("场地租金"));
+    prompts.clear();
+    prompts.yesNo = {true};
+    EXPECT_TRUE(DeleteFeeItem(db(), rent.ID));
+    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除当前选中的费用项目类别。")});
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT FeeName FROM SRDJ_2")).toString(), U("房租"));
+}
+
+using BankTest = test::MasterDataTest;
+
+TEST_P(BankTest, AnEmptyBalanceIsZeroAndTheRunningTotalStartsAtZero)
+{
+    BankInput in{0, U("基本户"), QStringLiteral("6222"), U("王五"), {}, {}, {}};
+    ASSERT_EQ(CheckBank(*tdm, in, Mode::Add), std::nullopt);
+    EXPECT_EQ(in.BankInitMoney, QStringLiteral("0"));
+    const int id = saveNewBank(*tdm, in);
+    in = *loadBank(db(), id);
+    in.BankInitMoney = QStringLiteral("500");
+    saveEditedBank(*tdm, in);
+    const auto row = db().firstRow(QStringLiteral("SELECT BankMoney, BankInitMoney FROM ZlBank"));
+    EXPECT_EQ(row->money("BankMoney"), Currency());
+    EXPECT_EQ(row->money("BankInitMoney"), Currency::fromInt(500));
+
+    const QList<test::CheckCase<BankInput>> cases = {
+        {"blank name", [](BankInput& b) { b.BankName.clear(); }, U("帐户名称不能为空。"), "BankName"},
+        {"blank number", [](BankInput& b) { b.BankCode.clear(); }, U("银行帐号不能为空。"), "BankCode"},
+        {"balance not a number", [](BankInput& b) { b.BankInitMoney = QStringLiteral("abc"); }, U("帐户余额必须是数字。"), "BankInitMoney"},
+        {"number taken", [](BankInput& b) { b.BankCode = QStringLiteral("6222"); }, U("系统已存在了相同的银行帐户，请输入另外一个。"), "BankCode"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        prompts.clear();
+        BankInput other{0, U("一般户"), QStringLiteral("6228"), {}, {}, {}, {}};
+        c.change(other);
+        EXPECT_EQ(CheckBank(*tdm, other, Mode::Add), c.field);
+        EXPECT_EQ(prompts.texts(), QStringList{c.message});
+    }
+}
+
+TEST_P(BankTest, AnAccountOnAMoneyBillStaysOneOnlyOnAnAdvanceBillGoes)
+{
+    BankInput in{0, U("基本户"), QStringLiteral("6222"), {}, {}, QStringLiteral("0"), {}};
+    const int id = saveNewBank(*tdm, in);
+    const QString used = U("该银行帐户已经开始在使用，不能删除，如不使用本帐户请修改为停止状态。");
+    for (const char* table : {"SRDJ", "ZCDJ", "JHFK", "SXSK"}) {
+        SCOPED_TRACE(table);
+        addHeader(QString::fromLatin1(table), QStringLiteral("X.1"), QStringLiteral("BankID"), id);
+        prompts.clear();
+        EXPECT_FALSE(DeleteBank(db(), id));
+        EXPECT_EQ(prompts.texts(), QStringList{used});
+        db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+    addHeader(QStringLiteral("YSYFMoney"), QStringLiteral("YS.1"), QStringLiteral("BankID"), id);
+    prompts.clear();
+    prompts.yesNo = {true};
+    EXPECT_TRUE(DeleteBank(db(), id));
+    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除当前选中的银行帐户信息。")});
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(EmployeeTest);
+INSTANTIATE_ON_BOTH_ENGINES(WarehouseTest);
+INSTANTIATE_ON_BOTH_ENGINES(FeeItemTest);
+INSTANTIATE_ON_BOTH_ENGINES(BankTest);
+
+} // namespace
