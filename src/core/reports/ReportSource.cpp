@@ -88,14 +88,28 @@ ReportData listReportData(Tdm& tdm, DataSet rows, int currentRow, const ReportPe
     return withProgramValues(tdm, std::move(d), period);
 }
 
-void writeBillPdf(Tdm& tdm, TBillType t, const QString& billCode, const QString& pdfPath, const QString& entry)
+namespace {
+
+PreparedReport preparedBill(Tdm& tdm, TBillType t, const QString& billCode, const QString& entry)
 {
     const QString path = templatePath(tdm.appDir, t, entry);
     if (!QFile::exists(path)) throw ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
     ReportTemplate tpl = loadTemplate(path);
     auto data = std::make_shared<ReportData>(billReportData(tdm, t, billCode));
     if (data->master.rowCount() == 0) throw ReportError(QStringLiteral("单据“%1”不存在。").arg(billCode.trimmed()));
-    writePdf(PreparedReport(std::move(tpl), std::move(data)), pdfPath);
+    return PreparedReport(std::move(tpl), std::move(data));
+}
+
+} // namespace
+
+void writeBillPdf(Tdm& tdm, TBillType t, const QString& billCode, const QString& pdfPath, const QString& entry)
+{
+    writePdf(preparedBill(tdm, t, billCode, entry), pdfPath);
+}
+
+QStringList writeBillImages(Tdm& tdm, TBillType t, const QString& billCode, const QString& path, const QString& entry)
+{
+    return writeImages(preparedBill(tdm, t, billCode, entry), path);
 }
 
 } // namespace kv::reports

@@ -46,5 +46,7 @@ ReportData listReportData(Tdm& tdm, DataSet rows, int currentRow, const ReportPe
 // command line). entry chooses the layout of btSXCH ("销售出货单二"). Throws ReportError
 // (no template, no such bill, a template that does not fit) or db::DbError.
 void writeBillPdf(Tdm& tdm, TBillType t, const QString& billCode, const QString& pdfPath, const QString& entry = {});
+// The same as pictures, one per page (writeImages); returns the files written.
+QStringList writeBillImages(Tdm& tdm, TBillType t, const QString& billCode, const QString& path, const QString& entry = {});
 
 } // namespace kv::reports

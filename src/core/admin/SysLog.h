@@ -1,0 +1,12 @@
+#pragma once
+#include "db/Database.h"
+
+#include <QString>
+
+namespace kv::admin {
+
+// One row of the operation log: the time (the program's clock), the operator's name and
+// what was done, cut to the width of the columns. Throws db::DbError.
+void writeSysLog(db::Database& db, const QString& userName, const QString& note);
+
+} // namespace kv::admin

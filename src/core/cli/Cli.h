@@ -1,0 +1,23 @@
+#pragma once
+#include <QByteArray>
+#include <QStringList>
+#include <QTextStream>
+#include <functional>
+
+namespace kv::cli {
+
+// Where a run of the command line reads and writes: the program passes its standard
+// streams, tests pass strings.
+struct CliIo {
+    QTextStream& out;
+    QTextStream& err;
+    // Standard input, read when a command names the file "-".
+    std::function<QByteArray()> readStdin;
+};
+
+// Runs one command line (arguments[0] is the program name) and returns the exit code:
+// 0 done, 1 failed, 2 wrong usage, 3 refused (login, rights, a rule). A failure prints
+// one line on err; output goes to out. Never throws.
+int runCli(const QStringList& arguments, CliIo& io);
+
+} // namespace kv::cli

@@ -1,0 +1,68 @@
+#pragma once
+#include "cli/Cli.h"
+#include "cli/CliPrompter.h"
+#include "cli/Session.h"
+#include "cli/TableOutput.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <functional>
+#include <memory>
+
+namespace kv::cli {
+
+class CommandContext;
+
+// One subcommand: "goods add", "bill audit", "stock".
+struct Command {
+    QString group;
+    QString action;                  // empty for a command of one word
+    QString args;                    // positional arguments for the help text: "<file>"
+    QString description;
+    QList<QCommandLineOption> options;
+    std::function<void(CommandContext&)> run;
+    bool login = true;               // opens the account set and logs in first
+
+    QString name() const { return action.isEmpty() ? group : group + QLatin1Char(' ') + action; }
+    int positionalCount() const { return args.isEmpty() ? 0 : int(args.count(QLatin1Char('<'))); }
+};
+
+// What a running command has at hand.
+class CommandContext {
+public:
+    CommandContext(const QCommandLineParser& parser, QStringList args, CliIo& io, Login login, CliPrompter& prompter)
+        : p(parser), args(std::move(args)), io(io), prompter(prompter), m_login(std::move(login)) {}
+
+    const QCommandLineParser& p;
+    const QStringList args;
+    CliIo& io;
+    // The logged-in session, opened on first use.
+    CliPrompter& prompter;
+    Session& session();
+    const Login& login() const { return m_login; }
+
+    QString value(const QString& option) const { return p.value(option); }
+    bool isSet(const QString& option) const { return p.isSet(option); }
+    OutputFormat format() const;
+    // The bytes of standard input, read once.
+    QByteArray stdinData();
+    // A line on standard output.
+    void say(const QString& line);
+
+private:
+    Login m_login;
+    std::unique_ptr<Session> m_session;
+    std::optional<QByteArray> m_stdin;
+};
+
+// The commands of each area.
+QList<Command> accountSetCommands();
+QList<Command> stockCommands();
+QList<Command> masterDataCommands();
+QList<Command> billCommands();
+QList<Command> demoCommands();
+
+// Shared options.
+QCommandLineOption formatOption();
+
+} // namespace kv::cli

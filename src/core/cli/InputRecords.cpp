@@ -1,0 +1,351 @@
+#include "cli/InputRecords.h"
+
+#include "cli/CliError.h"
+#include "common/XlsxReader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kv::cli {
+
+QString InputRecord::where(const QString& field) const
+{
+    QString w = QStringLiteral("%1:%2").arg(file).arg(line);
+    if (!field.isEmpty()) w += QStringLiteral(": 字段 %1").arg(field);
+    return w;
+}
+
+QString InputRecord::text(const QString& field) const
+{
+    const QVariant v = fields.value(field);
+    if (v.metaType().id() == QMetaType::QVariantList || v.metaType().id() == QMetaType::QVariantMap)
+        throw CliError(QStringLiteral("%1：应为一个值").arg(where(field)));
+    return v.toString().trimmed();
+}
+
+QList<InputRecord> InputRecord::list(const QString& field) const
+{
+    QList<InputRecord> out;
+    const QVariant v = fields.value(field);
+    if (v.isNull()) return out;
+    if (v.metaType().id() != QMetaType::QVariantList)
+        throw CliError(QStringLiteral("%1：应为一个数组").arg(where(field)));
+    for (const QVariant& item : v.toList()) {
+        if (item.metaType().id() != QMetaType::QVariantMap)
+            throw CliError(QStringLiteral("%1：数组的每一项应为一个对象").arg(where(field)));
+        QVariantMap m = item.toMap();
+        InputRecord r{file, m.take(kLineKey).toInt(), m};
+        out << r;
+    }
+    return out;
+}
+
+namespace {
+
+// A small JSON reader that keeps where each object starts and the digits of numbers.
+class JsonParser {
+public:
+    JsonParser(const QString& file, const QByteArray& data) : m_file(file), m_data(data) {}
+
+    QList<InputRecord> records()
+    {
+        QList<InputRecord> out;
+        skipSpace();
+        if (m_pos < m_data.size() && m_data[m_pos] == '[') {
+            const QVariant all = value();
+            skipSpace();
+            if (m_pos < m_data.size()) fail(QStringLiteral("数组之后还有多余的内容"));
+            for (const QVariant& item : all.toList()) out << recordOf(item);
+            return out;
+        }
+        // One object or a stream of objects.
+        while (m_pos < m_data.size()) {
+            out << recordOf(value());
+            skipSpace();
+        }
+        return out;
+    }
+
+private:
+    InputRecord recordOf(const QVariant& v)
+    {
+        if (v.metaType().id() != QMetaType::QVariantMap) fail(QStringLiteral("每条记录应为一个 JSON 对象"));
+        QVariantMap m = v.toMap();
+        return InputRecord{m_file, m.take(kLineKey).toInt(), m};
+    }
+
+    [[noreturn]] void fail(const QString& what) const
+    {
+        int line = 1, col = 1;
+        for (qsizetype i = 0; i < m_pos && i < m_data.size(); ++i) {
+            if (m_data[i] == '\n') { ++line; col = 1; } else if ((uchar(m_data[i]) & 0xC0) != 0x80) ++col;
+        }
+        throw CliError(QStringLiteral("%1:%2:%3: JSON 格式错误：%4").arg(m_file).arg(line).arg(col).arg(what));
+    }
+
+    int lineAt(qsizetype pos) const { return int(m_data.left(pos).count('\n')) + 1; }
+
+    void skipSpace()
+    {
+        while (m_pos < m_data.size()) {
+            const char c = m_data[m_pos];
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n') ++m_pos;
+            else break;
+        }
+    }
+
+    bool take(const char* word)
+    {
+        const qsizetype n = qsizetype(qstrlen(word));
+        if (m_data.mid(m_pos, n) != word) return false;
+        m_pos += n;
+        return true;
+    }
+
+    QVariant value()
+    {
+        if (++m_depth > 64) fail(QStringLiteral("嵌套过深"));
+        skipSpace();
+        if (m_pos >= m_data.size()) fail(QStringLiteral("内容意外结束"));
+        QVariant v;
+        const char c = m_data[m_pos];
+        if (c == '{') v = object();
+        else if (c == '[') v = array();
+        else if (c == '"') v = string();
+        else if (take("true")) v = true;
+        else if (take("false")) v = false;
+        else if (take("null")) v = QVariant();
+        else if (c == '-' || (c >= '0' && c <= '9')) v = number();
+        else fail(QStringLiteral("无法识别的字符“%1”").arg(QChar::fromLatin1(c)));
+        --m_depth;
+        return v;
+    }
+
+    QVariant object()
+    {
+        QVariantMap m;
+        m.insert(kLineKey, lineAt(m_pos));
+        ++m_pos;
+        skipSpace();
+        if (m_pos < m_data.size() && m_data[m_pos] == '}') { ++m_pos; return m; }
+        for (;;) {
+            skipSpace();
+            if (m_pos >= m_data.size() || m_data[m_pos] != '"') fail(QStringLiteral("应为字段名"));
+            const QString key = string();
+            if (key == kLineKey || m.contains(key)) fail(QStringLiteral("字段 %1 重复").arg(key));
+            skipSpace();
+            if (m_pos >= m_data.size() || m_data[m_pos] != ':') fail(QStringLiteral("字段 %1 之后应为“:”").arg(key));
+            ++m_pos;
+            m.insert(key, value());
+            skipSpace();
+            if (m_pos < m_data.size() && m_data[m_pos] == ',') { ++m_pos; continue; }
+            if (m_pos < m_data.size() && m_data[m_pos] == '}') { ++m_pos; return m; }
+            fail(QStringLiteral("应为“,”或“}”"));
+        }
+    }
+
+    QVariant array()
+    {
+        QVariantList l;
+        ++m_pos;
+        skipSpace();
+        if (m_pos < m_data.size() && m_data[m_pos] == ']') { ++m_pos; return l; }
+        for (;;) {
+            l << value();
+            skipSpace();
+            if (m_pos < m_data.size() && m_data[m_pos] == ',') { ++m_pos; continue; }
+            if (m_pos < m_data.size() && m_data[m_pos] == ']') { ++m_pos; return l; }
+            fail(QStringLiteral("应为“,”或“]”"));
+        }
+    }
+
+    QString string()
+    {
+        ++m_pos; // opening quote
+        QByteArray bytes;
+        QString out;
+        auto flush = [&] { out += QString::fromUtf8(bytes); bytes.clear(); };
+        while (m_pos < m_data.size()) {
+            const char c = m_data[m_pos++];
+            if (c == '"') { flush(); return out; }
+            if (uchar(c) < 0x20) fail(QStringLiteral("字符串中不能有控制字符"));
+            if (c != '\\') { bytes += c; continue; }
+            if (m_pos >= m_data.size()) break;
+            const char e = m_data[m_pos++];
+            switch (e) {
+            case '"': bytes += '"'; break;
+            case '\\': bytes += '\\'; break;
+            case '/': bytes += '/'; break;
+            case 'b': bytes += '\b'; break;
+            case 'f': bytes += '\f'; break;
+            case 'n': bytes += '\n'; break;
+            case 'r': bytes += '\r'; break;
+            case 't': bytes += '\t'; break;
+            case 'u': {
+                bool ok = false;
+                const ushort code = m_data.mid(m_pos, 4).toUShort(&ok, 16);
+                if (!ok || m_data.mid(m_pos, 4).size() != 4) fail(QStringLiteral("\\u 之后应为四位十六进制数"));
+                m_pos += 4;
+                flush();
+                out += QChar(code);
+                break;
+            }
+            default: fail(QStringLiteral("无效的转义“\\%1”").arg(QChar::fromLatin1(e)));
+            }
+        }
+        fail(QStringLiteral("字符串没有结束"));
+    }
+
+    QVariant number()
+    {
+        const qsizetype start = m_pos;
+        if (m_data[m_pos] == '-') ++m_pos;
+        auto digits = [&] {
+            const qsizetype s = m_pos;
+            while (m_pos < m_data.size() && m_data[m_pos] >= '0' && m_data[m_pos] <= '9') ++m_pos;
+            return m_pos > s;
+        };
+        if (!digits()) fail(QStringLiteral("数字格式错误"));
+        if (m_pos < m_data.size() && m_data[m_pos] == '.') {
+            ++m_pos;
+            if (!digits()) fail(QStringLiteral("数字格式错误"));
+        }
+        if (m_pos < m_data.size() && (m_data[m_pos] == 'e' || m_data[m_pos] == 'E')) {
+            ++m_pos;
+            if (m_pos < m_data.size() && (m_data[m_pos] == '+' || m_data[m_pos] == '-')) ++m_pos;
+            if (!digits()) fail(QStringLiteral("数字格式错误"));
+        }
+        // Kept as written, so 0.1 stays 0.1 on its way into Currency.
+        return QString::fromLatin1(m_data.mid(start, m_pos - start));
+    }
+
+    QString m_file;
+    const QByteArray& m_data;
+    qsizetype m_pos = 0;
+    int m_depth = 0;
+};
+
+QByteArray withoutBom(const QByteArray& data)
+{
+    return data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data;
+}
+
+QList<InputRecord> recordsOfTable(const QString& file, const QList<QStringList>& rows, const QList<int>& lines)
+{
+    if (rows.isEmpty()) throw CliError(QStringLiteral("%1：文件中没有标题行").arg(file));
+    QStringList header = rows.first();
+    for (QString& h : header) h = h.trimmed();
+    for (int c = 0; c < header.size(); ++c) {
+        if (header[c].isEmpty()) throw CliError(QStringLiteral("%1:%2：第 %3 列没有标题").arg(file).arg(lines.first()).arg(c + 1));
+        if (header.indexOf(header[c]) != c)
+            throw CliError(QStringLiteral("%1:%2：标题 %3 重复").arg(file).arg(lines.first()).arg(header[c]));
+    }
+    QList<InputRecord> out;
+    for (int r = 1; r < rows.size(); ++r) {
+        const QStringList& row = rows[r];
+        bool blank = true;
+        for (const QString& cell : row) blank = blank && cell.trimmed().isEmpty();
+        if (blank) continue;
+        if (row.size() > header.size())
+            throw CliError(QStringLiteral("%1:%2：本行有 %3 列，标题行只有 %4 列").arg(file).arg(lines[r]).arg(row.size()).arg(header.size()));
+        InputRecord rec{file, lines[r], {}};
+        for (int c = 0; c < header.size(); ++c) rec.fields.insert(header[c], c < row.size() ? row[c] : QString());
+        out << rec;
+    }
+    return out;
+}
+
+} // namespace
+
+QList<InputRecord> parseJsonRecords(const QString& file, const QByteArray& data)
+{
+    const QByteArray text = withoutBom(data);
+    return JsonParser(file, text).records();
+}
+
+QList<InputRecord> parseCsvRecords(const QString& file, const QByteArray& data)
+{
+    const QString text = QString::fromUtf8(withoutBom(data));
+    QList<QStringList> rows;
+    QList<int> lines;
+    QStringList row;
+    QString cell;
+    int line = 1, rowLine = 1;
+    bool quoted = false, cellStarted = false;
+    auto endRow = [&] {
+        row << cell;
+        rows << row;
+        lines << rowLine;
+        row.clear();
+        cell.clear();
+        cellStarted = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        if (quoted) {
+            if (ch == QLatin1Char('"')) {
+                if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) { cell += ch; ++i; }
+                else quoted = false;
+            } else {
+                if (ch == QLatin1Char('\n')) ++line;
+                cell += ch;
+            }
+            continue;
+        }
+        if (ch == QLatin1Char('"') && !cellStarted) { quoted = true; cellStarted = true; }
+        else if (ch == QLatin1Char(',')) { row << cell; cell.clear(); cellStarted = false; }
+        else if (ch == QLatin1Char('\r')) continue;
+        else if (ch == QLatin1Char('\n')) { endRow(); rowLine = ++line; }
+        else if (ch == QLatin1Char('"')) throw CliError(QStringLiteral("%1:%2：引号只能出现在用引号括起的值中").arg(file).arg(line));
+        else { cell += ch; cellStarted = true; }
+    }
+    if (quoted) throw CliError(QStringLiteral("%1:%2：引号没有结束").arg(file).arg(rowLine));
+    if (cellStarted || !row.isEmpty() || !cell.isEmpty()) endRow();
+    return recordsOfTable(file, rows, lines);
+}
+
+QList<InputRecord> readRecords(const QString& file, const QByteArray* stdinData)
+{
+    QList<InputRecord> records;
+    if (file == QLatin1String("-")) {
+        records = parseJsonRecords(file, stdinData ? *stdinData : QByteArray());
+    } else {
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        if (!QFileInfo(file).isFile()) throw CliError(QStringLiteral("%1：文件不存在").arg(file));
+        if (suffix == QLatin1String("xlsx")) {
+            const XlsxSheet sheet = readFirstXlsxSheet(file); // throws std::runtime_error
+            records = recordsOfTable(file, sheet.rows, sheet.rowNumbers);
+        } else {
+            QFile f(file);
+            if (!f.open(QIODevice::ReadOnly)) throw CliError(QStringLiteral("%1：无法读取文件：%2").arg(file, f.errorString()));
+            const QByteArray data = f.readAll();
+            if (suffix == QLatin1String("json")) records = parseJsonRecords(file, data);
+            else if (suffix == QLatin1String("csv")) records = parseCsvRecords(file, data);
+            else throw CliError(QStringLiteral("%1：只能读取 .json、.csv 或 .xlsx 文件").arg(file));
+        }
+    }
+    if (records.isEmpty()) throw CliError(QStringLiteral("%1：文件中没有记录").arg(file));
+    return records;
+}
+
+void checkColumns(InputRecord& record, const QStringList& allowed)
+{
+    QVariantMap renamed;
+    for (auto it = record.fields.cbegin(); it != record.fields.cend(); ++it) {
+        QString name;
+        for (const QString& a : allowed)
+            if (a.compare(it.key(), Qt::CaseInsensitive) == 0) name = a;
+        if (name.isEmpty())
+            throw CliError(QStringLiteral("%1：未知字段（可用字段：%2）").arg(record.where(it.key()), allowed.join(QStringLiteral("、"))));
+        if (renamed.contains(name)) throw CliError(QStringLiteral("%1：字段重复").arg(record.where(it.key())));
+        renamed.insert(name, it.value());
+    }
+    record.fields = renamed;
+}
+
+void checkColumns(QList<InputRecord>& records, const QStringList& allowed)
+{
+    for (InputRecord& r : records) checkColumns(r, allowed);
+}
+
+} // namespace kv::cli

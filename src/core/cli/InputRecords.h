@@ -1,0 +1,43 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+namespace kv::cli {
+
+// One record read from an input file: a JSON object, or a row of a CSV or .xlsx sheet
+// under its header row. Values are text as written (numbers keep their digits, so money
+// is never rounded through a double), bool, null, a list or a nested record.
+struct InputRecord {
+    QString file;    // as named on the command line; "-" for standard input
+    int line = 0;    // where the record starts (1-based)
+    QVariantMap fields;
+    // Nested records of a list field (the lines of a bill), with their own lines.
+    QList<InputRecord> list(const QString& field) const;
+
+    // "file:line" and, with a field, ": 字段 <field>" for messages.
+    QString where(const QString& field = {}) const;
+    QString text(const QString& field) const;
+    bool has(const QString& field) const { return fields.contains(field); }
+};
+
+// The key under which nested JSON objects keep their line (never a column name).
+inline const QString kLineKey = QStringLiteral("@line");
+
+// Reads records by the file's extension: ".json" (one object, an array of objects, or a
+// stream of objects one after another), ".csv" (UTF-8, header row, RFC 4180 quoting) or
+// ".xlsx" (first sheet, header row). "-" reads JSON from standard input. Throws CliError
+// naming the file and line of the first fault; a file without records is an error.
+QList<InputRecord> readRecords(const QString& file, const QByteArray* stdinData = nullptr);
+
+// The same from text already read; format is "json" or "csv".
+QList<InputRecord> parseJsonRecords(const QString& file, const QByteArray& data);
+QList<InputRecord> parseCsvRecords(const QString& file, const QByteArray& data);
+
+// Refuses the first column outside allowed (compared ignoring case) with "未知字段", and
+// renames the others to the spelling of allowed.
+void checkColumns(QList<InputRecord>& records, const QStringList& allowed);
+void checkColumns(InputRecord& record, const QStringList& allowed);
+
+} // namespace kv::cli

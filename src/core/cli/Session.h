@@ -1,0 +1,48 @@
+#pragma once
+#include "db/Tdm.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+namespace kv::cli {
+
+// Who runs the command line and where: the run-time directory (as the desktop program
+// finds it unless --home names one), the account set and the operator. The password
+// never comes from the command line itself (it would show in the process list).
+struct Login {
+    QString home;          // empty: the application directory (KORVELTA_HOME or the program's)
+    QString accountSet;    // empty: the default account set
+    QString user = QStringLiteral("admin");
+    QString password;
+};
+
+// The program's refusal when the operator lacks the right to a menu item or a button.
+inline const QString kNoRightText = QStringLiteral("对不起，您没有查看该应用的权限，请与管理员联系。");
+
+// An open account set with a logged-in operator: the data module the core functions take,
+// the rights of the operator, and the operation log.
+class Session {
+public:
+    // Opens the account set as the desktop program does (SysSet.ini's DBType) and logs the
+    // operator in by the login rules. Throws CliError with the reason.
+    static std::unique_ptr<Session> open(const Login& login);
+    // Around a data module that is already connected (tests, benchmarks); logs in.
+    Session(std::unique_ptr<Tdm> owned, Tdm* tdm, const QString& user, const QString& password);
+
+    Tdm& tdm() { return *m_tdm; }
+    db::Database& db() { return m_tdm->con(); }
+
+    // Refuses with kNoRightText unless the operator may use the menu item and, when given,
+    // the control of the window it opens, exactly as the main menu and ModuleIfTrue would.
+    void require(const QString& menuItem, const QString& control = {});
+
+    // Records a change in SysLog: "命令行：" + what.
+    void log(const QString& what);
+
+private:
+    std::unique_ptr<Tdm> m_owned;
+    Tdm* m_tdm;
+};
+
+} // namespace kv::cli

@@ -1,0 +1,131 @@
+// korvelta-cli stock, print and log: reading the account set.
+
+#include "cli/BillKindInfo.h"
+#include "cli/CliError.h"
+#include "cli/Command.h"
+#include "reports/ReportError.h"
+#include "reports/ReportSource.h"
+#include "warehouse/StockListing.h"
+
+#include <QFileInfo>
+
+namespace kv::cli {
+
+namespace {
+
+const QCommandLineOption warehouseOption(QStringLiteral("warehouse"), QStringLiteral("只列出这个仓库（ID 或名称）。"), QStringLiteral("warehouse"));
+const QCommandLineOption goodsOption(QStringLiteral("goods"), QStringLiteral("只列出这个商品编码。"), QStringLiteral("code"));
+const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("输出文件：.pdf 或 .png（多页时其余页为 _2、_3 …）。"),
+                                   QStringLiteral("file"));
+const QCommandLineOption entryOption(QStringLiteral("entry"), QStringLiteral("销售出库单的版式：销售出货、销售出货单二、销售出货单三。"),
+                                     QStringLiteral("layout"));
+const QCommandLineOption kindOption(QStringLiteral("kind"), QStringLiteral("单据类型：CKJH、CKTH、SXCH、SXTH …（默认由单据编号的前缀得出）。"),
+                                    QStringLiteral("kind"));
+const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("开始日期 yyyy-mm-dd。"), QStringLiteral("date"));
+const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("结束日期 yyyy-mm-dd（含当天）。"), QStringLiteral("date"));
+
+int warehouseId(db::Database& db, const QString& text)
+{
+    bool isNumber = false;
+    const int id = text.trimmed().toInt(&isNumber);
+    const auto row = isNumber ? db.firstRow(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE ID=:iID"), {{QStringLiteral("iID"), id}})
+                              : db.firstRow(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE CKName=:sName ORDER BY ID LIMIT 1"),
+                                            {{QStringLiteral("sName"), text.trimmed()}});
+    if (!row) throw CliError(QStringLiteral("仓库不存在：%1").arg(text));
+    return row->integer(QStringLiteral("ID"));
+}
+
+void listStock(CommandContext& c)
+{
+    Session& s = c.session();
+    s.require(QStringLiteral("mmViewStock"));
+    warehouse::StockFilter f;
+    if (c.isSet(warehouseOption.names().first())) f.warehouseId = warehouseId(s.db(), c.value(warehouseOption.names().first()));
+    f.goodsCode = c.value(goodsOption.names().first());
+    f.hideZero = s.tdm().settings.integer(QStringLiteral("ShowZero")) == 1;
+    Table t{{QStringLiteral("StockID"), QStringLiteral("CKName"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
+             QStringLiteral("SpKg"), QStringLiteral("SpColor"), QStringLiteral("SpDW"), QStringLiteral("SpPinPai"),
+             QStringLiteral("SpSN"), QStringLiteral("SpCount"), QStringLiteral("CosPrice"), QStringLiteral("StockMoney"),
+             QStringLiteral("SpMoney"), QStringLiteral("SpCosQty")},
+            {}};
+    for (const warehouse::StockListRow& r : warehouse::stockListRows(s.db(), f)) {
+        const QVariantList values{r.StockID, r.CKName, r.SpCode, r.SpName, r.SpKg, r.SpColor, r.SpDW, r.SpPinPai, r.SpSN,
+                                  QVariant::fromValue(r.SpCount), QVariant::fromValue(r.CosPrice), QVariant::fromValue(r.StockMoney),
+                                  QVariant::fromValue(r.SpMoney), QVariant::fromValue(r.SpCosQty)};
+        QVariantMap row;
+        for (int i = 0; i < t.columns.size(); ++i) row.insert(t.columns[i], values[i]);
+        t.rows << row;
+    }
+    writeTable(c.io.out, t, c.format());
+}
+
+void listLog(CommandContext& c)
+{
+    Session& s = c.session();
+    s.require(QStringLiteral("mmLog"));
+    QString sql = QStringLiteral("SELECT iID, dDate, sUserName, sNote FROM SysLog WHERE 1=1");
+    db::Params params;
+    if (c.isSet(fromOption.names().first())) {
+        sql += QStringLiteral(" AND dDate >= :dFrom");
+        params.insert(QStringLiteral("dFrom"), QDateTime(QDate::fromString(c.value(QStringLiteral("from")), Qt::ISODate), QTime(0, 0)));
+    }
+    if (c.isSet(toOption.names().first())) {
+        sql += QStringLiteral(" AND dDate < :dTo");
+        params.insert(QStringLiteral("dTo"), QDateTime(QDate::fromString(c.value(QStringLiteral("to")), Qt::ISODate).addDays(1), QTime(0, 0)));
+    }
+    for (const QVariant& v : params)
+        if (!v.toDateTime().isValid()) throw CliError(QStringLiteral("日期应写作 yyyy-mm-dd"), CliError::Usage);
+    Table t{{QStringLiteral("dDate"), QStringLiteral("sUserName"), QStringLiteral("sNote")}, {}};
+    for (const db::Row& r : s.db().rows(sql + QStringLiteral(" ORDER BY iID"), params))
+        t.rows << QVariantMap{{t.columns[0], r.dateTime(QStringLiteral("dDate"))},
+                              {t.columns[1], r.text(QStringLiteral("sUserName"))},
+                              {t.columns[2], r.text(QStringLiteral("sNote"))}};
+    writeTable(c.io.out, t, c.format());
+}
+
+} // namespace
+
+// The kind of a bill: --kind when given, otherwise read from the number's prefix.
+const BillKindInfo& kindOfBill(CommandContext& c, const QString& billCode);
+
+void printBill(CommandContext& c)
+{
+    Session& s = c.session();
+    const QString code = c.args[0].trimmed();
+    const BillKindInfo& kind = kindOfBill(c, code);
+    s.require(kind.menuItem, QStringLiteral("btnPrint"));
+    const QString out = c.value(outOption.names().first());
+    if (out.isEmpty()) throw CliError(QStringLiteral("请用 --out 指定输出文件（.pdf 或 .png）"), CliError::Usage);
+    const QString suffix = QFileInfo(out).suffix().toLower();
+    try {
+        if (suffix == QLatin1String("pdf")) {
+            reports::writeBillPdf(s.tdm(), kind.report, code, out, c.value(entryOption.names().first()));
+            c.say(out);
+        } else if (suffix == QLatin1String("png")) {
+            for (const QString& f : reports::writeBillImages(s.tdm(), kind.report, code, out, c.value(entryOption.names().first())))
+                c.say(f);
+        } else {
+            throw CliError(QStringLiteral("输出文件只能是 .pdf 或 .png：%1").arg(out), CliError::Usage);
+        }
+    } catch (const reports::ReportError& e) {
+        throw CliError(QStringLiteral("打印出错：") + e.message());
+    }
+}
+
+QCommandLineOption billKindOption() { return kindOption; }
+
+QList<Command> stockCommands()
+{
+    return {
+        {QStringLiteral("stock"), QString(), QString(),
+         QStringLiteral("列出库存（StockInfo）及成本均价和库存金额，可按仓库和商品筛选。需要“查看商品库存表”的权限。"),
+         {warehouseOption, goodsOption, formatOption()}, listStock},
+        {QStringLiteral("print"), QString(), QStringLiteral("<billcode>"),
+         QStringLiteral("按单据的报表模板把单据输出为 PDF 或 PNG，不开窗口。需要该单据“打印”的权限。"),
+         {outOption, entryOption, kindOption}, printBill},
+        {QStringLiteral("log"), QString(), QString(), QStringLiteral("列出系统操作日志（SysLog）。"), {fromOption, toOption, formatOption()},
+         listLog},
+    };
+}
+
+} // namespace kv::cli

@@ -1,0 +1,32 @@
+#pragma once
+#include "common/Currency.h"
+#include "db/Database.h"
+
+#include <QList>
+#include <QString>
+
+namespace kv::warehouse {
+
+// One row of the stock view: a stock row whose warehouse and goods both exist, with the
+// goods' texts, the average cost price SpMoney / SpCosQty (0 without a cost quantity)
+// and the stock value SpCount × cost price.
+struct StockListRow {
+    int StockID = 0;
+    QString CKName;
+    QString SpCode, SpName, SpKg, SpColor, SpDW, SpPinPai, SpSN;
+    Currency SpLow, SpHi;
+    Currency SpCount, SpMoney, SpCosQty;
+    Currency CosPrice;
+    Currency StockMoney;
+};
+
+struct StockFilter {
+    int warehouseId = 0;     // 0: every warehouse
+    QString goodsCode;       // exact code; empty: all goods
+    bool hideZero = false;   // the setting ShowZero: rows with SpCount 0 are left out
+};
+
+// The stock view's rows, by warehouse and goods code. Throws db::DbError.
+QList<StockListRow> stockListRows(db::Database& db, const StockFilter& filter);
+
+} // namespace kv::warehouse
