@@ -62,6 +62,14 @@ Condition partnerSearch(const QString& key, const db::Dialect& dialect)
                                key, dialect));
 }
 
+Condition billGoodsKeyword(const QString& key, const db::Dialect& dialect)
+{
+    Condition c = anyColumnHolds({QStringLiteral("IMCode"), QStringLiteral("SpName"), QStringLiteral("SpKg")}, key, dialect);
+    c.sql += QStringLiteral(" OR SpCode=:sCode");
+    c.params.insert(QStringLiteral("sCode"), key.trimmed());
+    return c;
+}
+
 const QList<SearchField>& employeeSearchFields()
 {
     static const QList<SearchField> fields = {

@@ -31,6 +31,11 @@ Condition selectionClassFilter(MasterKind kind, int mainId);
 Condition goodsSearch(const QString& key, const db::Dialect& dialect);
 Condition partnerSearch(const QString& key, const db::Dialect& dialect);
 
+// What a bill line's keyword (typed into its goods column) offers in the goods picker:
+// goods whose pinyin code, name or specification holds the key, or whose code is the key.
+// The picker adds the goods-in-use condition itself.
+Condition billGoodsKeyword(const QString& key, const db::Dialect& dialect);
+
 // The fields of the employee dialog's field list, caption and column, "拼音简码" first.
 struct SearchField {
     QString caption;

@@ -1,5 +1,6 @@
 #include "admin/AdminWindows.h"
 #include "masterdata/ClassWindows.h"
+#include "masterdata/MasterDataWindows.h"
 #include "shell/WindowRegistry.h"
 #include "trade/TfrmTradeList.h"
 
@@ -10,6 +11,7 @@ void registerAllWindows(WindowRegistry& registry)
 {
     registerClassWindows(registry);
     registerAdminWindows(registry);
+    registerMasterDataWindows(registry);
     registerTradeWindows(registry);
 }
 

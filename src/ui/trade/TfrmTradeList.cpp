@@ -1,4 +1,5 @@
 #include "trade/TfrmTradeList.h"
+#include "trade/BillPickers.h"
 
 #include "common/Prompter.h"
 #include "db/Tdm.h"
@@ -253,10 +254,10 @@ void TfrmTradeList::UpdateInvoice()
 
 void registerTradeWindows(WindowRegistry& r)
 {
-    r.addTab(QStringLiteral("mmCKJH"), QStringLiteral("TfrmCKJH"), [](const WindowContext& c) { return new TfrmCKJH(c.dm); });
-    r.addTab(QStringLiteral("mmCKTH"), QStringLiteral("TfrmCKTH"), [](const WindowContext& c) { return new TfrmCKTH(c.dm); });
-    r.addTab(QStringLiteral("mmSXCH"), QStringLiteral("TfrmSXCH"), [](const WindowContext& c) { return new TfrmSXCH(c.dm); });
-    r.addTab(QStringLiteral("mmSXTH"), QStringLiteral("TfrmSXTH"), [](const WindowContext& c) { return new TfrmSXTH(c.dm); });
+    r.addTab(QStringLiteral("mmCKJH"), QStringLiteral("TfrmCKJH"), [](const WindowContext& c) { installBillPickers(c.dm); return new TfrmCKJH(c.dm); });
+    r.addTab(QStringLiteral("mmCKTH"), QStringLiteral("TfrmCKTH"), [](const WindowContext& c) { installBillPickers(c.dm); return new TfrmCKTH(c.dm); });
+    r.addTab(QStringLiteral("mmSXCH"), QStringLiteral("TfrmSXCH"), [](const WindowContext& c) { installBillPickers(c.dm); return new TfrmSXCH(c.dm); });
+    r.addTab(QStringLiteral("mmSXTH"), QStringLiteral("TfrmSXTH"), [](const WindowContext& c) { installBillPickers(c.dm); return new TfrmSXTH(c.dm); });
 }
 
 } // namespace kv::ui

@@ -117,6 +117,17 @@ TEST_P(SelectionTest, GoodsSearchLooksInEveryColumnIgnoringCaseAndSkipsDisabledG
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), 5);
 }
 
+TEST_P(SelectionTest, ABillsKeywordMatchesPinyinNameOrSpecificationOrTheWholeCode)
+{
+    auto bill = [&](const QString& key) {
+        return codes(goodsSelectionSql(), both(inUse(MasterKind::Goods), billGoodsKeyword(key, db().dialect())));
+    };
+    EXPECT_THAT(bill(QStringLiteral("tgy")), ElementsAre("S2"));
+    EXPECT_THAT(bill(QStringLiteral("500")), ElementsAre("S1"));
+    EXPECT_THAT(bill(QStringLiteral("S5_1")), ElementsAre("S5_1"));
+    EXPECT_THAT(bill(QStringLiteral("S5")), testing::IsEmpty()); // a code matches only whole
+}
+
 TEST_P(SelectionTest, AClassShowsItsGoodsAndThoseOfEveryClassBelow)
 {
     const QString sql = goodsSelectionSql();

@@ -1,0 +1,191 @@
+#include "masterdata/MasterList.h"
+
+#include "common/ClassTree.h"
+#include "common/Prompter.h"
+#include "db/Tdm.h"
+#include "masterdata/DialogParts.h"
+#include "masterdata/ShortCodes.h"
+#include "shell/ItemIcons.h"
+#include "widgets/ClassTreeWidget.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ToolBar.h"
+
+#include <QAction>
+#include <QToolButton>
+
+namespace kv::ui {
+
+grid::Filter toFilter(const masterdata::Condition& c) { return {c.sql, c.params}; }
+
+template <class Base>
+MasterList<Base>::MasterList(Tdm& dm, MasterListSpec spec, QWidget* parent) : Base(dm, parent), m_spec(std::move(spec))
+{
+    this->setObjectName(m_spec.objectName);
+    this->setWindowTitle(m_spec.caption);
+    this->setModuleName(m_spec.moduleName);
+    this->setWindowIcon(itemIcon(m_spec.moduleName));
+    this->model()->setColumns(m_spec.columns);
+    this->btnRefresh()->show();
+}
+
+template <class Base>
+QString MasterList<Base>::currentKey(const QString& noRecordMessage)
+{
+    const int row = this->grid()->currentRow();
+    const QString key = (this->model()->isOpen() && row >= 0) ? this->model()->record(row).text(m_spec.keyField) : QString();
+    if (key.isEmpty()) ShowWarning(noRecordMessage);
+    return key;
+}
+
+template <class Base>
+void MasterList<Base>::openDialog(TOpType mode, const QString& key)
+{
+    try {
+        std::unique_ptr<TfrmBaseBaseInfoInput> dlg = createDialog();
+        switch (mode) {
+        case otAdd: dlg->AddRecord(); break;
+        case otEdit: dlg->EditRecord(key); break;
+        case otView: dlg->ViewRecord(key); break;
+        }
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("打开窗体失败。") + errorText(e));
+    }
+    reload();
+}
+
+template <class Base>
+void MasterList<Base>::AddRecord()
+{
+    openDialog(otAdd, {});
+}
+
+template <class Base>
+void MasterList<Base>::EditRecord()
+{
+    const QString key = currentKey(m_spec.noRecordForEdit.isEmpty() ? m_spec.noRecordMessage : m_spec.noRecordForEdit);
+    if (!key.isEmpty()) openDialog(otEdit, key);
+}
+
+template <class Base>
+void MasterList<Base>::ViewRecord()
+{
+    const QString key = currentKey(m_spec.noRecordMessage);
+    if (!key.isEmpty()) openDialog(otView, key);
+}
+
+template <class Base>
+void MasterList<Base>::DelRecord()
+{
+    const QString key = currentKey(m_spec.noRecordMessage);
+    if (!key.isEmpty() && deleteRow(key)) reload();
+}
+
+template <class Base>
+void MasterList<Base>::RefreshRecord(const grid::Filter& AWhere)
+{
+    m_filter = AWhere;
+    applyFilter(AWhere);
+}
+
+template <class Base>
+void MasterList<Base>::applyFilter(const grid::Filter& filter)
+{
+    grid::ListQuery q = m_spec.query;
+    if (!m_spec.defaultSetting.isEmpty())
+        q.params.insert(QStringLiteral("sDefault"), this->dm().settings.str(m_spec.defaultSetting).trimmed());
+    this->model()->setFilter(filter);
+    // The default may have changed in a dialog since the list was opened.
+    if (!this->model()->isOpen() || this->model()->query().params != q.params) this->model()->open(q);
+}
+
+template class MasterList<TfrmBaseBaseInfoLeftManager>;
+template class MasterList<TfrmBaseBaseInfoNotLeftManager>;
+
+ClassedMasterList::ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, MasterListSpec spec, QList<TFieldObj> searchFields,
+                                     std::function<void(Tdm&, QWidget*)> import, QWidget* parent)
+    : MasterList(dm, std::move(spec), parent), m_kind(kind), m_searchFields(std::move(searchFields))
+{
+    // The base's print button imports a workbook here.
+    btnPrint()->setText(QStringLiteral("导入"));
+    btnPrint()->setToolTip(import ? QStringLiteral("从Excel文件导入") : QStringLiteral("导入功能尚未提供"));
+    btnPrint()->setIcon(glyphIcon(Glyph::Excel, palette::green));
+    btnPrint()->show();
+    btnPrint()->setEnabled(bool(import));
+    disconnect(btnPrint(), nullptr, this, nullptr);
+    connect(btnPrint(), &QToolButton::clicked, this, [this, import] {
+        if (!import) return;
+        guarded([&] {
+            import(this->dm(), this);
+            reload();
+        });
+    });
+    m_btnShortCode = insertToolButton(toolBar(), btnClose(), QStringLiteral("btnIMCode"), QStringLiteral("生成拼音简码"), Glyph::Tag,
+                                      palette::indigo);
+    connect(m_btnShortCode, &QToolButton::clicked, this, [this] { guarded([this] { makeShortCodes(); }); });
+
+    tvClass()->setToolTip(QStringLiteral("右键可进行类别操作：新增、修改等"));
+    connect(refreshClassAction(), &QAction::triggered, this, [this] { reloadTree(); });
+    auto treeItem = [this](const char* name, const QString& caption, Glyph g,
+                           bool (*op)(db::Database&, const QString&, const ClassSelection&)) {
+        auto* a = new QAction(glyphIcon(g, palette::teal), caption, tvClass());
+        a->setObjectName(QString::fromLatin1(name));
+        tvClass()->addAction(a);
+        connect(a, &QAction::triggered, this, [this, op] { classCommand(op); });
+    };
+    treeItem("mnuAddSame", QStringLiteral("新增同级类别"), Glyph::SameLevel, &AddSameLevelClass);
+    treeItem("mnuAddChild", QStringLiteral("新增下级类别"), Glyph::SubLevel, &AddSubClass);
+    treeItem("mnuModClass", QStringLiteral("修改当前类别"), Glyph::Edit, &ModifyClass);
+    connect(tvClass(), &QTreeWidget::currentItemChanged, this, [this] {
+        if (m_loadingTree) return;
+        const ClassSelection s = tvClass()->selection();
+        if (s.kind == ClassSelection::Kind::None) return;
+        guarded([&] { RefreshRecord(toFilter(masterdata::classFilter(m_kind, s.kind == ClassSelection::Kind::Class ? s.key : 0))); });
+    });
+}
+
+void ClassedMasterList::FillSearchFields()
+{
+    for (const TFieldObj& f : m_searchFields) addSearchField(f.FEnName, f.FChName);
+}
+
+void ClassedMasterList::OpenData()
+{
+    reloadTree();
+    RefreshRecord({});
+}
+
+void ClassedMasterList::reloadTree()
+{
+    m_loadingTree = true;
+    tvClass()->load(dm().con(), masterdata::masterTable(m_kind).classTable);
+    m_loadingTree = false;
+}
+
+void ClassedMasterList::classCommand(bool (*op)(db::Database&, const QString&, const ClassSelection&))
+{
+    const int key = tvClass()->selection().key;
+    if (!op(dm().con(), masterdata::masterTable(m_kind).classTable, tvClass()->selection())) return;
+    reloadTree();
+    m_loadingTree = true;
+    tvClass()->selectKey(key);
+    m_loadingTree = false;
+}
+
+void ClassedMasterList::makeShortCodes()
+{
+    if (!model()->isOpen() || grid()->isEmpty()) {
+        ShowWarning(m_noRowsForShortCodes.isEmpty() ? spec().noRecordMessage : m_noRowsForShortCodes);
+        return;
+    }
+    QStringList codes;
+    model()->forEachRow([&](const db::Row& r) {
+        codes << r.text(spec().keyField);
+        return true;
+    });
+    if (masterdata::RegenerateShortCodes(dm().con(), m_kind, codes)) reload();
+    grid()->first();
+}
+
+PlainMasterList::PlainMasterList(Tdm& dm, MasterListSpec spec, QWidget* parent) : MasterList(dm, std::move(spec), parent) {}
+
+} // namespace kv::ui

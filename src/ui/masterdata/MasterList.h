@@ -1,0 +1,104 @@
+#pragma once
+#include "forms/base/TfrmBaseBaseInfoInput.h"
+#include "forms/base/TfrmBaseBaseInfoLeftManager.h"
+#include "common/ClassTree.h"
+#include "masterdata/Conditions.h"
+#include "masterdata/MasterKind.h"
+
+#include <memory>
+
+class QToolButton;
+
+namespace kv::ui {
+
+// What a master list shows and says.
+struct MasterListSpec {
+    QString objectName;          // "frmZlSp": names the saved grid layout
+    QString caption;
+    QString moduleName;          // main-menu item whose control rights apply
+    QList<grid::Column> columns;
+    grid::ListQuery query;       // the statement; its key field tells rows apart
+    QString keyField;            // the field a record dialog is opened with
+    QString noRecordMessage;     // for a command that needs a current row
+    QString noRecordForEdit = {}; // "修改" says something else in a few windows
+    QString defaultSetting = {};  // a setting the query reads as :sDefault (the default warehouse)
+};
+
+grid::Filter toFilter(const masterdata::Condition& c);
+
+// The commands every master list shares: a record dialog in add, edit or view mode for
+// the current row, delete, and a reload that keeps the current filter.
+template <class Base>
+class MasterList : public Base {
+public:
+    MasterList(Tdm& dm, MasterListSpec spec, QWidget* parent);
+
+    void AddRecord() override;
+    void EditRecord() override;
+    void ViewRecord() override;
+    void DelRecord() override;
+    void RefreshRecord(const grid::Filter& AWhere) override;
+
+    // The key of the current row; empty (after the no-record warning) when there is none.
+    QString currentKey(const QString& noRecordMessage);
+    const MasterListSpec& spec() const { return m_spec; }
+
+protected:
+    virtual std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() = 0;
+    // Deletes the row (asking and reporting); true when it went.
+    virtual bool deleteRow(const QString& key) = 0;
+    // Shows the rows that meet the filter; the goods list overrides it to keep its limit.
+    virtual void applyFilter(const grid::Filter& filter);
+    void OpenData() override { RefreshRecord({}); }
+    // Reads the rows again with the filter in force, after a dialog or a command changed them.
+    void reload() { RefreshRecord(m_filter); }
+    const grid::Filter& shownFilter() const { return m_filter; }
+
+private:
+    void openDialog(TOpType mode, const QString& key);
+
+    MasterListSpec m_spec;
+    grid::Filter m_filter;
+};
+
+// A master list with the class tree and the search panel (goods, partners, employees): the
+// tree filters by class, its pop-up menu keeps the classes, "生成拼音简码" makes the short
+// codes of the rows shown and "导入" imports a workbook when the import is provided.
+class ClassedMasterList : public MasterList<TfrmBaseBaseInfoLeftManager> {
+    Q_OBJECT
+public:
+    ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, MasterListSpec spec, QList<TFieldObj> searchFields,
+                      std::function<void(Tdm&, QWidget*)> import, QWidget* parent);
+
+    void FillSearchFields() override;
+    // "生成拼音简码" over the rows of the list.
+    void makeShortCodes();
+
+    QToolButton* btnShortCode() const { return m_btnShortCode; }
+    // What "生成拼音简码" says over an empty list, when not the window's no-record message.
+    void setNoRowsForShortCodes(const QString& message) { m_noRowsForShortCodes = message; }
+    QToolButton* btnImport() const { return this->btnPrint(); }
+
+protected:
+    void OpenData() override;
+
+    masterdata::MasterKind m_kind;
+
+private:
+    void reloadTree();
+    void classCommand(bool (*op)(db::Database&, const QString&, const ClassSelection&));
+
+    QList<TFieldObj> m_searchFields;
+    QToolButton* m_btnShortCode;
+    QString m_noRowsForShortCodes;
+    bool m_loadingTree = false;
+};
+
+// A master list with the grid only (warehouses, fee items, bank accounts).
+class PlainMasterList : public MasterList<TfrmBaseBaseInfoNotLeftManager> {
+    Q_OBJECT
+public:
+    PlainMasterList(Tdm& dm, MasterListSpec spec, QWidget* parent);
+};
+
+} // namespace kv::ui

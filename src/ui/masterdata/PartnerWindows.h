@@ -1,0 +1,46 @@
+#pragma once
+#include "masterdata/MasterList.h"
+#include "masterdata/Partners.h"
+#include "masterdata/RecordDialog.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace kv::ui {
+
+class ButtonEdit;
+
+// "客户,供应商资料管理": customers and suppliers.
+class TfrmZlCustom : public ClassedMasterList {
+    Q_OBJECT
+public:
+    explicit TfrmZlCustom(Tdm& dm, QWidget* parent = nullptr);
+
+protected:
+    std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() override;
+    bool deleteRow(const QString& key) override;
+};
+
+// The partner record dialog.
+class TfrmEditCustom : public MasterRecordDialog {
+    Q_OBJECT
+public:
+    explicit TfrmEditCustom(Tdm& dm, QWidget* parent = nullptr);
+
+    QLineEdit *edtName, *edtIMCode, *edtMan, *edtPhone, *edtFax, *edtAddr, *edtEmail, *edtUrl, *edtBank, *edtAccNo, *edtTaxNo,
+        *edtNote, *edtPrice;
+    QComboBox* cbbState;
+    ButtonEdit* edtClass;
+
+protected:
+    bool CheckInput() override;
+    bool SaveNewRecord() override;
+    bool SaveEditedRecord() override;
+    bool LoadRecord(const QString& ACode) override;
+
+private:
+    masterdata::PartnerInput input() const;
+    void fill(const masterdata::PartnerInput& in);
+};
+
+} // namespace kv::ui

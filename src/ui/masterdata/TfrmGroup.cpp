@@ -1,0 +1,121 @@
+#include "masterdata/TfrmGroup.h"
+
+#include "db/Tdm.h"
+#include "masterdata/DialogParts.h"
+#include "masterdata/ValueLists.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Icons.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv::ui {
+
+TfrmGroup::TfrmGroup(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
+{
+    setObjectName(QStringLiteral("frmGroup"));
+    m_model = new grid::SqlTableModel(dm.con(), this);
+    m_model->setColumns({grid::textColumn(QStringLiteral("Name"), QStringLiteral("名称"))});
+    m_grid = new DataGrid(this);
+    m_grid->setObjectName(QStringLiteral("DBGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setFooterVisible(false);
+    m_grid->setFontSize(dm.settings.integer(QStringLiteral("FontSize")));
+    // Enter on the list chooses, so a value is picked without the mouse.
+    onEnterKey(m_grid->view(), [this] { chooseCurrent(); });
+
+    m_add = pictureButton(this, QStringLiteral("btnAdd"), QStringLiteral("新增(&A)"), Glyph::Add, palette::green);
+    m_mod = pictureButton(this, QStringLiteral("btnMod"), QStringLiteral("修改(&M)"), Glyph::Edit, palette::blue);
+    m_del = pictureButton(this, QStringLiteral("btnDel"), QStringLiteral("删除(&D)"), Glyph::Delete, palette::red);
+    m_select = pictureButton(this, QStringLiteral("btnSelect"), QStringLiteral("选入(&S)"), Glyph::Save, palette::teal);
+    m_close = pictureButton(this, QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), Glyph::Exit, palette::slate);
+    auto* buttons = new QVBoxLayout;
+    for (QPushButton* b : {m_add, m_mod, m_del, m_select}) buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(m_close);
+    auto* box = new QHBoxLayout(this);
+    box->addWidget(m_grid, 1);
+    box->addLayout(buttons);
+    resize(350, 380);
+
+    connect(m_add, &QPushButton::clicked, this, [this] { guarded([this] { addValue(); }); });
+    connect(m_mod, &QPushButton::clicked, this, [this] { guarded([this] { renameValue(); }); });
+    connect(m_del, &QPushButton::clicked, this, [this] { guarded([this] { deleteValue(); }); });
+    connect(m_select, &QPushButton::clicked, this, &TfrmGroup::chooseCurrent);
+    connect(m_grid, &DataGrid::rowDoubleClicked, this, &TfrmGroup::chooseCurrent);
+    connect(m_close, &QPushButton::clicked, this, &QWidget::close);
+}
+
+void TfrmGroup::load(int tableType)
+{
+    const masterdata::ValueListKind& k = masterdata::valueListKind(tableType);
+    FTableType = tableType;
+    FClassName.clear();
+    setWindowTitle(k.caption);
+    m_model->open({QStringLiteral("SELECT %1 AS Name FROM %2").arg(k.column, k.table), {}, QStringLiteral("Name")});
+    m_grid->view()->horizontalHeader()->resizeSection(0, 225);
+}
+
+void TfrmGroup::ShowME(int tableType)
+{
+    load(tableType);
+    m_grid->view()->setFocus();
+    showModal();
+}
+
+QString TfrmGroup::choose(Tdm& dm, QWidget* parent, int tableType)
+{
+    TfrmGroup dlg(dm, parent);
+    dlg.ShowME(tableType);
+    return dlg.FClassName;
+}
+
+QString TfrmGroup::currentValue() const
+{
+    const int row = m_grid->currentRow();
+    return row >= 0 ? m_model->record(row).rawText(QStringLiteral("Name")) : QString();
+}
+
+void TfrmGroup::reloadAt(const QString& value)
+{
+    m_model->refresh();
+    for (int r = 0; r < m_model->rowCount(); ++r) {
+        if (m_model->record(r).rawText(QStringLiteral("Name")) == value) {
+            m_grid->setCurrentRow(r);
+            break;
+        }
+    }
+    m_grid->view()->setFocus();
+}
+
+void TfrmGroup::addValue()
+{
+    const QString added = masterdata::AddListValue(dm().con(), FTableType);
+    if (!added.isEmpty()) reloadAt(added);
+}
+
+void TfrmGroup::renameValue()
+{
+    const QString current = currentValue();
+    if (current.isEmpty()) return;
+    const QString renamed = masterdata::RenameListValue(dm().con(), FTableType, current);
+    if (!renamed.isEmpty()) reloadAt(renamed);
+}
+
+void TfrmGroup::deleteValue()
+{
+    const QString current = currentValue();
+    if (!current.isEmpty() && masterdata::DeleteListValue(dm().con(), FTableType, current)) m_model->refresh();
+}
+
+void TfrmGroup::chooseCurrent()
+{
+    const QString current = currentValue().trimmed();
+    if (current.isEmpty()) return;
+    FClassName = current;
+    accept();
+}
+
+} // namespace kv::ui

@@ -1,0 +1,190 @@
+#include "masterdata/TfrmSelectSp.h"
+
+#include "common/Prompter.h"
+#include "db/Tdm.h"
+#include "masterdata/DialogParts.h"
+#include "masterdata/GoodsWindows.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Icons.h"
+
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace kv::ui {
+
+using grid::ColumnKind;
+using namespace masterdata;
+
+namespace {
+
+QList<grid::Column> goodsColumns()
+{
+    auto hidden = [](const char* field, ColumnKind kind = ColumnKind::Text) {
+        grid::Column c{QString::fromLatin1(field), QString::fromLatin1(field), kind};
+        c.visible = false;
+        return c;
+    };
+    return {{QStringLiteral("SpCode"), QStringLiteral("商品编码")},
+            {QStringLiteral("SpSN"), QStringLiteral("条形码")},
+            {QStringLiteral("SpName"), QStringLiteral("商品名称")},
+            {QStringLiteral("SpKg"), QStringLiteral("规格型号")},
+            {QStringLiteral("SpColor"), QStringLiteral("颜色")},
+            {QStringLiteral("SpPinPai"), QStringLiteral("品牌")},
+            hidden("ClassID", ColumnKind::Integer),
+            {QStringLiteral("SpDw"), QStringLiteral("单位")},
+            {QStringLiteral("SpPrice"), QStringLiteral("参考入库价"), ColumnKind::Price},
+            {QStringLiteral("SpOutPrice"), QStringLiteral("参考出库价"), ColumnKind::Price},
+            {QStringLiteral("SpNote"), QStringLiteral("备注")},
+            hidden("SpCount", ColumnKind::Count),
+            hidden("InputDate", ColumnKind::DateTime),
+            hidden("LastModDate", ColumnKind::DateTime),
+            hidden("OperMan"),
+            {QStringLiteral("SpState"), QStringLiteral("状态")},
+            hidden("SpCosPrice", ColumnKind::Price),
+            hidden("SpLow", ColumnKind::Count),
+            hidden("SpHi", ColumnKind::Count)};
+}
+
+} // namespace
+
+TfrmSelectSp::TfrmSelectSp(Tdm& dm, QWidget* parent)
+    : SelectionDialog(dm, MasterKind::Goods, QStringLiteral("frmSelectSp"), QStringLiteral("商品选择"), goodsColumns(),
+                      {goodsSelectionSql(), {}, QStringLiteral("SpCode")}, parent)
+{
+    setToolTip(QStringLiteral("双击可选中商品信息"));
+    grid()->setMultiSelect(true);
+    m_search = new QLineEdit(this);
+    m_search->setObjectName(QStringLiteral("edtSearch"));
+    m_search->setPlaceholderText(kGoodsSearchHint);
+    m_search->setClearButtonEnabled(true);
+    keepEnterKey(m_search);
+    onKeys(m_search, {Qt::Key_Down}, [this] { grid()->view()->setFocus(); });
+    onKeys(grid()->view(), {Qt::Key_Space}, [this] { toggleMark(); });
+    searchRow()->addWidget(m_search, 1);
+
+    auto* stock = new QHBoxLayout;
+    m_lblWarehouse = new QLabel(this);
+    m_lblWarehouse->setObjectName(QStringLiteral("lblCK"));
+    m_lblStock = new QLabel(QStringLiteral("库存量：0"), this);
+    m_lblStock->setObjectName(QStringLiteral("lblStock"));
+    m_lblStock->setStyleSheet(QStringLiteral("color: #1f5fbf; font-weight: bold;"));
+    stock->addWidget(m_lblWarehouse);
+    stock->addSpacing(24);
+    stock->addWidget(m_lblStock);
+    stock->addStretch(1);
+    auto* hint = new QLabel(QStringLiteral("Ctrl+单击、Shift+方向键或Ctrl+方向键加空格可标记多个商品，回车选入"), this);
+    hint->setStyleSheet(QStringLiteral("color: #7b8794;"));
+    stock->addWidget(hint);
+    rightColumn()->addLayout(stock);
+
+    m_btnOk = pictureButton(this, QStringLiteral("btnOk"), QStringLiteral("确定(&Y)"), Glyph::Save, palette::green);
+    m_btnCancel = pictureButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"), Glyph::Exit, palette::slate);
+    m_btnAdd = pictureButton(this, QStringLiteral("btnAddSp"), QStringLiteral("新商品录入(&A)"), Glyph::Add, palette::teal);
+    for (QPushButton* b : {m_btnOk, m_btnCancel, m_btnAdd}) buttonRow()->addWidget(b);
+
+    connect(m_search, &QLineEdit::returnPressed, this, &TfrmSelectSp::search);
+    connect(m_btnOk, &QPushButton::clicked, this, &TfrmSelectSp::chooseCurrent);
+    connect(m_btnCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_btnAdd, &QPushButton::clicked, this, &TfrmSelectSp::addThenReload<TfrmEditSp>);
+    connect(grid(), &DataGrid::currentRowChanged, this, [this] { showStock(); });
+}
+
+std::optional<SelectedGoods> TfrmSelectSp::select(Tdm& dm, QWidget* parent, const GoodsSelectOptions& options)
+{
+    TfrmSelectSp dlg(dm, parent);
+    dlg.setOptions(options);
+    dlg.showModal();
+    if (dlg.GetSpCode().isEmpty()) return std::nullopt;
+    return SelectedGoods{dlg.GetSpCode(), dlg.m_marked};
+}
+
+void TfrmSelectSp::setOptions(const GoodsSelectOptions& options)
+{
+    BillType = options.billType;
+    FCKID = options.warehouseId;
+    bIsSnScan = options.filter.has_value();
+    if (options.filter) showRows(both(inUse(MasterKind::Goods), *options.filter));
+}
+
+void TfrmSelectSp::FormShow()
+{
+    m_btnAdd->setEnabled(menuItemAllowed(dm(), this, QStringLiteral("mmSpInfo")));
+    const bool withStock = FCKID != kNoWarehouse;
+    m_lblWarehouse->setVisible(withStock);
+    m_lblStock->setVisible(withStock);
+    m_lblWarehouse->setText(QStringLiteral("仓库ID：%1").arg(FCKID));
+    SelectionDialog::FormShow();
+    applyPriceColumns();
+    showStock();
+    m_search->setFocus();
+}
+
+void TfrmSelectSp::applyPriceColumns()
+{
+    const PriceColumns p = priceColumnsFor(BillType);
+    grid()->setColumnVisible(model()->columnOf(QStringLiteral("SpPrice")), p.purchase);
+    grid()->setColumnVisible(model()->columnOf(QStringLiteral("SpOutPrice")), p.sale);
+}
+
+void TfrmSelectSp::showStock()
+{
+    if (FCKID == kNoWarehouse) return;
+    const int row = grid()->currentRow();
+    Currency qty;
+    if (row >= 0 && model()->isOpen()) {
+        try {
+            qty = stockInWarehouse(dm().con(), FCKID, model()->record(row).text(QStringLiteral("SpCode")));
+        } catch (const std::exception&) {
+            // A label only: an unreadable stock shows as none.
+        }
+    }
+    m_lblStock->setText(QStringLiteral("库存量：") + qty.format(grid::DisplayFormats::fromSettings(dm().settings).count));
+}
+
+void TfrmSelectSp::search()
+{
+    guarded([this] { showRows(goodsSearch(m_search->text(), dm().con().dialect())); });
+}
+
+QList<db::Row> TfrmSelectSp::markedRows() const
+{
+    QList<db::Row> rows;
+    // Ranges come in the order they were marked.
+    for (const QModelIndex& i : grid()->view()->selectionModel()->selectedRows()) rows << model()->record(i.row());
+    if (rows.isEmpty() && grid()->currentRow() >= 0) rows << model()->record(grid()->currentRow());
+    return rows;
+}
+
+void TfrmSelectSp::chooseCurrent()
+{
+    const int row = grid()->currentRow();
+    if (!model()->isOpen() || model()->rowCount() == 0 || row < 0) {
+        ShowWarning(QStringLiteral("没有商品信息。"));
+        return;
+    }
+    m_code = model()->record(row).text(QStringLiteral("SpCode"));
+    m_marked = markedRows();
+    accept();
+}
+
+void TfrmSelectSp::toggleMark()
+{
+    const int row = grid()->currentRow();
+    if (row < 0) return;
+    grid()->view()->selectionModel()->select(model()->index(row, 0),
+                                             QItemSelectionModel::Toggle | QItemSelectionModel::Rows);
+}
+
+void TfrmSelectSp::enterOnGrid()
+{
+    const int row = grid()->currentRow();
+    if (row >= 0)
+        grid()->view()->selectionModel()->select(model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    chooseCurrent();
+}
+
+} // namespace kv::ui

@@ -1,0 +1,161 @@
+#include "MasterWindowsFixture.h"
+
+#include "forms/base/TfrmClassSelect.h"
+#include "masterdata/DialogParts.h"
+#include "masterdata/GoodsWindows.h"
+#include "masterdata/TfrmGroup.h"
+#include "masterdata/TfrmSelectSp.h"
+#include "masterdata/WarehouseWindows.h"
+#include "widgets/ClassTreeWidget.h"
+#include "widgets/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace kv;
+using namespace kv::ui;
+
+namespace {
+
+// A new user at the keyboard: a class and a unit made from inside the goods dialog, goods
+// with their pinyin codes, a default warehouse, and the goods found again by their pinyin
+// initials in the picker, several marked at once.
+class KeyboardEntryTest : public test::MasterWindowsTest {
+protected:
+    // Runs step inside the next modal window that opens.
+    template <class Window>
+    void inNextModal(const std::function<void(Window&)>& step)
+    {
+        QTimer::singleShot(0, [step] {
+            auto* w = qobject_cast<Window*>(test::activeModal());
+            ASSERT_TRUE(w) << "no modal " << Window::staticMetaObject.className();
+            step(*w);
+            if (w->isVisible()) w->close();
+        });
+    }
+};
+
+TEST_P(KeyboardEntryTest, AGoodsRecordWithItsClassUnitAndPinyinCode)
+{
+    TfrmEditSp dlg(*tdm);
+    whileModal([&] { dlg.AddRecord(); }, [&] {
+        EXPECT_EQ(dlg.edtCode()->text(), "S00001");
+        EXPECT_FALSE(dlg.edtCode()->isEnabled());
+        ASSERT_TRUE(dlg.edtName->hasFocus());
+        test::typeText(dlg.edtName, "可口可乐");
+        EXPECT_EQ(dlg.edtIMCode->text(), "KKKL");
+
+        // F4 on the class opens the class picker: a class is added there and chosen with Enter.
+        inNextModal<TfrmClassSelect>([&](TfrmClassSelect& pick) {
+            prompts.inputs.push_back(QString("饮料"));
+            QTest::keyClick(pick.btnAddChild(), Qt::Key_Space);
+            pick.tvClass()->setFocus();
+            QTest::keyClick(pick.tvClass(), Qt::Key_Down);
+            QTest::keyClick(pick.tvClass(), Qt::Key_Return);
+        });
+        QTest::keyClick(dlg.edtClass, Qt::Key_F4);
+        EXPECT_TRUE(dlg.edtClass->text().endsWith(")饮料")) << dlg.edtClass->text().toStdString();
+
+        // F4 on the unit opens the unit list: Alt+A adds one, Enter picks it.
+        inNextModal<TfrmGroup>([&](TfrmGroup& units) {
+            EXPECT_EQ(units.windowTitle(), "计量单位管理");
+            prompts.inputs.push_back(QString("瓶"));
+            test::pressAlt(&units, Qt::Key_A);
+            ASSERT_TRUE(units.grid()->view()->hasFocus());
+            QTest::keyClick(units.grid()->view(), Qt::Key_Return);
+        });
+        dlg.edtDw->setFocus();
+        QTest::keyClick(dlg.edtDw, Qt::Key_F4);
+        EXPECT_EQ(dlg.edtDw->text(), "瓶");
+
+        // Letters do not reach a price.
+        dlg.edtOutPrice->setFocus();
+        test::typeText(dlg.edtOutPrice, "3a.5");
+        EXPECT_EQ(dlg.edtOutPrice->text(), "3.5");
+
+        test::pressAlt(&dlg, Qt::Key_S);
+        EXPECT_EQ(prompts.lastText(), "保存成功，可继续录入下笔记录。");
+        // Ready for the next one, with the next code.
+        EXPECT_EQ(dlg.edtCode()->text(), "S00002");
+        EXPECT_EQ(dlg.edtName->text(), "");
+    });
+    const auto row = db().firstRow("SELECT * FROM ZlSpInfo WHERE SpCode='S00001'");
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->rawText("SpName"), "可口可乐");
+    EXPECT_EQ(row->rawText("IMCode"), "KKKL");
+    EXPECT_EQ(row->rawText("SpDw"), "瓶");
+    EXPECT_EQ(row->money("SpOutPrice"), Currency::parse("3.5"));
+    EXPECT_EQ(row->money("SpPrice"), Currency());
+    EXPECT_EQ(db().scalar("SELECT ClassName FROM ZlSpClass WHERE MainID=:k", {{"k", row->integer("ClassID")}}).toString(), "饮料");
+    EXPECT_EQ(db().scalar("SELECT DWName FROM ZlDW").toString(), "瓶");
+}
+
+TEST_P(KeyboardEntryTest, ARefusedCheckPutsTheFocusOnItsField)
+{
+    TfrmEditSp dlg(*tdm);
+    whileModal([&] { dlg.AddRecord(); }, [&] {
+        test::typeText(dlg.edtName, "雪碧");
+        test::pressAlt(&dlg, Qt::Key_S);
+        EXPECT_EQ(prompts.lastText(), "该商品所属分类不能为空，请检查是否添加了商品分类信息。");
+        EXPECT_TRUE(dlg.edtClass->hasFocus());
+    });
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpInfo").toInt(), 0);
+}
+
+TEST_P(KeyboardEntryTest, AWarehouseSetAsDefault)
+{
+    TfrmEditCKInfo dlg(*tdm);
+    whileModal([&] { dlg.AddRecord(); }, [&] {
+        ASSERT_TRUE(dlg.edtCode()->hasFocus());
+        test::typeText(dlg.edtCode(), "一号仓库");
+        QTest::keyClick(dlg.edtCode(), Qt::Key_Return);
+        test::typeText(dlg.edtMan, "张三");
+        QTest::keyClick(dlg.edtMan, Qt::Key_Return);
+        test::typeText(dlg.edtLinkMan, "李四");
+        for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        ASSERT_TRUE(dlg.chkDefault->hasFocus());
+        QTest::keyClick(dlg.chkDefault, Qt::Key_Space);
+        test::pressAlt(&dlg, Qt::Key_S);
+        EXPECT_EQ(prompts.lastText(), "保存成功，可继续录入下笔记录。");
+        EXPECT_FALSE(dlg.chkDefault->isChecked());
+    });
+    EXPECT_EQ(tdm->settings.str("DefaultCK"), "一号仓库");
+    const int id = db().scalar("SELECT ID FROM ZlCKInfo").toInt();
+    EXPECT_EQ(tdm->GetDefaultCK(), QString("%1)一号仓库").arg(id));
+}
+
+TEST_P(KeyboardEntryTest, GoodsFoundByPinyinInitialsAndSeveralMarked)
+{
+    const int drinks = addClass("ZlSpClass", "饮料");
+    addGoods("S00001", "可口可乐", drinks);
+    addGoods("S00002", "雪碧", drinks);
+    addGoods("S00003", "可乐糖", drinks);
+    addGoods("S00004", "康康奶茶", drinks);
+    addGoods("S00005", "可可粉", drinks, "停用");
+
+    std::optional<SelectedGoods> chosen;
+    inNextModal<TfrmSelectSp>([&](TfrmSelectSp& sp) {
+        EXPECT_EQ(sp.model()->rowCount(), 4);
+        ASSERT_TRUE(sp.edtSearch()->hasFocus());
+        test::typeText(sp.edtSearch(), "kk");
+        QTest::keyClick(sp.edtSearch(), Qt::Key_Return);
+        ASSERT_EQ(sp.model()->rowCount(), 2); // 可口可乐 and 康康奶茶; 可可粉 is not in use
+        QTest::keyClick(sp.edtSearch(), Qt::Key_Down);
+        ASSERT_TRUE(sp.grid()->view()->hasFocus());
+        QTest::keyClick(sp.grid()->view(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(sp.grid()->view(), Qt::Key_Return);
+    });
+    chosen = TfrmSelectSp::select(*tdm, nullptr, {"SX", masterdata::kNoWarehouse, std::nullopt});
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->code, "S00004");
+    ASSERT_EQ(chosen->rows.size(), 2);
+    EXPECT_EQ(chosen->rows[0].text("SpCode"), "S00001");
+    EXPECT_EQ(chosen->rows[1].text("SpName"), "康康奶茶");
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, KeyboardEntryTest, ::testing::Values(db::Engine::SQLite), test::engineName);
+
+} // namespace

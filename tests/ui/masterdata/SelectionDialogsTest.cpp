@@ -1,0 +1,176 @@
+#include "MasterWindowsFixture.h"
+#include "OperatorRights.h"
+
+#include "masterdata/TfrmSelectCustom.h"
+#include "masterdata/TfrmSelectEmp.h"
+#include "masterdata/TfrmSelectFee.h"
+#include "masterdata/TfrmSelectSp.h"
+#include "widgets/DataGrid.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace kv;
+using namespace kv::ui;
+
+namespace {
+
+class SelectionDialogsTest : public test::MasterWindowsTest {
+protected:
+    void SetUp() override
+    {
+        MasterWindowsTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        const int drinks = addClass("ZlSpClass", "饮料");
+        addGoods("S00001", "可口可乐", drinks);
+        addGoods("S00002", "雪碧", drinks);
+        addGoods("S00003", "芬达", drinks, "停用");
+        db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (2, 'S00002', 7)");
+        const int shops = addClass("ZlCustomClass", "商店");
+        db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusState, ClassID, IMCode, YsMoney, YfMoney) VALUES "
+                  "('K00001', '华联超市', '启用', :k, 'HLCS', 30, 5), ('K00002', '物美', '停用', :k, 'WM', 0, 0)",
+                  {{"k", shops}});
+        const int staff = addClass("ZlEmployeeClass", "销售部");
+        db().exec("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, ClassID, IMCode) VALUES "
+                  "('E00001', '张三', '在职', :k, 'ZS'), ('E00002', '张小三', '离职', :k, 'ZXS')",
+                  {{"k", staff}});
+    }
+
+    // Runs step in the dialog once it shows, then closes what is still open.
+    template <class Dialog>
+    void inDialog(Dialog& dlg, const std::function<void()>& step)
+    {
+        whileModal([&] { dlg.showModal(); }, step);
+    }
+
+    QStringList shownCodes(DataGrid* grid, const QString& field)
+    {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) out << grid->model()->record(r).text(field);
+        return out;
+    }
+};
+
+TEST_P(SelectionDialogsTest, TheGoodsPickerShowsGoodsInUseTheirStockAndThePriceOfTheBill)
+{
+    TfrmSelectSp sp(*tdm);
+    sp.setOptions({"TH", 2, std::nullopt});
+    inDialog(sp, [&] {
+        EXPECT_EQ(sp.windowTitle(), "商品选择");
+        EXPECT_EQ(shownCodes(sp.grid(), "SpCode"), (QStringList{"S00001", "S00002"}));
+        EXPECT_FALSE(sp.grid()->isColumnVisible(sp.model()->columnOf("SpPrice")));
+        EXPECT_FALSE(sp.grid()->isColumnVisible(sp.model()->columnOf("SpOutPrice")));
+        EXPECT_EQ(sp.lblWarehouse()->text(), "仓库ID：2");
+        EXPECT_EQ(sp.lblStock()->text(), "库存量：0");
+        sp.grid()->setCurrentRow(1);
+        EXPECT_EQ(sp.lblStock()->text(), "库存量：7");
+        EXPECT_EQ(sp.edtSearch()->placeholderText(), "输入编码、名称、规格、条码、拼音码等关键字按回车键搜索");
+    });
+    EXPECT_TRUE(sp.GetSpCode().isEmpty());
+
+    TfrmSelectSp jh(*tdm);
+    jh.setOptions({"jh", masterdata::kNoWarehouse, std::nullopt});
+    inDialog(jh, [&] {
+        EXPECT_TRUE(jh.grid()->isColumnVisible(jh.model()->columnOf("SpPrice")));
+        EXPECT_FALSE(jh.grid()->isColumnVisible(jh.model()->columnOf("SpOutPrice")));
+        EXPECT_FALSE(jh.lblStock()->isVisible());
+    });
+}
+
+TEST_P(SelectionDialogsTest, ABillsFilterStillOffersOnlyGoodsInUse)
+{
+    std::optional<SelectedGoods> chosen;
+    QTimer::singleShot(0, [] {
+        auto* sp = qobject_cast<TfrmSelectSp*>(test::activeModal());
+        ASSERT_TRUE(sp);
+        EXPECT_EQ(sp->model()->rowCount(), 1);
+        QTest::mouseClick(sp->btnOk(), Qt::LeftButton);
+    });
+    const masterdata::Condition typed{"SpName LIKE :sTyped OR SpName LIKE :sOther", {{"sTyped", "%芬%"}, {"sOther", "%雪%"}}};
+    chosen = TfrmSelectSp::select(*tdm, nullptr, {"SX", masterdata::kNoWarehouse, typed});
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->code, "S00002");
+    ASSERT_EQ(chosen->rows.size(), 1);
+    EXPECT_EQ(chosen->rows[0].text("SpName"), "雪碧");
+}
+
+TEST_P(SelectionDialogsTest, NewRecordButtonsFollowTheMenuRights)
+{
+    test::grantRights(db(), "u1", {"mmCustom"});
+    tdm->currentOperator = {"u1", "张三"};
+    TfrmSelectSp sp(*tdm);
+    inDialog(sp, [&] { EXPECT_FALSE(sp.btnAddSp()->isEnabled()); });
+    TfrmSelectCustom cus(*tdm);
+    inDialog(cus, [&] { EXPECT_TRUE(cus.btnAddCustom()->isEnabled()); });
+    TfrmSelectEmp emp(*tdm);
+    inDialog(emp, [&] { EXPECT_FALSE(emp.btnAddEmp()->isEnabled()); });
+}
+
+TEST_P(SelectionDialogsTest, ThePartnerPickerHandsBackCodeNameAndAdvanceBalances)
+{
+    QTimer::singleShot(0, [this] {
+        auto* cus = qobject_cast<TfrmSelectCustom*>(test::activeModal());
+        ASSERT_TRUE(cus);
+        EXPECT_EQ(shownCodes(cus->grid(), "CusCode"), QStringList{"K00001"});
+        test::typeText(cus->edtSearch(), "hl");
+        QTest::keyClick(cus->edtSearch(), Qt::Key_Return);
+        EXPECT_EQ(cus->model()->rowCount(), 1);
+        QTest::keyClick(cus->edtSearch(), Qt::Key_Down);
+        QTest::keyClick(cus->grid()->view(), Qt::Key_Return);
+    });
+    const std::optional<PartnerChoice> chosen = TfrmSelectCustom::select(*tdm, nullptr);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(chosen->text(), "K00001)华联超市");
+    EXPECT_EQ(chosen->ysMoney, Currency::fromInt(30));
+    EXPECT_EQ(chosen->yfMoney, Currency::fromInt(5));
+
+    // Cancelled: nothing, and balances of 0.
+    TfrmSelectCustom cancelled(*tdm);
+    inDialog(cancelled, [&] { QTest::keyClick(&cancelled, Qt::Key_Escape); });
+    EXPECT_EQ(cancelled.GetCusCode(), "");
+    EXPECT_EQ(cancelled.GetysMoney(), Currency());
+}
+
+TEST_P(SelectionDialogsTest, TheEmployeePickerOffersOnlyEmployeesInService)
+{
+    TfrmSelectEmp emp(*tdm);
+    inDialog(emp, [&] {
+        EXPECT_EQ(shownCodes(emp.grid(), "EmpCode"), QStringList{"E00001"});
+        EXPECT_EQ(emp.cbbField()->currentText(), "拼音简码");
+        QTest::keyClick(emp.edtKey(), Qt::Key_Return);
+        EXPECT_EQ(prompts.lastText(), "请输入查询关键字。");
+        test::typeText(emp.edtKey(), "zxs");
+        QTest::keyClick(emp.edtKey(), Qt::Key_Return);
+        EXPECT_EQ(emp.model()->rowCount(), 0);
+        emp.btnOk()->click();
+        EXPECT_EQ(prompts.lastText(), "没有经手人信息。");
+        emp.edtKey()->setText("zs");
+        QTest::keyClick(emp.edtKey(), Qt::Key_Return);
+        ASSERT_EQ(emp.model()->rowCount(), 1);
+        const QPoint cell = emp.grid()->view()->visualRect(emp.model()->index(0, 1)).center();
+        QTest::mouseClick(emp.grid()->view()->viewport(), Qt::LeftButton, {}, cell);
+        QTest::mouseDClick(emp.grid()->view()->viewport(), Qt::LeftButton, {}, cell);
+    });
+    EXPECT_EQ(emp.GetEmpCode(), "张三");
+}
+
+TEST_P(SelectionDialogsTest, TheFeePickerAsksForItemsWhenThereAreNone)
+{
+    TfrmSelectFee none(*tdm);
+    inDialog(none, [&] { none.btnOk()->click(); });
+    EXPECT_EQ(prompts.lastText(), "当前没有费用项目，请在基础资料中新增。");
+
+    db().exec("INSERT INTO ZlFeeClass (FeeName) VALUES ('房租')");
+    QTimer::singleShot(0, [] {
+        auto* fee = qobject_cast<TfrmSelectFee*>(test::activeModal());
+        ASSERT_TRUE(fee);
+        QTest::keyClick(fee->grid()->view(), Qt::Key_Return);
+    });
+    EXPECT_EQ(TfrmSelectFee::select(*tdm, nullptr), QString("房租"));
+}
+
+INSTANTIATE_TEST_SUITE_P(SQLite, SelectionDialogsTest, ::testing::Values(db::Engine::SQLite), test::engineName);
+
+} // namespace
