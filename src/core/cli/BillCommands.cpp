@@ -8,6 +8,7 @@
 #include "trade/BillPosting.h"
 #include "trade/BillSearch.h"
 #include "trade/BillStore.h"
+#include "trade/TradeTexts.h"
 #include "db/schema/TableDef.h"
 
 namespace kv::cli {
@@ -86,15 +87,12 @@ QByteArray billJson(const trade::BillKind& kind, const trade::StoredBill& bill)
 // The list windows' messages for what a refused operation came to.
 QString outcomeText(const trade::BillKind& kind, const QString& code, Outcome o, const QString& action)
 {
+    const trade::TradeTexts& t = trade::tradeTexts(kind.code);
     switch (o) {
     case Outcome::NotFound: return QStringLiteral("找不到%1：%2").arg(kind.name, code);
-    case Outcome::Audited:
-        return action == QLatin1String("delete") ? QStringLiteral("已审核的单据不能删除，请去审后再删除。")
-                                                 : QStringLiteral("单据已经处于审核状态，不需再执行此操作。");
-    case Outcome::NotAudited: return QStringLiteral("单据已经处于未审核状态，不需再执行此操作。");
-    case Outcome::Settled:
-        return kind.settleLineTable == QLatin1String("JHFK_2") ? QStringLiteral("单据去审失败，已发生付款记录，此单据不能去审。")
-                                                                : QStringLiteral("单据去审失败，已发生收款记录，此单据不能去审。");
+    case Outcome::Audited: return action == QLatin1String("delete") ? t.deleteAudited : t.alreadyAudited;
+    case Outcome::NotAudited: return t.notAudited;
+    case Outcome::Settled: return t.cancelRefused;
     case Outcome::Done: break;
     }
     return {};
@@ -108,8 +106,7 @@ void refuseUnless(const trade::BillKind& kind, const QString& code, Outcome o, c
 // The out-of-stock question of purchase returns and sales-out, as CheckInput asks it.
 void askOutOfStock(Session& s, const trade::BillKind& kind, const trade::Bill& bill, const InputRecord& r)
 {
-    if (s.tdm().settings.integer(QStringLiteral("NoOutStock")) != 1) return;
-    if (kind.code != QLatin1String("CKTH") && kind.code != QLatin1String("SXCH")) return;
+    if (s.tdm().settings.integer(QStringLiteral("NoOutStock")) != 1 || !trade::tradeTexts(kind.code).askOutOfStock) return;
     for (const QString& code : trade::linesShortOfStock(s.tdm(), kind, bill.header.value(QStringLiteral("CKid")).toInt(), bill.lines)) {
         const QString question = QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？").arg(code);
         if (!AskYesNo(question)) throw CliError(QStringLiteral("%1：%2（加 --yes 回答“是”）").arg(r.where(), question), CliError::Refused);

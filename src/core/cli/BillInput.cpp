@@ -3,6 +3,7 @@
 #include "cli/CliError.h"
 #include "common/TextHelpers.h"
 #include "trade/LineMath.h"
+#include "trade/TradeTexts.h"
 
 #include <QHash>
 #include <QSet>
@@ -42,22 +43,6 @@ void requireTradeKind(const BillKind& kind)
 
 } // namespace
 
-const BillInputMessages& billInputMessages(const BillKind& kind)
-{
-    static const QHash<QString, BillInputMessages> messages = {
-        {QStringLiteral("CKJH"), {QStringLiteral("请选择供应商。"), QStringLiteral("请选择入库的仓库。"),
-                                  QStringLiteral("表格中的商品资料填写不完整。如，数量，单价等")}},
-        {QStringLiteral("CKTH"), {QStringLiteral("请选择待退货的供应商名称。"), QStringLiteral("请选择退货的出货仓库。"),
-                                  QStringLiteral("表格中的商品资料填写不完整。")}},
-        {QStringLiteral("SXCH"), {QStringLiteral("请选择销售出库客户。"), QStringLiteral("请选择出库仓库。"),
-                                  QStringLiteral("表格中的商品资料填写不完整。如数量，单价等")}},
-        {QStringLiteral("SXTH"), {QStringLiteral("请选择销退的客户名称。"), QStringLiteral("请选择退货仓库。"),
-                                  QStringLiteral("表格中的商品资料填写不完整。")}},
-    };
-    requireTradeKind(kind);
-    return *messages.constFind(kind.code);
-}
-
 QStringList billHeaderFields(const BillKind& kind)
 {
     requireTradeKind(kind);
@@ -77,7 +62,8 @@ QStringList billLineFields(const BillKind& kind)
 Bill billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& input)
 {
     db::Database& db = tdm.con();
-    const BillInputMessages& msg = billInputMessages(kind);
+    requireTradeKind(kind);
+    const trade::TradeTexts& msg = trade::tradeTexts(kind.code);
     InputRecord r = input;
     checkColumns(r, billHeaderFields(kind));
     Bill bill;

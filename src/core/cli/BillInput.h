@@ -20,12 +20,4 @@ QStringList billLineFields(const trade::BillKind& kind);
 // naming file, line and field; nothing is written.
 trade::Bill billFromRecord(Tdm& tdm, const trade::BillKind& kind, const InputRecord& record);
 
-// The kind's CheckInput messages for the three empty-field checks and incomplete lines.
-struct BillInputMessages {
-    QString noPartner;
-    QString noWarehouse;
-    QString incompleteLines;
-};
-const BillInputMessages& billInputMessages(const trade::BillKind& kind);
-
 } // namespace kv::cli

@@ -50,7 +50,7 @@ QString shown(Currency v, const QString& format)
 } // namespace
 
 TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, QWidget* parent)
-    : TfrmBaseBillInput(dm, trade::billKind(kind), parent), m_texts(tradeTexts(kind))
+    : TfrmBaseBillInput(dm, trade::billKind(kind), parent), m_texts(trade::tradeTexts(kind))
 {
     QWidget* form = edtCode()->parentWidget();
     // Seven rows of fields leave the grid most of the window.

@@ -22,7 +22,7 @@ public:
     QLineEdit* edtBillQty() const { return m_billQty; }
     QLineEdit* edtNotGetMoney() const { return m_notGetMoney; }
     QLineEdit* edtYMoney() const { return m_yMoney; }
-    const TradeTexts& texts() const { return m_texts; }
+    const trade::TradeTexts& texts() const { return m_texts; }
     // The code of the bill shown (empty before the first save of a new bill).
     QString billCode() const;
 
@@ -45,7 +45,7 @@ private:
     bool linesComplete() const;
     void pickPartner();
 
-    const TradeTexts& m_texts;
+    const trade::TradeTexts& m_texts;
     QComboBox* m_ck;
     QLineEdit* m_custom;
     QComboBox* m_getPay;

@@ -19,7 +19,7 @@ namespace {
 
 using grid::ColumnKind;
 
-QList<grid::Column> headerColumns(const trade::BillKind& k, const TradeTexts& t)
+QList<grid::Column> headerColumns(const trade::BillKind& k, const trade::TradeTexts& t)
 {
     const bool purchaseIn = k.code == QLatin1String("CKJH");
     return {
@@ -76,7 +76,7 @@ const QList<grid::Column>& lineColumns()
 } // namespace
 
 TfrmTradeList::TfrmTradeList(Tdm& dm, const QString& kind, QWidget* parent)
-    : TfrmBaseDataLeftManager(dm, parent), m_kind(trade::billKind(kind)), m_texts(tradeTexts(kind))
+    : TfrmBaseDataLeftManager(dm, parent), m_kind(trade::billKind(kind)), m_texts(trade::tradeTexts(kind))
 {
     setObjectName(QStringLiteral("frm") + m_kind.code);
     setWindowTitle(m_texts.listTitle);

@@ -32,7 +32,7 @@ public:
     void UpdateInvoice();
 
     const trade::BillKind& kind() const { return m_kind; }
-    const TradeTexts& texts() const { return m_texts; }
+    const trade::TradeTexts& texts() const { return m_texts; }
     QString currentCode() const;
 
     // Opens the entry window of the list's kind; tests replace it to drive the window.
@@ -48,7 +48,7 @@ private:
     void reload();
 
     const trade::BillKind& m_kind;
-    const TradeTexts& m_texts;
+    const trade::TradeTexts& m_texts;
 };
 
 class TfrmCKJH : public TfrmTradeList {

@@ -7,6 +7,7 @@
 #include "app/AppContext.h"
 #include "cli/Session.h"
 #include "common/PasswordHash.h"
+#include "trade/TradeTexts.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -78,7 +79,8 @@ TEST_P(CliCommandsTest, BillsPostToStockAsTheWindowsDo)
     CliResult r = run({"bill", "delete", "JH.20260312-00001"});
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.err, QStringLiteral("已审核的单据不能删除，请去审后再删除。\n"));
-    EXPECT_EQ(run({"bill", "audit", "SX.20260312-00001"}).err, QStringLiteral("单据已经处于审核状态，不需再执行此操作。\n"));
+    // The sales list's own wording, which differs from the purchase list's.
+    EXPECT_EQ(run({"bill", "audit", "SX.20260312-00001"}).err, trade::tradeTexts(QStringLiteral("SXCH")).alreadyAudited + QLatin1Char('\n'));
     EXPECT_EQ(ok({"bill", "cancel", "JH.20260312-00001"}), QStringLiteral("单据去审成功。\n"));
     EXPECT_EQ(ok({"bill", "delete", "JH.20260312-00001"}), QStringLiteral("单据已删除。\n"));
     EXPECT_EQ(run({"bill", "show", "JH.20260312-00001"}).err, QStringLiteral("找不到采购入库单：JH.20260312-00001\n"));

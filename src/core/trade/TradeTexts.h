@@ -1,10 +1,11 @@
 #pragma once
 #include <QString>
 
-namespace kv::ui {
+namespace kv::trade {
 
 // What tells the four trade bill windows and lists apart besides their bill kind: their
 // captions and messages, word for word, and the bill types they hand to the goods dialog.
+// The command line refuses with the same messages.
 struct TradeTexts {
     QString kind; // CKJH, CKTH, SXCH, SXTH
     // ---- entry window ----
@@ -29,4 +30,4 @@ struct TradeTexts {
 
 const TradeTexts& tradeTexts(const QString& kind);
 
-} // namespace kv::ui
+} // namespace kv::trade

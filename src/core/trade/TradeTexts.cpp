@@ -3,7 +3,7 @@
 #include <QList>
 #include <stdexcept>
 
-namespace kv::ui {
+namespace kv::trade {
 
 namespace {
 
@@ -150,4 +150,4 @@ const TradeTexts& tradeTexts(const QString& kind)
     throw std::invalid_argument("no trade bill " + kind.toStdString());
 }
 
-} // namespace kv::ui
+} // namespace kv::trade
