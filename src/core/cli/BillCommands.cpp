@@ -126,6 +126,7 @@ void createBills(CommandContext& c)
         trade::Bill bill;
     };
     QList<Pending> pending;
+    BillLookups lookups;
     for (const InputRecord& r : records) {
         QString kindCode = r.text(QStringLiteral("kind"));
         if (kindCode.isEmpty()) kindCode = c.value(opt(billKindOption()));
@@ -134,15 +135,18 @@ void createBills(CommandContext& c)
         const BillKindInfo& info = billKindInfo(kind.code);
         s.require(info.menuItem, QStringLiteral("btnAdd"));
         if (audit) s.require(info.menuItem, QStringLiteral("btnSh"));
-        trade::Bill bill = billFromRecord(s.tdm(), kind, r);
+        trade::Bill bill = billFromRecord(s.tdm(), kind, r, &lookups);
         askOutOfStock(s, kind, bill, r);
         pending << Pending{&kind, std::move(bill)};
     }
 
-    QStringList codes;
-    {
-        db::Transaction tx = s.db().transaction();
-        for (const Pending& p : pending) {
+    // Each bill is saved, audited and logged in a transaction of its own, as the entry
+    // window does: a long file never holds the stock rows for the whole run, and a failure
+    // of the database half way keeps the bills before it, whose numbers are already printed.
+    for (int i = 0; i < pending.size(); ++i) {
+        const Pending& p = pending[i];
+        try {
+            db::Transaction tx = s.db().transaction();
             const trade::SaveResult saved = trade::saveNewBill(s.tdm(), *p.kind, p.bill);
             refuseUnless(*p.kind, saved.billCode, saved.outcome, QStringLiteral("save"));
             QString note = QStringLiteral("新增%1 %2").arg(p.kind->name, saved.billCode);
@@ -152,11 +156,12 @@ void createBills(CommandContext& c)
                 note += QStringLiteral(" 并审核");
             }
             s.log(note);
-            codes << saved.billCode;
+            tx.commit();
+            c.say(saved.billCode);
+        } catch (const db::DbError& e) {
+            throw CliError(QStringLiteral("%1：保存失败（之前的 %2 张单据已保存）：%3").arg(records[i].where()).arg(i).arg(e.message()));
         }
-        tx.commit();
     }
-    for (const QString& code : codes) c.say(code);
 }
 
 void showBill(CommandContext& c)
@@ -244,7 +249,7 @@ QList<Command> billCommands()
         {QStringLiteral("bill"), QStringLiteral("create"), QStringLiteral("<file>"),
          QStringLiteral("从 JSON 文件（“-”为标准输入；一个对象、对象数组或连续的多个对象）开具单据：表头字段用列名，"
                         "lines 为明细数组（SpCode、SpQty、SpPrice、JK、SpNote），kind 为单据类型。先检查全部单据，"
-                        "全部成功才写入；每张单据的编号各占一行输出。"),
+                        "有一张不对就一张也不写；然后每张单据各在一个事务中保存（和审核），保存后即输出它的编号。"),
          {billKindOption(), auditOption}, createBills},
         {QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("<billcode>"),
          QStringLiteral("以 JSON 输出单据的表头和明细。") + kindHelp, {billKindOption()}, showBill},

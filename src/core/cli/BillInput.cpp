@@ -59,9 +59,24 @@ QStringList billLineFields(const BillKind& kind)
     return {QStringLiteral("SpCode"), QStringLiteral("SpQty"), QStringLiteral("SpPrice"), QStringLiteral("JK"), QStringLiteral("SpNote")};
 }
 
-Bill billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& input)
+std::optional<db::Row> BillLookups::row(db::Database& db, const QString& sql, const db::Params& params)
 {
-    db::Database& db = tdm.con();
+    QString key = sql;
+    for (auto it = params.cbegin(); it != params.cend(); ++it) key += QLatin1Char('\x1f') + it.value().toString();
+    auto it = m_rows.constFind(key);
+    if (it == m_rows.cend()) it = m_rows.insert(key, db.firstRow(sql, params));
+    return *it;
+}
+
+Bill billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& input, BillLookups* lookups)
+{
+    BillLookups local;
+    BillLookups& rows = lookups ? *lookups : local;
+    struct Reader {
+        BillLookups& rows;
+        db::Database& db;
+        std::optional<db::Row> firstRow(const QString& sql, const db::Params& params) { return rows.row(db, sql, params); }
+    } db{rows, tdm.con()};
     requireTradeKind(kind);
     const trade::TradeTexts& msg = trade::tradeTexts(kind.code);
     InputRecord r = input;

@@ -1,6 +1,9 @@
 #pragma once
 #include "cli/InputRecords.h"
 #include "db/Tdm.h"
+
+#include <QHash>
+#include <optional>
 #include "trade/Bill.h"
 #include "trade/BillKind.h"
 
@@ -18,6 +21,16 @@ QStringList billLineFields(const trade::BillKind& kind);
 // discount), each line filled as FillSpToGrid fills it and its discounted price and
 // amount worked out as the grid does, then the window's CheckInput. Throws CliError
 // naming file, line and field; nothing is written.
-trade::Bill billFromRecord(Tdm& tdm, const trade::BillKind& kind, const InputRecord& record);
+// The rows of master data a run of bills looks up, read once per run: goods, partners,
+// handlers and warehouses do not change while a file of bills is read.
+class BillLookups {
+public:
+    std::optional<db::Row> row(db::Database& db, const QString& sql, const db::Params& params);
+
+private:
+    QHash<QString, std::optional<db::Row>> m_rows;
+};
+
+trade::Bill billFromRecord(Tdm& tdm, const trade::BillKind& kind, const InputRecord& record, BillLookups* lookups = nullptr);
 
 } // namespace kv::cli

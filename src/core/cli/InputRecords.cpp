@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
+#include <vector>
 
 namespace kv::cli {
 
@@ -45,7 +47,11 @@ namespace {
 // A small JSON reader that keeps where each object starts and the digits of numbers.
 class JsonParser {
 public:
-    JsonParser(const QString& file, const QByteArray& data) : m_file(file), m_data(data) {}
+    JsonParser(const QString& file, const QByteArray& data) : m_file(file), m_data(data)
+    {
+        for (qsizetype i = 0; i < data.size(); ++i)
+            if (data[i] == '\n') m_newlines.push_back(i);
+    }
 
     QList<InputRecord> records()
     {
@@ -83,7 +89,8 @@ private:
         throw CliError(QStringLiteral("%1:%2:%3: JSON 格式错误：%4").arg(m_file).arg(line).arg(col).arg(what));
     }
 
-    int lineAt(qsizetype pos) const { return int(m_data.left(pos).count('\n')) + 1; }
+    // Lines are counted once, so a stream of thousands of records is read in linear time.
+    int lineAt(qsizetype pos) const { return int(std::lower_bound(m_newlines.cbegin(), m_newlines.cend(), pos) - m_newlines.cbegin()) + 1; }
 
     void skipSpace()
     {
@@ -221,6 +228,7 @@ private:
 
     QString m_file;
     const QByteArray& m_data;
+    std::vector<qsizetype> m_newlines;
     qsizetype m_pos = 0;
     int m_depth = 0;
 };

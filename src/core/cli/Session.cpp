@@ -51,12 +51,17 @@ Session::Session(std::unique_ptr<Tdm> owned, Tdm* tdm, const QString& user, cons
 
 void Session::require(const QString& menuItem, const QString& control)
 {
-    const QString code = m_tdm->currentOperator.code;
-    const auto states = admin::menuItemStates({menuItem}, admin::menuRights(db(), code));
-    bool allowed = states.value(menuItem, true);
-    if (allowed && !control.isEmpty())
-        allowed = !admin::deniedControls(db(), code, menuItem).contains(control, Qt::CaseInsensitive);
-    if (!allowed) throw CliError(kNoRightText, CliError::Refused);
+    const QString key = menuItem + QLatin1Char('/') + control;
+    auto it = m_rights.constFind(key);
+    if (it == m_rights.cend()) {
+        const QString code = m_tdm->currentOperator.code;
+        const auto states = admin::menuItemStates({menuItem}, admin::menuRights(db(), code));
+        bool allowed = states.value(menuItem, true);
+        if (allowed && !control.isEmpty())
+            allowed = !admin::deniedControls(db(), code, menuItem).contains(control, Qt::CaseInsensitive);
+        it = m_rights.insert(key, allowed);
+    }
+    if (!*it) throw CliError(kNoRightText, CliError::Refused);
 }
 
 void Session::log(const QString& what)

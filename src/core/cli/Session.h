@@ -1,6 +1,7 @@
 #pragma once
 #include "db/Tdm.h"
 
+#include <QHash>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -43,6 +44,8 @@ public:
 private:
     std::unique_ptr<Tdm> m_owned;
     Tdm* m_tdm;
+    // Rights are read once per run, as a window reads them once when it opens.
+    QHash<QString, bool> m_rights;
 };
 
 } // namespace kv::cli
