@@ -162,6 +162,34 @@ void fillTexts(Input& in, const InputRecord& r, const QList<std::pair<QString, Q
         if (r.has(field)) in.*member = r.text(field);
 }
 
+// The three masters with a code, a class and a pinyin short code (goods, partners,
+// employees) take the same fields from a record: their texts, the class by ClassID or
+// ClassName, and on add the next automatic code the dialog shows (drawn again on save).
+template <class I>
+MasterSpec<I> classedSpec(const char* group, const char* noun, const char* menuItem, const char* table, const char* keyColumn,
+                          const char* classTable, const char* codePrefix, QString I::*code,
+                          const QList<std::pair<QString, QString I::*>>& texts)
+{
+    MasterSpec<I> s;
+    s.group = QString::fromUtf8(group);
+    s.noun = QString::fromUtf8(noun);
+    s.menuItem = QString::fromUtf8(menuItem);
+    s.table = QString::fromUtf8(table);
+    s.keyColumn = QString::fromUtf8(keyColumn);
+    for (const auto& t : texts) s.columns << t.first;
+    s.columns << QStringLiteral("ClassID") << QStringLiteral("ClassName");
+    s.importable = true;
+    const QString classes = QString::fromUtf8(classTable);
+    s.fill = [texts, classes](Tdm& dm, I& in, const InputRecord& r) {
+        fillTexts(in, r, texts);
+        in.ClassText = classTextOf(dm.con(), classes, r, in.ClassText);
+    };
+    s.prepareNew = [table = s.table, key = s.keyColumn, code, prefix = QString::fromUtf8(codePrefix)](Tdm& dm, I& in) {
+        in.*code = dm.GetAutoCode(table, key, prefix);
+    };
+    return s;
+}
+
 MasterSpec<masterdata::GoodsInput> goodsSpec()
 {
     using I = masterdata::GoodsInput;
@@ -171,26 +199,12 @@ MasterSpec<masterdata::GoodsInput> goodsSpec()
         {QStringLiteral("SpState"), &I::SpState}, {QStringLiteral("SpDw"), &I::SpDw},         {QStringLiteral("SpPrice"), &I::SpPrice},
         {QStringLiteral("SpOutPrice"), &I::SpOutPrice}, {QStringLiteral("SpHi"), &I::SpHi},   {QStringLiteral("SpLow"), &I::SpLow},
         {QStringLiteral("SpNote"), &I::SpNote}};
-    MasterSpec<I> s;
-    s.group = QStringLiteral("goods");
-    s.noun = QStringLiteral("商品");
-    s.menuItem = QStringLiteral("mmSpInfo");
-    s.table = QStringLiteral("ZlSpInfo");
-    s.keyColumn = QStringLiteral("SpCode");
-    for (const auto& t : texts) s.columns << t.first;
-    s.columns << QStringLiteral("ClassID") << QStringLiteral("ClassName");
+    MasterSpec<I> s = classedSpec<I>("goods", "商品", "mmSpInfo", "ZlSpInfo", "SpCode", "ZlSpClass", "S", &I::SpCode, texts);
     s.listColumns = {QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpSN"), QStringLiteral("SpKg"),
                      QStringLiteral("SpColor"), QStringLiteral("SpPinPai"), QStringLiteral("SpDw"), QStringLiteral("SpPrice"),
                      QStringLiteral("SpOutPrice"), QStringLiteral("SpLow"), QStringLiteral("SpHi"), QStringLiteral("SpState"),
                      QStringLiteral("ClassID"), QStringLiteral("IMCode"), QStringLiteral("SpNote")};
-    s.importable = true;
-    s.fill = [texts](Tdm& dm, I& in, const InputRecord& r) {
-        fillTexts(in, r, texts);
-        in.ClassText = classTextOf(dm.con(), QStringLiteral("ZlSpClass"), r, in.ClassText);
-    };
     s.load = [](Tdm& dm, const InputRecord& r) { return masterdata::loadGoods(dm.con(), r.text(QStringLiteral("SpCode"))); };
-    // The dialog shows the next code; an automatic one is drawn again when the goods are stored.
-    s.prepareNew = [](Tdm& dm, I& in) { in.SpCode = dm.GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")); };
     s.check = masterdata::CheckGoods;
     s.saveNew = masterdata::saveNewGoods;
     s.saveEdited = masterdata::saveEditedGoods;
@@ -206,24 +220,11 @@ MasterSpec<masterdata::PartnerInput> partnerSpec()
         {QStringLiteral("CusEmail"), &I::CusEmail}, {QStringLiteral("CusUrl"), &I::CusUrl},   {QStringLiteral("CusBank"), &I::CusBank},
         {QStringLiteral("CusAccNo"), &I::CusAccNo}, {QStringLiteral("CusTaxNo"), &I::CusTaxNo}, {QStringLiteral("CusNote"), &I::CusNote},
         {QStringLiteral("CusState"), &I::CusState}, {QStringLiteral("CusPrice"), &I::CusPrice}};
-    MasterSpec<I> s;
-    s.group = QStringLiteral("partners");
-    s.noun = QStringLiteral("往来单位");
-    s.menuItem = QStringLiteral("mmCustom");
-    s.table = QStringLiteral("ZlCustom");
-    s.keyColumn = QStringLiteral("CusCode");
-    for (const auto& t : texts) s.columns << t.first;
-    s.columns << QStringLiteral("ClassID") << QStringLiteral("ClassName");
+    MasterSpec<I> s = classedSpec<I>("partners", "往来单位", "mmCustom", "ZlCustom", "CusCode", "ZlCustomClass", "K", &I::CusCode, texts);
     s.listColumns = {QStringLiteral("CusCode"), QStringLiteral("CusName"), QStringLiteral("CusMan"), QStringLiteral("CusPhone"),
                      QStringLiteral("CusAddr"), QStringLiteral("CusPrice"), QStringLiteral("CusState"), QStringLiteral("ClassID"),
                      QStringLiteral("YsMoney"), QStringLiteral("YfMoney"), QStringLiteral("IMCode"), QStringLiteral("CusNote")};
-    s.importable = true;
-    s.fill = [texts](Tdm& dm, I& in, const InputRecord& r) {
-        fillTexts(in, r, texts);
-        in.ClassText = classTextOf(dm.con(), QStringLiteral("ZlCustomClass"), r, in.ClassText);
-    };
     s.load = [](Tdm& dm, const InputRecord& r) { return masterdata::loadPartner(dm.con(), r.text(QStringLiteral("CusCode"))); };
-    s.prepareNew = [](Tdm& dm, I& in) { in.CusCode = dm.GetAutoCode(QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), QStringLiteral("K")); };
     s.check = masterdata::CheckPartner;
     s.saveNew = masterdata::saveNewPartner;
     s.saveEdited = masterdata::saveEditedPartner;
@@ -237,21 +238,13 @@ MasterSpec<masterdata::EmployeeInput> employeeSpec()
         {QStringLiteral("EmpCode"), &I::EmpCode}, {QStringLiteral("EmpName"), &I::EmpName}, {QStringLiteral("EmpSex"), &I::EmpSex},
         {QStringLiteral("EmpPhone"), &I::EmpPhone}, {QStringLiteral("EmpAddr"), &I::EmpAddr}, {QStringLiteral("EmpNote"), &I::EmpNote},
         {QStringLiteral("EmpState"), &I::EmpState}};
-    MasterSpec<I> s;
-    s.group = QStringLiteral("employees");
-    s.noun = QStringLiteral("职员");
-    s.menuItem = QStringLiteral("mmEmp");
-    s.table = QStringLiteral("ZlEmployee");
-    s.keyColumn = QStringLiteral("EmpCode");
-    for (const auto& t : texts) s.columns << t.first;
-    s.columns << QStringLiteral("EmpInDate") << QStringLiteral("ClassID") << QStringLiteral("ClassName") << QStringLiteral("IsDefault");
+    MasterSpec<I> s = classedSpec<I>("employees", "职员", "mmEmp", "ZlEmployee", "EmpCode", "ZlEmployeeClass", "E", &I::EmpCode, texts);
+    s.columns << QStringLiteral("EmpInDate") << QStringLiteral("IsDefault");
     s.listColumns = {QStringLiteral("EmpCode"), QStringLiteral("EmpName"), QStringLiteral("EmpSex"), QStringLiteral("EmpPhone"),
                      QStringLiteral("EmpAddr"), QStringLiteral("EmpInDate"), QStringLiteral("EmpState"), QStringLiteral("ClassID"),
                      QStringLiteral("IMCode"), QStringLiteral("EmpNote")};
-    s.importable = true;
-    s.fill = [texts](Tdm& dm, I& in, const InputRecord& r) {
-        fillTexts(in, r, texts);
-        in.ClassText = classTextOf(dm.con(), QStringLiteral("ZlEmployeeClass"), r, in.ClassText);
+    s.fill = [fill = s.fill](Tdm& dm, I& in, const InputRecord& r) {
+        fill(dm, in, r);
         if (r.has(QStringLiteral("EmpInDate"))) {
             in.EmpInDate = QDate::fromString(r.text(QStringLiteral("EmpInDate")), Qt::ISODate);
             if (!in.EmpInDate.isValid()) throw CliError(QStringLiteral("%1：日期应写作 yyyy-mm-dd").arg(r.where(QStringLiteral("EmpInDate"))));
@@ -259,8 +252,8 @@ MasterSpec<masterdata::EmployeeInput> employeeSpec()
         if (r.has(QStringLiteral("IsDefault"))) in.makeDefault = truthy(r.text(QStringLiteral("IsDefault")));
     };
     s.load = [](Tdm& dm, const InputRecord& r) { return masterdata::loadEmployee(dm, r.text(QStringLiteral("EmpCode"))); };
-    s.prepareNew = [](Tdm& dm, I& in) {
-        in.EmpCode = dm.GetAutoCode(QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("E"));
+    s.prepareNew = [prepare = s.prepareNew](Tdm& dm, I& in) {
+        prepare(dm, in);
         in.EmpInDate = app::Clock::today();
     };
     s.check = masterdata::CheckEmployee;

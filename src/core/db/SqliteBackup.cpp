@@ -1,30 +1,20 @@
 #include "db/SqliteBackup.h"
 
+#include "db/SqliteHandle.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 #include <unistd.h>
 
 namespace kv::db {
 
-namespace {
-
-sqlite3* nativeHandle(Database& db)
-{
-    const QVariant v = db.handle().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
-
-} // namespace
-
 void backupSqliteTo(Database& db, const QString& target)
 {
     if (!db.isSqlite()) throw DbError(QStringLiteral("只有单机版账套可以这样备份。"));
-    sqlite3* source = nativeHandle(db);
+    sqlite3* source = sqliteHandle(db);
     if (!source) throw DbError(QStringLiteral("数据库连接已关闭"));
     if (QFileInfo::exists(target)) throw DbError(QStringLiteral("备份文件已经存在：%1").arg(target));
     const QString part = target + QStringLiteral(".part%1").arg(QRandomGenerator::global()->generate());

@@ -1,25 +1,18 @@
 #include "db/SqliteRestore.h"
 
+#include "db/SqliteHandle.h"
 #include "db/schema/Schema.h"
 #include "db/schema/TableDef.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
-#include <QSqlDriver>
 
 #include <sqlite3.h>
 
 namespace kv::db {
 
 namespace {
-
-sqlite3* nativeHandle(Database& db)
-{
-    const QVariant v = db.handle().driver()->handle();
-    if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0) return nullptr;
-    return *static_cast<sqlite3* const*>(v.constData());
-}
 
 // An SQLite file opened read-only, closed on every path.
 class ReadOnlyFile {
@@ -79,7 +72,7 @@ void restoreSqliteFrom(Database& db, const QString& source)
     if (!db.isSqlite()) throw DbError(QStringLiteral("只有单机版账套可以这样恢复。"));
     if (db.inTransaction()) throw DbError(QStringLiteral("系统正忙。。。请稍后再试。"));
     if (const auto refusal = accountSetFileRefusal(source)) throw DbError(*refusal);
-    sqlite3* dest = nativeHandle(db);
+    sqlite3* dest = sqliteHandle(db);
     if (!dest) throw DbError(QStringLiteral("数据库连接已关闭"));
     ReadOnlyFile file(source);
     if (!file.ok()) throw DbError(QStringLiteral("“%1”不是账套文件。").arg(source));
