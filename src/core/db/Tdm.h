@@ -63,6 +63,11 @@ public:
     struct CaleResult { Currency YMoney; Currency NoPay; };
     static CaleResult CaleField(Currency BillMoney, Currency NotGetMoney, Currency GetedMoney);
 
+    // A database on the server of the Servercfg settings (the address looked up when
+    // LinkFlag says so). The account-set window opens the catalogue through it before the
+    // data module connects. Throws with the engine's or the lookup's reason.
+    std::unique_ptr<db::Database> openServerDatabase(const QString& database) const;
+
     // ---- state ----
     std::unique_ptr<db::Database> ADOCon;
     std::unique_ptr<db::Database> ADOMutilCon;
@@ -88,9 +93,6 @@ public:
         tipNotGetSXCH, tipNotGetSXTH, tipNotPayCKJH, tipNotPayCKTH, tipCount
     };
     std::array<int, tipCount> sysTips{};
-
-private:
-    std::unique_ptr<db::Database> openServerDatabase(const QString& database) const;
 };
 
 } // namespace kv

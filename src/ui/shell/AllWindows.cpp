@@ -1,3 +1,4 @@
+#include "admin/AdminWindows.h"
 #include "masterdata/ClassWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/WindowRegistry.h"
@@ -9,6 +10,7 @@ void registerAllWindows(WindowRegistry& registry)
 {
     registerClassWindows(registry);
     registerMasterDataWindows(registry);
+    registerAdminWindows(registry);
 }
 
 } // namespace kv::ui

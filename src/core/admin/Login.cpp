@@ -1,0 +1,148 @@
+#include "admin/Login.h"
+
+#include "admin/OperatorCommon.h"
+#include "app/Settings.h"
+#include "db/Tdm.h"
+
+namespace kv::admin {
+
+namespace {
+
+// Codes are unique ignoring case, so a code typed in another case names the same operator.
+const QString kByCode = QStringLiteral(" FROM ZlUserInfo WHERE LOWER(UserCode)=LOWER(:sCode)");
+
+std::optional<db::Row> operatorRow(db::Database& db, const QString& columns, const QString& code)
+{
+    return db.firstRow(QStringLiteral("SELECT ") + columns + kByCode + QStringLiteral(" LIMIT 1"),
+                       {{QStringLiteral("sCode"), code.trimmed()}});
+}
+
+std::optional<app::OperatorInfo> infoOf(const std::optional<db::Row>& r)
+{
+    if (!r) return std::nullopt;
+    return app::OperatorInfo{r->text(QStringLiteral("UserCode")), r->text(QStringLiteral("UserName"))};
+}
+
+} // namespace
+
+QStringList activeOperatorNames(db::Database& db)
+{
+    QStringList names;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT UserName FROM ZlUserInfo WHERE UseState=1")))
+        names << r.text(QStringLiteral("UserName"));
+    return names;
+}
+
+std::optional<app::OperatorInfo> operatorByCode(db::Database& db, const QString& code)
+{
+    return infoOf(operatorRow(db, QStringLiteral("UserCode, UserName"), code));
+}
+
+std::optional<app::OperatorInfo> operatorByName(db::Database& db, const QString& name)
+{
+    return infoOf(db.firstRow(QStringLiteral("SELECT UserCode, UserName FROM ZlUserInfo WHERE UserName=:sName LIMIT 1"),
+                              {{QStringLiteral("sName"), name.trimmed()}}));
+}
+
+QString proposedLoginCode(const app::Settings& settings)
+{
+    if (settings.integer(QStringLiteral("IfLogin")) == 1) return settings.str(QStringLiteral("LastLoginUser")).trimmed();
+    return kAdminCode;
+}
+
+Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, const QString& password)
+{
+    if (code.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("请键入用户编码。"), LoginField::Code};
+    if (name.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("用户名称不能为空。"), LoginField::Name};
+    const auto row = operatorRow(tdm.con(), QStringLiteral("UserCode, UserName, UserPassWord, UseState"), code);
+    if (!row) return Refusal<LoginField>{QStringLiteral("此用户编码不存在。"), LoginField::Code};
+    // A disabled operator gets the same answer as a wrong password.
+    if (row->integer(QStringLiteral("UseState")) != 1
+        || !secretMatches(row->rawText(QStringLiteral("UserPassWord")), password.trimmed()))
+        return Refusal<LoginField>{QStringLiteral("登陆失败，用户名或密码错误，请重新输入您的密码。"), LoginField::Password};
+
+    tdm.currentOperator = *infoOf(row);
+    try {
+        tdm.settings.write(QStringLiteral("LastLoginUser"), tdm.currentOperator.code);
+    } catch (const std::exception&) {
+        // Only the proposal of the next login depends on it; a read-only directory must not
+        // keep the operator out.
+    }
+    return std::nullopt;
+}
+
+bool unlockPasswordMatches(db::Database& db, const QString& code, const QString& typed)
+{
+    const auto row = operatorRow(db, QStringLiteral("UserPassWord"), code);
+    return row && secretMatches(row->rawText(QStringLiteral("UserPassWord")), typed);
+}
+
+QString storedQuestion(db::Database& db, const QString& code)
+{
+    const auto row = operatorRow(db, QStringLiteral("UserWenTi"), code);
+    return row ? row->text(QStringLiteral("UserWenTi")) : QString();
+}
+
+Check<RecoveryField> checkRecoveryInput(const QString& code, const QString& question, const QString& answer)
+{
+    if (code.trimmed().isEmpty()) return Refusal<RecoveryField>{QStringLiteral("请输入用户编码。"), RecoveryField::Code};
+    if (question.trimmed().isEmpty())
+        return Refusal<RecoveryField>{QStringLiteral("请输入密码提示问题。"), RecoveryField::Question};
+    if (answer.trimmed().isEmpty())
+        return Refusal<RecoveryField>{QStringLiteral("请输入密码提示答案。"), RecoveryField::Answer};
+    return std::nullopt;
+}
+
+bool recoveryAnswerMatches(db::Database& db, const QString& code, const QString& question, const QString& answer)
+{
+    if (checkRecoveryInput(code, question, answer)) return false;
+    const auto row = operatorRow(db, QStringLiteral("UserWenTi, UserDaan"), code);
+    return row && row->text(QStringLiteral("UserWenTi")) == question.trimmed()
+        && secretMatches(row->rawText(QStringLiteral("UserDaan")), answer.trimmed());
+}
+
+bool resetPasswordByAnswer(db::Database& db, const QString& code, const QString& question, const QString& answer,
+                           const QString& newPassword)
+{
+    if (!recoveryAnswerMatches(db, code, question, answer)) return false;
+    db.exec(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPassWord WHERE LOWER(UserCode)=LOWER(:sCode)"),
+            {{QStringLiteral("sPassWord"), hashSecret(newPassword.trimmed())}, {QStringLiteral("sCode"), code.trimmed()}});
+    return true;
+}
+
+Check<PasswordField> changePassword(db::Database& db, const QString& code, const QString& oldPassword,
+                                    const QString& newPassword, const QString& confirm)
+{
+    if (code.trimmed().isEmpty())
+        return Refusal<PasswordField>{QStringLiteral("当前用户不能为空。"), PasswordField::CurrentUser};
+    if (!unlockPasswordMatches(db, code, oldPassword.trimmed()))
+        return Refusal<PasswordField>{QStringLiteral("旧密码不正确。"), PasswordField::OldPassword};
+    if (newPassword.trimmed() != confirm.trimmed())
+        return Refusal<PasswordField>{QStringLiteral("两次输入的新密码不一致，请重新输入。"), PasswordField::Confirm};
+    db.exec(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPassWord WHERE LOWER(UserCode)=LOWER(:sCode)"),
+            {{QStringLiteral("sPassWord"), hashSecret(newPassword.trimmed())}, {QStringLiteral("sCode"), code.trimmed()}});
+    return std::nullopt;
+}
+
+QString operatorLabel(const app::OperatorInfo& op) { return op.code + QLatin1Char(')') + op.name; }
+
+QString codeOfLabel(const QString& label) { return label.section(QLatin1Char(')'), 0, 0).trimmed(); }
+
+Check<int> changeQuestion(db::Database& db, const QString& code, const QString& password, const QString& oldQuestion,
+                          const QString& oldAnswer, const QString& newQuestion, const QString& newAnswer)
+{
+    if (code.trimmed().isEmpty())
+        return Refusal<int>{QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。")};
+    const auto row = operatorRow(db, QStringLiteral("UserPassWord, UserWenTi, UserDaan"), code);
+    const bool matches = row && row->text(QStringLiteral("UserWenTi")) == oldQuestion.trimmed()
+        && secretMatches(row->rawText(QStringLiteral("UserPassWord")), password.trimmed())
+        && secretMatches(row->rawText(QStringLiteral("UserDaan")), oldAnswer.trimmed());
+    if (!matches) return Refusal<int>{QStringLiteral("密码或密码提示问题错误，请重新输入。")};
+    db.exec(QStringLiteral("UPDATE ZlUserInfo SET UserWenTi=:sWenTi, UserDaan=:sDaan WHERE LOWER(UserCode)=LOWER(:sCode)"),
+            {{QStringLiteral("sWenTi"), newQuestion.trimmed()},
+             {QStringLiteral("sDaan"), hashSecret(newAnswer.trimmed())},
+             {QStringLiteral("sCode"), code.trimmed()}});
+    return std::nullopt;
+}
+
+} // namespace kv::admin

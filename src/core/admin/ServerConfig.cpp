@@ -1,0 +1,47 @@
+#include "admin/ServerConfig.h"
+
+#include "app/Settings.h"
+#include "common/Base64.h"
+
+namespace kv::admin {
+
+namespace {
+Refusal<ServerField> refuse(const char* message, ServerField field) { return {QString::fromUtf8(message), field}; }
+}
+
+ServerConfig readServerConfig(const app::Settings& settings)
+{
+    ServerConfig c;
+    c.linkFlag = settings.integer(QStringLiteral("LinkFlag")) == 2 ? 2 : 1;
+    c.serverIP = settings.str(QStringLiteral("ServerIP")).trimmed();
+    if (c.serverIP.isEmpty()) c.serverIP = QStringLiteral("127.0.0.1");
+    c.port = settings.str(QStringLiteral("ServerPort")).trimmed();
+    c.loginName = settings.str(QStringLiteral("LoginNetName")).trimmed();
+    c.password = settings.str(QStringLiteral("PWD"));
+    c.wanUser = settings.str(QStringLiteral("WanUser")).trimmed();
+    c.wanPassword = DecodeBase64(settings.str(QStringLiteral("WanPsw")).trimmed());
+    return c;
+}
+
+Check<ServerField> saveServerConfig(app::Settings& settings, const ServerConfig& c)
+{
+    if (c.linkFlag == 1) {
+        if (c.serverIP.trimmed().isEmpty()) return refuse("服务器名或IP地址不能为空。", ServerField::Address);
+        if (c.port.trimmed().isEmpty()) return refuse("请输入服务器端口号。", ServerField::Port);
+        if (c.loginName.trimmed().isEmpty()) return refuse("数据库用户名不能为空。默认为：sa", ServerField::LoginName);
+        settings.write(QStringLiteral("LinkFlag"), 1);
+        settings.write(QStringLiteral("ServerIP"), c.serverIP.trimmed());
+    } else {
+        if (c.wanUser.trimmed().isEmpty()) return refuse("请输入Lumora的用户名。", ServerField::WanUser);
+        if (c.wanPassword.trimmed().isEmpty()) return refuse("请输入Lumora的验证密码。", ServerField::WanPassword);
+        settings.write(QStringLiteral("LinkFlag"), 2);
+        settings.write(QStringLiteral("WanUser"), c.wanUser.trimmed());
+        settings.write(QStringLiteral("WanPsw"), EncodeBase64(c.wanPassword.trimmed()));
+    }
+    settings.write(QStringLiteral("ServerPort"), c.port.trimmed());
+    settings.write(QStringLiteral("LoginNetName"), c.loginName.trimmed());
+    settings.write(QStringLiteral("PWD"), c.password.trimmed());
+    return std::nullopt;
+}
+
+} // namespace kv::admin

@@ -1,0 +1,28 @@
+#pragma once
+#include "admin/Refusal.h"
+
+namespace kv::app { class Settings; }
+
+namespace kv::admin {
+
+// The server settings (section Servercfg) as the server window edits them.
+struct ServerConfig {
+    int linkFlag = 1;        // 1 local network, 2 the address-lookup service
+    QString serverIP;
+    QString port;
+    QString loginName;
+    QString password;        // PWD
+    QString wanUser;
+    QString wanPassword;     // WanPsw decoded
+};
+
+// What the window shows on opening: the stored values, "127.0.0.1" for an empty address.
+ServerConfig readServerConfig(const app::Settings& settings);
+
+enum class ServerField { None, Address, Port, LoginName, WanUser, WanPassword };
+// The checks of "保存(&Y)" for the chosen mode, then the writes (trimmed; the lookup
+// password as Base64). Passwords land in the credentials file, never in SysSet.ini.
+// A write failure throws std::runtime_error.
+Check<ServerField> saveServerConfig(app::Settings& settings, const ServerConfig& config);
+
+} // namespace kv::admin

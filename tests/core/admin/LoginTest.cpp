@@ -1,0 +1,196 @@
+#include "admin/Login.h"
+#include "admin/OperatorCommon.h"
+#include "admin/Operators.h"
+#include "app/IniFile.h"
+
+#include "DbFixture.h"
+
+using namespace kv;
+using namespace kv::admin;
+
+namespace {
+
+class LoginTest : public test::DbTest {
+protected:
+    // An operator "zhang" (张三) with password "abc", question and answer, in use or not.
+    void addZhang(int state = 1, const QString& password = "abc")
+    {
+        OperatorInput in{"zhang", "张三", password, password, state, "我的生日是多少", "0101", ""};
+        ASSERT_FALSE(saveOperator(db(), "admin", OperatorMode::Add, in));
+    }
+    QString storedLastLogin() const
+    {
+        return app::IniFile::load(tdm->settings.iniPath()).value("SysSet", "LastLoginUser").value_or(QString());
+    }
+    QString stored(const QString& column)
+    {
+        return db().scalar("SELECT " + column + " FROM ZlUserInfo WHERE UserCode='zhang'").toString();
+    }
+};
+
+TEST_P(LoginTest, FreshAccountSetAdministratorLogsInWithEmptyPassword)
+{
+    EXPECT_EQ(activeOperatorNames(db()), QStringList{"超级管理员"});
+    ASSERT_EQ(operatorByName(db(), "超级管理员")->code, QString("admin"));
+    EXPECT_FALSE(Login(*tdm, "admin", "超级管理员", "  "));
+    EXPECT_EQ(tdm->currentOperator.code, QString("admin"));
+    EXPECT_EQ(tdm->currentOperator.name, QString("超级管理员"));
+    EXPECT_EQ(storedLastLogin(), QString("admin"));
+}
+
+TEST_P(LoginTest, RefusesInOrderAndWritesNothing)
+{
+    addZhang();
+    tdm->settings.write("LastLoginUser", "before");
+    struct Case { QString code, name, password, message; LoginField field; };
+    const QString failed = "登陆失败，用户名或密码错误，请重新输入您的密码。";
+    const QList<Case> cases = {
+        {" ", "", "", "请键入用户编码。", LoginField::Code},
+        {"admin", " ", "", "用户名称不能为空。", LoginField::Name},
+        {"nobody", "某人", "", "此用户编码不存在。", LoginField::Code},
+        {"zhang", "张三", "abd", failed, LoginField::Password},
+        {"zhang", "张三", "ABC", failed, LoginField::Password}, // hashes compare exactly
+        {"zhang", "张三", "", failed, LoginField::Password},
+    };
+    for (const Case& c : cases) {
+        const auto r = Login(*tdm, c.code, c.name, c.password);
+        ASSERT_TRUE(r) << c.code.toStdString();
+        EXPECT_EQ(r->message, c.message);
+        EXPECT_EQ(r->field, c.field);
+    }
+    EXPECT_TRUE(tdm->currentOperator.code.isEmpty());
+    EXPECT_EQ(storedLastLogin(), QString("before"));
+
+    EXPECT_FALSE(Login(*tdm, "ZHANG", "张三", " abc "));
+    EXPECT_EQ(tdm->currentOperator.code, QString("zhang")); // the code as stored
+    EXPECT_EQ(storedLastLogin(), QString("zhang"));
+}
+
+TEST_P(LoginTest, DisabledOperatorIsNotListedAndCannotLogIn)
+{
+    addZhang(0);
+    EXPECT_FALSE(activeOperatorNames(db()).contains("张三"));
+    const auto r = Login(*tdm, "zhang", "张三", "abc");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->message, QString("登陆失败，用户名或密码错误，请重新输入您的密码。"));
+}
+
+TEST_P(LoginTest, ProposesLastOperatorOnlyWhenRemembered)
+{
+    tdm->settings.write("LastLoginUser", " zhang ");
+    tdm->settings.write("IfLogin", 0);
+    EXPECT_EQ(proposedLoginCode(tdm->settings), QString("admin"));
+    tdm->settings.write("IfLogin", 1);
+    EXPECT_EQ(proposedLoginCode(tdm->settings), QString("zhang"));
+}
+
+TEST_P(LoginTest, PasswordsAndAnswersAreStoredOnlyAsHashes)
+{
+    addZhang();
+    EXPECT_TRUE(stored("UserPassWord").startsWith("$argon2id$"));
+    EXPECT_TRUE(stored("UserDaan").startsWith("$argon2id$"));
+    EXPECT_EQ(stored("UserWenTi"), QString("我的生日是多少"));
+}
+
+TEST_P(LoginTest, UnlockNeedsTheExactUntrimmedPassword)
+{
+    addZhang();
+    EXPECT_TRUE(unlockPasswordMatches(db(), "zhang", "abc"));
+    EXPECT_FALSE(unlockPasswordMatches(db(), "zhang", " abc"));
+    EXPECT_FALSE(unlockPasswordMatches(db(), "zhang", "ABC"));
+    EXPECT_FALSE(unlockPasswordMatches(db(), "nobody", ""));
+    EXPECT_TRUE(unlockPasswordMatches(db(), "admin", ""));
+    EXPECT_FALSE(unlockPasswordMatches(db(), "admin", " "));
+}
+
+TEST_P(LoginTest, RecoverySetsANewPasswordOnlyForTheRightAnswer)
+{
+    addZhang(0); // the state plays no part
+    EXPECT_EQ(storedQuestion(db(), "zhang"), QString("我的生日是多少"));
+    EXPECT_TRUE(storedQuestion(db(), "nobody").isEmpty());
+
+    struct Case { QString code, question, answer, message; RecoveryField field; };
+    const QList<Case> empties = {
+        {"", "q", "a", "请输入用户编码。", RecoveryField::Code},
+        {"zhang", " ", "a", "请输入密码提示问题。", RecoveryField::Question},
+        {"zhang", "q", "", "请输入密码提示答案。", RecoveryField::Answer},
+    };
+    for (const Case& c : empties) {
+        const auto r = checkRecoveryInput(c.code, c.question, c.answer);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->message, c.message);
+        EXPECT_EQ(r->field, c.field);
+    }
+
+    const QString before = stored("UserPassWord");
+    EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "0102"));
+    EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的家乡在那里", "0101"));
+    EXPECT_FALSE(resetPasswordByAnswer(db(), "zhang", "我的生日是多少", "0102", "new"));
+    EXPECT_EQ(stored("UserPassWord"), before);
+
+    EXPECT_TRUE(recoveryAnswerMatches(db(), "zhang", " 我的生日是多少 ", " 0101 "));
+    EXPECT_TRUE(resetPasswordByAnswer(db(), "zhang", "我的生日是多少", "0101", " new "));
+    EXPECT_TRUE(unlockPasswordMatches(db(), "zhang", "new"));
+    EXPECT_FALSE(unlockPasswordMatches(db(), "zhang", "abc"));
+}
+
+TEST_P(LoginTest, RecoveryWithoutAStoredQuestionCannotSucceed)
+{
+    // The shipped administrator has neither question nor answer.
+    EXPECT_FALSE(recoveryAnswerMatches(db(), "admin", "", ""));
+    EXPECT_FALSE(resetPasswordByAnswer(db(), "admin", "我的生日是多少", "x", "new"));
+    EXPECT_TRUE(unlockPasswordMatches(db(), "admin", ""));
+}
+
+TEST_P(LoginTest, ChangePasswordChecksInOrder)
+{
+    addZhang();
+    struct Case { QString code, oldPassword, newPassword, confirm, message; PasswordField field; };
+    const QList<Case> cases = {
+        {" ", "abc", "x", "x", "当前用户不能为空。", PasswordField::CurrentUser},
+        {"zhang", "ABC", "x", "x", "旧密码不正确。", PasswordField::OldPassword},
+        {"zhang", "abc", "x", "y", "两次输入的新密码不一致，请重新输入。", PasswordField::Confirm},
+    };
+    for (const Case& c : cases) {
+        const auto r = changePassword(db(), c.code, c.oldPassword, c.newPassword, c.confirm);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->message, c.message);
+        EXPECT_EQ(r->field, c.field);
+    }
+    EXPECT_TRUE(unlockPasswordMatches(db(), "zhang", "abc"));
+
+    EXPECT_FALSE(changePassword(db(), "zhang", " abc ", " n.1 ", "n.1"));
+    EXPECT_TRUE(unlockPasswordMatches(db(), "zhang", "n.1"));
+    // An empty new password is allowed.
+    EXPECT_FALSE(changePassword(db(), "zhang", "n.1", "", ""));
+    EXPECT_TRUE(unlockPasswordMatches(db(), "zhang", ""));
+}
+
+TEST_P(LoginTest, ChangeQuestionNeedsPasswordQuestionAndAnswer)
+{
+    addZhang();
+    EXPECT_EQ(operatorLabel({"zhang", "张三"}), QString("zhang)张三"));
+    EXPECT_EQ(codeOfLabel("zhang)张三"), QString("zhang"));
+
+    const QString wrong = "密码或密码提示问题错误，请重新输入。";
+    EXPECT_EQ(changeQuestion(db(), "", "abc", "我的生日是多少", "0101", "q", "a")->message,
+              QString("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。"));
+    EXPECT_EQ(changeQuestion(db(), "zhang", "abd", "我的生日是多少", "0101", "q", "a")->message, wrong);
+    EXPECT_EQ(changeQuestion(db(), "zhang", "abc", "我的家乡在那里", "0101", "q", "a")->message, wrong);
+    EXPECT_EQ(changeQuestion(db(), "zhang", "abc", "我的生日是多少", "0102", "q", "a")->message, wrong);
+
+    EXPECT_FALSE(changeQuestion(db(), "zhang", "abc", " 我的生日是多少 ", "0101", " 我的家乡在那里 ", " 北京 "));
+    EXPECT_EQ(storedQuestion(db(), "zhang"), QString("我的家乡在那里"));
+    EXPECT_TRUE(recoveryAnswerMatches(db(), "zhang", "我的家乡在那里", "北京"));
+
+    // The shipped administrator has no question yet and can still set one.
+    EXPECT_FALSE(changeQuestion(db(), "admin", "", "", "", "我最爱的人是谁", "某人"));
+    EXPECT_TRUE(recoveryAnswerMatches(db(), "admin", "我最爱的人是谁", "某人"));
+    // New question and answer may be empty.
+    EXPECT_FALSE(changeQuestion(db(), "admin", "", "我最爱的人是谁", "某人", "", ""));
+    EXPECT_FALSE(changeQuestion(db(), "admin", "", "", "", "q", "a"));
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(LoginTest);
+
+} // namespace
