@@ -49,12 +49,7 @@ QTemporaryDir& tempDir()
     return dir;
 }
 
-std::optional<PgOptions> server()
-{
-    const QString spec = qEnvironmentVariable("KORVELTA_TEST_PG");
-    if (spec.isEmpty()) return std::nullopt;
-    return pgOptionsFromConnInfo(spec);
-}
+std::optional<PgOptions> server() { return testServerFromEnvironment(); }
 
 // Databases made by this run on the server, dropped at exit.
 QStringList& serverDatabases()

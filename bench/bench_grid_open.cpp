@@ -3,6 +3,7 @@
 // first screen is its first page plus the cells of 40 rows; the footer totals are one
 // aggregate query, measured apart because the grid paints them after the first screen.
 #include "db/Database.h"
+#include "db/PgConnInfo.h"
 #include "grid/SqlTableModel.h"
 
 #include <QCoreApplication>
@@ -113,21 +114,7 @@ void nextPage(benchmark::State& state, db::Database* db, QString table)
     state.counters["pages_kept"] = m.cachedPages();
 }
 
-std::optional<db::PgOptions> pgServer()
-{
-    const QString spec = qEnvironmentVariable("KORVELTA_TEST_PG");
-    if (spec.isEmpty()) return std::nullopt;
-    db::PgOptions o;
-    for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString k = part.section(QLatin1Char('='), 0, 0), v = part.section(QLatin1Char('='), 1);
-        if (k == QLatin1String("host")) o.host = v;
-        else if (k == QLatin1String("port")) o.port = v.toInt();
-        else if (k == QLatin1String("user")) o.user = v;
-        else if (k == QLatin1String("password")) o.password = v;
-    }
-    o.database = QStringLiteral("postgres");
-    return o;
-}
+std::optional<db::PgOptions> pgServer() { return db::testServerFromEnvironment(); }
 
 void registerAll(const char* engine, db::Database* db)
 {

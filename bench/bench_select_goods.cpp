@@ -1,5 +1,5 @@
 // The goods selection dialog at volume: 100,000 goods with Chinese names, pinyin short codes,
-// brands, colours, specifications and barcodes.
+// brands, colours, models and barcodes.
 //
 //   bench_select_goods                                        SQLite only
 //   KORVELTA_TEST_PG="host=... port=... user=..." bench_select_goods   and PostgreSQL
@@ -31,12 +31,7 @@ namespace {
 constexpr int kGoods = 100000;
 constexpr int kPage = 128; // rows the grid reads at a time
 
-std::optional<PgOptions> server()
-{
-    const QString spec = qEnvironmentVariable("KORVELTA_TEST_PG");
-    if (spec.isEmpty()) return std::nullopt;
-    return pgOptionsFromConnInfo(spec);
-}
+std::optional<PgOptions> server() { return testServerFromEnvironment(); }
 
 QTemporaryDir& tempDir()
 {

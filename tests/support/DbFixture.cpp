@@ -15,12 +15,7 @@ QString g_pgDatabase; // created once per test program
 
 } // namespace
 
-std::optional<db::PgOptions> testServer()
-{
-    const QString spec = qEnvironmentVariable("KORVELTA_TEST_PG");
-    if (spec.isEmpty()) return std::nullopt;
-    return db::pgOptionsFromConnInfo(spec);
-}
+std::optional<db::PgOptions> testServer() { return db::testServerFromEnvironment(); }
 
 std::unique_ptr<db::Database> openFreshDatabase(db::Engine engine, const QString& dir)
 {

@@ -32,6 +32,53 @@ public:
     int integer(const QString& key) const;
     bool flag(const QString& key) const { return integer(key) == 1; }
 
+    // ---- typed accessors: the keys the program reads, by what they mean ----
+    // Display formats of prices, quantities and amounts ([FloatSet]).
+    QString priceFormat() const { return str(QStringLiteral("PriceSet")); }
+    QString countFormat() const { return str(QStringLiteral("CountSet")); }
+    QString moneyFormat() const { return str(QStringLiteral("MoneySet")); }
+    // Bills: audit right after saving, print after saving, cost price as the default
+    // price of stock-in lines, ask before a line takes more than the stock holds, refuse
+    // negative stock.
+    bool saveAndAudit() const { return flag(QStringLiteral("SaveAndSh")); }
+    bool printAfterSave() const { return flag(QStringLiteral("SavedPopPrint")); }
+    bool costPriceDefaults() const { return flag(QStringLiteral("IfCosPrice")); }
+    bool askOutOfStock() const { return flag(QStringLiteral("NoOutStock")); }
+    bool forbidNegativeStock() const { return flag(QStringLiteral("IfZeroStock")); }
+    // What a new bill proposes: the handler's name and the warehouse as "ID)CKName".
+    QString defaultEmployee() const { return str(QStringLiteral("DefaultEmp")).trimmed(); }
+    QString defaultWarehouse() const { return str(QStringLiteral("DefaultCK")); }
+    // Automatic codes of new goods, employees and partners.
+    bool autoGoodsCode() const { return flag(QStringLiteral("AutoSpCode")); }
+    bool autoEmployeeCode() const { return flag(QStringLiteral("AutoEmpCode")); }
+    bool autoPartnerCode() const { return flag(QStringLiteral("AutoCusCode")); }
+    // Start-up and shell.
+    int multiDB() const { return integer(QStringLiteral("MultiDB")); }
+    int dbType() const { return integer(QStringLiteral("DBType")); }
+    bool showReminders() const { return flag(QStringLiteral("SysTip")); }
+    bool askOnExit() const { return flag(QStringLiteral("OutIfTip")); }
+    bool stockWarningAtStart() const { return flag(QStringLiteral("StartWarning")); }
+    bool rememberLogin() const { return flag(QStringLiteral("IfLogin")); }
+    QString lastLoginUser() const { return str(QStringLiteral("LastLoginUser")); }
+    bool autoBackup() const { return flag(QStringLiteral("AutoBackup")); }
+    QString autoBackupDir() const { return str(QStringLiteral("AutoDir")); }
+    bool showZero() const { return flag(QStringLiteral("ShowZero")); }
+    int fontSize() const { return integer(QStringLiteral("FontSize")); }
+    bool firstRun() const { return flag(QStringLiteral("FirstRun")); }
+    QString inputMethod() const { return str(QStringLiteral("IME")); }
+    QString printer() const { return str(QStringLiteral("Printer")); }
+    // The server connection ([Servercfg]).
+    int linkFlag() const { return integer(QStringLiteral("LinkFlag")); }
+    QString serverIP() const { return str(QStringLiteral("ServerIP")); }
+    QString serverPort() const { return str(QStringLiteral("ServerPort")); }
+    QString loginNetName() const { return str(QStringLiteral("LoginNetName")); }
+    QString serverPassword() const { return str(QStringLiteral("PWD")); }
+    QString wanUser() const { return str(QStringLiteral("WanUser")); }
+    QString wanPassword() const { return str(QStringLiteral("WanPsw")); }
+    QString lookupUrl() const { return str(QStringLiteral("WEBURL")); }
+    QString defaultDbPassword() const { return str(QStringLiteral("DefaultDBPwd")); }
+    QString catalogPassword() const { return str(QStringLiteral("CatalogPwd")); }
+
     // Writes one key to its section (file and memory). Throws std::runtime_error on a
     // write failure. Passwords go to the credentials file, never to SysSet.ini.
     void write(const QString& key, const QString& value);

@@ -27,7 +27,7 @@ namespace {
 struct Item {
     const char* brand;
     const char* name;
-    const char* spec;
+    const char* model;
     double price;   // purchase price of one unit
 };
 
@@ -216,11 +216,11 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     db::Transaction tx(db);
 
     // ---- one-column lists the goods dialog offers ----
-    QSet<QString> brands, specs, units;
+    QSet<QString> brands, models, units;
     for (const Shelf& s : catalogue()) {
         units << u(s.unit);
         if (s.perBox) units << QStringLiteral("箱");
-        for (const Item& i : s.items) brands << u(i.brand), specs << u(i.spec);
+        for (const Item& i : s.items) brands << u(i.brand), models << u(i.model);
     }
     auto fillList = [&](int kind, const QSet<QString>& values) {
         QStringList sorted(values.cbegin(), values.cend());
@@ -228,7 +228,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         for (const QString& v : sorted) answer(v, [&] { return !masterdata::AddListValue(db, kind).isEmpty(); });
     };
     fillList(2, brands);
-    fillList(3, specs);
+    fillList(3, models);
     fillList(6, units);
     fillList(5, {QStringLiteral("现金"), QStringLiteral("银行转账"), QStringLiteral("微信支付"), QStringLiteral("支付宝"), QStringLiteral("月结")});
     fillList(4, {QStringLiteral("赠品入库"), QStringLiteral("报损出库"), QStringLiteral("样品领用")});
@@ -252,7 +252,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
                 masterdata::GoodsInput in;
                 in.SpCode = tdm.GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S"));
                 in.SpName = u(i.brand) + u(i.name) + (box ? QStringLiteral("（整箱）") : QString());
-                in.SpKg = box ? QStringLiteral("%1×%2").arg(u(i.spec)).arg(s.perBox) : u(i.spec);
+                in.SpKg = box ? QStringLiteral("%1×%2").arg(u(i.model)).arg(s.perBox) : u(i.model);
                 in.SpPinPai = u(i.brand);
                 in.SpDw = box ? QStringLiteral("箱") : u(s.unit);
                 in.SpSN = ean13(++barcode);

@@ -57,7 +57,7 @@ QString classTextOf(db::Database& db, const QString& classTable, const InputReco
 // One kind of master record as the command line sees it: the record dialog's input, how
 // a record of the file fills it, and the rules of the dialog.
 template <class Input>
-struct MasterSpec {
+struct MasterRecordInfo {
     QString group;        // "goods"
     QString noun;         // "商品"
     QString menuItem;     // "mmSpInfo"
@@ -83,35 +83,35 @@ QString refusalText(CliPrompter& prompter, const InputRecord& r, const QString& 
 }
 
 template <class Input>
-void writeRecords(CommandContext& c, const MasterSpec<Input>& spec, Mode mode, const QString& control)
+void writeRecords(CommandContext& c, const MasterRecordInfo<Input>& info, Mode mode, const QString& control)
 {
     Session& s = c.session();
-    s.require(spec.menuItem, control);
+    s.require(info.menuItem, control);
     QList<InputRecord> records = readRecords(c.args[0], nullptr);
-    checkColumns(records, spec.columns);
+    checkColumns(records, info.columns);
     QStringList keys;
     {
         db::Transaction tx = s.db().transaction();
         for (const InputRecord& r : records) {
             Input in;
             if (mode == Mode::Edit) {
-                auto loaded = spec.load(s.tdm(), r);
-                if (!loaded) throw CliError(QStringLiteral("%1：%2不存在").arg(r.where(spec.keyColumn), spec.noun));
+                auto loaded = info.load(s.tdm(), r);
+                if (!loaded) throw CliError(QStringLiteral("%1：%2不存在").arg(r.where(info.keyColumn), info.noun));
                 in = *loaded;
-            } else if (spec.prepareNew) {
-                spec.prepareNew(s.tdm(), in);
+            } else if (info.prepareNew) {
+                info.prepareNew(s.tdm(), in);
             }
-            spec.fill(s.tdm(), in, r);
+            info.fill(s.tdm(), in, r);
             c.prompter.clear();
-            if (const Refusal field = spec.check(s.tdm(), in, mode)) throw CliError(refusalText(c.prompter, r, *field), CliError::Refused);
+            if (const Refusal field = info.check(s.tdm(), in, mode)) throw CliError(refusalText(c.prompter, r, *field), CliError::Refused);
             if (mode == Mode::Add) {
-                keys << spec.saveNew(s.tdm(), in);
+                keys << info.saveNew(s.tdm(), in);
             } else {
-                spec.saveEdited(s.tdm(), in);
-                keys << r.text(spec.keyColumn);
+                info.saveEdited(s.tdm(), in);
+                keys << r.text(info.keyColumn);
             }
         }
-        s.log(QStringLiteral("%1%2 %3 条：%4").arg(mode == Mode::Add ? QStringLiteral("新增") : QStringLiteral("修改"), spec.noun)
+        s.log(QStringLiteral("%1%2 %3 条：%4").arg(mode == Mode::Add ? QStringLiteral("新增") : QStringLiteral("修改"), info.noun)
                   .arg(keys.size()).arg(keys.join(QLatin1Char(','))));
         tx.commit();
     }
@@ -119,38 +119,38 @@ void writeRecords(CommandContext& c, const MasterSpec<Input>& spec, Mode mode, c
 }
 
 template <class Input>
-void listRecords(CommandContext& c, const MasterSpec<Input>& spec)
+void listRecords(CommandContext& c, const MasterRecordInfo<Input>& info)
 {
     Session& s = c.session();
-    s.require(spec.menuItem);
-    Table t{spec.listColumns, {}};
+    s.require(info.menuItem);
+    Table t{info.listColumns, {}};
     for (const db::Row& r : s.db().rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                            .arg(spec.listColumns.join(QLatin1Char(',')), spec.table, spec.keyColumn))) {
+                                            .arg(info.listColumns.join(QLatin1Char(',')), info.table, info.keyColumn))) {
         QVariantMap row;
-        for (int i = 0; i < spec.listColumns.size(); ++i) row.insert(spec.listColumns[i], r.value(i));
+        for (int i = 0; i < info.listColumns.size(); ++i) row.insert(info.listColumns[i], r.value(i));
         t.rows << row;
     }
     writeTable(c.io.out, t, c.format());
 }
 
 template <class Input>
-QList<Command> commandsOf(const MasterSpec<Input>& spec)
+QList<Command> commandsOf(const MasterRecordInfo<Input>& info)
 {
-    const QString fields = QStringLiteral("字段：") + spec.columns.join(QLatin1Char(','));
+    const QString fields = QStringLiteral("字段：") + info.columns.join(QLatin1Char(','));
     QList<Command> out{
-        {spec.group, QStringLiteral("add"), QStringLiteral("<file>"),
-         QStringLiteral("从 .json/.csv/.xlsx 文件新增%1，按资料窗口的规则检查；全部成功才写入。%2").arg(spec.noun, fields), {},
-         [spec](CommandContext& c) { writeRecords(c, spec, Mode::Add, QStringLiteral("btnAdd")); }},
-        {spec.group, QStringLiteral("update"), QStringLiteral("<file>"),
-         QStringLiteral("按 %1 修改已有的%2，只改文件中给出的字段；全部成功才写入。").arg(spec.keyColumn, spec.noun), {},
-         [spec](CommandContext& c) { writeRecords(c, spec, Mode::Edit, QStringLiteral("btnMod")); }},
-        {spec.group, QStringLiteral("list"), QString(), QStringLiteral("列出全部%1。").arg(spec.noun), {formatOption()},
-         [spec](CommandContext& c) { listRecords(c, spec); }},
+        {info.group, QStringLiteral("add"), QStringLiteral("<file>"),
+         QStringLiteral("从 .json/.csv/.xlsx 文件新增%1，按资料窗口的规则检查；全部成功才写入。%2").arg(info.noun, fields), {},
+         [info](CommandContext& c) { writeRecords(c, info, Mode::Add, QStringLiteral("btnAdd")); }},
+        {info.group, QStringLiteral("update"), QStringLiteral("<file>"),
+         QStringLiteral("按 %1 修改已有的%2，只改文件中给出的字段；全部成功才写入。").arg(info.keyColumn, info.noun), {},
+         [info](CommandContext& c) { writeRecords(c, info, Mode::Edit, QStringLiteral("btnMod")); }},
+        {info.group, QStringLiteral("list"), QString(), QStringLiteral("列出全部%1。").arg(info.noun), {formatOption()},
+         [info](CommandContext& c) { listRecords(c, info); }},
     };
-    if (spec.importable)
-        out << Command{spec.group, QStringLiteral("import"), QStringLiteral("<file>"),
-                       QStringLiteral("从带标题行的 .csv 或 .xlsx 导入%1（同 add，需要“导入”的权限）。").arg(spec.noun), {},
-                       [spec](CommandContext& c) { writeRecords(c, spec, Mode::Add, QStringLiteral("btnPrint")); }};
+    if (info.importable)
+        out << Command{info.group, QStringLiteral("import"), QStringLiteral("<file>"),
+                       QStringLiteral("从带标题行的 .csv 或 .xlsx 导入%1（同 add，需要“导入”的权限）。").arg(info.noun), {},
+                       [info](CommandContext& c) { writeRecords(c, info, Mode::Add, QStringLiteral("btnPrint")); }};
     return out;
 }
 
@@ -166,11 +166,11 @@ void fillTexts(Input& in, const InputRecord& r, const QList<std::pair<QString, Q
 // employees) take the same fields from a record: their texts, the class by ClassID or
 // ClassName, and on add the next automatic code the dialog shows (drawn again on save).
 template <class I>
-MasterSpec<I> classedSpec(const char* group, const char* noun, const char* menuItem, const char* table, const char* keyColumn,
+MasterRecordInfo<I> classedInfo(const char* group, const char* noun, const char* menuItem, const char* table, const char* keyColumn,
                           const char* classTable, const char* codePrefix, QString I::*code,
                           const QList<std::pair<QString, QString I::*>>& texts)
 {
-    MasterSpec<I> s;
+    MasterRecordInfo<I> s;
     s.group = QString::fromUtf8(group);
     s.noun = QString::fromUtf8(noun);
     s.menuItem = QString::fromUtf8(menuItem);
@@ -190,7 +190,7 @@ MasterSpec<I> classedSpec(const char* group, const char* noun, const char* menuI
     return s;
 }
 
-MasterSpec<masterdata::GoodsInput> goodsSpec()
+MasterRecordInfo<masterdata::GoodsInput> goodsInfo()
 {
     using I = masterdata::GoodsInput;
     const QList<std::pair<QString, QString I::*>> texts = {
@@ -199,7 +199,7 @@ MasterSpec<masterdata::GoodsInput> goodsSpec()
         {QStringLiteral("SpState"), &I::SpState}, {QStringLiteral("SpDw"), &I::SpDw},         {QStringLiteral("SpPrice"), &I::SpPrice},
         {QStringLiteral("SpOutPrice"), &I::SpOutPrice}, {QStringLiteral("SpHi"), &I::SpHi},   {QStringLiteral("SpLow"), &I::SpLow},
         {QStringLiteral("SpNote"), &I::SpNote}};
-    MasterSpec<I> s = classedSpec<I>("goods", "商品", "mmSpInfo", "ZlSpInfo", "SpCode", "ZlSpClass", "S", &I::SpCode, texts);
+    MasterRecordInfo<I> s = classedInfo<I>("goods", "商品", "mmSpInfo", "ZlSpInfo", "SpCode", "ZlSpClass", "S", &I::SpCode, texts);
     s.listColumns = {QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpSN"), QStringLiteral("SpKg"),
                      QStringLiteral("SpColor"), QStringLiteral("SpPinPai"), QStringLiteral("SpDw"), QStringLiteral("SpPrice"),
                      QStringLiteral("SpOutPrice"), QStringLiteral("SpLow"), QStringLiteral("SpHi"), QStringLiteral("SpState"),
@@ -211,7 +211,7 @@ MasterSpec<masterdata::GoodsInput> goodsSpec()
     return s;
 }
 
-MasterSpec<masterdata::PartnerInput> partnerSpec()
+MasterRecordInfo<masterdata::PartnerInput> partnerInfo()
 {
     using I = masterdata::PartnerInput;
     const QList<std::pair<QString, QString I::*>> texts = {
@@ -220,7 +220,7 @@ MasterSpec<masterdata::PartnerInput> partnerSpec()
         {QStringLiteral("CusEmail"), &I::CusEmail}, {QStringLiteral("CusUrl"), &I::CusUrl},   {QStringLiteral("CusBank"), &I::CusBank},
         {QStringLiteral("CusAccNo"), &I::CusAccNo}, {QStringLiteral("CusTaxNo"), &I::CusTaxNo}, {QStringLiteral("CusNote"), &I::CusNote},
         {QStringLiteral("CusState"), &I::CusState}, {QStringLiteral("CusPrice"), &I::CusPrice}};
-    MasterSpec<I> s = classedSpec<I>("partners", "往来单位", "mmCustom", "ZlCustom", "CusCode", "ZlCustomClass", "K", &I::CusCode, texts);
+    MasterRecordInfo<I> s = classedInfo<I>("partners", "往来单位", "mmCustom", "ZlCustom", "CusCode", "ZlCustomClass", "K", &I::CusCode, texts);
     s.listColumns = {QStringLiteral("CusCode"), QStringLiteral("CusName"), QStringLiteral("CusMan"), QStringLiteral("CusPhone"),
                      QStringLiteral("CusAddr"), QStringLiteral("CusPrice"), QStringLiteral("CusState"), QStringLiteral("ClassID"),
                      QStringLiteral("YsMoney"), QStringLiteral("YfMoney"), QStringLiteral("IMCode"), QStringLiteral("CusNote")};
@@ -231,14 +231,14 @@ MasterSpec<masterdata::PartnerInput> partnerSpec()
     return s;
 }
 
-MasterSpec<masterdata::EmployeeInput> employeeSpec()
+MasterRecordInfo<masterdata::EmployeeInput> employeeInfo()
 {
     using I = masterdata::EmployeeInput;
     const QList<std::pair<QString, QString I::*>> texts = {
         {QStringLiteral("EmpCode"), &I::EmpCode}, {QStringLiteral("EmpName"), &I::EmpName}, {QStringLiteral("EmpSex"), &I::EmpSex},
         {QStringLiteral("EmpPhone"), &I::EmpPhone}, {QStringLiteral("EmpAddr"), &I::EmpAddr}, {QStringLiteral("EmpNote"), &I::EmpNote},
         {QStringLiteral("EmpState"), &I::EmpState}};
-    MasterSpec<I> s = classedSpec<I>("employees", "职员", "mmEmp", "ZlEmployee", "EmpCode", "ZlEmployeeClass", "E", &I::EmpCode, texts);
+    MasterRecordInfo<I> s = classedInfo<I>("employees", "职员", "mmEmp", "ZlEmployee", "EmpCode", "ZlEmployeeClass", "E", &I::EmpCode, texts);
     s.columns << QStringLiteral("EmpInDate") << QStringLiteral("IsDefault");
     s.listColumns = {QStringLiteral("EmpCode"), QStringLiteral("EmpName"), QStringLiteral("EmpSex"), QStringLiteral("EmpPhone"),
                      QStringLiteral("EmpAddr"), QStringLiteral("EmpInDate"), QStringLiteral("EmpState"), QStringLiteral("ClassID"),
@@ -273,13 +273,13 @@ int idOf(db::Database& db, const InputRecord& r, const QString& idColumn, const 
     return 0;
 }
 
-MasterSpec<masterdata::WarehouseInput> warehouseSpec()
+MasterRecordInfo<masterdata::WarehouseInput> warehouseInfo()
 {
     using I = masterdata::WarehouseInput;
     const QList<std::pair<QString, QString I::*>> texts = {
         {QStringLiteral("CKName"), &I::CKName}, {QStringLiteral("CKMan"), &I::CKMan}, {QStringLiteral("CKLinkMan"), &I::CKLinkMan},
         {QStringLiteral("CKPhone"), &I::CKPhone}, {QStringLiteral("CKAddr"), &I::CKAddr}, {QStringLiteral("CKNote"), &I::CKNote}};
-    MasterSpec<I> s;
+    MasterRecordInfo<I> s;
     s.group = QStringLiteral("warehouses");
     s.noun = QStringLiteral("仓库");
     s.menuItem = QStringLiteral("mmCkInfo");
@@ -303,10 +303,10 @@ MasterSpec<masterdata::WarehouseInput> warehouseSpec()
     return s;
 }
 
-MasterSpec<masterdata::FeeItemInput> feeSpec()
+MasterRecordInfo<masterdata::FeeItemInput> feeInfo()
 {
     using I = masterdata::FeeItemInput;
-    MasterSpec<I> s;
+    MasterRecordInfo<I> s;
     s.group = QStringLiteral("fees");
     s.noun = QStringLiteral("费用项目");
     s.menuItem = QStringLiteral("mmFeeClass");
@@ -326,14 +326,14 @@ MasterSpec<masterdata::FeeItemInput> feeSpec()
     return s;
 }
 
-MasterSpec<masterdata::BankInput> bankSpec()
+MasterRecordInfo<masterdata::BankInput> bankInfo()
 {
     using I = masterdata::BankInput;
     const QList<std::pair<QString, QString I::*>> texts = {
         {QStringLiteral("BankName"), &I::BankName}, {QStringLiteral("BankCode"), &I::BankCode}, {QStringLiteral("BankMan"), &I::BankMan},
         {QStringLiteral("BankAddr"), &I::BankAddr}, {QStringLiteral("BankInitMoney"), &I::BankInitMoney},
         {QStringLiteral("BankNote"), &I::BankNote}};
-    MasterSpec<I> s;
+    MasterRecordInfo<I> s;
     s.group = QStringLiteral("banks");
     s.noun = QStringLiteral("银行帐户");
     s.menuItem = QStringLiteral("mmBank");
@@ -406,8 +406,8 @@ void listClasses(CommandContext& c)
 QList<Command> masterDataCommands()
 {
     QList<Command> out;
-    out << commandsOf(goodsSpec()) << commandsOf(partnerSpec()) << commandsOf(employeeSpec()) << commandsOf(warehouseSpec())
-        << commandsOf(feeSpec()) << commandsOf(bankSpec());
+    out << commandsOf(goodsInfo()) << commandsOf(partnerInfo()) << commandsOf(employeeInfo()) << commandsOf(warehouseInfo())
+        << commandsOf(feeInfo()) << commandsOf(bankInfo());
     out << Command{QStringLiteral("classes"), QStringLiteral("add"), QStringLiteral("<goods|partners|employees> <name>"),
                    QStringLiteral("新增商品、往来单位或职员的类别，打印新类别的 MainID。"), {parentOption}, addClass};
     out << Command{QStringLiteral("classes"), QStringLiteral("list"), QStringLiteral("<goods|partners|employees>"),

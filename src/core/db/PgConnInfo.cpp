@@ -2,10 +2,10 @@
 
 namespace kv::db {
 
-PgOptions pgOptionsFromConnInfo(const QString& spec)
+PgOptions pgOptionsFromConnInfo(const QString& connInfo)
 {
     PgOptions o;
-    for (const QString& part : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    for (const QString& part : connInfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QString k = part.section(QLatin1Char('='), 0, 0);
         const QString v = part.section(QLatin1Char('='), 1);
         if (k == QLatin1String("host")) o.host = v;
@@ -16,6 +16,13 @@ PgOptions pgOptionsFromConnInfo(const QString& spec)
     }
     if (o.database.isEmpty()) o.database = QStringLiteral("postgres");
     return o;
+}
+
+std::optional<PgOptions> testServerFromEnvironment()
+{
+    const QString connInfo = qEnvironmentVariable("KORVELTA_TEST_PG");
+    if (connInfo.isEmpty()) return std::nullopt;
+    return pgOptionsFromConnInfo(connInfo);
 }
 
 } // namespace kv::db

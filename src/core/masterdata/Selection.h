@@ -25,14 +25,14 @@ Condition inUse(MasterKind kind);
 // A class chosen in a dialog's tree (0: the root): the rows in use of that class and below.
 Condition selectionClassFilter(MasterKind kind, int mainId);
 
-// Goods in use whose code, name, specification, barcode, pinyin code, brand or colour
+// Goods in use whose code, name, model (规格), barcode, pinyin code, brand or colour
 // holds the key; partners in use whose code, name, contact, phone, address or pinyin code
 // does. A blank key gives every row in use.
 Condition goodsSearch(const QString& key, const db::Dialect& dialect);
 Condition partnerSearch(const QString& key, const db::Dialect& dialect);
 
 // What a bill line's keyword (typed into its goods column) offers in the goods picker:
-// goods whose pinyin code, name or specification holds the key, or whose code is the key.
+// goods whose pinyin code, name or model (规格) holds the key, or whose code is the key.
 // The picker adds the goods-in-use condition itself.
 Condition billGoodsKeyword(const QString& key, const db::Dialect& dialect);
 

@@ -9,7 +9,7 @@ namespace kv::masterdata {
 
 // One of the six one-column lists of the list dialog (TfrmGroup), by its FTableType.
 struct ValueListKind {
-    int kind;               // 1 colours, 2 brands, 3 specifications, 4 in/out types, 5 settlement methods, 6 units
+    int kind;               // 1 colours, 2 brands, 3 models, 4 in/out types, 5 settlement methods, 6 units
     QString table;
     QString column;
     QString caption;        // window caption

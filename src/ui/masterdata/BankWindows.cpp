@@ -14,7 +14,7 @@ using namespace masterdata;
 
 namespace {
 
-MasterListSpec bankListSpec()
+MasterListInfo bankListInfo()
 {
     auto hidden = [](grid::Column c) {
         c.visible = false;
@@ -41,7 +41,7 @@ MasterListSpec bankListSpec()
 
 } // namespace
 
-TfrmZlBank::TfrmZlBank(Tdm& dm, QWidget* parent) : PlainMasterList(dm, bankListSpec(), parent) {}
+TfrmZlBank::TfrmZlBank(Tdm& dm, QWidget* parent) : PlainMasterList(dm, bankListInfo(), parent) {}
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlBank::createDialog() { return std::make_unique<TfrmEditBank>(dm(), this); }
 

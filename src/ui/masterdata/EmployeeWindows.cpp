@@ -18,7 +18,7 @@ using namespace masterdata;
 
 namespace {
 
-MasterListSpec employeeListSpec()
+MasterListInfo employeeListInfo()
 {
     grid::Column classColumn{QStringLiteral("ClassID"), QStringLiteral("所属类别"), ColumnKind::Integer};
     classColumn.visible = false;
@@ -61,7 +61,7 @@ QList<TFieldObj> employeeSearchFields()
 } // namespace
 
 TfrmZlEmployee::TfrmZlEmployee(Tdm& dm, QWidget* parent)
-    : ClassedMasterList(dm, MasterKind::Employee, employeeListSpec(), employeeSearchFields(), masterDataHooks().importEmployees,
+    : ClassedMasterList(dm, MasterKind::Employee, employeeListInfo(), employeeSearchFields(), masterDataHooks().importEmployees,
                         parent)
 {
 }

@@ -13,11 +13,11 @@ using namespace masterdata;
 
 namespace {
 
-MasterListSpec feeItemListSpec()
+MasterListInfo feeItemListInfo()
 {
     grid::Column id{QStringLiteral("ID"), QStringLiteral("ID"), ColumnKind::Integer};
     id.visible = false;
-    MasterListSpec spec{QStringLiteral("frmZlFeeClass"),
+    MasterListInfo info{QStringLiteral("frmZlFeeClass"),
                         QStringLiteral("费用项目(名称)管理"),
                         QStringLiteral("mmFeeClass"),
                         {id,
@@ -27,13 +27,13 @@ MasterListSpec feeItemListSpec()
                         {QStringLiteral("SELECT * FROM ZlFeeClass"), {}, QStringLiteral("ID")},
                         QStringLiteral("ID"),
                         QStringLiteral("当前没有费用项目类别记录。")};
-    spec.noRecordForEdit = QStringLiteral("当前没有费用项目记录。");
-    return spec;
+    info.noRecordForEdit = QStringLiteral("当前没有费用项目记录。");
+    return info;
 }
 
 } // namespace
 
-TfrmZlFeeClass::TfrmZlFeeClass(Tdm& dm, QWidget* parent) : PlainMasterList(dm, feeItemListSpec(), parent) {}
+TfrmZlFeeClass::TfrmZlFeeClass(Tdm& dm, QWidget* parent) : PlainMasterList(dm, feeItemListInfo(), parent) {}
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlFeeClass::createDialog() { return std::make_unique<TfrmEditFeeClass>(dm(), this); }
 

@@ -17,7 +17,7 @@ using namespace masterdata;
 
 namespace {
 
-MasterListSpec goodsListSpec()
+MasterListInfo goodsListInfo()
 {
     auto hidden = [](grid::Column c) {
         c.visible = false;
@@ -63,7 +63,7 @@ QList<TFieldObj> goodsSearchFields()
 } // namespace
 
 TfrmZlSp::TfrmZlSp(Tdm& dm, QWidget* parent)
-    : ClassedMasterList(dm, MasterKind::Goods, goodsListSpec(), goodsSearchFields(), masterDataHooks().importGoods, parent)
+    : ClassedMasterList(dm, MasterKind::Goods, goodsListInfo(), goodsSearchFields(), masterDataHooks().importGoods, parent)
 {
     m_btnBarcode = insertToolButton(toolBar(), btnClose(), QStringLiteral("btnBarCode"), QStringLiteral("打印条码标签"), Glyph::Print,
                                     palette::slate);

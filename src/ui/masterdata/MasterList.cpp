@@ -18,13 +18,13 @@ namespace kv::ui {
 grid::Filter toFilter(const masterdata::Condition& c) { return {c.sql, c.params}; }
 
 template <class Base>
-MasterList<Base>::MasterList(Tdm& dm, MasterListSpec spec, QWidget* parent) : Base(dm, parent), m_spec(std::move(spec))
+MasterList<Base>::MasterList(Tdm& dm, MasterListInfo info, QWidget* parent) : Base(dm, parent), m_info(std::move(info))
 {
-    this->setObjectName(m_spec.objectName);
-    this->setWindowTitle(m_spec.caption);
-    this->setModuleName(m_spec.moduleName);
-    this->setWindowIcon(itemIcon(m_spec.moduleName));
-    this->model()->setColumns(m_spec.columns);
+    this->setObjectName(m_info.objectName);
+    this->setWindowTitle(m_info.caption);
+    this->setModuleName(m_info.moduleName);
+    this->setWindowIcon(itemIcon(m_info.moduleName));
+    this->model()->setColumns(m_info.columns);
     this->btnRefresh()->show();
 }
 
@@ -32,7 +32,7 @@ template <class Base>
 QString MasterList<Base>::currentKey(const QString& noRecordMessage)
 {
     const int row = this->grid()->currentRow();
-    const QString key = (this->model()->isOpen() && row >= 0) ? this->model()->record(row).text(m_spec.keyField) : QString();
+    const QString key = (this->model()->isOpen() && row >= 0) ? this->model()->record(row).text(m_info.keyField) : QString();
     if (key.isEmpty()) ShowWarning(noRecordMessage);
     return key;
 }
@@ -62,21 +62,21 @@ void MasterList<Base>::AddRecord()
 template <class Base>
 void MasterList<Base>::EditRecord()
 {
-    const QString key = currentKey(m_spec.noRecordForEdit.isEmpty() ? m_spec.noRecordMessage : m_spec.noRecordForEdit);
+    const QString key = currentKey(m_info.noRecordForEdit.isEmpty() ? m_info.noRecordMessage : m_info.noRecordForEdit);
     if (!key.isEmpty()) openDialog(otEdit, key);
 }
 
 template <class Base>
 void MasterList<Base>::ViewRecord()
 {
-    const QString key = currentKey(m_spec.noRecordMessage);
+    const QString key = currentKey(m_info.noRecordMessage);
     if (!key.isEmpty()) openDialog(otView, key);
 }
 
 template <class Base>
 void MasterList<Base>::DelRecord()
 {
-    const QString key = currentKey(m_spec.noRecordMessage);
+    const QString key = currentKey(m_info.noRecordMessage);
     if (!key.isEmpty() && deleteRow(key)) reload();
 }
 
@@ -90,9 +90,9 @@ void MasterList<Base>::RefreshRecord(const grid::Filter& AWhere)
 template <class Base>
 void MasterList<Base>::applyFilter(const grid::Filter& filter)
 {
-    grid::ListQuery q = m_spec.query;
-    if (!m_spec.defaultSetting.isEmpty())
-        q.params.insert(QStringLiteral("sDefault"), this->dm().settings.str(m_spec.defaultSetting).trimmed());
+    grid::ListQuery q = m_info.query;
+    if (!m_info.defaultSetting.isEmpty())
+        q.params.insert(QStringLiteral("sDefault"), this->dm().settings.str(m_info.defaultSetting).trimmed());
     this->model()->setFilter(filter);
     // The default may have changed in a dialog since the list was opened.
     if (!this->model()->isOpen() || this->model()->query().params != q.params) this->model()->open(q);
@@ -101,9 +101,9 @@ void MasterList<Base>::applyFilter(const grid::Filter& filter)
 template class MasterList<TfrmBaseBaseInfoLeftManager>;
 template class MasterList<TfrmBaseBaseInfoNotLeftManager>;
 
-ClassedMasterList::ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, MasterListSpec spec, QList<TFieldObj> searchFields,
+ClassedMasterList::ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, MasterListInfo info, QList<TFieldObj> searchFields,
                                      std::function<void(Tdm&, QWidget*)> import, QWidget* parent)
-    : MasterList(dm, std::move(spec), parent), m_kind(kind), m_searchFields(std::move(searchFields))
+    : MasterList(dm, std::move(info), parent), m_kind(kind), m_searchFields(std::move(searchFields))
 {
     // The base's print button imports a workbook here.
     btnPrint()->setText(QStringLiteral("导入"));
@@ -174,18 +174,18 @@ void ClassedMasterList::classCommand(bool (*op)(db::Database&, const QString&, c
 void ClassedMasterList::makeShortCodes()
 {
     if (!model()->isOpen() || grid()->isEmpty()) {
-        ShowWarning(m_noRowsForShortCodes.isEmpty() ? spec().noRecordMessage : m_noRowsForShortCodes);
+        ShowWarning(m_noRowsForShortCodes.isEmpty() ? info().noRecordMessage : m_noRowsForShortCodes);
         return;
     }
     QStringList codes;
     model()->forEachRow([&](const db::Row& r) {
-        codes << r.text(spec().keyField);
+        codes << r.text(info().keyField);
         return true;
     });
     if (masterdata::RegenerateShortCodes(dm().con(), m_kind, codes)) reload();
     grid()->first();
 }
 
-PlainMasterList::PlainMasterList(Tdm& dm, MasterListSpec spec, QWidget* parent) : MasterList(dm, std::move(spec), parent) {}
+PlainMasterList::PlainMasterList(Tdm& dm, MasterListInfo info, QWidget* parent) : MasterList(dm, std::move(info), parent) {}
 
 } // namespace kv::ui

@@ -12,7 +12,7 @@ class QToolButton;
 namespace kv::ui {
 
 // What a master list shows and says.
-struct MasterListSpec {
+struct MasterListInfo {
     QString objectName;          // "frmZlSp": names the saved grid layout
     QString caption;
     QString moduleName;          // main-menu item whose control rights apply
@@ -31,7 +31,7 @@ grid::Filter toFilter(const masterdata::Condition& c);
 template <class Base>
 class MasterList : public Base {
 public:
-    MasterList(Tdm& dm, MasterListSpec spec, QWidget* parent);
+    MasterList(Tdm& dm, MasterListInfo info, QWidget* parent);
 
     void AddRecord() override;
     void EditRecord() override;
@@ -41,7 +41,7 @@ public:
 
     // The key of the current row; empty (after the no-record warning) when there is none.
     QString currentKey(const QString& noRecordMessage);
-    const MasterListSpec& spec() const { return m_spec; }
+    const MasterListInfo& info() const { return m_info; }
 
 protected:
     virtual std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() = 0;
@@ -57,7 +57,7 @@ protected:
 private:
     void openDialog(TOpType mode, const QString& key);
 
-    MasterListSpec m_spec;
+    MasterListInfo m_info;
     grid::Filter m_filter;
 };
 
@@ -67,7 +67,7 @@ private:
 class ClassedMasterList : public MasterList<TfrmBaseBaseInfoLeftManager> {
     Q_OBJECT
 public:
-    ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, MasterListSpec spec, QList<TFieldObj> searchFields,
+    ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, MasterListInfo info, QList<TFieldObj> searchFields,
                       std::function<void(Tdm&, QWidget*)> import, QWidget* parent);
 
     void FillSearchFields() override;
@@ -98,7 +98,7 @@ private:
 class PlainMasterList : public MasterList<TfrmBaseBaseInfoNotLeftManager> {
     Q_OBJECT
 public:
-    PlainMasterList(Tdm& dm, MasterListSpec spec, QWidget* parent);
+    PlainMasterList(Tdm& dm, MasterListInfo info, QWidget* parent);
 };
 
 } // namespace kv::ui

@@ -13,7 +13,7 @@ using namespace masterdata;
 
 namespace {
 
-MasterListSpec partnerListSpec()
+MasterListInfo partnerListInfo()
 {
     auto hidden = [](grid::Column c) {
         c.visible = false;
@@ -63,7 +63,7 @@ QList<TFieldObj> partnerSearchFields()
 } // namespace
 
 TfrmZlCustom::TfrmZlCustom(Tdm& dm, QWidget* parent)
-    : ClassedMasterList(dm, MasterKind::Partner, partnerListSpec(), partnerSearchFields(), masterDataHooks().importPartners, parent)
+    : ClassedMasterList(dm, MasterKind::Partner, partnerListInfo(), partnerSearchFields(), masterDataHooks().importPartners, parent)
 {
     setNoRowsForShortCodes(QStringLiteral("当前没有往来单位记录。"));
 }

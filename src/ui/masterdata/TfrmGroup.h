@@ -8,7 +8,7 @@ namespace kv::ui {
 
 class DataGrid;
 
-// The one-column list dialog: colours (1), brands (2), specifications (3), in/out types
+// The one-column list dialog: colours (1), brands (2), models (3), in/out types
 // (4), settlement methods (5) and units (6). The list can be kept here, and "选入" hands
 // the current value to the caller.
 class TfrmGroup : public TfrmBase {

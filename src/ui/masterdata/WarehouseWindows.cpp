@@ -15,7 +15,7 @@ using namespace masterdata;
 
 namespace {
 
-MasterListSpec warehouseListSpec()
+MasterListInfo warehouseListInfo()
 {
     return {QStringLiteral("frmZlCKInfo"),
             QStringLiteral("仓库位置管理"),
@@ -44,7 +44,7 @@ MasterListSpec warehouseListSpec()
 
 } // namespace
 
-TfrmZlCKInfo::TfrmZlCKInfo(Tdm& dm, QWidget* parent) : PlainMasterList(dm, warehouseListSpec(), parent) {}
+TfrmZlCKInfo::TfrmZlCKInfo(Tdm& dm, QWidget* parent) : PlainMasterList(dm, warehouseListInfo(), parent) {}
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlCKInfo::createDialog() { return std::make_unique<TfrmEditCKInfo>(dm(), this); }
 

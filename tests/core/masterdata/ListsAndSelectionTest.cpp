@@ -109,7 +109,7 @@ TEST_P(SelectionTest, GoodsSearchLooksInEveryColumnIgnoringCaseAndSkipsDisabledG
     EXPECT_THAT(goods(QStringLiteral("kk")), ElementsAre("S1"));       // pinyin initials typed in lower case
     EXPECT_THAT(goods(QStringLiteral("ab")), ElementsAre("S2", "S3")); // brand, colour
     EXPECT_THAT(goods(QStringLiteral("690")), ElementsAre("S1"));      // barcode
-    EXPECT_THAT(goods(QStringLiteral("500ML")), ElementsAre("S1"));    // specification
+    EXPECT_THAT(goods(QStringLiteral("500ML")), ElementsAre("S1"));    // model (规格)
     EXPECT_THAT(goods(U("可乐")), ElementsAre("S1"));                  // name; S4 is disabled
     EXPECT_THAT(goods(QStringLiteral(" s2 ")), ElementsAre("S2"));      // code, trimmed
     EXPECT_THAT(goods(QStringLiteral("")), ElementsAre("S1", "S2", "S3", "S5_1"));
@@ -117,7 +117,7 @@ TEST_P(SelectionTest, GoodsSearchLooksInEveryColumnIgnoringCaseAndSkipsDisabledG
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), 5);
 }
 
-TEST_P(SelectionTest, ABillsKeywordMatchesPinyinNameOrSpecificationOrTheWholeCode)
+TEST_P(SelectionTest, ABillsKeywordMatchesPinyinNameOrModelOrTheWholeCode)
 {
     auto bill = [&](const QString& key) {
         return codes(goodsSelectionSql(), both(inUse(MasterKind::Goods), billGoodsKeyword(key, db().dialect())));

@@ -123,7 +123,7 @@ SampleCounts generateSampleData(Database& db, const SampleSizes& s)
     const int cusClass = db.scalar(QStringLiteral("SELECT MIN(MainID) FROM ZlCustomClass")).toInt();
     const int firstCK = db.scalar(QStringLiteral("SELECT MIN(ID) FROM ZlCKInfo")).toInt();
 
-    // Lines copy code, name, specification, unit and price from the goods.
+    // Lines copy code, name, model, unit and price from the goods.
     struct Goods { QVariant code, name, kg; qint64 price; };
     std::vector<Goods> catalogue;
     catalogue.reserve(s.goods);
