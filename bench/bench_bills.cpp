@@ -8,9 +8,9 @@
 #include "db/Tdm.h"
 #include "db/schema/SampleData.h"
 #include "db/schema/Schema.h"
-#include "trade/BillPosting.h"
-#include "trade/BillSearch.h"
-#include "trade/BillStore.h"
+#include "bills/BillPosting.h"
+#include "bills/BillSearch.h"
+#include "bills/BillStore.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -18,7 +18,7 @@
 #include <memory>
 
 using namespace kv;
-using namespace kv::trade;
+using namespace kv::bills;
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "app/AppContext.h"
 #include "cli/BillInput.h"
 #include "cli/Cli.h"
-#include "trade/BillPosting.h"
-#include "trade/BillStore.h"
+#include "bills/BillPosting.h"
+#include "bills/BillStore.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,7 +78,7 @@ void billsPerSecond(benchmark::State& st, int bills)
 
 void registerOn(const char* engine, Tdm& tdm)
 {
-    const trade::BillKind& CKJH = trade::billKind(QStringLiteral("CKJH"));
+    const bills::BillKind& CKJH = bills::billKind(QStringLiteral("CKJH"));
     auto reg = [&](const char* name, auto fn) {
         return benchmark::RegisterBenchmark((std::string(engine) + "/" + name).c_str(), [&tdm, fn](benchmark::State& st) {
             app::ScopedClock clock(QDateTime(QDate(2026, 4, 2), QTime(12, 0)));
@@ -87,9 +87,9 @@ void registerOn(const char* engine, Tdm& tdm)
     };
     QByteArray stream;
     for (int n = 0; n < kBills; ++n) stream += billJson(n);
-    const QList<trade::Bill> bills = [&] {
-        QList<trade::Bill> out;
-        for (const cli::InputRecord& r : cli::parseJsonRecords(QStringLiteral("-"), stream)) out << cli::billFromRecord(tdm, CKJH, r);
+    const QList<bills::Bill> bills = [&] {
+        QList<bills::Bill> out;
+        for (const cli::InputRecord& r : cli::parseJsonRecords(QStringLiteral("-"), stream)) out << cli::billFromRecord(tdm, CKJH, r).toBill();
         return out;
     }();
 
@@ -99,13 +99,13 @@ void registerOn(const char* engine, Tdm& tdm)
     });
     reg("InProcess_OneTransactionEach_10kBills_10Lines", [&CKJH, bills](Tdm& t, benchmark::State& st) {
         for (auto _ : st)
-            for (const trade::Bill& b : bills) trade::auditBill(t.con(), CKJH, trade::saveNewBill(t, CKJH, b).billCode, t.currentOperator.name);
+            for (const bills::Bill& b : bills) bills::auditBill(t.con(), CKJH, bills::saveNewBill(t, CKJH, b).billCode, t.currentOperator.name);
         billsPerSecond(st, kBills);
     });
     reg("InProcess_OneTransaction_10kBills_10Lines", [&CKJH, bills](Tdm& t, benchmark::State& st) {
         for (auto _ : st) {
             db::Transaction tx(t.con());
-            for (const trade::Bill& b : bills) trade::auditBill(t.con(), CKJH, trade::saveNewBill(t, CKJH, b).billCode, t.currentOperator.name);
+            for (const bills::Bill& b : bills) bills::auditBill(t.con(), CKJH, bills::saveNewBill(t, CKJH, b).billCode, t.currentOperator.name);
             tx.commit();
         }
         billsPerSecond(st, kBills);

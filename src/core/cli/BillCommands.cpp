@@ -1,14 +1,14 @@
-// korvelta-cli bill ...: bills through the program's own bill rules (save, audit, cancel,
-// delete, load and list of trade/), with the rights and messages of the bill windows.
+// korvelta-cli bill ...: bills through the program's own bill engine (the draft's checks,
+// save, audit, cancel, delete, load and list of bills/), with the rights and messages of
+// the bill windows. The engine writes the operation log.
 
 #include "cli/BillInput.h"
-#include "cli/BillKindInfo.h"
 #include "cli/CliError.h"
 #include "cli/Command.h"
-#include "trade/BillPosting.h"
-#include "trade/BillSearch.h"
-#include "trade/BillStore.h"
-#include "trade/TradeTexts.h"
+#include "bills/BillPosting.h"
+#include "bills/BillSearch.h"
+#include "bills/BillStore.h"
+#include "bills/BillMessages.h"
 #include "db/schema/TableDef.h"
 
 namespace kv::cli {
@@ -17,7 +17,7 @@ QCommandLineOption billKindOption();
 
 namespace {
 
-using trade::Outcome;
+using bills::Outcome;
 
 const QCommandLineOption auditOption(QStringLiteral("audit"), QStringLiteral("保存后立即审核（设置 SaveAndSh 为 1 时总是审核）。"));
 const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("审核状态：all、audited、unaudited（默认 all）。"),
@@ -27,25 +27,25 @@ const QCommandLineOption listToOption(QStringLiteral("to"), QStringLiteral("结�
 
 QString opt(const QCommandLineOption& o) { return o.names().first(); }
 
-const trade::BillKind& tradeKind(const QString& code)
+const bills::BillKind& tradeKind(const QString& code)
 {
     try {
-        return trade::billKind(code);
+        return bills::billKind(code);
     } catch (const std::invalid_argument&) {
-        billKindInfo(code); // names the kinds
-        throw;
+        QStringList codes;
+        for (const bills::BillKind& k : bills::billKinds()) codes << k.code;
+        throw CliError(QStringLiteral("未知的单据类型：%1（可用：%2）").arg(code, codes.join(QStringLiteral("、"))), CliError::Usage);
     }
 }
 
 // The kind whose prefix the number carries ("JH.20261213-00001" is a CKJH).
-const trade::BillKind& kindOfCode(const QString& billCode)
+const bills::BillKind& kindOfCode(const QString& billCode)
 {
-    for (const trade::BillKind& k : trade::billKinds())
-        if (billCode.trimmed().startsWith(k.prefix, Qt::CaseInsensitive)) return k;
+    if (const bills::BillKind* k = bills::kindOfNumber(billCode)) return *k;
     throw CliError(QStringLiteral("看不出单据 %1 的类型，请用 --kind 指定").arg(billCode), CliError::Usage);
 }
 
-const trade::BillKind& kindFor(CommandContext& c, const QString& billCode)
+const bills::BillKind& kindFor(CommandContext& c, const QString& billCode)
 {
     return c.isSet(opt(billKindOption())) ? tradeKind(c.value(opt(billKindOption()))) : kindOfCode(billCode);
 }
@@ -60,7 +60,7 @@ void putRow(const QString& table, const db::Row& row, QStringList* keys, QVarian
         const db::schema::ColumnDef* column = def ? def->column(row.name(i)) : nullptr;
         const QString name = column ? column->name : row.name(i);
         QVariant v = row.value(i);
-        if (column && !v.isNull()) v = trade::columnValue(table, name, v);
+        if (column && !v.isNull()) v = bills::columnValue(table, name, v);
         else if (!column && !v.isNull()) v = QVariant::fromValue(Currency::fromVariant(v));
         if (keys) *keys << name;
         values->insert(name, v);
@@ -68,7 +68,7 @@ void putRow(const QString& table, const db::Row& row, QStringList* keys, QVarian
 }
 
 // The bill as JSON: every header column, then its lines.
-QByteArray billJson(const trade::BillKind& kind, const trade::StoredBill& bill)
+QByteArray billJson(const bills::BillKind& kind, const bills::StoredBill& bill)
 {
     QStringList keys;
     QVariantMap values;
@@ -85,32 +85,11 @@ QByteArray billJson(const trade::BillKind& kind, const trade::StoredBill& bill)
 }
 
 // The list windows' messages for what a refused operation came to.
-QString outcomeText(const trade::BillKind& kind, const QString& code, Outcome o, const QString& action)
+void refuseUnless(const bills::BillKind& kind, const QString& code, Outcome o, bills::BillAction action)
 {
-    const trade::TradeTexts& t = trade::tradeTexts(kind.code);
-    switch (o) {
-    case Outcome::NotFound: return QStringLiteral("找不到%1：%2").arg(kind.name, code);
-    case Outcome::Audited: return action == QLatin1String("delete") ? t.deleteAudited : t.alreadyAudited;
-    case Outcome::NotAudited: return t.notAudited;
-    case Outcome::Settled: return t.cancelRefused;
-    case Outcome::Done: break;
-    }
-    return {};
-}
-
-void refuseUnless(const trade::BillKind& kind, const QString& code, Outcome o, const QString& action)
-{
-    if (o != Outcome::Done) throw CliError(outcomeText(kind, code, o, action), CliError::Refused);
-}
-
-// The out-of-stock question of purchase returns and sales-out, as CheckInput asks it.
-void askOutOfStock(Session& s, const trade::BillKind& kind, const trade::Bill& bill, const InputRecord& r)
-{
-    if (s.tdm().settings.integer(QStringLiteral("NoOutStock")) != 1 || !trade::tradeTexts(kind.code).askOutOfStock) return;
-    for (const QString& code : trade::linesShortOfStock(s.tdm(), kind, bill.header.value(QStringLiteral("CKid")).toInt(), bill.lines)) {
-        const QString question = QStringLiteral("商品【%1】的当前出库数量大于该商品的库存数量，是否继续保存该单据？").arg(code);
-        if (!AskYesNo(question)) throw CliError(QStringLiteral("%1：%2（加 --yes 回答“是”）").arg(r.where(), question), CliError::Refused);
-    }
+    if (o == Outcome::Done) return;
+    if (o == Outcome::NotFound) throw CliError(QStringLiteral("找不到%1：%2").arg(kind.name, code), CliError::Refused);
+    throw CliError(bills::refusalText(kind, action, o, code), CliError::Refused);
 }
 
 void createBills(CommandContext& c)
@@ -118,26 +97,26 @@ void createBills(CommandContext& c)
     Session& s = c.session();
     const QByteArray input = c.args[0] == QLatin1String("-") ? c.stdinData() : QByteArray();
     const QList<InputRecord> records = readRecords(c.args[0], &input);
-    const bool audit = c.isSet(opt(auditOption)) || s.tdm().settings.integer(QStringLiteral("SaveAndSh")) == 1;
+    const bool audit = c.isSet(opt(auditOption)) || s.tdm().settings.saveAndAudit();
 
     // Every record is checked before anything is stored, so a bad record leaves no bill behind.
     struct Pending {
-        const trade::BillKind* kind;
-        trade::Bill bill;
+        const bills::BillKind* kind;
+        bills::Bill bill;
     };
+    // Every question the checks ask is answered by --yes, or refuses.
     QList<Pending> pending;
     BillLookups lookups;
     for (const InputRecord& r : records) {
         QString kindCode = r.text(QStringLiteral("kind"));
         if (kindCode.isEmpty()) kindCode = c.value(opt(billKindOption()));
         if (kindCode.isEmpty()) throw CliError(QStringLiteral("%1：请给出单据类型（字段 kind 或 --kind）").arg(r.where()), CliError::Usage);
-        const trade::BillKind& kind = tradeKind(kindCode);
-        const BillKindInfo& info = billKindInfo(kind.code);
-        s.require(info.menuItem, QStringLiteral("btnAdd"));
-        if (audit) s.require(info.menuItem, QStringLiteral("btnSh"));
-        trade::Bill bill = billFromRecord(s.tdm(), kind, r, &lookups);
-        askOutOfStock(s, kind, bill, r);
-        pending << Pending{&kind, std::move(bill)};
+        const bills::BillKind& kind = tradeKind(kindCode);
+        s.require(kind.menuItem, QStringLiteral("btnAdd"));
+        if (audit) s.require(kind.menuItem, QStringLiteral("btnSh"));
+        const bills::BillDraft draft = billFromRecord(s.tdm(), kind, r, &lookups);
+        checkBill(draft, r, c.prompter.answersYes());
+        pending << Pending{&kind, draft.toBill()};
     }
 
     // Each bill is saved, audited and logged in a transaction of its own, as the entry
@@ -147,15 +126,11 @@ void createBills(CommandContext& c)
         const Pending& p = pending[i];
         try {
             db::Transaction tx = s.db().transaction();
-            const trade::SaveResult saved = trade::saveNewBill(s.tdm(), *p.kind, p.bill);
-            refuseUnless(*p.kind, saved.billCode, saved.outcome, QStringLiteral("save"));
-            QString note = QStringLiteral("新增%1 %2").arg(p.kind->name, saved.billCode);
-            if (audit) {
-                refuseUnless(*p.kind, saved.billCode,
-                             trade::auditBill(s.db(), *p.kind, saved.billCode, s.tdm().currentOperator.name), QStringLiteral("audit"));
-                note += QStringLiteral(" 并审核");
-            }
-            s.log(note);
+            const bills::SaveResult saved = bills::saveNewBill(s.tdm(), *p.kind, p.bill);
+            refuseUnless(*p.kind, saved.billCode, saved.outcome, bills::BillAction::Save);
+            if (audit)
+                refuseUnless(*p.kind, saved.billCode, bills::auditBill(s.db(), *p.kind, saved.billCode, s.tdm().currentOperator.name),
+                             bills::BillAction::Audit);
             tx.commit();
             c.say(saved.billCode);
         } catch (const db::DbError& e) {
@@ -168,10 +143,10 @@ void showBill(CommandContext& c)
 {
     Session& s = c.session();
     const QString code = c.args[0].trimmed();
-    const trade::BillKind& kind = kindFor(c, code);
-    s.require(billKindInfo(kind.code).menuItem, QStringLiteral("btnView"));
-    const auto bill = trade::loadBill(s.db(), kind, code);
-    if (!bill) refuseUnless(kind, code, Outcome::NotFound, {});
+    const bills::BillKind& kind = kindFor(c, code);
+    s.require(kind.menuItem, QStringLiteral("btnView"));
+    const auto bill = bills::loadBill(s.db(), kind, code);
+    if (!bill) refuseUnless(kind, code, Outcome::NotFound, bills::BillAction::Save);
     c.say(QString::fromUtf8(billJson(kind, *bill)));
 }
 
@@ -180,29 +155,30 @@ void changeBill(CommandContext& c, const QString& action)
 {
     Session& s = c.session();
     const QString code = c.args[0].trimmed();
-    const trade::BillKind& kind = kindFor(c, code);
+    const bills::BillKind& kind = kindFor(c, code);
     const QString control = action == QLatin1String("audit")    ? QStringLiteral("btnSh")
                             : action == QLatin1String("cancel") ? QStringLiteral("btnNoSh")
                                                                 : QStringLiteral("btnDel");
-    s.require(billKindInfo(kind.code).menuItem, control);
+    s.require(kind.menuItem, control);
     const QString who = s.tdm().currentOperator.name;
     db::Transaction tx = s.db().transaction();
     Outcome o;
     QString done;
+    bills::BillAction what;
     if (action == QLatin1String("audit")) {
-        o = trade::auditBill(s.db(), kind, code, who);
-        done = QStringLiteral("单据审核成功。");
+        o = bills::auditBill(s.db(), kind, code, who);
+        done = kind.texts.auditDone;
+        what = bills::BillAction::Audit;
     } else if (action == QLatin1String("cancel")) {
-        o = trade::cancelAudit(s.db(), kind, code, who);
-        done = QStringLiteral("单据去审成功。");
+        o = bills::cancelAudit(s.db(), kind, code, who);
+        done = kind.texts.cancelDone;
+        what = bills::BillAction::Cancel;
     } else {
-        o = trade::deleteBill(s.db(), kind, code);
+        o = bills::deleteBill(s.db(), kind, code, who);
         done = QStringLiteral("单据已删除。");
+        what = bills::BillAction::Delete;
     }
-    refuseUnless(kind, code, o, action);
-    const QString verb = action == QLatin1String("audit") ? QStringLiteral("审核") : action == QLatin1String("cancel") ? QStringLiteral("去审")
-                                                                                                                       : QStringLiteral("删除");
-    s.log(QStringLiteral("%1%2 %3").arg(verb, kind.name, code));
+    refuseUnless(kind, code, o, what);
     tx.commit();
     c.say(done);
 }
@@ -210,19 +186,19 @@ void changeBill(CommandContext& c, const QString& action)
 void listBills(CommandContext& c)
 {
     Session& s = c.session();
-    const trade::BillKind& kind = tradeKind(c.args[0]);
-    s.require(billKindInfo(kind.code).menuItem);
-    const trade::Period month = trade::monthOf(app::Clock::today());
-    trade::TSearchObj f;
+    const bills::BillKind& kind = tradeKind(c.args[0]);
+    s.require(kind.menuItem);
+    const bills::Period month = bills::monthOf(app::Clock::today());
+    bills::TSearchObj f;
     f.FBeginDate = c.isSet(opt(listFromOption)) ? c.value(opt(listFromOption)) : app::dateText(month.begin);
     f.FEndDate = c.isSet(opt(listToOption)) ? c.value(opt(listToOption)) : app::dateText(month.end);
     const QString state = c.value(opt(stateOption));
-    if (state == QLatin1String("audited")) f.FBs = trade::TBillState::bsComfir;
-    else if (state == QLatin1String("unaudited")) f.FBs = trade::TBillState::bsCancel;
+    if (state == QLatin1String("audited")) f.FBs = bills::TBillState::bsComfir;
+    else if (state == QLatin1String("unaudited")) f.FBs = bills::TBillState::bsCancel;
     else if (state != QLatin1String("all")) throw CliError(QStringLiteral("--state 只能是 all、audited 或 unaudited"), CliError::Usage);
-    trade::BillListQuery q;
+    bills::BillListQuery q;
     try {
-        q = trade::billListQuery(kind, f, s.db().dialect());
+        q = bills::billListQuery(kind, f, s.db().dialect());
     } catch (const std::invalid_argument& e) {
         throw CliError(QString::fromUtf8(e.what()), CliError::Usage);
     }
@@ -237,9 +213,9 @@ void listBills(CommandContext& c)
 
 } // namespace
 
-const BillKindInfo& kindOfBill(CommandContext& c, const QString& billCode)
+const bills::BillKind& kindOfBill(CommandContext& c, const QString& billCode)
 {
-    return billKindInfo(kindFor(c, billCode).code);
+    return kindFor(c, billCode);
 }
 
 QList<Command> billCommands()
@@ -248,7 +224,7 @@ QList<Command> billCommands()
     return {
         {QStringLiteral("bill"), QStringLiteral("create"), QStringLiteral("<file>"),
          QStringLiteral("从 JSON 文件（“-”为标准输入；一个对象、对象数组或连续的多个对象）开具单据：表头字段用列名，"
-                        "lines 为明细数组（SpCode、SpQty、SpPrice、JK、SpNote），kind 为单据类型。先检查全部单据，"
+                        "lines 为明细数组（SpCode 及录入表格可填的列：SpQty、SpPrice、JK、SpNote；盘点单 SpPDQty），kind 为单据类型（八种商品单据）。先检查全部单据，"
                         "有一张不对就一张也不写；然后每张单据各在一个事务中保存（和审核），保存后即输出它的编号。"),
          {billKindOption(), auditOption}, createBills},
         {QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("<billcode>"),

@@ -2,17 +2,12 @@
 
 #include "cli/CliError.h"
 #include "common/TextHelpers.h"
-#include "trade/LineMath.h"
-#include "trade/TradeTexts.h"
-
-#include <QHash>
-#include <QSet>
 
 namespace kv::cli {
 
-using trade::Bill;
-using trade::BillKind;
-using trade::BillLine;
+using bills::BillDraft;
+using bills::BillFamily;
+using bills::BillKind;
 
 namespace {
 
@@ -33,30 +28,50 @@ QString numberField(const InputRecord& r, const QString& field)
     return t;
 }
 
-void requireTradeKind(const BillKind& kind)
+void requireGoodsKind(const BillKind& kind)
 {
-    if (kind.family != trade::BillFamily::Trade)
-        throw CliError(QStringLiteral("命令行目前可以开具采购入库、采购退货、销售出库和销售退货单（CKJH、CKTH、SXCH、SXTH），不能开具%1。")
-                           .arg(kind.name),
+    if (!kind.isGoods())
+        throw CliError(QStringLiteral("命令行目前可以开具商品类单据（CKJH、CKTH、SXCH、SXTH、SPRK、SPCK、CKDB、KCPD），不能开具%1。").arg(kind.name),
                        CliError::Usage);
+}
+
+// The warehouse columns a record may name: the kind's own, or both sides of a transfer.
+QStringList warehouseColumns(const BillKind& kind)
+{
+    if (kind.family == BillFamily::Transfer) return {QStringLiteral("OutCK"), QStringLiteral("InCK")};
+    return {kind.warehouseColumn};
+}
+
+// "CKid" → "CKName", "OutCK" → "OutCKName".
+QString nameField(const QString& column)
+{
+    return column == QLatin1String("CKid") ? QStringLiteral("CKName") : column + QStringLiteral("Name");
 }
 
 } // namespace
 
 QStringList billHeaderFields(const BillKind& kind)
 {
-    requireTradeKind(kind);
+    requireGoodsKind(kind);
     // Partner texts (name, address, phone, contact) come with the partner, as the picker fills them.
-    QStringList out{kHeaderKind, kLines, QStringLiteral("dDate"), kind.personColumn, kind.noteColumn, kind.partnerColumn,
-                    QStringLiteral("CKid"), QStringLiteral("CKName"), QStringLiteral("GetPay"), QStringLiteral("DBillCode"),
-                    QStringLiteral("FpCode"), QStringLiteral("NotGetMoney")};
+    QStringList out{kHeaderKind, kLines, QStringLiteral("dDate"), kind.personColumn, kind.noteColumn};
+    if (!kind.remarkColumn.isEmpty()) out << kind.remarkColumn;
+    if (!kind.partnerColumn.isEmpty()) out << kind.partnerColumn;
+    for (const QString& c : warehouseColumns(kind)) out << c << nameField(c);
+    if (kind.family == BillFamily::Trade)
+        out << QStringLiteral("GetPay") << QStringLiteral("DBillCode") << QStringLiteral("FpCode") << QStringLiteral("NotGetMoney");
+    if (kind.family == BillFamily::Stock) out << QStringLiteral("InOutType");
     return out;
 }
 
 QStringList billLineFields(const BillKind& kind)
 {
-    requireTradeKind(kind);
-    return {QStringLiteral("SpCode"), QStringLiteral("SpQty"), QStringLiteral("SpPrice"), QStringLiteral("JK"), QStringLiteral("SpNote")};
+    requireGoodsKind(kind);
+    // The typed columns of the entry grid.
+    QStringList out;
+    for (const bills::EntryColumn& c : kind.entryColumns)
+        if (c.editable && c.column != QLatin1String("JKPrice")) out << c.column;
+    return out;
 }
 
 std::optional<db::Row> BillLookups::row(db::Database& db, const QString& sql, const db::Params& params)
@@ -68,121 +83,98 @@ std::optional<db::Row> BillLookups::row(db::Database& db, const QString& sql, co
     return *it;
 }
 
-Bill billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& input, BillLookups* lookups)
+BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& input, BillLookups* lookups)
 {
     BillLookups local;
     BillLookups& rows = lookups ? *lookups : local;
-    struct Reader {
-        BillLookups& rows;
-        db::Database& db;
-        std::optional<db::Row> firstRow(const QString& sql, const db::Params& params) { return rows.row(db, sql, params); }
-    } db{rows, tdm.con()};
-    requireTradeKind(kind);
-    const trade::TradeTexts& msg = trade::tradeTexts(kind.code);
+    const auto lookup = [&](const QString& sql, const db::Params& params) { return rows.row(tdm.con(), sql, params); };
     InputRecord r = input;
     checkColumns(r, billHeaderFields(kind));
-    Bill bill;
+    BillDraft draft(tdm, kind);
+    draft.newBill();
 
-    // ---- header, in the order of CheckInput ----
-    const QString person = r.has(kind.personColumn) ? r.text(kind.personColumn) : tdm.settings.str(QStringLiteral("DefaultEmp")).trimmed();
-    if (person.isEmpty()) refuse(r, kind.personColumn, QStringLiteral("请选择经手人。"));
-    // The employee picker hands over a name; an employee's number is accepted too.
-    const auto emp = db.firstRow(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:s OR EmpCode=:s ORDER BY EmpCode LIMIT 1"),
-                                 {{QStringLiteral("s"), person}});
-    if (!emp) refuse(r, kind.personColumn, QStringLiteral("职员不存在：%1").arg(person));
-    bill.header.insert(kind.personColumn, emp->text(QStringLiteral("EmpName")));
-
-    const QString partnerCode = r.text(kind.partnerColumn);
-    if (partnerCode.isEmpty()) refuse(r, kind.partnerColumn, msg.noPartner);
-    const auto partner = db.firstRow(
-        QStringLiteral("SELECT CusCode, CusName, CusAddr, CusPhone, CusMan, CusPrice, CusState FROM ZlCustom WHERE CusCode=:sCode"),
-        {{QStringLiteral("sCode"), partnerCode}});
-    if (!partner) refuse(r, kind.partnerColumn, QStringLiteral("往来单位不存在：%1").arg(partnerCode));
-    bill.header.insert(kind.partnerColumn, partner->text(QStringLiteral("CusCode")));
-    bill.header.insert(kind.partnerNameColumn, partner->text(QStringLiteral("CusName")));
-    bill.header.insert(QStringLiteral("UnitAddr"), partner->text(QStringLiteral("CusAddr")));
-    bill.header.insert(QStringLiteral("UnitPhone"), partner->text(QStringLiteral("CusPhone")));
-    bill.header.insert(QStringLiteral("UnitMan"), partner->text(QStringLiteral("CusMan")));
-    const QString partnerJk = partner->money(QStringLiteral("CusPrice")).toString();
-
-    // The warehouse by ID or name; without either the default warehouse a new bill proposes.
-    std::optional<db::Row> ck;
-    const QString ckId = r.text(QStringLiteral("CKid")), ckName = r.text(QStringLiteral("CKName"));
-    if (!ckId.isEmpty()) {
-        bool ok = false;
-        const int id = ckId.toInt(&ok);
-        if (!ok) throw CliError(QStringLiteral("%1：应为仓库 ID").arg(r.where(QStringLiteral("CKid"))));
-        ck = db.firstRow(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE ID=:iID"), {{QStringLiteral("iID"), id}});
-        if (!ck) refuse(r, QStringLiteral("CKid"), QStringLiteral("仓库不存在：%1").arg(id));
-    } else if (!ckName.isEmpty()) {
-        ck = db.firstRow(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE CKName=:s ORDER BY ID LIMIT 1"), {{QStringLiteral("s"), ckName}});
-        if (!ck) refuse(r, QStringLiteral("CKName"), QStringLiteral("仓库不存在：%1").arg(ckName));
-    } else if (const int id = GetLeadID(tdm.GetDefaultCK()); id > 0) {
-        ck = db.firstRow(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE ID=:iID"), {{QStringLiteral("iID"), id}});
+    // ---- header, as the window's fields and pickers fill it ----
+    if (r.has(kind.personColumn)) {
+        // The employee picker hands over a name; an employee's number is accepted too.
+        const QString person = r.text(kind.personColumn);
+        const auto emp = lookup(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:s OR EmpCode=:s ORDER BY EmpCode LIMIT 1"),
+                                {{QStringLiteral("s"), person}});
+        if (!emp && !person.isEmpty()) refuse(r, kind.personColumn, QStringLiteral("职员不存在：%1").arg(person));
+        draft.setHeader(kind.personColumn, emp ? emp->text(QStringLiteral("EmpName")) : QString());
     }
-    if (!ck) refuse(r, QStringLiteral("CKid"), msg.noWarehouse);
-    const int warehouse = ck->integer(QStringLiteral("ID"));
-    bill.header.insert(QStringLiteral("CKid"), warehouse);
-
-    QDate date = app::Clock::today();
+    if (!kind.partnerColumn.isEmpty() && r.has(kind.partnerColumn)) {
+        const QString code = r.text(kind.partnerColumn);
+        if (!code.isEmpty() && !draft.setPartner(code)) refuse(r, kind.partnerColumn, QStringLiteral("往来单位不存在：%1").arg(code));
+    }
+    // A warehouse by ID or by name; without either the default warehouse a new bill proposes.
+    for (const QString& column : warehouseColumns(kind)) {
+        const QString id = r.text(column), name = r.text(nameField(column));
+        std::optional<db::Row> ck;
+        if (!id.isEmpty()) {
+            bool ok = false;
+            const int n = id.toInt(&ok);
+            if (!ok) throw CliError(QStringLiteral("%1：应为仓库 ID").arg(r.where(column)));
+            ck = lookup(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE ID=:iID"), {{QStringLiteral("iID"), n}});
+            if (!ck) refuse(r, column, QStringLiteral("仓库不存在：%1").arg(n));
+        } else if (!name.isEmpty()) {
+            ck = lookup(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE CKName=:s ORDER BY ID LIMIT 1"), {{QStringLiteral("s"), name}});
+            if (!ck) refuse(r, nameField(column), QStringLiteral("仓库不存在：%1").arg(name));
+        } else {
+            continue;
+        }
+        draft.setWarehouse(column, ck->integer(QStringLiteral("ID")), ck->text(QStringLiteral("CKName")));
+    }
     if (r.has(QStringLiteral("dDate"))) {
-        date = QDate::fromString(r.text(QStringLiteral("dDate")), QStringLiteral("yyyy-MM-dd"));
+        const QDate date = QDate::fromString(r.text(QStringLiteral("dDate")), QStringLiteral("yyyy-MM-dd"));
         if (!date.isValid()) throw CliError(QStringLiteral("%1：日期应写作 yyyy-mm-dd").arg(r.where(QStringLiteral("dDate"))));
+        draft.setHeader(QStringLiteral("dDate"), date);
     }
-    bill.header.insert(QStringLiteral("dDate"), date);
-    for (const QString& f : {kind.noteColumn, QStringLiteral("GetPay"), QStringLiteral("DBillCode"), QStringLiteral("FpCode")})
-        bill.header.insert(f, r.text(f));
-    const QString discount = numberField(r, QStringLiteral("NotGetMoney"));
-    bill.header.insert(QStringLiteral("NotGetMoney"), QVariant::fromValue(Currency::parse(discount).value_or(Currency())));
+    for (const QString& f : billHeaderFields(kind)) {
+        if (!r.has(f) || f == kHeaderKind || f == kLines || f == QLatin1String("dDate") || f == kind.personColumn
+            || f == kind.partnerColumn || warehouseColumns(kind).contains(f) || f.endsWith(QLatin1String("Name")))
+            continue;
+        if (f == QLatin1String("NotGetMoney"))
+            draft.setHeader(f, QVariant::fromValue(Currency::parse(numberField(r, f)).value_or(Currency())));
+        else
+            draft.setHeader(f, r.text(f));
+    }
 
-    // ---- lines, as FillSpToGrid fills them and the grid works them out ----
-    const bool jh = kind.kindText == QLatin1String("JH");
-    const bool sales = kind.kindText == QLatin1String("SX") || kind.kindText == QLatin1String("ST");
-    const bool costPrice = tdm.settings.integer(QStringLiteral("IfCosPrice")) == 1;
-    const QString priceFormat = tdm.settings.str(QStringLiteral("PriceSet"));
-    const QString moneyFormat = tdm.settings.str(QStringLiteral("MoneySet"));
-    QSet<QString> seen;
+    // ---- lines: each filled from its goods, then what the record types over it ----
+    const QStringList lineFields = billLineFields(kind);
     const QList<InputRecord> lines = r.list(kLines);
-    if (lines.isEmpty()) refuse(r, kLines, msg.incompleteLines);
-    int sh = 0;
     for (InputRecord line : lines) {
-        checkColumns(line, billLineFields(kind));
+        checkColumns(line, lineFields);
         const QString code = line.text(QStringLiteral("SpCode"));
-        if (code.isEmpty()) refuse(line, QStringLiteral("SpCode"), msg.incompleteLines);
-        const auto goods = db.firstRow(
-            QStringLiteral("SELECT SpCode, SpName, SpColor, SpKg, SpDw, SpPrice, SpOutPrice, SpNote, SpState FROM ZlSpInfo WHERE SpCode=:sCode"),
-            {{QStringLiteral("sCode"), code}});
+        if (code.isEmpty()) refuse(line, QStringLiteral("SpCode"), kind.texts.incompleteLines);
+        const auto goods = lookup(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode=:sCode"), {{QStringLiteral("sCode"), code}});
         if (!goods) refuse(line, QStringLiteral("SpCode"), QStringLiteral("商品不存在：%1").arg(code));
-        if (seen.contains(goods->text(QStringLiteral("SpCode"))))
-            refuse(line, QStringLiteral("SpCode"), QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：") + code);
-        seen.insert(goods->text(QStringLiteral("SpCode")));
-
-        Currency reference = goods->money(QStringLiteral("SpPrice"));
-        if (jh && costPrice) reference = tdm.GetCosPrice(goods->text(QStringLiteral("SpCode")), warehouse);
-        const QString defaultPrice = (sales ? goods->money(QStringLiteral("SpOutPrice")) : reference).toString();
-        const QString qty = line.has(QStringLiteral("SpQty")) ? numberField(line, QStringLiteral("SpQty")) : QStringLiteral("1");
-        const QString price = line.has(QStringLiteral("SpPrice")) ? numberField(line, QStringLiteral("SpPrice")) : defaultPrice;
-        const QString jk = line.has(QStringLiteral("JK")) ? numberField(line, QStringLiteral("JK")) : partnerJk;
-        if (qty.isEmpty() || price.isEmpty() || jk.isEmpty()) refuse(line, QStringLiteral("SpQty"), msg.incompleteLines);
-
-        const trade::DiscountedLine d = trade::discountedLine(qty, price, jk, priceFormat, moneyFormat);
-        BillLine b;
-        b.SH = ++sh;
-        b.values = {{QStringLiteral("SpCode"), goods->text(QStringLiteral("SpCode"))},
-                    {QStringLiteral("SpName"), goods->text(QStringLiteral("SpName"))},
-                    {QStringLiteral("SpColor"), goods->text(QStringLiteral("SpColor"))},
-                    {QStringLiteral("SpKg"), goods->text(QStringLiteral("SpKg"))},
-                    {QStringLiteral("SpDw"), goods->text(QStringLiteral("SpDw"))},
-                    {QStringLiteral("SpQty"), QVariant::fromValue(*Currency::parse(qty))},
-                    {QStringLiteral("SpPrice"), QVariant::fromValue(*Currency::parse(price))},
-                    {QStringLiteral("JK"), QVariant::fromValue(*Currency::parse(jk))},
-                    {QStringLiteral("JKPrice"), QVariant::fromValue(trade::cellNumber(d.jkPrice))},
-                    {QStringLiteral("SpMoney"), QVariant::fromValue(trade::cellNumber(d.amount))},
-                    {QStringLiteral("SpNote"), line.has(QStringLiteral("SpNote")) ? line.text(QStringLiteral("SpNote"))
-                                                                                  : goods->text(QStringLiteral("SpNote"))}};
-        bill.lines << b;
+        const int index = draft.firstEmptyLine();
+        if (const RuleResult filled = draft.fillGoods(index, {*goods})) refuse(line, QStringLiteral("SpCode"), filled.message);
+        for (const QString& f : lineFields) {
+            if (f == QLatin1String("SpCode") || !line.has(f)) continue;
+            const int at = kind.entryIndex(f);
+            draft.setCell(index, f, kind.entryColumns[at - 1].numeric() ? numberField(line, f) : line.text(f));
+        }
     }
-    return bill;
+    return draft;
+}
+
+void checkBill(const BillDraft& draft, const InputRecord& record, bool yes)
+{
+    Answers answers;
+    for (;;) {
+        const RuleResult r = draft.check(answers);
+        if (r.isOk()) return;
+        const QList<InputRecord> lines = record.list(kLines);
+        const InputRecord& at = r.line >= 0 && r.line < lines.size() ? lines[r.line] : record;
+        const QString field = r.line >= 0 && r.line < lines.size() ? r.field : (r.line >= 0 ? kLines : r.field);
+        if (r.asks() && yes) {
+            answers.insert(r.key);
+            continue;
+        }
+        if (r.asks()) throw CliError(QStringLiteral("%1：%2（加 --yes 回答“是”）").arg(at.where(), r.message), CliError::Refused);
+        refuse(at, field, r.message);
+    }
 }
 
 } // namespace kv::cli

@@ -1,26 +1,19 @@
 #pragma once
+#include "bills/BillDraft.h"
+#include "bills/BillKind.h"
 #include "cli/InputRecords.h"
 #include "db/Tdm.h"
 
 #include <QHash>
 #include <optional>
-#include "trade/Bill.h"
-#include "trade/BillKind.h"
 
 namespace kv::cli {
 
 // The columns a bill record of the kind may carry: its header columns by name, "kind" and
-// "lines"; each line its goods code, quantity, price, discount and remark. The names,
-// texts and amounts of a line come from the goods and the grid's own arithmetic.
-QStringList billHeaderFields(const trade::BillKind& kind);
-QStringList billLineFields(const trade::BillKind& kind);
+// "lines"; each line its goods code and what the entry grid lets a clerk type.
+QStringList billHeaderFields(const bills::BillKind& kind);
+QStringList billLineFields(const bills::BillKind& kind);
 
-// Turns a bill record into the bill the entry window would hand over: the partner, the
-// warehouse and the handler looked up as the pickers give them, defaults as a new bill
-// window proposes them (today, the default handler and warehouse, the partner's
-// discount), each line filled as FillSpToGrid fills it and its discounted price and
-// amount worked out as the grid does, then the window's CheckInput. Throws CliError
-// naming file, line and field; nothing is written.
 // The rows of master data a run of bills looks up, read once per run: goods, partners,
 // handlers and warehouses do not change while a file of bills is read.
 class BillLookups {
@@ -31,6 +24,15 @@ private:
     QHash<QString, std::optional<db::Row>> m_rows;
 };
 
-trade::Bill billFromRecord(Tdm& tdm, const trade::BillKind& kind, const InputRecord& record, BillLookups* lookups = nullptr);
+// A bill record as a clerk would type it into the entry window: a new bill's defaults
+// (today, the default handler and warehouse), the partner, warehouse and handler looked up
+// as the pickers give them, each line filled from its goods by the kind's one rule and
+// what the record gives typed over it. Throws CliError naming file, line and field for
+// what the window would not let through; the bill's own checks are the draft's.
+bills::BillDraft billFromRecord(Tdm& tdm, const bills::BillKind& kind, const InputRecord& record, BillLookups* lookups = nullptr);
+
+// The draft's checks with the record's location: a refusal, or a question unless `yes`
+// answers every question.
+void checkBill(const bills::BillDraft& draft, const InputRecord& record, bool yes);
 
 } // namespace kv::cli

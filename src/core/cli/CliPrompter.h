@@ -21,6 +21,8 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString directory(const QString&, const QString&) override { return {}; }
 
+    // Whether the run answers every question Yes (--yes).
+    bool answersYes() const { return m_answerYes; }
     // The last warning or error a rule showed; empty when none.
     QString lastRefusal() const { return m_lastRefusal; }
     // Tips and plain messages, in order (shown on standard output by the caller).

@@ -12,8 +12,8 @@
 #include "masterdata/Partners.h"
 #include "masterdata/ValueLists.h"
 #include "masterdata/Warehouses.h"
-#include "trade/BillPosting.h"
-#include "trade/BillStore.h"
+#include "bills/BillPosting.h"
+#include "bills/BillStore.h"
 
 #include <QHash>
 #include <random>
@@ -370,7 +370,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
 
     auto makeBill = [&](const QString& kindCode, const QDate& day, const QString& partner, int ck, const QString& person,
                         const QList<std::pair<QString, int>>& lines, const QString& note) {
-        const trade::BillKind& kind = trade::billKind(kindCode);
+        const bills::BillKind& kind = bills::billKind(kindCode);
         QVariantList items;
         for (const auto& [code, qty] : lines) items << QVariantMap{{QStringLiteral("SpCode"), code}, {QStringLiteral("SpQty"), QString::number(qty)}};
         InputRecord r{QStringLiteral("演示数据"), 0,
@@ -381,11 +381,11 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
                        {QStringLiteral("GetPay"), kindCode == QLatin1String("CKJH") ? QStringLiteral("月结") : QStringLiteral("现金")},
                        {kind.noteColumn, note},
                        {QStringLiteral("lines"), items}}};
-        const trade::SaveResult saved = trade::saveNewBill(tdm, kind, billFromRecord(tdm, kind, r));
+        const bills::SaveResult saved = bills::saveNewBill(tdm, kind, billFromRecord(tdm, kind, r).toBill());
         ++counts.bills;
         // Older bills have been audited; of the last week's, about half are still waiting.
         const bool audit = day.daysTo(lastDay) > 6 ? !chance(0.03) : chance(0.5);
-        if (audit && trade::auditBill(db, kind, saved.billCode, admin) == trade::Outcome::Done) {
+        if (audit && bills::auditBill(db, kind, saved.billCode, admin) == bills::Outcome::Done) {
             ++counts.audited;
             return true;
         }

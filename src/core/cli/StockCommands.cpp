@@ -1,6 +1,6 @@
 // korvelta-cli stock, print and log: reading the account set.
 
-#include "cli/BillKindInfo.h"
+#include "bills/BillKind.h"
 #include "cli/CliError.h"
 #include "cli/Command.h"
 #include "reports/ReportError.h"
@@ -86,13 +86,13 @@ void listLog(CommandContext& c)
 } // namespace
 
 // The kind of a bill: --kind when given, otherwise read from the number's prefix.
-const BillKindInfo& kindOfBill(CommandContext& c, const QString& billCode);
+const bills::BillKind& kindOfBill(CommandContext& c, const QString& billCode);
 
 void printBill(CommandContext& c)
 {
     Session& s = c.session();
     const QString code = c.args[0].trimmed();
-    const BillKindInfo& kind = kindOfBill(c, code);
+    const bills::BillKind& kind = kindOfBill(c, code);
     s.require(kind.menuItem, QStringLiteral("btnPrint"));
     const QString out = c.value(outOption.names().first());
     if (out.isEmpty()) throw CliError(QStringLiteral("请用 --out 指定输出文件（.pdf 或 .png）"), CliError::Usage);

@@ -15,10 +15,13 @@ struct RuleResult {
     QString field;   // Refused: the column of the field that gets the focus; may be empty
     QString message; // Refused: the warning; Ask: the question
     QString key;     // Ask: the key that answers it Yes on the next call
+    int line = -1;   // the line of a bill or file the result is about (0-based); -1 for none
 
     static RuleResult ok() { return {}; }
     static RuleResult refuse(QString field, QString message) { return {Kind::Refused, std::move(field), std::move(message), {}}; }
     static RuleResult ask(QString key, QString question) { return {Kind::Ask, {}, std::move(question), std::move(key)}; }
+
+    RuleResult atLine(int index) const { RuleResult r = *this; r.line = index; return r; }
 
     bool isOk() const { return kind == Kind::Ok; }
     bool refused() const { return kind == Kind::Refused; }

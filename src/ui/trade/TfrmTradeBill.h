@@ -1,6 +1,5 @@
 #pragma once
 #include "forms/base/TfrmBaseBillInput.h"
-#include "trade/TradeTexts.h"
 
 namespace kv::ui {
 
@@ -12,7 +11,7 @@ class TfrmTradeBill : public TfrmBaseBillInput {
 public:
     enum Col { colSH, colCode, colName, colColor, colKg, colDw, colQty, colPrice, colJK, colJKPrice, colMoney, colNote };
 
-    TfrmTradeBill(Tdm& dm, const QString& kind, QWidget* parent = nullptr);
+    TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services = {}, QWidget* parent = nullptr);
 
     QComboBox* cbbCK() const { return m_ck; }
     QLineEdit* edtCustom() const { return m_custom; }
@@ -22,30 +21,20 @@ public:
     QLineEdit* edtBillQty() const { return m_billQty; }
     QLineEdit* edtNotGetMoney() const { return m_notGetMoney; }
     QLineEdit* edtYMoney() const { return m_yMoney; }
-    const trade::TradeTexts& texts() const { return m_texts; }
+    const bills::BillTexts& texts() const { return kind().texts; }
     // The code of the bill shown (empty before the first save of a new bill).
     QString billCode() const;
 
 protected:
-    void InitGrid() override;
-    bool AuditBill() override;
-    bool SaveNewBill() override;
-    bool SaveEditedBill() override;
-    void PrintBill() override;
-    bool CheckInput() override;
-    bool NewBill() override;
     void RecalcTotals() override;
-    void SelectGoods(const QString& keyword) override;
-    void LoadBill(const trade::StoredBill& bill) override;
+    void headerToDraft() override;
+    void headerFromDraft() override;
+    void focusField(const QString& column, int line) override;
     void FormShow() override;
 
 private:
-    int warehouse() const;
-    trade::Bill billFromWindow() const;
-    bool linesComplete() const;
     void pickPartner();
 
-    const trade::TradeTexts& m_texts;
     QComboBox* m_ck;
     QLineEdit* m_custom;
     QComboBox* m_getPay;
@@ -59,25 +48,29 @@ private:
 class TfrmCKJHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
-    explicit TfrmCKJHBill(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBill(dm, QStringLiteral("CKJH"), parent) {}
+    explicit TfrmCKJHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeBill(dm, QStringLiteral("CKJH"), std::move(services), parent) {}
 };
 
 class TfrmCKTHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
-    explicit TfrmCKTHBill(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBill(dm, QStringLiteral("CKTH"), parent) {}
+    explicit TfrmCKTHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeBill(dm, QStringLiteral("CKTH"), std::move(services), parent) {}
 };
 
 class TfrmSXCHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
-    explicit TfrmSXCHBill(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBill(dm, QStringLiteral("SXCH"), parent) {}
+    explicit TfrmSXCHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeBill(dm, QStringLiteral("SXCH"), std::move(services), parent) {}
 };
 
 class TfrmSXTHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
-    explicit TfrmSXTHBill(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeBill(dm, QStringLiteral("SXTH"), parent) {}
+    explicit TfrmSXTHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeBill(dm, QStringLiteral("SXTH"), std::move(services), parent) {}
 };
 
 } // namespace kv::ui

@@ -1,11 +1,13 @@
 #include "trade/TfrmTradeList.h"
-#include "trade/BillPickers.h"
+#include "trade/BillServicesOfDm.h"
+#include "bills/BillMessages.h"
+#include "reports/TfrmReport.h"
 
 #include "common/Prompter.h"
 #include "db/Tdm.h"
 #include "shell/WindowRegistry.h"
-#include "trade/BillPosting.h"
-#include "trade/BillStore.h"
+#include "bills/BillPosting.h"
+#include "bills/BillStore.h"
 #include "trade/TfrmTradeBill.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridServices.h"
@@ -15,74 +17,14 @@
 
 namespace kv::ui {
 
-namespace {
-
-using grid::ColumnKind;
-
-QList<grid::Column> headerColumns(const trade::BillKind& k, const trade::TradeTexts& t)
-{
-    const bool purchaseIn = k.code == QLatin1String("CKJH");
-    return {
-        {QStringLiteral("BillCode"), QStringLiteral("单据编号"), ColumnKind::Text},
-        {QStringLiteral("dDate"), QStringLiteral("业务日期"), ColumnKind::Date},
-        {k.personColumn, QStringLiteral("经手人"), ColumnKind::Text},
-        {QStringLiteral("UnitCode"), t.partnerCodeTitle, ColumnKind::Text},
-        {QStringLiteral("TheUnit"), t.partnerNameTitle, ColumnKind::Text},
-        {QStringLiteral("UnitAddr"), QStringLiteral("联系地址"), ColumnKind::Text, false},
-        {QStringLiteral("UnitPhone"), QStringLiteral("联系电话"), ColumnKind::Text, false},
-        {QStringLiteral("UnitMan"), QStringLiteral("联系人"), ColumnKind::Text, false},
-        {QStringLiteral("DBillCode"), purchaseIn ? QStringLiteral("订单号码") : QStringLiteral("订货单号"), ColumnKind::Text},
-        {QStringLiteral("BillMoney"), QStringLiteral("单据金额"), ColumnKind::Money},
-        {QStringLiteral("NotGetMoney"), QStringLiteral("优惠金额"), ColumnKind::Money},
-        {QStringLiteral("YMoney"), t.yMoneyTitle, ColumnKind::Money},
-        {QStringLiteral("GetedMoney"), t.getedTitle, ColumnKind::Money},
-        {QStringLiteral("NoPay"), t.noPayTitle, ColumnKind::Money, false},
-        {k.noteColumn, QStringLiteral("摘要说明"), ColumnKind::Text},
-        {QStringLiteral("IsSH"), QStringLiteral("审核状态"), ColumnKind::Boolean},
-        {QStringLiteral("IsOver"), QString(), ColumnKind::Boolean, false},
-        {QStringLiteral("IsPrint"), QString(), ColumnKind::Boolean, false},
-        {QStringLiteral("OperMan"), QStringLiteral("操作员"), ColumnKind::Text},
-        {QStringLiteral("InputDate"), QStringLiteral("录入时间"), ColumnKind::DateTime},
-        {QStringLiteral("LastDate"), QStringLiteral("最后修改时间"), ColumnKind::DateTime},
-        {QStringLiteral("IsFp"), QStringLiteral("开票状态"), ColumnKind::Boolean},
-        {QStringLiteral("FpCode"), QStringLiteral("发票号码"), ColumnKind::Text},
-        {QStringLiteral("SHMan"), QStringLiteral("审核人"), ColumnKind::Text},
-        {QStringLiteral("GetPay"), QStringLiteral("结算方式"), ColumnKind::Text},
-        // The purchase-in list shows the bill quantity as a quantity, the others as an amount.
-        {QStringLiteral("BillQty"), QStringLiteral("单据数量"), purchaseIn ? ColumnKind::Count : ColumnKind::Money},
-        {QStringLiteral("CKid"), QStringLiteral("仓库ID"), ColumnKind::Integer},
-    };
-}
-
-const QList<grid::Column>& lineColumns()
-{
-    static const QList<grid::Column> columns = {
-        {QStringLiteral("SH"), QStringLiteral("序号"), ColumnKind::Integer},
-        {QStringLiteral("SpCode"), QStringLiteral("商品编码"), ColumnKind::Text},
-        {QStringLiteral("SpName"), QStringLiteral("商品名称"), ColumnKind::Text},
-        {QStringLiteral("SpKg"), QStringLiteral("规格型号"), ColumnKind::Text},
-        {QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text},
-        {QStringLiteral("SpDw"), QStringLiteral("单位"), ColumnKind::Text},
-        {QStringLiteral("SpQty"), QStringLiteral("数量"), ColumnKind::Count},
-        {QStringLiteral("SpPrice"), QStringLiteral("单价"), ColumnKind::Price},
-        {QStringLiteral("JK"), QStringLiteral("折扣"), ColumnKind::Text},
-        {QStringLiteral("JKPrice"), QStringLiteral("折后价"), ColumnKind::Price},
-        {QStringLiteral("SpMoney"), QStringLiteral("金额"), ColumnKind::Money},
-        {QStringLiteral("SpNote"), QStringLiteral("备注"), ColumnKind::Text},
-    };
-    return columns;
-}
-
-} // namespace
-
-TfrmTradeList::TfrmTradeList(Tdm& dm, const QString& kind, QWidget* parent)
-    : TfrmBaseDataLeftManager(dm, parent), m_kind(trade::billKind(kind)), m_texts(trade::tradeTexts(kind))
+TfrmTradeList::TfrmTradeList(Tdm& dm, const QString& kind, BillServices services, QWidget* parent)
+    : TfrmBaseDataLeftManager(dm, parent), m_kind(bills::billKind(kind)), m_texts(m_kind.texts), m_services(std::move(services))
 {
     setObjectName(QStringLiteral("frm") + m_kind.code);
     setWindowTitle(m_texts.listTitle);
-    setModuleName(m_texts.moduleKey);
-    model()->setColumns(headerColumns(m_kind, m_texts));
-    detailModel()->setColumns(lineColumns());
+    setModuleName(m_kind.menuItem);
+    model()->setColumns(m_kind.listColumns);
+    detailModel()->setColumns(m_kind.lineListColumns);
 
     auto* invoice = new QAction(QStringLiteral("更新发票号码"), this);
     invoice->setObjectName(QStringLiteral("mmUpdateFp"));
@@ -97,17 +39,17 @@ QString TfrmTradeList::currentCode() const { return currentValue(QStringLiteral(
 
 void TfrmTradeList::FillComboBoxField()
 {
-    for (const trade::TFieldObj& f : m_kind.searchFields) addSearchField(f.FEnName, f.FChName);
+    for (const bills::TFieldObj& f : m_kind.searchFields) addSearchField(f.FEnName, f.FChName);
 }
 
 void TfrmTradeList::SearchRecord(const QString& ABeginDate, const QString& AEndDate, const QString& AFieldName,
-                                 const QString& AFieldValue, bool ALike, trade::TBillState ABs)
+                                 const QString& AFieldValue, bool ALike, bills::TBillState ABs)
 {
     FSearchObj = {ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs};
-    const trade::BillListQuery q = trade::billListQuery(m_kind, FSearchObj, dm().con().dialect());
+    const bills::BillListQuery q = bills::billListQuery(m_kind, FSearchObj, dm().con().dialect());
     // The list keeps the query's own order: business date, then bill number.
     model()->open({q.sql(), q.params, QString()});
-    DBGridEhSum(DBGridMain(), QStringLiteral("单据金额,优惠金额,%1,%2,%3,单据数量").arg(m_texts.yMoneyTitle, m_texts.getedTitle, m_texts.noPayTitle));
+    DBGridEhSum(DBGridMain(), m_kind.footerSums.join(QLatin1Char(',')));
     if (!DBGridMain()->isEmpty()) DBGridMain()->setCurrentRow(0);
     RefreshDetail();
 }
@@ -119,7 +61,7 @@ void TfrmTradeList::RefreshDetail()
         detailModel()->close();
         return;
     }
-    detailModel()->open({trade::billLinesSql(m_kind), {{QStringLiteral("sCode"), code}}, QString()});
+    detailModel()->open({bills::billLinesSql(m_kind), {{QStringLiteral("sCode"), code}}, QString()});
     AutoFitGridColumns(DBGridDetail());
 }
 
@@ -134,7 +76,7 @@ void TfrmTradeList::reload()
 void TfrmTradeList::openEntry(const std::function<void(TfrmTradeBill&)>& operation)
 {
     try {
-        TfrmTradeBill window(dm(), m_kind.code, this);
+        TfrmTradeBill window(dm(), m_kind.code, m_services, this);
         operation(window);
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e));
@@ -183,7 +125,8 @@ void TfrmTradeList::DelRecord()
     if (db::toBool(currentValue(QStringLiteral("IsSH")))) return ShowWarning(m_texts.deleteAudited);
     if (!AskYesNo(m_texts.deleteAsk)) return;
     try {
-        if (trade::deleteBill(dm().con(), m_kind, currentCode()) == trade::Outcome::Audited) ShowWarning(m_texts.deleteAudited);
+        const bills::Outcome o = bills::deleteBill(dm().con(), m_kind, currentCode(), dm().currentOperator.name);
+        if (o == bills::Outcome::Audited) ShowWarning(bills::refusalText(m_kind, bills::BillAction::Delete, o, currentCode()));
     } catch (const std::exception& e) {
         ShowError(m_texts.deleteError + errorText(e));
     }
@@ -192,15 +135,17 @@ void TfrmTradeList::DelRecord()
 
 void TfrmTradeList::RefreshRecord()
 {
-    const trade::Period month = trade::monthOf(app::Clock::today());
-    SearchRecord(app::dateText(month.begin), app::dateText(month.end), QString(), QString(), false, trade::TBillState::bsAll);
+    const bills::Period month = bills::monthOf(app::Clock::today());
+    SearchRecord(app::dateText(month.begin), app::dateText(month.end), QString(), QString(), false, bills::TBillState::bsAll);
 }
 
 void TfrmTradeList::PrintRecord()
 {
     if (!hasCurrentRow()) return ShowWarning(QStringLiteral("没有数据可打印。"));
     const QString code = currentCode();
-    if (!code.isEmpty()) TfrmBaseBillInput::PrintStoredBill(dm(), this, m_kind, code);
+    if (code.isEmpty()) return;
+    if (m_services.print) m_services.print(this, m_kind, code);
+    else TfrmReport::ShowReport(dm(), m_kind.report, code, this);
 }
 
 void TfrmTradeList::ConfirRecord()
@@ -208,13 +153,12 @@ void TfrmTradeList::ConfirRecord()
     if (!hasCurrentRow()) return ShowTip(m_texts.noRowAudit);
     if (db::toBool(currentValue(QStringLiteral("IsSH")))) return ShowWarning(m_texts.alreadyAudited);
     try {
-        switch (trade::auditBill(dm().con(), m_kind, currentCode(), dm().currentOperator.name)) {
-        case trade::Outcome::Done: ShowTip(QStringLiteral("单据审核成功。")); break;
-        case trade::Outcome::Audited: ShowWarning(m_texts.alreadyAudited); break;
-        default: ShowTip(m_texts.noRowAudit); break;
-        }
+        const bills::Outcome o = bills::auditBill(dm().con(), m_kind, currentCode(), dm().currentOperator.name);
+        if (o == bills::Outcome::Done) ShowTip(m_texts.auditDone);
+        else if (o == bills::Outcome::NotFound) ShowTip(m_texts.noRowAudit);
+        else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Audit, o, currentCode()));
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("单据审核失败。") + errorText(e));
+        ShowError(m_texts.auditFailed + errorText(e));
     }
     reload();
 }
@@ -225,15 +169,13 @@ void TfrmTradeList::CancelRecord()
     if (!db::toBool(currentValue(QStringLiteral("IsSH")))) return ShowWarning(m_texts.notAudited);
     try {
         // The check runs again inside the cancel's transaction; this one spares a write.
-        if (trade::isSettled(dm().con(), m_kind, currentCode())) return ShowWarning(m_texts.cancelRefused);
-        switch (trade::cancelAudit(dm().con(), m_kind, currentCode(), dm().currentOperator.name)) {
-        case trade::Outcome::Done: ShowTip(QStringLiteral("单据去审成功。")); break;
-        case trade::Outcome::Settled: ShowWarning(m_texts.cancelRefused); break;
-        case trade::Outcome::NotAudited: ShowWarning(m_texts.notAudited); break;
-        default: ShowTip(m_texts.noRowCancel); break;
-        }
+        if (bills::isSettled(dm().con(), m_kind, currentCode())) return ShowWarning(m_texts.cancelRefused);
+        const bills::Outcome o = bills::cancelAudit(dm().con(), m_kind, currentCode(), dm().currentOperator.name);
+        if (o == bills::Outcome::Done) ShowTip(m_texts.cancelDone);
+        else if (o == bills::Outcome::NotFound) ShowTip(m_texts.noRowCancel);
+        else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Cancel, o, currentCode()));
     } catch (const std::exception& e) {
-        ShowError(QStringLiteral("单据去审失败。") + errorText(e));
+        ShowError(m_texts.cancelFailed + errorText(e));
     }
     reload();
 }
@@ -247,17 +189,17 @@ void TfrmTradeList::UpdateInvoice()
                                              QStringLiteral("请输入单据编号：") + code + QStringLiteral("的发票号码"),
                                              currentValue(QStringLiteral("FpCode")).toString().trimmed());
     if (!answer) return;
-    trade::updateInvoice(dm().con(), m_kind, code, *answer);
+    bills::updateInvoice(dm().con(), m_kind, code, *answer, dm().currentOperator.name);
     ShowTip(QStringLiteral("更新发票号码成功。"));
     reload();
 }
 
 void registerTradeWindows(WindowRegistry& r)
 {
-    r.addTab(QStringLiteral("mmCKJH"), QStringLiteral("TfrmCKJH"), [](const WindowContext& c) { installBillPickers(c.dm); return new TfrmCKJH(c.dm); });
-    r.addTab(QStringLiteral("mmCKTH"), QStringLiteral("TfrmCKTH"), [](const WindowContext& c) { installBillPickers(c.dm); return new TfrmCKTH(c.dm); });
-    r.addTab(QStringLiteral("mmSXCH"), QStringLiteral("TfrmSXCH"), [](const WindowContext& c) { installBillPickers(c.dm); return new TfrmSXCH(c.dm); });
-    r.addTab(QStringLiteral("mmSXTH"), QStringLiteral("TfrmSXTH"), [](const WindowContext& c) { installBillPickers(c.dm); return new TfrmSXTH(c.dm); });
+    r.addTab(QStringLiteral("mmCKJH"), QStringLiteral("TfrmCKJH"), [](const WindowContext& c) { return new TfrmCKJH(c.dm, billServicesOf(c.dm)); });
+    r.addTab(QStringLiteral("mmCKTH"), QStringLiteral("TfrmCKTH"), [](const WindowContext& c) { return new TfrmCKTH(c.dm, billServicesOf(c.dm)); });
+    r.addTab(QStringLiteral("mmSXCH"), QStringLiteral("TfrmSXCH"), [](const WindowContext& c) { return new TfrmSXCH(c.dm, billServicesOf(c.dm)); });
+    r.addTab(QStringLiteral("mmSXTH"), QStringLiteral("TfrmSXTH"), [](const WindowContext& c) { return new TfrmSXTH(c.dm, billServicesOf(c.dm)); });
 }
 
 } // namespace kv::ui

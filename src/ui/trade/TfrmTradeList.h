@@ -1,7 +1,7 @@
 #pragma once
 #include "forms/base/TfrmBaseDataManager.h"
-#include "trade/BillKind.h"
-#include "trade/TradeTexts.h"
+#include "bills/BillKind.h"
+#include "forms/base/BillServices.h"
 
 #include <functional>
 
@@ -15,7 +15,7 @@ class WindowRegistry;
 class TfrmTradeList : public TfrmBaseDataLeftManager {
     Q_OBJECT
 public:
-    TfrmTradeList(Tdm& dm, const QString& kind, QWidget* parent = nullptr);
+    TfrmTradeList(Tdm& dm, const QString& kind, BillServices services = {}, QWidget* parent = nullptr);
 
     void AddRecord() override;
     void EditRecord() override;
@@ -27,12 +27,12 @@ public:
     void CancelRecord() override;
     void FillComboBoxField() override;
     void SearchRecord(const QString& ABeginDate, const QString& AEndDate, const QString& AFieldName,
-                      const QString& AFieldValue, bool ALike, trade::TBillState ABs) override;
+                      const QString& AFieldValue, bool ALike, bills::TBillState ABs) override;
     // "更新发票号码".
     void UpdateInvoice();
 
-    const trade::BillKind& kind() const { return m_kind; }
-    const trade::TradeTexts& texts() const { return m_texts; }
+    const bills::BillKind& kind() const { return m_kind; }
+    const bills::BillTexts& texts() const { return m_kind.texts; }
     QString currentCode() const;
 
     // Opens the entry window of the list's kind; tests replace it to drive the window.
@@ -47,29 +47,34 @@ private:
     // Reloads the list keeping the current row where it was.
     void reload();
 
-    const trade::BillKind& m_kind;
-    const trade::TradeTexts& m_texts;
+    const bills::BillKind& m_kind;
+    const bills::BillTexts& m_texts;
+    BillServices m_services;
 };
 
 class TfrmCKJH : public TfrmTradeList {
     Q_OBJECT
 public:
-    explicit TfrmCKJH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeList(dm, QStringLiteral("CKJH"), parent) {}
+    explicit TfrmCKJH(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeList(dm, QStringLiteral("CKJH"), std::move(services), parent) {}
 };
 class TfrmCKTH : public TfrmTradeList {
     Q_OBJECT
 public:
-    explicit TfrmCKTH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeList(dm, QStringLiteral("CKTH"), parent) {}
+    explicit TfrmCKTH(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeList(dm, QStringLiteral("CKTH"), std::move(services), parent) {}
 };
 class TfrmSXCH : public TfrmTradeList {
     Q_OBJECT
 public:
-    explicit TfrmSXCH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeList(dm, QStringLiteral("SXCH"), parent) {}
+    explicit TfrmSXCH(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeList(dm, QStringLiteral("SXCH"), std::move(services), parent) {}
 };
 class TfrmSXTH : public TfrmTradeList {
     Q_OBJECT
 public:
-    explicit TfrmSXTH(Tdm& dm, QWidget* parent = nullptr) : TfrmTradeList(dm, QStringLiteral("SXTH"), parent) {}
+    explicit TfrmSXTH(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeList(dm, QStringLiteral("SXTH"), std::move(services), parent) {}
 };
 
 // The main-menu items mmCKJH, mmCKTH, mmSXCH and mmSXTH.

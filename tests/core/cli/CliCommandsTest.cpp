@@ -7,7 +7,7 @@
 #include "app/AppContext.h"
 #include "cli/Session.h"
 #include "common/PasswordHash.h"
-#include "trade/TradeTexts.h"
+#include "bills/BillKind.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -80,16 +80,55 @@ TEST_P(CliCommandsTest, BillsPostToStockAsTheWindowsDo)
     EXPECT_EQ(r.code, 3);
     EXPECT_EQ(r.err, QStringLiteral("已审核的单据不能删除，请去审后再删除。\n"));
     // The sales list's own wording, which differs from the purchase list's.
-    EXPECT_EQ(run({"bill", "audit", "SX.20260312-00001"}).err, trade::tradeTexts(QStringLiteral("SXCH")).alreadyAudited + QLatin1Char('\n'));
+    EXPECT_EQ(run({"bill", "audit", "SX.20260312-00001"}).err, bills::billKind(QStringLiteral("SXCH")).texts.alreadyAudited + QLatin1Char('\n'));
     EXPECT_EQ(ok({"bill", "cancel", "JH.20260312-00001"}), QStringLiteral("单据去审成功。\n"));
     EXPECT_EQ(ok({"bill", "delete", "JH.20260312-00001"}), QStringLiteral("单据已删除。\n"));
     EXPECT_EQ(run({"bill", "show", "JH.20260312-00001"}).err, QStringLiteral("找不到采购入库单：JH.20260312-00001\n"));
     EXPECT_TRUE(ok({"stock", "--goods", "S00001"}).endsWith(QStringLiteral(",-10,0,0,0,0\n")));
 
     const QString log = ok({"log"});
-    for (const char* note : {"超级管理员,命令行：新增采购入库单 JH.20260312-00001 并审核", "命令行：新增商品 2 条：S00001,S00002",
-                             "命令行：去审采购入库单 JH.20260312-00001", "命令行：删除采购入库单 JH.20260312-00001"})
+    // Bills are logged by the bill engine itself, whichever window or command ran it.
+    for (const char* note : {"超级管理员,新增采购入库单 JH.20260312-00001", "超级管理员,审核采购入库单 JH.20260312-00001",
+                             "命令行：新增商品 2 条：S00001,S00002", "去审采购入库单 JH.20260312-00001", "删除采购入库单 JH.20260312-00001"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(note))) << note;
+}
+
+// Other stock-in and stock-out, transfer and stocktaking from records, through the same
+// draft and engine as the trade bills.
+TEST_P(CliCommandsTest, EveryGoodsKindThroughTheEngine)
+{
+    const auto stock = [&](int ck) {
+        const auto r = db().firstRow("SELECT SpCount, SpMoney, SpCosQty FROM StockInfo WHERE StockID=:i AND SpCode='S00001'", {{"i", ck}});
+        return r ? QStringList{r->money("SpCount").toString(), r->money("SpMoney").toString(), r->money("SpCosQty").toString()}.join('/')
+                 : QString();
+    };
+    EXPECT_EQ(ok({"bill", "create", "-", "--audit"}, R"({"kind":"SPRK","InOutType":"赠品","lines":[{"SpCode":"S00001","SpQty":"10","SpPrice":"1.5"}]}
+{"kind":"SPCK","InOutType":"报损","lines":[{"SpCode":"S00001","SpQty":"1"}]}
+{"kind":"CKDB","OutCKName":"一号仓库","InCK":2,"lines":[{"SpCode":"S00001","SpQty":"4"}]})"),
+              QStringLiteral("RK.20260312-00001\nCK.20260312-00001\nDB.20260312-00001\n"));
+    // In at 15, out at no cost, 4 moved at the purchase price 1.2.
+    EXPECT_EQ(stock(1), "5/15/10");
+    EXPECT_EQ(stock(2), "4/4.8/4");
+    // Counted 3 where the book says 4.
+    EXPECT_EQ(ok({"bill", "create", "-", "--audit"}, R"({"kind":"KCPD","CKid":2,"lines":[{"SpCode":"S00001","SpPDQty":"3"}]})"),
+              QStringLiteral("PD.20260312-00001\n"));
+    EXPECT_EQ(stock(2), "3/4.8/4");
+    EXPECT_TRUE(ok({"bill", "show", "PD.20260312-00001"}).contains(QStringLiteral("\"SpSysQty\":4")));
+    EXPECT_EQ(ok({"bill", "cancel", "PD.20260312-00001"}), QStringLiteral("单据去审成功。\n"));
+    EXPECT_EQ(ok({"bill", "cancel", "DB.20260312-00001"}), QStringLiteral("单据去核成功。\n"));
+    EXPECT_EQ(stock(1), "9/15/10");
+    EXPECT_EQ(stock(2), "0/0/0");
+    EXPECT_EQ(ok({"bill", "delete", "DB.20260312-00001"}), QStringLiteral("单据已删除。\n"));
+
+    // The kinds' own refusals, with where they stand.
+    const CliResult same = run({"bill", "create", "-"}, R"({"kind":"CKDB","OutCK":1,"InCK":1,"lines":[{"SpCode":"S00001"}]})");
+    EXPECT_EQ(same.code, 3);
+    EXPECT_EQ(same.err, QStringLiteral("-:1: 字段 InCK：调出与调入仓库相同，不能执行操作，请重新选择。\n"));
+    const CliResult uncounted = run({"bill", "create", "-"}, R"({"kind":"KCPD","CKid":2,"lines":[{"SpCode":"S00002","SpPDQty":"1"}]})");
+    EXPECT_TRUE(uncounted.err.contains(QStringLiteral("该仓库下没有此商品存在。"))) << uncounted.err.toStdString();
+    const CliResult noType = run({"bill", "create", "-"}, R"({"kind":"SPCK","lines":[{"SpCode":"S00001","SpQty":"1"}]})");
+    EXPECT_TRUE(noType.err.contains(QStringLiteral("请选择出库类型。"))) << noType.err.toStdString();
+    EXPECT_EQ(count(QStringLiteral("CKDB")), 0);
 }
 
 TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
@@ -110,7 +149,7 @@ TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
          QStringLiteral("b.json:1: 字段 SpCode：表格中已存在相同编码的货品信息，请重新选择。编码：S00001")},
         {R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":""}]})",
          QStringLiteral("b.json:1: 字段 SpQty：表格中的商品资料填写不完整。如，数量，单价等")},
-        {R"({"kind":"SPRK","lines":[]})", QStringLiteral("命令行目前可以开具")},
+        {R"({"kind":"SXSK","lines":[]})", QStringLiteral("命令行目前可以开具")},
         {R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001",]})", QStringLiteral("b.json:1:64: JSON 格式错误：应为字段名")},
     };
     for (const Case& c : cases) {
@@ -149,7 +188,7 @@ TEST_P(CliCommandsTest, RightsAndLoginApplyAsInTheProgram)
     EXPECT_EQ(run(as + QStringList{"bill", "audit", "JH.20260312-00001"}).err, cli::kNoRightText + QLatin1Char('\n'));
     EXPECT_EQ(run(as + QStringList{"bill", "create", "--audit", "-"}, twoBills).err, cli::kNoRightText + QLatin1Char('\n'));
     EXPECT_EQ(count(QStringLiteral("CKJH")), 1);
-    EXPECT_TRUE(ok({"log"}).contains(QStringLiteral("店员,命令行：新增采购入库单 JH.20260312-00001")));
+    EXPECT_TRUE(ok({"log"}).contains(QStringLiteral("店员,新增采购入库单 JH.20260312-00001")));
 
     const CliResult wrong = run({"--user", "clerk", "--password-file", file(QStringLiteral("pw2"), "nope"), "stock"});
     EXPECT_EQ(wrong.code, 3);

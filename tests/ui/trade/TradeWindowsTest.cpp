@@ -3,7 +3,8 @@
 
 #include "app/AppContext.h"
 #include "db/Tdm.h"
-#include "trade/BillStore.h"
+#include "bills/BillStore.h"
+#include "cli/BillInput.h"
 #include "trade/TfrmTradeBill.h"
 #include "trade/TfrmTradeList.h"
 #include "widgets/DataGrid.h"
@@ -43,7 +44,7 @@ protected:
                    {{"c", g[0]}, {"n", QString::fromUtf8(g[1])}, {"i", g[2]}, {"s", g[3]}, {"p", g[4]}});
         d.exec("INSERT INTO ZlCustom (CusCode, CusName, CusAddr, CusPrice) VALUES ('K00001', '甲供应商', '北京路1号', 0.9)");
 
-        auto& p = TfrmBaseBillInput::pickers();
+        auto& p = services;
         p.goods = [this](QWidget*, const QString& key, const QString&, int) {
             return db().rows("SELECT * FROM ZlSpInfo WHERE IMCode LIKE :k OR SpName LIKE :k OR SpKg LIKE :k OR SpCode = :c "
                              "ORDER BY SpCode LIMIT 1",
@@ -51,11 +52,6 @@ protected:
         };
         p.partner = [](QWidget*) { return QStringLiteral("K00001)甲供应商"); };
         p.employee = [](QWidget*) { return QStringLiteral("王五"); };
-    }
-    void TearDown() override
-    {
-        TfrmBaseBillInput::pickers() = {};
-        test::DbTest::TearDown();
     }
 
     static void type(QWidget* w, const QString& text, bool enter = true)
@@ -92,11 +88,12 @@ protected:
 
     app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
     test::ScopedScriptedPrompter prompter;
+    BillServices services;
 };
 
 TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAuditsIt)
 {
-    TfrmCKJHBill w(*tdm);
+    TfrmCKJHBill w(*tdm, services);
     w.prepareAdd();
     w.show();
     w.activateWindow();
@@ -162,7 +159,7 @@ TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAudits
     EXPECT_FALSE(w.btnSh()->isEnabled());
     EXPECT_TRUE(w.btnAdd()->isEnabled());
 
-    const auto stored = trade::loadBill(db(), trade::billKind("CKJH"), "JH.20150312-00001");
+    const auto stored = bills::loadBill(db(), bills::billKind("CKJH"), "JH.20150312-00001");
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->header.money("BillMoney").toString(), "50.1");
     EXPECT_EQ(stored->header.money("NotGetMoney").toString(), "0.1");
@@ -174,7 +171,7 @@ TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAudits
     EXPECT_EQ(tdm->GetCosPrice("S00001", 1).toString(), "9.5");
 
     // The list shows it; cancel and audit again from the list.
-    TfrmCKJH list(*tdm);
+    TfrmCKJH list(*tdm, services);
     list.resize(1000, 600);
     list.show();
     list.activateWindow();
@@ -198,16 +195,16 @@ TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAudits
 
 TEST_P(TradeWindowsTest, LinesDeletedInTheGridGoOnlyWithTheSave)
 {
-    trade::Bill b;
+    bills::Bill b;
     b.header = {{"JhMan", QStringLiteral("王五")}, {"UnitCode", "K00001"}, {"TheUnit", QStringLiteral("甲供应商")},
                 {"CKid", 1}, {"dDate", QDate(2015, 3, 12)}};
     for (int i = 1; i <= 3; ++i)
         b.lines.append({i, {{"SpCode", QStringLiteral("S0000%1").arg(i)}, {"SpName", "x"}, {"SpQty", "1"}, {"SpPrice", "10"},
                             {"JK", "1"}, {"JKPrice", "10"}, {"SpMoney", "10"}}});
-    const QString code = trade::saveNewBill(*tdm, trade::billKind("CKJH"), b).billCode;
+    const QString code = bills::saveNewBill(*tdm, bills::billKind("CKJH"), b).billCode;
 
     for (bool save : {false, true}) {
-        TfrmCKJHBill w(*tdm);
+        TfrmCKJHBill w(*tdm, services);
         ASSERT_TRUE(w.prepareEdit(code));
         w.show();
         w.strGrid()->setCurrentCell(1, TfrmTradeBill::colName);
@@ -219,7 +216,7 @@ TEST_P(TradeWindowsTest, LinesDeletedInTheGridGoOnlyWithTheSave)
         EXPECT_EQ(w.edtBillMoney()->text(), "20.00");
         if (save) w.btnSave()->click();
         w.close();
-        const auto stored = trade::loadBill(db(), trade::billKind("CKJH"), code);
+        const auto stored = bills::loadBill(db(), bills::billKind("CKJH"), code);
         EXPECT_EQ(stored->lines.size(), save ? 2 : 3);
         EXPECT_EQ(stored->header.money("BillMoney").toString(), save ? "20" : "30");
     }
@@ -227,7 +224,7 @@ TEST_P(TradeWindowsTest, LinesDeletedInTheGridGoOnlyWithTheSave)
 
 TEST_P(TradeWindowsTest, IncompleteInputIsRefusedWithTheBillsOwnMessages)
 {
-    TfrmSXCHBill w(*tdm);
+    TfrmSXCHBill w(*tdm, services);
     w.prepareAdd();
     w.show();
     w.btnSave()->click();
@@ -247,7 +244,7 @@ TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
 {
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 5, 50, 5)");
     tdm->settings.write(QStringLiteral("NoOutStock"), 1);
-    TfrmSXCHBill w(*tdm);
+    TfrmSXCHBill w(*tdm, services);
     w.prepareAdd();
     w.show();
     w.activateWindow();
@@ -269,6 +266,58 @@ TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
     w.btnSave()->click();
     EXPECT_EQ(prompter.texts().mid(1), (QStringList{question, "单据信息已成功存入草稿，审核后单据正式生效，是否审核？"}));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 1);
+}
+
+// The same bill typed into the entry window and handed to the command line is stored the
+// same: both go through one draft.
+TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
+{
+    db().exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E00001', '王五')");
+    tdm->settings.write(QStringLiteral("IfCosPrice"), 1);
+    db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00003', 4, 6, 4)");
+    TfrmCKJHBill w(*tdm, services);
+    w.prepareAdd();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    w.edtRemark()->setFocus();
+    type(&w, QStringLiteral("同一张单"));
+    type(&w, "bjb");
+    type(&w, "3");
+    type(&w, "10.555");
+    type(&w, "0.9");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    // A scanned line is priced from the bill's warehouse like a picked one: cost 1.5, not 0.
+    w.edtSn()->setFocus();
+    type(&w, "6903");
+    EXPECT_EQ(w.cell(2, TfrmTradeBill::colPrice), "1.5");
+    prompter.yesNo = {false};
+    w.btnSave()->click();
+    const QString fromWindow = w.edtCode()->text();
+
+    const QByteArray json = R"({"kind": "CKJH", "JhNote": "同一张单", "UnitCode": "K00001", "CKid": 1,
+        "lines": [{"SpCode": "S00001", "SpQty": "3", "SpPrice": "10.555", "JK": "0.9"}, {"SpCode": "S00003"}]})";
+    const cli::InputRecord record = cli::parseJsonRecords(QStringLiteral("-"), json).first();
+    const bills::BillKind& kind = bills::billKind("CKJH");
+    const bills::BillDraft draft = cli::billFromRecord(*tdm, kind, record);
+    cli::checkBill(draft, record, false);
+    const QString fromCli = bills::saveNewBill(*tdm, kind, draft.toBill()).billCode;
+
+    const auto a = bills::loadBill(db(), kind, fromWindow), b = bills::loadBill(db(), kind, fromCli);
+    ASSERT_TRUE(a && b);
+    const auto same = [](const db::Row& x, const db::Row& y, const QStringList& skip) {
+        for (int i = 0; i < x.count(); ++i) {
+            const QString column = x.name(i);
+            if (skip.contains(column, Qt::CaseInsensitive)) continue;
+            EXPECT_EQ(x.value(i).toString(), y.value(column).toString()) << column.toStdString();
+        }
+    };
+    same(a->header, b->header, {"BillCode", "InputDate", "LastDate"});
+    ASSERT_EQ(a->lines.size(), 2);
+    ASSERT_EQ(b->lines.size(), 2);
+    for (int i = 0; i < 2; ++i) same(a->lines[i], b->lines[i], {"BillCode"});
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(TradeWindowsTest);

@@ -3,8 +3,10 @@
 #include "app/IniFile.h"
 #include "common/Prompter.h"
 #include "db/Tdm.h"
-#include "trade/BillStore.h"
-#include "trade/LineMath.h"
+#include "bills/BillMessages.h"
+#include "bills/BillPosting.h"
+#include "bills/BillStore.h"
+#include "bills/EntryLists.h"
 #include "reports/BillType.h"
 #include "reports/TfrmReport.h"
 #include "widgets/Icons.h"
@@ -92,24 +94,8 @@ void BillGrid::keyPressEvent(QKeyEvent* event)
     QTableWidget::keyPressEvent(event);
 }
 
-TfrmBaseBillInput::Pickers& TfrmBaseBillInput::pickers()
-{
-    static Pickers p;
-    return p;
-}
-
-void TfrmBaseBillInput::PrintStoredBill(Tdm& dm, QWidget* parent, const trade::BillKind& kind, const QString& billCode)
-{
-    if (pickers().print) return pickers().print(parent, kind, billCode);
-    for (int t = btCKJH; t <= btCKDB; ++t)
-        if (reports::headerTable(TBillType(t)).compare(kind.code, Qt::CaseInsensitive) == 0) {
-            TfrmReport::ShowReport(dm, TBillType(t), billCode, parent);
-            return;
-        }
-}
-
-TfrmBaseBillInput::TfrmBaseBillInput(Tdm& dm, const trade::BillKind& kind, QWidget* parent)
-    : TfrmBaseInput(dm, parent), m_kind(kind)
+TfrmBaseBillInput::TfrmBaseBillInput(Tdm& dm, const bills::BillKind& kind, BillServices services, QWidget* parent)
+    : TfrmBaseInput(dm, parent), m_kind(kind), m_services(std::move(services)), m_draft(dm, kind, kLines)
 {
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMaximizeButtonHint);
     setObjectName(QStringLiteral("frm%1Bill").arg(kind.code));
@@ -131,7 +117,7 @@ TfrmBaseBillInput::TfrmBaseBillInput(Tdm& dm, const trade::BillKind& kind, QWidg
     m_emp->setReadOnly(true);
     QAction* pickEmp = m_emp->addAction(glyphIcon(Glyph::Person, palette::teal), QLineEdit::TrailingPosition);
     connect(pickEmp, &QAction::triggered, this, [this] {
-        if (FOpt != otView && pickers().employee) m_emp->setText(pickers().employee(this));
+        if (FOpt != otView && m_services.employee) m_emp->setText(m_services.employee(this));
     });
     keepEnterKey(m_emp);
     connect(m_emp, &QLineEdit::returnPressed, pickEmp, &QAction::trigger);
@@ -167,8 +153,7 @@ TfrmBaseBillInput::TfrmBaseBillInput(Tdm& dm, const trade::BillKind& kind, QWidg
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     extraArea()->layout()->addWidget(m_snPanel);
     extraArea()->layout()->addWidget(m_grid);
-    if (kind.isGoods() && kind.family != trade::BillFamily::Transfer) m_grid->setToolTip(kGridTip);
-    m_scanType = kind.kindText;
+    if (kind.isGoods() && kind.family != bills::BillFamily::Transfer) m_grid->setToolTip(kGridTip);
 
     m_btnSelect = new QToolButton(m_grid->viewport());
     m_btnSelect->setObjectName(QStringLiteral("btnSelectSP"));
@@ -205,9 +190,9 @@ TfrmBaseBillInput::TfrmBaseBillInput(Tdm& dm, const trade::BillKind& kind, QWidg
     });
     addAction(QStringLiteral("mmCopy"), QStringLiteral("复制表格信息"), [this] { copyGrid(); });
     addAction(QStringLiteral("mmAddRow"), QStringLiteral("增加表格行"), [this] {
-        const int n = m_grid->rowCount();
-        m_grid->insertRow(n);
-        setCell(n + 1, 0, QString::number(cell(n, 0).toInt() + 1));
+        m_draft.addLine();
+        m_grid->setRowCount(m_draft.lineCount());
+        renderLine(m_draft.lineCount() - 1);
     })->setVisible(false);
     addAction(QStringLiteral("mmClear"), QStringLiteral("清除表格数据"), [this] { askClearGrid(); });
 
@@ -216,8 +201,11 @@ TfrmBaseBillInput::TfrmBaseBillInput(Tdm& dm, const trade::BillKind& kind, QWidg
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
         if (FOpt != TOpType::otView && (column == 1 || column == 2)) m_btnSelect->click();
     });
-    connect(m_grid, &QTableWidget::itemChanged, this, [this] { RecalcTotals(); });
+    connect(m_grid, &QTableWidget::itemChanged, this, &TfrmBaseBillInput::onItemChanged);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { placeSelectButton(); });
+
+    // Enter walks the grid by the kind's own path.
+    for (const auto& [from, to] : m_kind.enterPath) m_enterPath.insert(m_kind.entryIndex(from), to.isEmpty() ? 0 : m_kind.entryIndex(to));
 
     m_date->setDate(app::Clock::today());
     btnAdd()->setEnabled(false);
@@ -230,13 +218,22 @@ QAction* TfrmBaseBillInput::action(const QString& name) const
     return nullptr;
 }
 
-void TfrmBaseBillInput::setColumns(const QStringList& titles, const QList<int>& editable, const QList<int>& numeric)
+void TfrmBaseBillInput::InitGrid()
 {
+    QStringList titles{QStringLiteral("序号")};
+    QList<int> numeric;
+    m_editable.clear();
+    for (int c = 1; c <= m_kind.entryColumns.size(); ++c) {
+        const bills::EntryColumn& e = m_kind.entryColumns[c - 1];
+        titles << e.title;
+        if (e.editable) m_editable << c;
+        if (e.numeric()) numeric << c;
+    }
     m_grid->setColumnCount(int(titles.size()));
     m_grid->setHorizontalHeaderLabels(titles);
     m_grid->setNumericColumns(numeric);
-    m_editable = editable;
     m_grid->setColumnWidth(0, 40);
+    for (int c = 1; c <= m_kind.entryColumns.size(); ++c) m_grid->setColumnWidth(c, m_kind.entryColumns[c - 1].width);
     clearGrid();
 }
 
@@ -260,15 +257,33 @@ void TfrmBaseBillInput::setCell(int line, int column, const QString& text)
 
 void TfrmBaseBillInput::clearGrid(int first)
 {
+    m_draft.clearLines(first);
+    renderLines();
+}
+
+void TfrmBaseBillInput::renderLines()
+{
+    m_grid->setRowCount(m_draft.lineCount());
+    for (int i = 0; i < m_draft.lineCount(); ++i) renderLine(i);
+}
+
+void TfrmBaseBillInput::renderLine(int index)
+{
     const QSignalBlocker block(m_grid);
-    m_grid->setRowCount(kLines);
-    for (int line = 1; line <= kLines; ++line) {
-        for (int c = 0; c < m_grid->columnCount(); ++c) {
-            delete m_grid->takeItem(line - 1, c);
-            setCell(line, c, QString());
-        }
-        setCell(line, 0, QString::number(first + line - 1));
-    }
+    m_rendering = true;
+    const bills::DraftLine& l = m_draft.line(index);
+    setCell(index + 1, 0, QString::number(l.SH));
+    for (int c = 1; c <= m_kind.entryColumns.size(); ++c) setCell(index + 1, c, l.cells.value(m_kind.entryColumns[c - 1].column));
+    m_rendering = false;
+}
+
+void TfrmBaseBillInput::onItemChanged(QTableWidgetItem* item)
+{
+    if (m_rendering || !item || item->column() < 1 || item->column() > m_kind.entryColumns.size()) return;
+    // What is typed goes to the draft; what follows from it comes back.
+    m_draft.setCell(item->row(), m_kind.entryColumns[item->column() - 1].column, item->text());
+    renderLine(item->row());
+    RecalcTotals();
 }
 
 void TfrmBaseBillInput::editCell(int line, int column)
@@ -281,25 +296,11 @@ void TfrmBaseBillInput::editCell(int line, int column)
     if (FOpt != TOpType::otView && m_editable.contains(column) && m_grid->isEnabled()) m_grid->editItem(m_grid->item(line - 1, column));
 }
 
-int TfrmBaseBillInput::lineWithCode(const QString& code, int except) const
-{
-    for (int line = 1; line <= m_grid->rowCount(); ++line)
-        if (line != except && !code.isEmpty() && cell(line, 1) == code) return line;
-    return 0;
-}
-
-int TfrmBaseBillInput::firstEmptyLine() const
-{
-    for (int line = 1; line <= m_grid->rowCount(); ++line)
-        if (cell(line, 1).isEmpty()) return line;
-    return 0;
-}
-
 QList<int> TfrmBaseBillInput::usedLines() const
 {
     QList<int> out;
-    for (int line = 1; line <= m_grid->rowCount(); ++line)
-        if (!cell(line, 1).isEmpty()) out << line;
+    for (int i = 0; i < m_draft.lineCount(); ++i)
+        if (!m_draft.cell(i, m_kind.entryColumns.value(0).column).isEmpty()) out << i + 1;
     return out;
 }
 
@@ -320,7 +321,163 @@ void TfrmBaseBillInput::setTitles(const QString& add, const QString& edit, const
 bool TfrmBaseBillInput::NewBill()
 {
     setOpType(TOpType::otAdd);
+    m_draft.newBill();
+    FJK = Currency::fromInt(1);
+    FCusAddr.clear();
+    FCusPhone.clear();
+    FCusMan.clear();
+    FCusCode.clear();
+    showDraft();
     return true;
+}
+
+void TfrmBaseBillInput::showDraft()
+{
+    edtCode()->setText(m_draft.billCode());
+    const QDate date = m_draft.header(QStringLiteral("dDate")).toDate();
+    m_date->setDate(date.isValid() ? date : app::Clock::today());
+    m_emp->setText(m_draft.headerText(m_kind.personColumn));
+    m_remark->setText(m_draft.headerText(m_kind.noteColumn));
+    m_fpCode->setText(m_draft.headerText(QStringLiteral("FpCode")));
+    headerFromDraft();
+    renderLines();
+    RecalcTotals();
+}
+
+void TfrmBaseBillInput::LoadBill(const bills::StoredBill& bill)
+{
+    m_draft.load(bill);
+    const bills::DraftPartner& p = m_draft.partner();
+    FCusAddr = p.address;
+    FCusPhone = p.phone;
+    FCusMan = p.contact;
+    FCusCode = p.code;
+    FJK = Currency::fromInt(1);
+    showDraft();
+}
+
+void TfrmBaseBillInput::allHeaderToDraft()
+{
+    m_draft.setHeader(QStringLiteral("dDate"), m_date->date());
+    m_draft.setHeader(m_kind.personColumn, m_emp->text().trimmed());
+    m_draft.setHeader(m_kind.noteColumn, m_remark->text().trimmed());
+    if (m_kind.family == bills::BillFamily::Trade) m_draft.setHeader(QStringLiteral("FpCode"), m_fpCode->text().trimmed());
+    headerToDraft();
+}
+
+void TfrmBaseBillInput::focusField(const QString& column, int line)
+{
+    if (column == QLatin1String("BillCode")) return edtCode()->setFocus();
+    if (column == m_kind.personColumn) return m_emp->setFocus();
+    if (const int c = m_kind.entryIndex(column); c > 0 && line >= 0) return editCell(line + 1, c);
+    if (m_kind.entryIndex(column) > 0) m_grid->setFocus();
+}
+
+bool TfrmBaseBillInput::CheckInput()
+{
+    allHeaderToDraft();
+    bills::BillDraft& d = m_draft;
+    Answers answers;
+    for (;;) {
+        RuleResult r;
+        guarded([&] { r = d.check(answers); });
+        if (r.isOk()) return true;
+        if (r.asks()) {
+            if (!AskYesNo(r.message)) return false;
+            answers.insert(r.key);
+            continue;
+        }
+        ShowWarning(r.message);
+        focusField(r.field, r.line);
+        return false;
+    }
+}
+
+bool TfrmBaseBillInput::SaveNewBill()
+{
+    try {
+        const bills::SaveResult r = bills::saveNewBill(dm(), m_kind, m_draft.toBill());
+        m_draft.setBillCode(r.billCode);
+        edtCode()->setText(r.billCode);
+        return true;
+    } catch (const std::exception& e) {
+        ShowWarning(QStringLiteral("提示：") + errorText(e));
+        return false;
+    }
+}
+
+bool TfrmBaseBillInput::SaveEditedBill()
+{
+    try {
+        const bills::Outcome o = bills::saveEditedBill(dm(), m_kind, m_draft.toBill()).outcome;
+        if (o == bills::Outcome::Done) return true;
+        ShowWarning(bills::refusalText(m_kind, bills::BillAction::Save, o, m_draft.billCode()));
+        return false;
+    } catch (const std::exception& e) {
+        ShowWarning(QStringLiteral("提示：") + errorText(e));
+        return false;
+    }
+}
+
+bool TfrmBaseBillInput::AuditBill()
+{
+    const bills::BillTexts& t = m_kind.texts;
+    const QString code = m_draft.billCode();
+    try {
+        if (FOpt == TOpType::otAdd && !dm().HaveValue(m_kind.code, QStringLiteral("BillCode"), code)) {
+            ShowWarning(t.auditUnsaved);
+            return false;
+        }
+        const bills::Outcome o = bills::auditBill(dm().con(), m_kind, code, dm().currentOperator.name);
+        if (o == bills::Outcome::Done) {
+            m_btnSh->setEnabled(false);
+            btnSave()->setEnabled(false);
+            return true;
+        }
+        ShowWarning(o == bills::Outcome::NotFound ? t.auditUnsaved : bills::refusalText(m_kind, bills::BillAction::Audit, o, code));
+        return false;
+    } catch (const std::exception& e) {
+        if (t.auditErrorIsError)
+            ShowError(t.auditErrorPrefix + errorText(e));
+        else
+            ShowWarning(t.auditErrorPrefix + errorText(e));
+        return false;
+    }
+}
+
+void TfrmBaseBillInput::PrintBill()
+{
+    const QString code = m_draft.billCode();
+    if (!dm().HaveValue(m_kind.code, QStringLiteral("BillCode"), code)) {
+        ShowWarning(QStringLiteral("不能执行打印，系统找不到该单据，请保存本单据再执行打印。"));
+        return;
+    }
+    try {
+        if (m_services.print) m_services.print(this, m_kind, code);
+        else TfrmReport::ShowReport(dm(), m_kind.report, code, this);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("打印出错,读取系统表失败，错误信息：") + errorText(e));
+    }
+}
+
+void TfrmBaseBillInput::SelectGoods(const QString& keyword)
+{
+    if (FOpt == TOpType::otView) return;
+    allHeaderToDraft();
+    const int ck = m_draft.warehouse();
+    if (ck == 0) {
+        ShowWarning(keyword.isEmpty() ? m_kind.texts.pickWithoutWarehouse : m_kind.texts.searchWithoutWarehouse);
+        focusField(m_kind.warehouseColumn, -1);
+        return;
+    }
+    if (!m_services.goods) return;
+    const QList<db::Row> goods = m_services.goods(this, keyword.trimmed(), m_kind.dialogBillType, ck);
+    if (goods.isEmpty()) return;
+    const int line = qMax(1, currentLine());
+    FillSpToGrid(goods, m_kind.kindText, ck);
+    // The count follows the goods: the quantity, or the counted quantity of a stocktaking.
+    const int next = m_kind.entryIndex(m_kind.family == bills::BillFamily::Stocktake ? QStringLiteral("SpPDQty") : QStringLiteral("SpQty"));
+    editCell(line, next);
 }
 
 void TfrmBaseBillInput::prepareAdd()
@@ -334,17 +491,16 @@ bool TfrmBaseBillInput::prepareEdit(const QString& ABillCode)
 {
     setOpType(TOpType::otEdit);
     btnSave()->setEnabled(true);
-    auto bill = trade::loadBill(dm().con(), m_kind, ABillCode);
+    auto bill = bills::loadBill(dm().con(), m_kind, ABillCode);
     if (!bill) return false;
     LoadBill(*bill);
-    FJK = 1.0;
     return true;
 }
 
 bool TfrmBaseBillInput::prepareView(const QString& ABillCode)
 {
     setOpType(TOpType::otView);
-    auto bill = trade::loadBill(dm().con(), m_kind, ABillCode);
+    auto bill = bills::loadBill(dm().con(), m_kind, ABillCode);
     if (!bill) return false;
     LoadBill(*bill);
     for (QWidget* w : {static_cast<QWidget*>(btnSave()), static_cast<QWidget*>(m_btnSh), static_cast<QWidget*>(btnAdd())})
@@ -455,7 +611,7 @@ void TfrmBaseBillInput::onSaveClicked()
         ShowTip(QStringLiteral("单据已成功存入草稿。"));
     } else {
         FisSh = true;
-        const bool auto_ = dm().settings.integer(QStringLiteral("SaveAndSh")) == 1;
+        const bool auto_ = dm().settings.saveAndAudit();
         if (auto_ || AskYesNo(QStringLiteral("单据信息已成功存入草稿，审核后单据正式生效，是否审核？"))) {
             bool audited = false;
             guarded([&] { audited = AuditBill(); });
@@ -466,7 +622,7 @@ void TfrmBaseBillInput::onSaveClicked()
             ShowTip(auto_ ? QStringLiteral("单据信息已保存并审核入账成功。") : QStringLiteral("单据信息已审核入账成功。"));
         }
     }
-    if (dm().settings.integer(QStringLiteral("SavedPopPrint")) == 1) m_btnPrint->click();
+    if (dm().settings.printAfterSave()) m_btnPrint->click();
 }
 
 void TfrmBaseBillInput::onAuditClicked()
@@ -532,67 +688,40 @@ void TfrmBaseBillInput::FillCKInfo(QComboBox* combo)
 {
     const QString current = combo->currentText();
     combo->clear();
-    for (const db::Row& r : dm().con().rows(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo ORDER BY ID")))
-        combo->addItem(QString::number(r.integer(QStringLiteral("ID"))) + QLatin1Char(')') + r.text(QStringLiteral("CKName")));
+    combo->addItems(bills::warehouseItems(dm().con()));
     combo->setCurrentIndex(combo->findText(current));
 }
 
 void TfrmBaseBillInput::SaveCusInfo(const QString& CusCode)
 {
-    auto r = dm().con().firstRow(QStringLiteral("SELECT CusCode,CusAddr,CusPrice, CusPhone, YsMoney, YfMoney,CusMan "
-                                                "FROM ZlCustom WHERE CusCode=:sCode"),
-                                 {{QStringLiteral("sCode"), CusCode.trimmed()}});
-    if (!r) return;
-    FCusAddr = r->text(QStringLiteral("CusAddr"));
-    FCusPhone = r->text(QStringLiteral("CusPhone"));
-    FCusMan = r->text(QStringLiteral("CusMan"));
-    FCusCode = r->text(QStringLiteral("CusCode"));
-    FYsMoney = r->money(QStringLiteral("YsMoney")).toString();
-    FYfMoney = r->money(QStringLiteral("YfMoney")).toString();
-    FJK = r->money(QStringLiteral("CusPrice")).toDouble();
+    if (!m_draft.setPartner(CusCode)) return;
+    const bills::DraftPartner& p = m_draft.partner();
+    FCusAddr = p.address;
+    FCusPhone = p.phone;
+    FCusMan = p.contact;
+    FCusCode = p.code;
+    FYsMoney = p.receivable.toString();
+    FYfMoney = p.payable.toString();
+    FJK = p.discount;
 }
 
 void TfrmBaseBillInput::FillSpToGrid(const QList<db::Row>& goods, const QString& AstrBillType, int iCK)
 {
-    const int current = currentLine();
-    for (const db::Row& g : goods) {
-        const QString code = g.text(QStringLiteral("SpCode"));
-        if (lineWithCode(code, current)) {
-            ShowWarning(QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：") + code);
-            return;
-        }
-    }
-    const QString t = AstrBillType.toUpper();
-    const bool ifCos = dm().settings.integer(QStringLiteral("IfCosPrice")) == 1;
-    const QSignalBlocker block(m_grid);
-    for (const db::Row& g : goods) {
-        const int line = goods.size() == 1 && current > 0 ? current : firstEmptyLine();
-        if (line == 0) {
-            ShowWarning(QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"));
-            break;
-        }
-        const QString code = g.text(QStringLiteral("SpCode"));
-        const Currency reference = ifCos ? dm().GetCosPrice(code, iCK) : g.money(QStringLiteral("SpPrice"));
-        if (!QStringList{"JH", "TH", "SX", "ST", "RK", "CK", "DB"}.contains(t)) continue;
-        const QStringList texts{code, g.text(QStringLiteral("SpName")), g.text(QStringLiteral("SpColor")),
-                                g.text(QStringLiteral("SpKg")), g.text(QStringLiteral("SpDw"))};
-        for (int c = 0; c < 5; ++c) setCell(line, c + 1, texts[c]);
-        setCell(line, 6, QStringLiteral("1"));
-        setCell(line, 7, g.money(QStringLiteral("SpPrice")).toString());
-        if (t == QLatin1String("SX") || t == QLatin1String("ST")) setCell(line, 7, g.money(QStringLiteral("SpOutPrice")).toString());
-        const bool trade = QStringList{"JH", "TH", "SX", "ST"}.contains(t);
-        if (trade) setCell(line, 8, QString::number(FJK));
-        setCell(line, trade ? 11 : 9, g.text(QStringLiteral("SpNote")));
-        if (t == QLatin1String("JH") || t == QLatin1String("RK") || t == QLatin1String("DB")) setCell(line, 7, reference.toString());
-    }
+    Q_UNUSED(AstrBillType);
+    Q_UNUSED(iCK);
+    // The kind's price rule and the bill's warehouse decide the price, whoever fills the line.
+    const RuleResult r = m_draft.fillGoods(currentLine() - 1, goods);
+    renderLines();
     RecalcTotals();
+    if (r) ShowWarning(r.message);
 }
 
 void TfrmBaseBillInput::FillSpToGrid_Sn(const QString& AstrSpSN, const QString& AstrBillType, int iCK)
 {
+    Q_UNUSED(AstrBillType);
     const QString sn = AstrSpSN.trimmed();
     if (sn.isEmpty()) return;
-    QList<db::Row> found = dm().con().rows(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpSN=:sSN"), {{QStringLiteral("sSN"), sn}});
+    QList<db::Row> found = bills::goodsByBarcode(dm().con(), sn);
     if (found.isEmpty()) {
         ShowWarning(QStringLiteral("找不到该商品条码，请确认商品资料管理中是否已录入该条形码。"));
         m_sn->selectAll();
@@ -600,44 +729,20 @@ void TfrmBaseBillInput::FillSpToGrid_Sn(const QString& AstrSpSN, const QString& 
         return;
     }
     if (found.size() > 1) {
-        found = pickers().goods ? pickers().goods(this, sn, AstrBillType, iCK) : QList<db::Row>{};
+        found = m_services.goods ? m_services.goods(this, sn, m_kind.dialogBillType, iCK) : QList<db::Row>{};
         if (found.isEmpty()) return;
     }
-    const db::Row& g = found.first();
-    const QString code = g.text(QStringLiteral("SpCode"));
-    const QSignalBlocker block(m_grid);
-    if (const int line = lineWithCode(code)) {
-        setCell(line, 6, (trade::cellNumber(cell(line, 6)) + Currency::fromInt(1)).toString());
-        RecalcTotals();
-        return;
-    }
-    const int line = firstEmptyLine() ? firstEmptyLine() : 1;
-    const QString t = AstrBillType.toUpper();
-    const Currency reference = dm().settings.integer(QStringLiteral("IfCosPrice")) == 1 ? dm().GetCosPrice(code, iCK)
-                                                                                       : g.money(QStringLiteral("SpPrice"));
-    const QStringList texts{code, g.text(QStringLiteral("SpName")), g.text(QStringLiteral("SpColor")),
-                            g.text(QStringLiteral("SpKg")), g.text(QStringLiteral("SpDw"))};
-    for (int c = 0; c < 5; ++c) setCell(line, c + 1, texts[c]);
-    setCell(line, 6, QStringLiteral("1"));
-    const QString out = g.money(QStringLiteral("SpOutPrice")).toString();
-    if (t == QLatin1String("JH") || t == QLatin1String("TH")) {
-        setCell(line, 7, reference.toString());
-        setCell(line, 8, QString::number(FJK));
-    } else if (t == QLatin1String("RK") || t == QLatin1String("DB")) {
-        setCell(line, 7, reference.toString());
-    } else if (t == QLatin1String("SX") || t == QLatin1String("ST")) {
-        setCell(line, 7, out);
-        setCell(line, 8, QString::number(FJK));
-    } else if (t == QLatin1String("CK")) {
-        setCell(line, 7, out);
-    }
+    const RuleResult r = m_draft.scanGoods(found.first());
+    renderLines();
     RecalcTotals();
+    if (r) ShowWarning(r.message);
 }
 
 void TfrmBaseBillInput::onScan()
 {
-    // No warehouse is passed: a scanned line takes the goods' own price.
-    FillSpToGrid_Sn(m_sn->text(), m_scanType, -1);
+    // The scanned line is priced from the bill's own warehouse, like a picked one.
+    allHeaderToDraft();
+    FillSpToGrid_Sn(m_sn->text(), m_kind.kindText, m_draft.warehouse());
     m_sn->selectAll();
     m_sn->setFocus();
 }
@@ -648,7 +753,8 @@ void TfrmBaseBillInput::DeleteDetailInfo()
     if (row < 0) return;
     // The stored lines are rewritten by the next save: nothing is written now, so closing
     // without saving leaves the stored bill as it was.
-    m_grid->removeRow(row);
+    m_draft.removeLine(row);
+    renderLines();
     RecalcTotals();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
+#include "bills/BillDraft.h"
 #include "db/Row.h"
+#include "forms/base/BillServices.h"
 #include "forms/base/TfrmBaseBaseInfoInput.h"
 #include "forms/base/TfrmBaseInput.h"
-#include "trade/Bill.h"
-#include "trade/BillKind.h"
 
 #include <QMap>
 #include <QTableWidget>
@@ -37,31 +37,16 @@ private:
 
 // The base of every bill entry window: bill number, date, handler and summary, a grid of
 // fifty lines, and the buttons 开单, 保存, 审核, 打印, 关闭 with the save-then-audit flow
-// of the settings SaveAndSh and SavedPopPrint. Concrete windows supply their fields,
-// columns, checks, save, audit and printing through the virtual operations.
+// of the settings SaveAndSh and SavedPopPrint. The window is a view over a bill draft
+// (bills::BillDraft), which fills lines, works out amounts and checks the bill; the grid
+// shows the draft's lines and passes what is typed to it. Concrete windows add their
+// header fields through headerToDraft/headerFromDraft and show their totals.
 class TfrmBaseBillInput : public TfrmBaseInput {
     Q_OBJECT
 public:
     static constexpr int kLines = 50;
 
-    // What the entry windows open from master data and reports. The application installs
-    // the selection dialogs and the report window; tests install scripted ones.
-    struct Pickers {
-        // Goods chosen in the goods dialog for a bill type and warehouse, in selection order
-        // (rows of ZlSpInfo); keyword empty: the dialog opens unfiltered.
-        std::function<QList<db::Row>(QWidget* parent, const QString& keyword, const QString& billType, int ck)> goods;
-        // The employee's name, empty when cancelled.
-        std::function<QString(QWidget* parent)> employee;
-        // "CusCode)CusName" of the chosen partner, empty when cancelled.
-        std::function<QString(QWidget* parent)> partner;
-        // Prints a saved bill; unset: the report window with the bill's template.
-        std::function<void(QWidget* parent, const trade::BillKind& kind, const QString& billCode)> print;
-    };
-    static Pickers& pickers();
-    // Opens the report window (TfrmReport) on a stored bill of the kind.
-    static void PrintStoredBill(Tdm& dm, QWidget* parent, const trade::BillKind& kind, const QString& billCode);
-
-    TfrmBaseBillInput(Tdm& dm, const trade::BillKind& kind, QWidget* parent = nullptr);
+    TfrmBaseBillInput(Tdm& dm, const bills::BillKind& kind, BillServices services, QWidget* parent = nullptr);
 
     // Each opens the window modally after its prepare step.
     virtual void AddRecord();
@@ -73,7 +58,9 @@ public:
     bool prepareEdit(const QString& ABillCode);
     bool prepareView(const QString& ABillCode);
 
-    const trade::BillKind& kind() const { return m_kind; }
+    const bills::BillKind& kind() const { return m_kind; }
+    const bills::BillDraft& draft() const { return m_draft; }
+    const BillServices& services() const { return m_services; }
     TOpType opType() const { return FOpt; }
     bool isSaved() const { return FIfSave; }
     BillGrid* strGrid() const { return m_grid; }
@@ -98,55 +85,66 @@ public:
 
 protected:
     // ---- the operations of a concrete window, in slot order ----
-    virtual void InitGrid() {}
-    virtual bool AuditBill() { return true; }
-    virtual bool SaveNewBill() { return true; }
-    virtual bool SaveEditedBill() { return true; }
-    virtual void PrintBill() {}
-    // Validates the input; shows a warning and returns false on the first failure.
-    virtual bool CheckInput() { return true; }
+    // The grid's columns as the kind lists them.
+    virtual void InitGrid();
+    // Audits the saved bill shown; the kind's messages on refusal or failure.
+    virtual bool AuditBill();
+    virtual bool SaveNewBill();
+    virtual bool SaveEditedBill();
+    virtual void PrintBill();
+    // The draft's checks: the first refusal is shown and focuses its field, questions are
+    // asked and answered; false when the save must not go on.
+    virtual bool CheckInput();
+    // A new bill: the draft's proposals shown.
     virtual bool NewBill();
     // Fills the goods chosen in the goods dialog into the grid (several at once).
     virtual void FillSpToGrid(const QList<db::Row>& goods, const QString& AstrBillType, int iCK);
     void FillSpToGrid_Sn(const QString& AstrSpSN, const QString& AstrBillType, int iCK);
 
-    // Recomputes amounts and totals after the grid changed.
+    // Shows the totals after the grid changed.
     virtual void RecalcTotals() {}
     // Opens the goods dialog: keyword typed in column 1 (Enter) or empty ("...").
-    virtual void SelectGoods(const QString& keyword) { Q_UNUSED(keyword); }
+    virtual void SelectGoods(const QString& keyword);
+    // The header fields of the concrete window into the draft, and back.
+    virtual void headerToDraft() {}
+    virtual void headerFromDraft() {}
+    // Puts the focus on the field of a header or line column a refusal names.
+    virtual void focusField(const QString& column, int line);
 
     void FillCKInfo(QComboBox* combo);
     void SaveCusInfo(const QString& CusCode);
+    bills::BillDraft& draft() { return m_draft; }
 
-    // The grid's titles (column 0 first), the editable and numeric columns and the Enter
-    // path: column → next column, 0 for the first column of the next line.
-    void setColumns(const QStringList& titles, const QList<int>& editable, const QList<int>& numeric);
+    // The Enter path: column → next column, 0 for the first column of the next line.
     void setEnterPath(const QMap<int, int>& path) { m_enterPath = path; }
     // Empties every line and numbers them from `first`.
     void clearGrid(int first = 1);
     // Moves to a cell and opens its editor.
     void editCell(int line, int column);
-    int lineWithCode(const QString& code, int except = 0) const;
-    int firstEmptyLine() const;
     // The lines whose code cell holds something.
     QList<int> usedLines() const;
 
     void setOpType(TOpType op);
     void setTitles(const QString& add, const QString& edit, const QString& view);
     // Shows the header and lines of a stored bill in view or edit mode.
-    virtual void LoadBill(const trade::StoredBill& bill) { Q_UNUSED(bill); }
+    virtual void LoadBill(const bills::StoredBill& bill);
+    // The whole draft into the window: header fields, lines, totals.
+    void showDraft();
+    // The draft's lines into the grid, without reporting the cells as typed.
+    void renderLines();
+    void renderLine(int index);
 
     void FormShow() override;
     void FormClose() override;
     void showEvent(QShowEvent* event) override;
-    // Shows "扫描条码"; a scan fills lines as the bill type says.
-    void showScanPanel(const QString& billType) { m_scanType = billType; m_snPanel->show(); }
+    // Shows "扫描条码"; a scan fills lines as the kind's price rule says.
+    void showScanPanel() { m_snPanel->show(); }
 
     // The fields a concrete window adds go here (two columns, below the base's fields).
     int nextFieldRow() { return m_nextRow++; }
 
     TOpType FOpt = TOpType::otAdd;
-    double FJK = 1.0;
+    Currency FJK = Currency::fromInt(1);
     bool FIfSave = false;
     bool FisSh = false;
     QString FCusAddr, FCusPhone, FCusMan, FCusCode, FYsMoney, FYfMoney;
@@ -158,6 +156,9 @@ private:
     void onEnter(int row, int column);
     void onCurrentCellChanged();
     void onScan();
+    void onItemChanged(QTableWidgetItem* item);
+    // The header fields of the base and of the concrete window into the draft.
+    void allHeaderToDraft();
     void copyGrid();
     void askClearGrid();
     void placeSelectButton();
@@ -165,7 +166,9 @@ private:
     void GetFormInfo();
     void SaveFormInfo();
 
-    const trade::BillKind& m_kind;
+    const bills::BillKind& m_kind;
+    BillServices m_services;
+    bills::BillDraft m_draft;
     BillGrid* m_grid;
     QDateEdit* m_date;
     QLineEdit* m_emp;
@@ -178,8 +181,8 @@ private:
     QToolButton* m_btnSelect;
     QMap<int, int> m_enterPath;
     QList<int> m_editable;
+    bool m_rendering = false;
     QString m_titleAdd, m_titleEdit, m_titleView;
-    QString m_scanType;
     int m_nextRow = 3;
 };
 

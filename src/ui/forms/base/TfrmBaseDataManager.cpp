@@ -4,8 +4,8 @@
 #include "common/Prompter.h"
 #include "db/Tdm.h"
 #include "forms/base/TfrmSetCol.h"
-#include "trade/BillKind.h"
-#include "trade/BillPosting.h"
+#include "bills/BillKind.h"
+#include "bills/BillPosting.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ToolBar.h"
 
@@ -148,12 +148,12 @@ void TfrmBaseDataManager::buildPopupMenu()
 
 bool TfrmBaseDataManager::CheckSXSKBill(Tdm& dm, const QString& sBillCode)
 {
-    return trade::isSettled(dm.con(), trade::billKind(QStringLiteral("SXCH")), sBillCode);
+    return bills::isSettled(dm.con(), bills::billKind(QStringLiteral("SXCH")), sBillCode);
 }
 
 bool TfrmBaseDataManager::CheckJHFKBill(Tdm& dm, const QString& sBillCode)
 {
-    return trade::isSettled(dm.con(), trade::billKind(QStringLiteral("CKJH")), sBillCode);
+    return bills::isSettled(dm.con(), bills::billKind(QStringLiteral("CKJH")), sBillCode);
 }
 
 // ------------------------------------------------------------ TfrmBaseDataLeftManager
@@ -171,12 +171,12 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm& dm, QWidget* parent) : Tfr
 
     m_years = new QListWidget(page);
     m_years->setObjectName(QStringLiteral("lstYear"));
-    m_years->addItems(trade::yearItems());
+    m_years->addItems(bills::yearItems());
     // The five year items without a scroll bar.
-    m_years->setFixedHeight(m_years->sizeHintForRow(0) * int(trade::yearItems().size()) + 2 * m_years->frameWidth() + 4);
+    m_years->setFixedHeight(m_years->sizeHintForRow(0) * int(bills::yearItems().size()) + 2 * m_years->frameWidth() + 4);
     m_months = new QListWidget(page);
     m_months->setObjectName(QStringLiteral("lstMonth"));
-    m_months->addItems(trade::monthItems());
+    m_months->addItems(bills::monthItems());
     left->addWidget(m_years);
     left->addWidget(m_months, 1);
 
@@ -199,16 +199,16 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm& dm, QWidget* parent) : Tfr
 
     auto* options = new QGroupBox(QStringLiteral("选项"), page);
     auto* optionBox = new QVBoxLayout(options);
-    const QList<std::pair<trade::TBillState, QString>> states = {{trade::TBillState::bsComfir, QStringLiteral("查看已审核单据")},
-                                                                 {trade::TBillState::bsCancel, QStringLiteral("查看未审核单据")},
-                                                                 {trade::TBillState::bsAll, QStringLiteral("查看全部单据")}};
+    const QList<std::pair<bills::TBillState, QString>> states = {{bills::TBillState::bsComfir, QStringLiteral("查看已审核单据")},
+                                                                 {bills::TBillState::bsCancel, QStringLiteral("查看未审核单据")},
+                                                                 {bills::TBillState::bsAll, QStringLiteral("查看全部单据")}};
     for (const auto& [state, caption] : states) {
         auto* rb = new QRadioButton(caption, options);
         optionBox->addWidget(rb);
         m_states.insert(state, rb);
         connect(rb, &QRadioButton::clicked, this, [this, state = state] { guarded([&] { setState(state); }); });
     }
-    m_states.value(trade::TBillState::bsAll)->setChecked(true);
+    m_states.value(bills::TBillState::bsAll)->setChecked(true);
     left->addWidget(options);
 
     // ---- header list above, lines below ----
@@ -229,24 +229,24 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm& dm, QWidget* parent) : Tfr
     static_cast<QHBoxLayout*>(client()->layout())->insertWidget(0, tabs);
 
     // ---- the filter: this month, every bill ----
-    const trade::Period month = trade::monthOf(app::Clock::today());
+    const bills::Period month = bills::monthOf(app::Clock::today());
     FSearchObj.FBeginDate = app::dateText(month.begin);
     FSearchObj.FEndDate = app::dateText(month.end);
     FSearchObj.FLike = false;
-    FSearchObj.FBs = trade::TBillState::bsAll;
-    m_years->setCurrentRow(int(trade::yearItems().indexOf(QStringLiteral("今年"))));
+    FSearchObj.FBs = bills::TBillState::bsAll;
+    m_years->setCurrentRow(int(bills::yearItems().indexOf(QStringLiteral("今年"))));
     m_months->setCurrentRow(app::Clock::today().month() - 1);
 
     connect(m_years, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         guarded([&] {
-            if (auto p = trade::periodOfYearItem(item->text(), QDate::fromString(FSearchObj.FBeginDate, QStringLiteral("yyyy-MM-dd")),
+            if (auto p = bills::periodOfYearItem(item->text(), QDate::fromString(FSearchObj.FBeginDate, QStringLiteral("yyyy-MM-dd")),
                                                  app::Clock::today()))
                 setPeriod(*p);
         });
     });
     connect(m_months, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         guarded([&] {
-            if (auto p = trade::periodOfMonthItem(item->text(), QDate::fromString(FSearchObj.FBeginDate, QStringLiteral("yyyy-MM-dd"))))
+            if (auto p = bills::periodOfMonthItem(item->text(), QDate::fromString(FSearchObj.FBeginDate, QStringLiteral("yyyy-MM-dd"))))
                 setPeriod(*p);
         });
     });
@@ -255,7 +255,7 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm& dm, QWidget* parent) : Tfr
     connect(DBGridMain(), &DataGrid::currentRowChanged, this, [this] { guarded([this] { RefreshDetail(); }); });
 }
 
-QRadioButton* TfrmBaseDataLeftManager::rbState(trade::TBillState state) const { return m_states.value(state); }
+QRadioButton* TfrmBaseDataLeftManager::rbState(bills::TBillState state) const { return m_states.value(state); }
 
 void TfrmBaseDataLeftManager::addSearchField(const QString& FEnName, const QString& FChName)
 {
@@ -278,14 +278,14 @@ void TfrmBaseDataLeftManager::searchAgain()
                  FSearchObj.FLike, FSearchObj.FBs);
 }
 
-void TfrmBaseDataLeftManager::setPeriod(const trade::Period& p)
+void TfrmBaseDataLeftManager::setPeriod(const bills::Period& p)
 {
     FSearchObj.FBeginDate = app::dateText(p.begin);
     FSearchObj.FEndDate = app::dateText(p.end);
     searchAgain();
 }
 
-void TfrmBaseDataLeftManager::setState(trade::TBillState state)
+void TfrmBaseDataLeftManager::setState(bills::TBillState state)
 {
     FSearchObj.FBs = state;
     m_states.value(state)->setChecked(true);

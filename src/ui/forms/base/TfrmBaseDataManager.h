@@ -1,7 +1,7 @@
 #pragma once
 #include "forms/base/TfrmBaseManager.h"
 #include "grid/SqlTableModel.h"
-#include "trade/BillSearch.h"
+#include "bills/BillSearch.h"
 
 #include <QMap>
 
@@ -73,12 +73,12 @@ public:
     virtual void FillComboBoxField() {}
     // Rebuilds the list for the filter (contract of every bill list).
     virtual void SearchRecord(const QString& ABeginDate, const QString& AEndDate, const QString& AFieldName,
-                              const QString& AFieldValue, bool ALike, trade::TBillState ABs)
+                              const QString& AFieldValue, bool ALike, bills::TBillState ABs)
     {
         Q_UNUSED(ABeginDate); Q_UNUSED(AEndDate); Q_UNUSED(AFieldName); Q_UNUSED(AFieldValue); Q_UNUSED(ALike); Q_UNUSED(ABs);
     }
 
-    const trade::TSearchObj& searchObj() const { return FSearchObj; }
+    const bills::TSearchObj& searchObj() const { return FSearchObj; }
     DataGrid* DBGridDetail() const { return m_detail; }
     grid::SqlTableModel* detailModel() const { return m_detailModel; }
     QListWidget* lstYear() const { return m_years; }
@@ -87,7 +87,7 @@ public:
     QLineEdit* edtValue() const { return m_value; }
     QCheckBox* chkExact() const { return m_exact; }
     QPushButton* btnSearch() const { return m_btnSearch; }
-    QRadioButton* rbState(trade::TBillState state) const;
+    QRadioButton* rbState(bills::TBillState state) const;
 
     // "查询(&S)".
     void search();
@@ -101,11 +101,11 @@ protected:
 
     void OpenData() override;
 
-    trade::TSearchObj FSearchObj;
+    bills::TSearchObj FSearchObj;
 
 private:
-    void setPeriod(const trade::Period& p);
-    void setState(trade::TBillState state);
+    void setPeriod(const bills::Period& p);
+    void setState(bills::TBillState state);
 
     DataGrid* m_detail;
     grid::SqlTableModel* m_detailModel;
@@ -115,8 +115,8 @@ private:
     QLineEdit* m_value;
     QCheckBox* m_exact;
     QPushButton* m_btnSearch;
-    QMap<trade::TBillState, QRadioButton*> m_states;
-    QList<trade::TFieldObj> m_fields;
+    QMap<bills::TBillState, QRadioButton*> m_states;
+    QList<bills::TFieldObj> m_fields;
 };
 
 } // namespace kv::ui

@@ -1,11 +1,12 @@
-#include "trade/BillStore.h"
+#include "bills/BillStore.h"
 
+#include "admin/SysLog.h"
 #include "app/AppContext.h"
 #include "db/schema/TableDef.h"
 
 #include <stdexcept>
 
-namespace kv::trade {
+namespace kv::bills {
 
 namespace {
 
@@ -166,8 +167,14 @@ SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
         if (attempt + 1 == kCodeAttempts) throw db::DbError(QStringLiteral("取不到空闲的单据编号：%1").arg(code));
     }
     insertLines(db, kind, code, bill.lines);
+    admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("新增%1 %2").arg(kind.name, code));
     t.commit();
     return {Outcome::Done, code};
+}
+
+SaveResult saveBill(Tdm& tdm, const BillKind& kind, const Bill& bill, bool isNew)
+{
+    return isNew ? saveNewBill(tdm, kind, bill) : saveEditedBill(tdm, kind, bill);
 }
 
 SaveResult saveEditedBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
@@ -190,6 +197,7 @@ SaveResult saveEditedBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
     // The bill's lines are exactly those handed in: lines deleted or emptied in the grid go.
     db.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode").arg(kind.lineTable), {{QStringLiteral("sCode"), code}});
     insertLines(db, kind, code, bill.lines);
+    admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("修改%1 %2").arg(kind.name, code));
     t.commit();
     return {Outcome::Done, code};
 }
@@ -216,7 +224,7 @@ Bill toBill(const BillKind& kind, const StoredBill& stored)
     return b;
 }
 
-Outcome deleteBill(db::Database& db, const BillKind& kind, const QString& billCode)
+Outcome deleteBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& who)
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
@@ -225,17 +233,22 @@ Outcome deleteBill(db::Database& db, const BillKind& kind, const QString& billCo
                 {{QStringLiteral("sCode"), code}})
         != 1)
         return auditState(db, kind, code);
+    admin::writeSysLog(db, who, QStringLiteral("删除%1 %2").arg(kind.name, code));
     t.commit();
     return Outcome::Done;
 }
 
-Outcome updateInvoice(db::Database& db, const BillKind& kind, const QString& billCode, const QString& fpCode)
+Outcome updateInvoice(db::Database& db, const BillKind& kind, const QString& billCode, const QString& fpCode, const QString& who)
 {
     const QString fp = fpCode.trimmed();
+    db::Transaction t(db);
     const int n = db.exec(QStringLiteral("UPDATE %1 SET FpCode=:sFp, IsFp=:bFp WHERE BillCode=:sCode").arg(kind.code),
                           {{QStringLiteral("sFp"), fp}, {QStringLiteral("bFp"), !fp.isEmpty()},
                            {QStringLiteral("sCode"), billCode.trimmed()}});
-    return n == 1 ? Outcome::Done : Outcome::NotFound;
+    if (n != 1) return Outcome::NotFound;
+    admin::writeSysLog(db, who, QStringLiteral("更新%1 %2 的发票号码：%3").arg(kind.name, billCode.trimmed(), fp));
+    t.commit();
+    return Outcome::Done;
 }
 
-} // namespace kv::trade
+} // namespace kv::bills

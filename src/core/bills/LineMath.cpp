@@ -1,6 +1,6 @@
-#include "trade/LineMath.h"
+#include "bills/LineMath.h"
 
-namespace kv::trade {
+namespace kv::bills {
 
 Currency cellNumber(const QString& text) { return Currency::parse(text).value_or(Currency()); }
 
@@ -18,4 +18,11 @@ QString lineAmount(const QString& qty, const QString& price, const QString& mone
     return (cellNumber(qty) * cellNumber(price)).format(moneyFormat);
 }
 
-} // namespace kv::trade
+QString shownNumber(Currency v, const QString& format)
+{
+    if (format.isEmpty()) return v.toString();
+    const QString text = v.format(format);
+    return cellNumber(text) == v ? text : v.toString();
+}
+
+} // namespace kv::bills

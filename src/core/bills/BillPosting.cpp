@@ -1,8 +1,9 @@
-#include "trade/BillPosting.h"
+#include "bills/BillPosting.h"
 
-#include "trade/BillStore.h"
+#include "admin/SysLog.h"
+#include "bills/BillStore.h"
 
-namespace kv::trade {
+namespace kv::bills {
 
 namespace {
 
@@ -45,8 +46,7 @@ void postStock(db::Database& db, const BillKind& kind, const QString& billCode, 
             {{QStringLiteral("sCode"), billCode}});
 }
 
-Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor,
-                  const ExtraPosting& extra)
+Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor)
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
@@ -56,13 +56,13 @@ Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCod
         != 1)
         return auditState(db, kind, code);
     postStock(db, kind, code, +1);
-    if (extra) extra(db, code, +1);
+    postBalances(db, kind, code, +1);
+    admin::writeSysLog(db, auditor, QStringLiteral("审核%1 %2").arg(kind.name, code));
     t.commit();
     return Outcome::Done;
 }
 
-Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor,
-                    const ExtraPosting& extra)
+Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor)
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
@@ -74,7 +74,8 @@ Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billC
     }
     if (isSettled(db, kind, code)) return Outcome::Settled;
     postStock(db, kind, code, -1);
-    if (extra) extra(db, code, -1);
+    postBalances(db, kind, code, -1);
+    admin::writeSysLog(db, auditor, QStringLiteral("去审%1 %2").arg(kind.name, code));
     t.commit();
     return Outcome::Done;
 }
@@ -86,15 +87,30 @@ bool isSettled(db::Database& db, const BillKind& kind, const QString& billCode)
                      {{QStringLiteral("sCode"), billCode.trimmed()}});
 }
 
-QStringList linesShortOfStock(Tdm& tdm, const BillKind& kind, int warehouse, const QList<BillLine>& lines)
+void postBalances(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
 {
-    QStringList out;
-    for (const BillLine& l : lines) {
-        const QString code = l.text(QStringLiteral("SpCode"));
-        if (code.isEmpty() || !l.has(kind.lineQtyColumn)) continue;
-        if (tdm.CheckStock(code, warehouse, l.money(kind.lineQtyColumn))) out << code;
+    for (const BalancePosting& b : kind.balances) {
+        const QString delta = QString::number(sign * b.sign);
+        db::Params p{{QStringLiteral("sCode"), billCode}};
+        if (b.scope == BalancePosting::Scope::Header) {
+            // The header names the row (the bank account, the partner) and carries the amount.
+            QString where = QStringLiteral("h.BillCode = :sCode");
+            if (!b.flagColumn.isEmpty())
+                where += QStringLiteral(" AND COALESCE(h.%1, FALSE) = %2").arg(b.flagColumn, b.flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ROUND(COALESCE(%2, 0) + %3 * (SELECT COALESCE(h.%4, 0) FROM %5 h WHERE h.BillCode = :sCode), 4) "
+                                   "WHERE %6 = (SELECT h.%7 FROM %5 h WHERE %8)")
+                        .arg(b.table, b.column, delta, b.amount, kind.code, b.keyColumn, b.keySource, where),
+                    p);
+        } else {
+            // Each document the lines of this type name moves by the sum of its lines.
+            p.insert(QStringLiteral("sType"), b.lineType);
+            db.exec(QStringLiteral("UPDATE %1 SET %2 = ROUND(COALESCE(%2, 0) + %3 * (SELECT COALESCE(SUM(l.%4), 0) FROM %5 l "
+                                   "WHERE l.BillCode = :sCode AND l.%6 = :sType AND l.%7 = %1.%8), 4) "
+                                   "WHERE %8 IN (SELECT l.%7 FROM %5 l WHERE l.BillCode = :sCode AND l.%6 = :sType)")
+                        .arg(b.table, b.column, delta, b.amount, kind.lineTable, b.lineTypeColumn, b.keySource, b.keyColumn),
+                    p);
+        }
     }
-    return out;
 }
 
-} // namespace kv::trade
+} // namespace kv::bills

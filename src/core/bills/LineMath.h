@@ -3,7 +3,7 @@
 
 #include <QString>
 
-namespace kv::trade {
+namespace kv::bills {
 
 // The number typed in a grid cell or field; text that is not a number counts as 0.
 Currency cellNumber(const QString& text);
@@ -22,4 +22,8 @@ DiscountedLine discountedLine(const QString& qty, const QString& price, const QS
 // An undiscounted line (stock bills): quantity × price in the money format.
 QString lineAmount(const QString& qty, const QString& price, const QString& moneyFormat);
 
-} // namespace kv::trade
+// A stored number in a display format, unless the format would change it: a bill saved
+// again must keep what was stored.
+QString shownNumber(Currency v, const QString& format);
+
+} // namespace kv::bills

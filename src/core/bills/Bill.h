@@ -6,7 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 
-namespace kv::trade {
+namespace kv::bills {
 
 // One line of a bill: its line number and the values of the kind's line columns
 // (BillKind::lineColumns), by column name. Amounts and quantities are Currency.
@@ -56,4 +56,4 @@ struct SaveResult {
     QString billCode; // the code the bill is stored under
 };
 
-} // namespace kv::trade
+} // namespace kv::bills

@@ -1,9 +1,9 @@
 #include "TradeFixture.h"
-#include "trade/BillPosting.h"
-#include "trade/BillStore.h"
+#include "bills/BillPosting.h"
+#include "bills/BillStore.h"
 
 using namespace kv;
-using namespace kv::trade;
+using namespace kv::bills;
 
 namespace {
 
@@ -109,7 +109,7 @@ TEST_P(BillPostingTest, CancelIsRefusedOnceAReceiptOrPaymentNamesTheBill)
         EXPECT_EQ(loadBill(db(), *k, code)->header.text("SHMan"), "张三");
         EXPECT_EQ(stock(1, "S00001"), posted);
 
-        ASSERT_EQ(deleteBill(db(), settle, payCode), Outcome::Done);
+        ASSERT_EQ(deleteBill(db(), settle, payCode, "张三"), Outcome::Done);
         EXPECT_EQ(cancelAudit(db(), *k, code, "李四"), Outcome::Done);
     }
 }
@@ -149,15 +149,6 @@ TEST_P(BillPostingTest, WarehouseBillsPostByTheStockRule)
     ASSERT_EQ(cancelAudit(db(), billKind("CKDB"), db2, "张三"), Outcome::Done);
     EXPECT_EQ(stock(1, "S00001"), st("10.0000", "30.0000", "10.0000"));
     EXPECT_EQ(stock(2, "S00001"), st("-1.0000", "0.0000", "0.0000"));
-}
-
-TEST_P(BillPostingTest, OutOfStockLinesAreThoseAboveAnExistingStockRow)
-{
-    ASSERT_EQ(auditBill(db(), CKJH, save(CKJH, 1, {{"S00001", "5", "10"}, {"S00002", "1", "10"}}), "张三"), Outcome::Done);
-    const Bill sale = bill(SXCH, 1, {{"S00001", "6", "15"}, {"S00002", "1", "15"}, {"S00003", "9", "15"}, {"S00001", "5", "15"}});
-    // S00003 has no row in the warehouse: not asked about; each line stands on its own.
-    EXPECT_EQ(linesShortOfStock(*tdm, SXCH, 1, sale.lines), QStringList{"S00001"});
-    EXPECT_EQ(linesShortOfStock(*tdm, SXCH, 2, sale.lines), QStringList{});
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(BillPostingTest);

@@ -1,9 +1,9 @@
 #include "db/schema/TableDef.h"
-#include "trade/BillKind.h"
+#include "bills/BillKind.h"
 
 #include <gtest/gtest.h>
 
-using namespace kv::trade;
+using namespace kv::bills;
 using kv::db::schema::findTable;
 
 namespace {

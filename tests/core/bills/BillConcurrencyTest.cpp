@@ -1,6 +1,6 @@
 #include "TradeFixture.h"
-#include "trade/BillPosting.h"
-#include "trade/BillStore.h"
+#include "bills/BillPosting.h"
+#include "bills/BillStore.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -10,7 +10,7 @@
 #include <thread>
 
 using namespace kv;
-using namespace kv::trade;
+using namespace kv::bills;
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include "DbFixture.h"
 #include "app/AppContext.h"
-#include "trade/Bill.h"
-#include "trade/BillKind.h"
+#include "bills/Bill.h"
+#include "bills/BillKind.h"
 
 #include <ostream>
 
@@ -22,9 +22,9 @@ protected:
     };
     // A bill of the kind for warehouse ck as the entry window hands it over: prices after
     // discount and amounts computed as the window does, lines numbered 1, 2, ...
-    trade::Bill bill(const trade::BillKind& kind, int ck, std::initializer_list<LineSpec> lines);
+    bills::Bill bill(const bills::BillKind& kind, int ck, std::initializer_list<LineSpec> lines);
     // Saves a new bill and returns its code.
-    QString save(const trade::BillKind& kind, int ck, std::initializer_list<LineSpec> lines);
+    QString save(const bills::BillKind& kind, int ck, std::initializer_list<LineSpec> lines);
 
     struct Stock {
         QString count, money, cosQty; // 4-decimal texts; empty when there is no row
@@ -36,10 +36,10 @@ protected:
     };
     Stock stock(int ck, const QString& code);
 
-    const trade::BillKind& CKJH = trade::billKind(QStringLiteral("CKJH"));
-    const trade::BillKind& CKTH = trade::billKind(QStringLiteral("CKTH"));
-    const trade::BillKind& SXCH = trade::billKind(QStringLiteral("SXCH"));
-    const trade::BillKind& SXTH = trade::billKind(QStringLiteral("SXTH"));
+    const bills::BillKind& CKJH = bills::billKind(QStringLiteral("CKJH"));
+    const bills::BillKind& CKTH = bills::billKind(QStringLiteral("CKTH"));
+    const bills::BillKind& SXCH = bills::billKind(QStringLiteral("SXCH"));
+    const bills::BillKind& SXTH = bills::billKind(QStringLiteral("SXTH"));
 
     app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30, 0))};
 };

@@ -1,8 +1,8 @@
-#include "trade/BillSearch.h"
+#include "bills/BillSearch.h"
 
 #include <stdexcept>
 
-namespace kv::trade {
+namespace kv::bills {
 
 namespace {
 
@@ -111,4 +111,4 @@ std::optional<Period> periodOfMonthItem(const QString& item, const QDate& curren
     return Period{QDate(year, 7, 1), QDate(year, 12, 31)};
 }
 
-} // namespace kv::trade
+} // namespace kv::bills

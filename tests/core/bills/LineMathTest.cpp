@@ -1,8 +1,8 @@
-#include "trade/LineMath.h"
+#include "bills/LineMath.h"
 
 #include <gtest/gtest.h>
 
-using namespace kv::trade;
+using namespace kv::bills;
 
 namespace {
 

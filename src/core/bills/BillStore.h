@@ -1,13 +1,14 @@
 #pragma once
 #include "db/Tdm.h"
-#include "trade/Bill.h"
-#include "trade/BillKind.h"
+#include "bills/Bill.h"
+#include "bills/BillKind.h"
 
 #include <optional>
 
-namespace kv::trade {
+namespace kv::bills {
 
-// Saving, loading and deleting bills of any kind, in one transaction each. The header
+// Saving, loading and deleting bills of any kind, in one transaction each, each change
+// written to the operation log (SysLog) with the operator who made it. The header
 // totals (BillMoney, BillQty, the receipt's GetedMoney) are summed from the lines here,
 // so a stored bill always agrees with its stored lines.
 
@@ -15,6 +16,9 @@ namespace kv::trade {
 // window showed. A number another client stored meanwhile is passed over for the next
 // free one. The operator of tdm is the bill's OperMan.
 SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill);
+
+// A new bill (saveNewBill) or a changed one (saveEditedBill).
+SaveResult saveBill(Tdm& tdm, const BillKind& kind, const Bill& bill, bool isNew);
 
 // Rewrites the header and the lines of a stored bill that is still unaudited: lines the
 // bill no longer has (deleted from the grid or emptied) are removed with it. Refuses
@@ -28,14 +32,15 @@ Bill toBill(const BillKind& kind, const StoredBill& stored);
 // Audited or NotAudited for a stored bill, NotFound when there is none.
 Outcome auditState(db::Database& db, const BillKind& kind, const QString& billCode);
 
-// Deletes an unaudited bill with its lines; Audited and NotFound refuse.
-Outcome deleteBill(db::Database& db, const BillKind& kind, const QString& billCode);
+// Deletes an unaudited bill with its lines and logs it as done by `who`; Audited and
+// NotFound refuse.
+Outcome deleteBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& who);
 
 // "更新发票号码": FpCode and IsFp of a trade bill, audited or not.
-Outcome updateInvoice(db::Database& db, const BillKind& kind, const QString& billCode, const QString& fpCode);
+Outcome updateInvoice(db::Database& db, const BillKind& kind, const QString& billCode, const QString& fpCode, const QString& who);
 
 // The value a header or line column is stored with: text trimmed, amounts as Currency
 // (empty is 0), booleans, dates; by the column's type in the account-set schema.
 QVariant columnValue(const QString& table, const QString& column, const QVariant& value);
 
-} // namespace kv::trade
+} // namespace kv::bills

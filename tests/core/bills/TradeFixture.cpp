@@ -1,11 +1,11 @@
 #include "TradeFixture.h"
 
-#include "trade/BillStore.h"
+#include "bills/BillStore.h"
 
 namespace kv::test {
 
-using trade::Bill;
-using trade::BillLine;
+using bills::Bill;
+using bills::BillLine;
 
 void TradeTest::SetUp()
 {
@@ -24,7 +24,7 @@ void TradeTest::SetUp()
     d.exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice) VALUES ('K00002', '乙客户', 1)");
 }
 
-Bill TradeTest::bill(const trade::BillKind& kind, int ck, std::initializer_list<LineSpec> lines)
+Bill TradeTest::bill(const bills::BillKind& kind, int ck, std::initializer_list<LineSpec> lines)
 {
     Bill b;
     const bool purchase = kind.settleLineTable == QLatin1String("JHFK_2");
@@ -63,9 +63,9 @@ Bill TradeTest::bill(const trade::BillKind& kind, int ck, std::initializer_list<
     return b;
 }
 
-QString TradeTest::save(const trade::BillKind& kind, int ck, std::initializer_list<LineSpec> lines)
+QString TradeTest::save(const bills::BillKind& kind, int ck, std::initializer_list<LineSpec> lines)
 {
-    return trade::saveNewBill(*tdm, kind, bill(kind, ck, lines)).billCode;
+    return bills::saveNewBill(*tdm, kind, bill(kind, ck, lines)).billCode;
 }
 
 TradeTest::Stock TradeTest::stock(int ck, const QString& code)

@@ -1,12 +1,12 @@
 #pragma once
 #include "db/Database.h"
-#include "trade/BillKind.h"
+#include "bills/BillKind.h"
 
 #include <QDate>
 #include <QStringList>
 #include <optional>
 
-namespace kv::trade {
+namespace kv::bills {
 
 // Filter of a bill list by audit state. bsOver / bsNotOver are offered by no window;
 // on trade bills they select settled and open bills.
@@ -55,4 +55,4 @@ std::optional<Period> periodOfYearItem(const QString& item, const QDate& current
 // The period a month item selects, always in the year of currentBegin.
 std::optional<Period> periodOfMonthItem(const QString& item, const QDate& currentBegin);
 
-} // namespace kv::trade
+} // namespace kv::bills

@@ -1,9 +1,9 @@
 #include "TradeFixture.h"
-#include "trade/BillPosting.h"
-#include "trade/BillStore.h"
+#include "bills/BillPosting.h"
+#include "bills/BillStore.h"
 
 using namespace kv;
-using namespace kv::trade;
+using namespace kv::bills;
 
 namespace {
 
@@ -100,13 +100,13 @@ TEST_P(BillStoreTest, AuditedOrDeletedBillsRefuseEditAndDelete)
     Bill edited = toBill(SXCH, *before);
     edited.lines.clear();
     EXPECT_EQ(saveEditedBill(*tdm, SXCH, edited).outcome, Outcome::Audited);
-    EXPECT_EQ(deleteBill(db(), SXCH, code), Outcome::Audited);
+    EXPECT_EQ(deleteBill(db(), SXCH, code, "张三"), Outcome::Audited);
     EXPECT_EQ(loadBill(db(), SXCH, code)->lines.size(), 1);
 
     ASSERT_EQ(cancelAudit(db(), SXCH, code, "张三"), Outcome::Done);
-    EXPECT_EQ(deleteBill(db(), SXCH, code), Outcome::Done);
+    EXPECT_EQ(deleteBill(db(), SXCH, code, "张三"), Outcome::Done);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH_2").toInt(), 0);
-    EXPECT_EQ(deleteBill(db(), SXCH, code), Outcome::NotFound);
+    EXPECT_EQ(deleteBill(db(), SXCH, code, "张三"), Outcome::NotFound);
     EXPECT_EQ(saveEditedBill(*tdm, SXCH, toBill(SXCH, *before)).outcome, Outcome::NotFound);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH_2").toInt(), 0);
 }
@@ -115,13 +115,13 @@ TEST_P(BillStoreTest, InvoiceNumberIsUpdatedOnAuditedBillsToo)
 {
     const QString code = save(CKTH, 1, {{"S00001", "1", "10"}});
     auditBill(db(), CKTH, code, "张三");
-    EXPECT_EQ(updateInvoice(db(), CKTH, code, " FP9 "), Outcome::Done);
+    EXPECT_EQ(updateInvoice(db(), CKTH, code, " FP9 ", "张三"), Outcome::Done);
     auto h = loadBill(db(), CKTH, code)->header;
     EXPECT_EQ(h.text("FpCode"), "FP9");
     EXPECT_TRUE(h.boolean("IsFp"));
-    updateInvoice(db(), CKTH, code, "");
+    updateInvoice(db(), CKTH, code, "", "张三");
     EXPECT_FALSE(loadBill(db(), CKTH, code)->header.boolean("IsFp"));
-    EXPECT_EQ(updateInvoice(db(), CKTH, "TH.nothing", "x"), Outcome::NotFound);
+    EXPECT_EQ(updateInvoice(db(), CKTH, "TH.nothing", "x", "张三"), Outcome::NotFound);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(BillStoreTest);

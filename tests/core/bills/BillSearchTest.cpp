@@ -1,10 +1,10 @@
 #include "TradeFixture.h"
-#include "trade/BillPosting.h"
-#include "trade/BillSearch.h"
-#include "trade/BillStore.h"
+#include "bills/BillPosting.h"
+#include "bills/BillSearch.h"
+#include "bills/BillStore.h"
 
 using namespace kv;
-using namespace kv::trade;
+using namespace kv::bills;
 
 namespace {
 

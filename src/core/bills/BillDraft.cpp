@@ -1,0 +1,369 @@
+#include "bills/BillDraft.h"
+
+#include "app/AppContext.h"
+#include "bills/BillStore.h"
+#include "bills/LineMath.h"
+#include "db/Tdm.h"
+
+namespace kv::bills {
+
+namespace {
+
+const QString kSpCode = QStringLiteral("SpCode");
+
+QString formatOf(const Tdm& tdm, CellFormat f)
+{
+    switch (f) {
+    case CellFormat::Price: return tdm.settings.priceFormat();
+    case CellFormat::Count: return tdm.settings.countFormat();
+    case CellFormat::Money: return tdm.settings.moneyFormat();
+    default: return {};
+    }
+}
+
+// A number typed in a cell: nullopt for text that is not a plain number ("1.2.3", "-").
+std::optional<Currency> number(const QString& text) { return Currency::parse(text.trimmed()); }
+
+} // namespace
+
+BillDraft::BillDraft(Tdm& tdm, const BillKind& kind, int lineCount) : m_tdm(&tdm), m_kind(&kind), m_slots(lineCount)
+{
+    clearLines();
+}
+
+int BillDraft::warehouseOf(const QString& column) const
+{
+    bool ok = false;
+    const int id = m_header.value(column).toString().section(QLatin1Char(')'), 0, 0).trimmed().toInt(&ok);
+    return ok ? id : 0;
+}
+
+void BillDraft::setWarehouse(const QString& column, int id, const QString& name)
+{
+    m_header.insert(column, id > 0 ? QVariant(id) : QVariant());
+    // A transfer keeps the names of both warehouses with their IDs.
+    if (column == QLatin1String("InCK") || column == QLatin1String("OutCK")) m_header.insert(column + QStringLiteral("Name"), name);
+}
+
+void BillDraft::newBill()
+{
+    m_new = true;
+    m_header.clear();
+    m_partner = DraftPartner();
+    m_billCode = m_tdm->GetBillCode(m_kind->code, QStringLiteral("BillCode"), m_kind->prefix);
+    m_header.insert(QStringLiteral("dDate"), app::Clock::today());
+    m_header.insert(m_kind->personColumn, m_tdm->settings.defaultEmployee());
+    if (!m_kind->warehouseColumn.isEmpty()) {
+        const QString ck = m_tdm->GetDefaultCK();
+        if (!ck.isEmpty()) setWarehouse(m_kind->warehouseColumn, ck.section(QLatin1Char(')'), 0, 0).toInt(), ck.section(QLatin1Char(')'), 1));
+    }
+    if (m_kind->discounted) m_header.insert(QStringLiteral("NotGetMoney"), QVariant::fromValue(Currency()));
+    clearLines();
+}
+
+void BillDraft::load(const StoredBill& stored)
+{
+    m_new = false;
+    m_header.clear();
+    m_partner = DraftPartner();
+    const Bill b = bills::toBill(*m_kind, stored);
+    m_billCode = b.BillCode;
+    m_header = b.header;
+    if (!m_kind->partnerColumn.isEmpty()) {
+        m_partner.code = b.text(m_kind->partnerColumn);
+        m_partner.name = b.text(m_kind->partnerNameColumn);
+        m_partner.address = b.text(QStringLiteral("UnitAddr"));
+        m_partner.phone = b.text(QStringLiteral("UnitPhone"));
+        m_partner.contact = b.text(QStringLiteral("UnitMan"));
+        // Editing proposes no discount of its own for new lines.
+        m_partner.discount = Currency::fromInt(1);
+    }
+    const int last = stored.lines.isEmpty() ? 0 : stored.lines.last().integer(QStringLiteral("SH"));
+    clearLines(last + 1 - int(stored.lines.size()));
+    if (m_slots == 0) m_lines.clear();
+    int index = 0;
+    for (const db::Row& r : stored.lines) {
+        if (m_slots == 0) m_lines.append(DraftLine());
+        DraftLine& l = m_lines[index++];
+        l.SH = r.integer(QStringLiteral("SH"));
+        for (const EntryColumn& c : m_kind->entryColumns) {
+            const QVariant v = r.value(c.column);
+            if (c.format == CellFormat::Text) l.cells.insert(c.column, v.toString().trimmed());
+            else if (c.format == CellFormat::Plain) l.cells.insert(c.column, Currency::fromVariant(v).toString());
+            else l.cells.insert(c.column, shownNumber(Currency::fromVariant(v), formatOf(*m_tdm, c.format)));
+        }
+    }
+    for (int i = index; i < m_lines.size(); ++i) m_lines[i].SH = last + i - index + 1;
+}
+
+bool BillDraft::setPartner(const QString& code)
+{
+    auto r = m_tdm->con().firstRow(QStringLiteral("SELECT CusCode, CusName, CusAddr, CusPrice, CusPhone, YsMoney, YfMoney, CusMan "
+                                                  "FROM ZlCustom WHERE CusCode=:sCode"),
+                                   {{QStringLiteral("sCode"), code.trimmed()}});
+    if (!r) return false;
+    m_partner.code = r->text(QStringLiteral("CusCode"));
+    m_partner.name = r->text(QStringLiteral("CusName"));
+    m_partner.address = r->text(QStringLiteral("CusAddr"));
+    m_partner.phone = r->text(QStringLiteral("CusPhone"));
+    m_partner.contact = r->text(QStringLiteral("CusMan"));
+    m_partner.discount = r->money(QStringLiteral("CusPrice"));
+    m_partner.receivable = r->money(QStringLiteral("YsMoney"));
+    m_partner.payable = r->money(QStringLiteral("YfMoney"));
+    if (m_kind->partnerColumn.isEmpty()) return true;
+    m_header.insert(m_kind->partnerColumn, m_partner.code);
+    m_header.insert(m_kind->partnerNameColumn, m_partner.name);
+    if (m_kind->family == BillFamily::Trade) {
+        m_header.insert(QStringLiteral("UnitAddr"), m_partner.address);
+        m_header.insert(QStringLiteral("UnitPhone"), m_partner.phone);
+        m_header.insert(QStringLiteral("UnitMan"), m_partner.contact);
+    }
+    return true;
+}
+
+// ---- lines ----
+
+void BillDraft::setCell(int index, const QString& column, const QString& text)
+{
+    while (m_slots == 0 && index >= m_lines.size()) {
+        m_lines.append(DraftLine());
+        m_lines.last().SH = m_lines.size() > 1 ? m_lines[m_lines.size() - 2].SH + 1 : 1;
+    }
+    if (index < 0 || index >= m_lines.size()) return;
+    m_lines[index].cells.insert(column, text);
+    recalcLine(index);
+}
+
+void BillDraft::clearLines(int first)
+{
+    m_lines.clear();
+    for (int i = 0; i < m_slots; ++i) m_lines.append(DraftLine{first + i, {}});
+}
+
+void BillDraft::addLine()
+{
+    m_lines.append(DraftLine{m_lines.isEmpty() ? 1 : m_lines.last().SH + 1, {}});
+    if (m_slots > 0) ++m_slots;
+}
+
+void BillDraft::removeLine(int index)
+{
+    if (index < 0 || index >= m_lines.size()) return;
+    m_lines.removeAt(index);
+    if (m_slots > 0) {
+        int next = 1;
+        for (const DraftLine& l : m_lines) next = std::max(next, l.SH + 1);
+        m_lines.append(DraftLine{next, {}});
+    }
+}
+
+int BillDraft::firstEmptyLine()
+{
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (!m_lines[i].has(keyColumn())) return i;
+    if (m_slots > 0) return -1;
+    m_lines.append(DraftLine{m_lines.isEmpty() ? 1 : m_lines.last().SH + 1, {}});
+    return int(m_lines.size()) - 1;
+}
+
+int BillDraft::lineWithCode(const QString& code, int except) const
+{
+    if (code.trimmed().isEmpty()) return -1;
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (i != except && m_lines[i].text(kSpCode) == code.trimmed()) return i;
+    return -1;
+}
+
+RuleResult BillDraft::fillLine(int index, const db::Row& goods)
+{
+    const QString code = goods.text(kSpCode);
+    QString bookQty;
+    if (m_kind->family == BillFamily::Stocktake) {
+        // Goods are counted only where the warehouse already keeps them.
+        auto stock = m_tdm->con().firstRow(QStringLiteral("SELECT SpCount FROM StockInfo WHERE SpCode=:sCode AND StockID=:iID"),
+                                           {{QStringLiteral("sCode"), code}, {QStringLiteral("iID"), warehouse()}});
+        if (!stock) return RuleResult::refuse(kSpCode, QStringLiteral("该仓库下没有此商品存在。"));
+        bookQty = stock->money(QStringLiteral("SpCount")).toString();
+    }
+    DraftLine& l = m_lines[index];
+    const int sh = l.SH;
+    l = DraftLine{sh, {}};
+    for (const char* c : {"SpCode", "SpName", "SpColor", "SpKg", "SpDw"})
+        l.cells.insert(QString::fromLatin1(c), goods.text(QString::fromLatin1(c)));
+    l.cells.insert(QStringLiteral("SpNote"), goods.text(QStringLiteral("SpNote")));
+    if (m_kind->family == BillFamily::Stocktake) {
+        l.cells.insert(QStringLiteral("SpSysQty"), bookQty);
+        return RuleResult::ok();
+    }
+    l.cells.insert(QStringLiteral("SpQty"), QStringLiteral("1"));
+    Currency price;
+    switch (m_kind->price) {
+    case PriceSource::PurchaseOrCost:
+        // Always the bill's own warehouse: a line priced from no warehouse would come in at 0
+        // and dilute the cost price.
+        price = m_tdm->settings.costPriceDefaults() ? m_tdm->GetCosPrice(code, warehouse()) : goods.money(QStringLiteral("SpPrice"));
+        break;
+    case PriceSource::Purchase: price = goods.money(QStringLiteral("SpPrice")); break;
+    case PriceSource::Sale: price = goods.money(QStringLiteral("SpOutPrice")); break;
+    case PriceSource::None: break;
+    }
+    l.cells.insert(QStringLiteral("SpPrice"), price.toString());
+    if (m_kind->discounted) l.cells.insert(QStringLiteral("JK"), m_partner.discount.toString());
+    recalcLine(index);
+    return RuleResult::ok();
+}
+
+RuleResult BillDraft::fillGoods(int index, const QList<db::Row>& goods)
+{
+    // A stocktaking counts each goods once, the line it is chosen on included.
+    const int except = m_kind->family == BillFamily::Stocktake ? -1 : index;
+    for (const db::Row& g : goods) {
+        const QString code = g.text(kSpCode);
+        if (lineWithCode(code, except) >= 0)
+            return RuleResult::refuse(kSpCode, QStringLiteral("表格中已存在相同编码的货品信息，请重新选择。编码：") + code);
+    }
+    RuleResult passedOver;
+    for (const db::Row& g : goods) {
+        const int target = goods.size() == 1 && index >= 0 ? index : firstEmptyLine();
+        if (target < 0 || target >= m_lines.size())
+            return RuleResult::refuse(kSpCode, m_kind->family == BillFamily::Stocktake
+                                                   ? QStringLiteral("表格行不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。")
+                                                   : QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"));
+        // Goods the warehouse does not keep are passed over; the others are still counted.
+        if (const RuleResult r = fillLine(target, g); r && !passedOver) passedOver = r.atLine(target);
+    }
+    return passedOver;
+}
+
+RuleResult BillDraft::scanGoods(const db::Row& goods)
+{
+    const int existing = lineWithCode(goods.text(kSpCode));
+    if (existing >= 0) {
+        const QString qtyColumn = m_kind->family == BillFamily::Stocktake ? QStringLiteral("SpPDQty") : QStringLiteral("SpQty");
+        setCell(existing, qtyColumn, (number(cell(existing, qtyColumn)).value_or(Currency()) + Currency::fromInt(1)).toString());
+        return RuleResult::ok();
+    }
+    const int target = firstEmptyLine();
+    // A full grid keeps its lines: the scanned goods go on the next bill.
+    if (target < 0)
+        return RuleResult::refuse(kSpCode, QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"));
+    return fillLine(target, goods).atLine(target);
+}
+
+void BillDraft::recalcLine(int index)
+{
+    DraftLine& l = m_lines[index];
+    const auto& s = m_tdm->settings;
+    switch (m_kind->lineRule) {
+    case LineRule::Discounted:
+        if (l.has(kSpCode) && l.has(QStringLiteral("SpQty")) && l.has(QStringLiteral("SpPrice")) && l.has(QStringLiteral("JK"))) {
+            const DiscountedLine d = discountedLine(l.text(QStringLiteral("SpQty")), l.text(QStringLiteral("SpPrice")),
+                                                    l.text(QStringLiteral("JK")), s.priceFormat(), s.moneyFormat());
+            l.cells.insert(QStringLiteral("JKPrice"), d.jkPrice);
+            l.cells.insert(QStringLiteral("SpMoney"), d.amount);
+        }
+        break;
+    case LineRule::Priced:
+        if (l.has(kSpCode) && l.has(QStringLiteral("SpName")) && l.has(QStringLiteral("SpQty")) && l.has(QStringLiteral("SpPrice")))
+            l.cells.insert(QStringLiteral("SpMoney"), lineAmount(l.text(QStringLiteral("SpQty")), l.text(QStringLiteral("SpPrice")), s.priceFormat()));
+        break;
+    case LineRule::Difference:
+        if (l.has(kSpCode) && l.has(QStringLiteral("SpName")) && l.has(QStringLiteral("SpPDQty")) && l.has(QStringLiteral("SpSysQty")))
+            l.cells.insert(QStringLiteral("SpQty"),
+                           (cellNumber(l.text(QStringLiteral("SpPDQty"))) - cellNumber(l.text(QStringLiteral("SpSysQty")))).format(s.countFormat()));
+        break;
+    case LineRule::Entered: break;
+    }
+}
+
+bool BillDraft::isStored(const DraftLine& l) const
+{
+    for (const QString& c : m_kind->storedWhen)
+        if (!l.has(c)) return false;
+    return true;
+}
+
+BillDraft::Totals BillDraft::totals() const
+{
+    Totals t;
+    for (const DraftLine& l : m_lines) {
+        if (!isStored(l)) continue;
+        if (!m_kind->lineMoneyColumn.isEmpty()) t.money += cellNumber(l.text(m_kind->lineMoneyColumn));
+        if (!m_kind->totalQtyColumn.isEmpty()) t.qty += cellNumber(l.text(m_kind->lineQtyColumn));
+    }
+    return t;
+}
+
+RuleResult BillDraft::check(const Answers& answers) const
+{
+    if (m_billCode.isEmpty()) return RuleResult::refuse(QStringLiteral("BillCode"), QStringLiteral("单据编号不能为空。"));
+    if (headerText(m_kind->personColumn).isEmpty()) return RuleResult::refuse(m_kind->personColumn, QStringLiteral("请选择经手人。"));
+    for (const RequiredColumn& r : m_kind->required) {
+        const bool warehouseColumn = r.column == QLatin1String("CKid") || r.column == QLatin1String("InCK") || r.column == QLatin1String("OutCK")
+                                     || r.column == QLatin1String("BankID");
+        if (warehouseColumn ? warehouseOf(r.column) == 0 : headerText(r.column).isEmpty()) return RuleResult::refuse(r.column, r.message);
+    }
+    if (m_kind->family == BillFamily::Transfer && warehouseOf(QStringLiteral("InCK")) == warehouseOf(QStringLiteral("OutCK")))
+        return RuleResult::refuse(QStringLiteral("InCK"), m_kind->texts.sameWarehouse);
+    if (m_kind->refuseTakenCode && m_new && m_tdm->HaveValue(m_kind->code, QStringLiteral("BillCode"), m_billCode))
+        return RuleResult::refuse(QStringLiteral("BillCode"), m_kind->texts.takenCode);
+
+    // Every line with goods (or a document, or a fee item) must be complete; a number that
+    // is not a number counts as missing, so it can never be stored as 0.
+    bool any = false;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const DraftLine& l = m_lines[i];
+        if (!l.has(keyColumn())) continue;
+        for (const QString& c : m_kind->completeColumns) {
+            const int at = m_kind->entryIndex(c);
+            const bool numeric = at > 0 && m_kind->entryColumns[at - 1].numeric();
+            if (!l.has(c) || (numeric && !number(l.text(c)))) return RuleResult::refuse(c, m_kind->texts.incompleteLines).atLine(i);
+        }
+        any = any || isStored(l);
+    }
+    if (!any) return RuleResult::refuse(keyColumn(), m_kind->texts.incompleteLines);
+
+    if (!m_kind->advanceFlagColumn.isEmpty() && header(m_kind->advanceFlagColumn).toBool()) {
+        const Currency balance = m_kind->advanceBalanceColumn == QLatin1String("YsMoney") ? m_partner.receivable : m_partner.payable;
+        if (totals().money > balance) return RuleResult::refuse(m_kind->advanceFlagColumn, m_kind->texts.noAdvance);
+    }
+    if (m_kind->askOutOfStock && m_tdm->settings.askOutOfStock()) {
+        for (int i = 0; i < m_lines.size(); ++i) {
+            const DraftLine& l = m_lines[i];
+            const QString code = l.text(kSpCode);
+            if (code.isEmpty() || !l.has(m_kind->lineQtyColumn) || answers.contains(outOfStockKey(code))) continue;
+            if (m_tdm->CheckStock(code, warehouse(), cellNumber(l.text(m_kind->lineQtyColumn))))
+                return RuleResult::ask(outOfStockKey(code),
+                                       QStringLiteral("商品【") + code + QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"))
+                    .atLine(i);
+        }
+    }
+    return RuleResult::ok();
+}
+
+Bill BillDraft::toBill() const
+{
+    Bill b;
+    b.BillCode = m_billCode;
+    for (const QString& c : m_kind->enteredColumns()) b.header.insert(c, m_header.value(c));
+    for (const DraftLine& l : m_lines) {
+        if (!isStored(l)) continue;
+        BillLine out;
+        out.SH = l.SH;
+        for (const QString& c : m_kind->lineColumns) out.values.insert(c, l.cells.value(c).trimmed());
+        b.lines.append(out);
+    }
+    return b;
+}
+
+std::optional<db::Row> goodsByCode(db::Database& db, const QString& code)
+{
+    return db.firstRow(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode=:sCode"), {{QStringLiteral("sCode"), code.trimmed()}});
+}
+
+QList<db::Row> goodsByBarcode(db::Database& db, const QString& barcode)
+{
+    return db.rows(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpSN=:sSN"), {{QStringLiteral("sSN"), barcode.trimmed()}});
+}
+
+} // namespace kv::bills

@@ -1,0 +1,134 @@
+#pragma once
+#include "bills/Bill.h"
+#include "bills/BillKind.h"
+#include "common/RuleResult.h"
+#include "db/Database.h"
+#include "db/Row.h"
+
+#include <QHash>
+#include <QList>
+#include <QVariantMap>
+
+namespace kv { class Tdm; }
+
+namespace kv::bills {
+
+// One line of a bill being entered: its line number and its cells as typed or shown, by
+// line column.
+struct DraftLine {
+    int SH = 0;
+    QHash<QString, QString> cells;
+
+    QString text(const QString& column) const { return cells.value(column).trimmed(); }
+    bool has(const QString& column) const { return !text(column).isEmpty(); }
+};
+
+// The partner a bill names, as its record holds it when chosen.
+struct DraftPartner {
+    QString code, name, address, phone, contact;
+    Currency discount = Currency::fromInt(1); // CusPrice: the discount proposed for new lines
+    Currency receivable, payable;             // YsMoney, YfMoney: the advance balances
+};
+
+// A bill being entered, whoever enters it: the entry window shows it, the command line
+// and imports fill it from records. It owns the header and the lines, fills lines from
+// goods by one rule, works out what follows from what is typed, and checks the whole
+// before it is saved; it shows nothing and writes nothing.
+class BillDraft {
+public:
+    // lineCount: the lines the bill may hold (the entry grid's fifty); 0: as many as filled.
+    // (Not named "slots": Qt defines that word away.)
+    BillDraft(Tdm& tdm, const BillKind& kind, int lineCount = 0);
+
+    const BillKind& kind() const { return *m_kind; }
+    Tdm& tdm() const { return *m_tdm; }
+
+    // ---- header ----
+    // A new bill: the next number, today, the default handler and warehouse, nothing else.
+    void newBill();
+    // A stored bill, with its numbers in the display formats (unless a format would change
+    // them) and its lines numbered as stored; further lines are numbered after the last.
+    void load(const StoredBill& stored);
+    bool isNew() const { return m_new; }
+    QString billCode() const { return m_billCode; }
+    void setBillCode(const QString& code) { m_billCode = code.trimmed(); }
+
+    QVariant header(const QString& column) const { return m_header.value(column); }
+    QString headerText(const QString& column) const { return m_header.value(column).toString().trimmed(); }
+    void setHeader(const QString& column, const QVariant& value) { m_header.insert(column, value); }
+    // The ID of a warehouse column (CKid, InCK, OutCK); 0 when none is chosen.
+    int warehouseOf(const QString& column) const;
+    // The warehouse lines are filled from and checked against.
+    int warehouse() const { return m_kind->warehouseColumn.isEmpty() ? 0 : warehouseOf(m_kind->warehouseColumn); }
+    // Chooses a warehouse by ID: its column and, for a transfer, its name column.
+    void setWarehouse(const QString& column, int id, const QString& name = {});
+
+    // Chooses the partner by code: its name, address, phone and contact go into the header,
+    // its discount becomes the discount of lines filled afterwards. False when there is none.
+    bool setPartner(const QString& code);
+    const DraftPartner& partner() const { return m_partner; }
+
+    // ---- lines ----
+    int lineCount() const { return int(m_lines.size()); }
+    const DraftLine& line(int index) const { return m_lines[index]; }
+    QString cell(int index, const QString& column) const { return m_lines.value(index).text(column); }
+    // Sets a cell as typed and works out what follows from it on that line.
+    void setCell(int index, const QString& column, const QString& text);
+    // One more line at the end, numbered after the last.
+    void addLine();
+    // Empties every line and numbers them from `first`.
+    void clearLines(int first = 1);
+    // Removes a line; the lines below move up with their numbers, one empty line is
+    // added at the end numbered after the last.
+    void removeLine(int index);
+    // The first line without goods; with unlimited slots a new line is added. -1 when full.
+    int firstEmptyLine();
+    // The line that holds the goods code, except `except`; -1 when none.
+    int lineWithCode(const QString& code, int except = -1) const;
+
+    // Fills goods chosen in the goods dialog (several at once): one goods into `index`,
+    // several into the first empty lines. Goods already on another line refuse the whole
+    // choice; when the lines run out the goods that fit stay and the rest is refused.
+    RuleResult fillGoods(int index, const QList<db::Row>& goods);
+    // A scanned barcode's goods: a line that holds them counts one more, otherwise they
+    // fill the first empty line.
+    RuleResult scanGoods(const db::Row& goods);
+
+    // ---- totals and checks ----
+    struct Totals {
+        Currency qty, money;
+    };
+    Totals totals() const;
+    // The bill's checks in the order the windows make them: the first refusal, or the
+    // first question (the out-of-stock question) not among `answers`.
+    RuleResult check(const Answers& answers = {}) const;
+    // The question key that answers the out-of-stock question of one goods code.
+    static QString outOfStockKey(const QString& code) { return QStringLiteral("outOfStock:") + code; }
+
+    // The bill as it is stored: the entered header and the lines that hold what a stored
+    // line needs, in grid order.
+    Bill toBill() const;
+
+private:
+    // Fills one line from goods: texts, quantity 1, the kind's price, the partner's discount,
+    // the goods' remark; the book quantity of a stocktaking.
+    RuleResult fillLine(int index, const db::Row& goods);
+    void recalcLine(int index);
+    bool isStored(const DraftLine& l) const;
+    QString keyColumn() const { return m_kind->entryColumns.value(0).column; }
+
+    Tdm* m_tdm;
+    const BillKind* m_kind;
+    int m_slots;
+    bool m_new = true;
+    QString m_billCode;
+    QVariantMap m_header;
+    DraftPartner m_partner;
+    QList<DraftLine> m_lines;
+};
+
+// The goods of ZlSpInfo with that code or barcode, for the rules that fill lines.
+std::optional<db::Row> goodsByCode(db::Database& db, const QString& code);
+QList<db::Row> goodsByBarcode(db::Database& db, const QString& barcode);
+
+} // namespace kv::bills

@@ -1,0 +1,190 @@
+#pragma once
+#include "bills/BillTexts.h"
+#include "grid/GridColumn.h"
+#include "reports/BillType.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kv::bills {
+
+// The shapes bills come in; the save, load, audit and list code reads what differs
+// between them from BillKind, never from the family itself.
+enum class BillFamily {
+    Trade,      // CKJH CKTH SXCH SXTH: partner, settlement, discounted lines
+    Stock,      // SPRK SPCK: in/out type, plain priced lines
+    Stocktake,  // KCPD: counted and book quantities, no amounts
+    Transfer,   // CKDB: two warehouses
+    Settle,     // SXSK JHFK: lines name the trade bills they settle
+    Fee,        // SRDJ ZCDJ: lines are fee items
+};
+
+// How one audited bill moves the stock row of one warehouse: each sign is +1, -1 or 0
+// and applies to the line quantity (SpCount, SpCosQty) or the line amount (SpMoney).
+// Cancelling applies the opposite signs.
+struct StockPosting {
+    QString warehouseColumn; // the header column naming the warehouse: CKid, InCK, OutCK
+    int count = 0;           // SpCount  ± q
+    int money = 0;           // SpMoney  ± m
+    int cosQty = 0;          // SpCosQty ± q
+};
+
+// How one audited money bill moves a balance kept in another table: the column `column`
+// of the row of `table` whose `keyColumn` equals the bill's `keySource` grows by sign × the
+// bill's `amount`. A header posting reads keySource and amount from the header (the bank
+// account's BankMoney by the bill total); a line posting from each line whose
+// `lineTypeColumn` holds `lineType` (the settled document's GetedMoney by the line's
+// amount). `flagColumn`, when set, is a header flag the posting needs to be `flag` (the
+// receipt settled from the advance balance posts to the partner, otherwise to the bank).
+// Cancelling applies the opposite sign.
+struct BalancePosting {
+    enum class Scope { Header, Line };
+    Scope scope = Scope::Header;
+    QString table;
+    QString column;
+    QString keyColumn;
+    QString keySource;
+    QString amount;
+    int sign = +1;
+    QString flagColumn;
+    bool flag = true;
+    QString lineTypeColumn;
+    QString lineType;
+};
+
+// How a line's own columns follow from each other.
+enum class LineRule {
+    Discounted, // JKPrice = SpPrice × JK (price format); SpMoney = SpQty × JKPrice as written (money format)
+    Priced,     // SpMoney = SpQty × SpPrice (price format)
+    Difference, // SpQty = SpPDQty − SpSysQty (count format)
+    Entered,    // nothing derived: every amount is typed
+};
+
+// Where the price of a line filled from goods comes from. The same rule serves every way
+// a line gets its goods: the goods dialog, a keyword, a scanned barcode, a record of the
+// command line or of an import.
+enum class PriceSource {
+    None,            // the kind keeps no price
+    PurchaseOrCost,  // the cost price in the bill's warehouse with IfCosPrice, otherwise SpPrice
+    Purchase,        // SpPrice
+    Sale,            // SpOutPrice
+};
+
+// How a grid cell shows its number.
+enum class CellFormat { Text, Plain, Price, Count, Money };
+
+// One column of the entry grid after the line number: the line column it edits, its title,
+// width, whether the operator types into it and how it is shown.
+struct EntryColumn {
+    QString column;
+    QString title;
+    int width = 80;
+    bool editable = false;
+    CellFormat format = CellFormat::Text;
+    bool numeric() const { return format != CellFormat::Text; }
+};
+
+// A header column the bill cannot be saved without, with the warning that names it.
+struct RequiredColumn {
+    QString column;
+    QString message;
+};
+
+// One searchable column of a bill list (TFieldObj): its column and its title.
+struct TFieldObj {
+    QString FEnName;
+    QString FChName;
+};
+
+// Everything that tells one bill kind from another, as data.
+struct BillKind {
+    QString code;            // the kind and its header table: "CKJH"
+    QString lineTable;       // "CKJH_2"
+    QString prefix;          // bill-number prefix for GetBillCode: "JH."
+    QString kindText;        // two-letter kind of the entry windows: "JH"
+    QString name;            // "采购入库单"
+    BillFamily family = BillFamily::Trade;
+    QString menuItem;        // the main-menu item whose rights guard the list and the entry window
+    TBillType report = btCKJH; // the printed form
+    BillTexts texts;         // captions and messages of the windows, word for word
+
+    QString personColumn;    // handling employee: JhMan
+    QString noteColumn;      // summary: JhNote
+    QString remarkColumn;    // second remark (RKRemark, PDRemark, SRRemark); empty when none
+    QString partnerColumn;   // UnitCode; empty when the bill names no partner
+    QString partnerNameColumn; // TheUnit
+
+    // Header columns the entry window fills, besides the person, note, remark and partner
+    // columns above (warehouse, order number, invoice, bank ...).
+    QStringList inputColumns;
+    // Header columns that hold the sum of the lines' amounts and quantities; empty when
+    // the kind keeps none.
+    QString totalMoneyColumn;
+    QString totalQtyColumn;
+    // Line columns the window fills, besides BillCode and SH.
+    QStringList lineColumns;
+    QString lineMoneyColumn; // the amount summed into totalMoneyColumn
+    QString lineQtyColumn;   // the quantity posted to stock and summed into totalQtyColumn
+
+    // ---- entry ----
+    QList<EntryColumn> entryColumns; // grid columns 1, 2, ... (column 0 is the line number)
+    LineRule lineRule = LineRule::Entered;
+    PriceSource price = PriceSource::None;
+    bool discounted = false;         // lines carry a discount (JK) proposed from the partner
+    // The header column of the warehouse lines are filled from and checked against
+    // (CKid; the issuing OutCK of a transfer); empty for the money bills.
+    QString warehouseColumn;
+    // Header columns checked after the bill number and the handler, in this order.
+    QList<RequiredColumn> required;
+    // A line is stored when these hold something; a stored line must hold completeColumns.
+    QStringList storedWhen;
+    QStringList completeColumns;
+    bool askOutOfStock = false;      // with NoOutStock, lines above the stock are asked about
+    // Settled from the partner's advance balance when this header flag is set (IFYS,
+    // IFYF): the total may not exceed the partner's balanceColumn (YsMoney, YfMoney).
+    QString advanceFlagColumn;
+    QString advanceBalanceColumn;
+    bool refuseTakenCode = false;    // a new bill whose shown number is taken cannot be saved
+    QString dialogBillType;          // what the goods dialog shows prices for: "JH", "SX", ...
+    // Where Enter goes in the grid: from a column to the next; to "" is column 1 of the next line.
+    QList<std::pair<QString, QString>> enterPath;
+    // Enter in the last header field opens the editor of the first line's first cell
+    // (otherwise it only moves there).
+    bool enterEditsFirstCell = false;
+
+    // ---- posting ----
+    // Stock rows an audit moves; empty for the money bills.
+    QList<StockPosting> postings;
+    // Balances an audit moves; empty for the goods bills.
+    QList<BalancePosting> balances;
+    // Trade bills carry their own settlement (BillMoney, NotGetMoney, GetedMoney) and
+    // cannot be un-audited once a line of this table names them.
+    bool settled = false;
+    QString settleLineTable; // JHFK_2 or SXSK_2
+
+    // ---- list ----
+    // The list's searchable columns, in the order the field list offers them.
+    QList<TFieldObj> searchFields;
+    // The list's header grid and line grid, in order, and the titles its footer sums.
+    QList<grid::Column> listColumns;
+    QList<grid::Column> lineListColumns;
+    QStringList footerSums;
+
+    bool postsStock() const { return !postings.isEmpty(); }
+    bool isGoods() const { return family != BillFamily::Settle && family != BillFamily::Fee; }
+    // Every header column the entry window writes (person, note, remark, partner, inputs).
+    QStringList enteredColumns() const;
+    // The entry-grid index (1, 2, ...) of a line column; 0 when the grid has no such column.
+    int entryIndex(const QString& column) const;
+};
+
+// The twelve kinds, goods bills first.
+const QList<BillKind>& billKinds();
+// The kind by its code ("CKJH") or two-letter text ("JH"), ignoring case; throws
+// std::invalid_argument for anything else, so no other name can reach SQL text.
+const BillKind& billKind(const QString& codeOrKindText);
+// The kind whose number prefix a bill number carries ("JH.20261213-00001"); nullptr when none.
+const BillKind* kindOfNumber(const QString& billCode);
+
+} // namespace kv::bills

@@ -1,0 +1,14 @@
+#pragma once
+#include "bills/Bill.h"
+#include "bills/BillKind.h"
+
+namespace kv::bills {
+
+// What was asked of a stored bill.
+enum class BillAction { Save, Audit, Cancel, Delete, Invoice };
+
+// The kind's own words for an operation that did not happen, as its list window says
+// them; empty for Done. Windows and the command line refuse with the same text.
+QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, const QString& billCode);
+
+} // namespace kv::bills

@@ -1,0 +1,35 @@
+#pragma once
+#include "db/Tdm.h"
+#include "bills/Bill.h"
+#include "bills/BillKind.h"
+
+namespace kv::bills {
+
+// Audits a saved bill: marks it audited by `auditor`, posts its stored lines to stock and
+// its balances (bank, advance, settled documents) and writes the operation log, all in
+// one transaction. The mark is set only where the bill is still unaudited, and only then
+// is anything posted, so two clients auditing one bill post it once.
+// Returns Done, NotFound or Audited (already audited: nothing changed).
+Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor);
+
+// Cancels the audit of a bill and takes its postings back, in one transaction. Refused
+// with Settled when a receipt or payment line names a trade bill (checked inside the
+// transaction, after the bill's row is locked by the change of its mark); NotAudited and
+// NotFound leave everything as it was. Stock may become negative.
+Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor);
+
+// Adds sign × the stored lines of a bill to StockInfo by the kind's posting rule, one
+// incrementing upsert per warehouse: SpCount, SpMoney and SpCosQty grow by the signed
+// sums of the lines (quantities taken to 4 decimals), missing rows are created from 0,
+// and the goods' texts are rewritten from the lines.
+void postStock(db::Database& db, const BillKind& kind, const QString& billCode, int sign);
+
+// Adds sign × the bill's amounts to the balances its kind declares (BalancePosting).
+void postBalances(db::Database& db, const BillKind& kind, const QString& billCode, int sign);
+
+// True when a receipt or payment line, audited or not, names the trade bill
+// (CheckSXSKBill / CheckJHFKBill).
+bool isSettled(db::Database& db, const BillKind& kind, const QString& billCode);
+
+
+} // namespace kv::bills
