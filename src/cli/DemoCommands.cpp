@@ -39,7 +39,7 @@ void makeDemo(CommandContext& c)
     if (c.isSet(selectOption.names().first())) s->tdm().settings.write(QStringLiteral("MultiDB"), 929);
     c.say(QStringLiteral("演示账套“%1”已建立：商品 %2 种，往来单位 %3 家，职员 %4 人，单据 %5 张（已审核 %6 张）。")
               .arg(name).arg(n.goods).arg(n.partners).arg(n.employees).arg(n.bills).arg(n.audited));
-    if (s->tdm().settings.integer(QStringLiteral("MultiDB")) != 929)
+    if (s->tdm().settings.multiDB() != 929)
         c.say(QStringLiteral("桌面程序启动时要选择账套，请在 SysSet.ini 的 [SysSet] 中设 MultiDB=929，或重新运行并加 --select。"));
 }
 

@@ -42,7 +42,7 @@ void listStock(CommandContext& c)
     warehouse::StockFilter f;
     if (c.isSet(warehouseOption.names().first())) f.warehouseId = warehouseId(s.db(), c.value(warehouseOption.names().first()));
     f.goodsCode = c.value(goodsOption.names().first());
-    f.hideZero = s.tdm().settings.integer(QStringLiteral("ShowZero")) == 1;
+    f.hideZero = s.tdm().settings.hideZeroStock();
     Table t{{QStringLiteral("StockID"), QStringLiteral("CKName"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
              QStringLiteral("SpKg"), QStringLiteral("SpColor"), QStringLiteral("SpDW"), QStringLiteral("SpPinPai"),
              QStringLiteral("SpSN"), QStringLiteral("SpCount"), QStringLiteral("CosPrice"), QStringLiteral("StockMoney"),

@@ -10,10 +10,10 @@ namespace kv::admin {
 AutoBackupPlan planAutoBackup(const app::Settings& settings, const QString& appDir, const QDateTime& now)
 {
     AutoBackupPlan plan;
-    if (settings.integer(QStringLiteral("AutoBackup")) != 1 || settings.integer(QStringLiteral("DBType")) != 326) return plan;
+    if (!settings.autoBackup() || settings.dbType() != 326) return plan;
     const QString name = now.toString(QStringLiteral("yyyy-MM-dd hh_mm_ss")) + QStringLiteral(".db");
     QString dir = QDir(appDir).filePath(QStringLiteral("Backup"));
-    const QString autoDir = settings.str(QStringLiteral("AutoDir")).trimmed();
+    const QString autoDir = settings.autoBackupDir().trimmed();
     if (!autoDir.isEmpty()) {
         if (!QFileInfo(autoDir).isDir()) {
             plan.kind = AutoBackupPlan::Kind::MissingDirectory;

@@ -46,7 +46,7 @@ std::optional<app::OperatorInfo> operatorByName(db::Database& db, const QString&
 
 QString proposedLoginCode(const app::Settings& settings)
 {
-    if (settings.integer(QStringLiteral("IfLogin")) == 1) return settings.str(QStringLiteral("LastLoginUser")).trimmed();
+    if (settings.rememberLogin()) return settings.lastLoginUser().trimmed();
     return kAdminCode;
 }
 

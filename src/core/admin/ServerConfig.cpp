@@ -12,14 +12,14 @@ Refusal<ServerField> refuse(const char* message, ServerField field) { return {QS
 ServerConfig readServerConfig(const app::Settings& settings)
 {
     ServerConfig c;
-    c.linkFlag = settings.integer(QStringLiteral("LinkFlag")) == 2 ? 2 : 1;
-    c.serverIP = settings.str(QStringLiteral("ServerIP")).trimmed();
+    c.linkFlag = settings.linkFlag() == 2 ? 2 : 1;
+    c.serverIP = settings.serverIP().trimmed();
     if (c.serverIP.isEmpty()) c.serverIP = QStringLiteral("127.0.0.1");
-    c.port = settings.str(QStringLiteral("ServerPort")).trimmed();
-    c.loginName = settings.str(QStringLiteral("LoginNetName")).trimmed();
-    c.password = settings.str(QStringLiteral("PWD"));
-    c.wanUser = settings.str(QStringLiteral("WanUser")).trimmed();
-    c.wanPassword = DecodeBase64(settings.str(QStringLiteral("WanPsw")).trimmed());
+    c.port = settings.serverPort().trimmed();
+    c.loginName = settings.loginNetName().trimmed();
+    c.password = settings.serverPassword();
+    c.wanUser = settings.wanUser().trimmed();
+    c.wanPassword = DecodeBase64(settings.wanPassword().trimmed());
     return c;
 }
 

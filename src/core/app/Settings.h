@@ -55,16 +55,20 @@ public:
     // Start-up and shell.
     int multiDB() const { return integer(QStringLiteral("MultiDB")); }
     int dbType() const { return integer(QStringLiteral("DBType")); }
-    bool showReminders() const { return flag(QStringLiteral("SysTip")); }
-    bool askOnExit() const { return flag(QStringLiteral("OutIfTip")); }
+    // SysTip and OutIfTip store the opposite of what they ask: 1 turns the reminders and
+    // the question on exit off.
+    bool showReminders() const { return integer(QStringLiteral("SysTip")) == 0; }
+    bool askOnExit() const { return !flag(QStringLiteral("OutIfTip")); }
     bool stockWarningAtStart() const { return flag(QStringLiteral("StartWarning")); }
     bool rememberLogin() const { return flag(QStringLiteral("IfLogin")); }
     QString lastLoginUser() const { return str(QStringLiteral("LastLoginUser")); }
     bool autoBackup() const { return flag(QStringLiteral("AutoBackup")); }
     QString autoBackupDir() const { return str(QStringLiteral("AutoDir")); }
-    bool showZero() const { return flag(QStringLiteral("ShowZero")); }
+    // ShowZero 1 hides the stock rows whose quantity is 0.
+    bool hideZeroStock() const { return flag(QStringLiteral("ShowZero")); }
     int fontSize() const { return integer(QStringLiteral("FontSize")); }
-    bool firstRun() const { return flag(QStringLiteral("FirstRun")); }
+    // FirstRun becomes 1 once the start tip is not wanted again.
+    bool showStartTip() const { return integer(QStringLiteral("FirstRun")) == 0; }
     QString inputMethod() const { return str(QStringLiteral("IME")); }
     QString printer() const { return str(QStringLiteral("Printer")); }
     // The server connection ([Servercfg]).

@@ -59,7 +59,7 @@ void Tdm::DataModuleCreate()
         ConnToAccess();
     }
     InitVar();
-    if (settings.integer(QStringLiteral("SysTip")) == 0) GetSysTip();
+    if (settings.showReminders()) GetSysTip();
 }
 
 void Tdm::ConnToAccess()
@@ -79,18 +79,17 @@ void Tdm::ConnToAccess()
 std::unique_ptr<db::Database> Tdm::openServerDatabase(const QString& database) const
 {
     db::PgOptions o;
-    if (settings.integer(QStringLiteral("LinkFlag")) == 1) {
-        o.host = settings.str(QStringLiteral("ServerIP")).trimmed();
+    if (settings.linkFlag() == 1) {
+        o.host = settings.serverIP().trimmed();
     } else {
-        o.host = db::LookupServerAddress({settings.str(QStringLiteral("WEBURL")), settings.str(QStringLiteral("WanUser")),
-                                          settings.str(QStringLiteral("WanPsw"))});
+        o.host = db::LookupServerAddress({settings.lookupUrl(), settings.wanUser(), settings.wanPassword()});
     }
     bool ok = false;
-    const QString port = settings.str(QStringLiteral("ServerPort")).trimmed();
+    const QString port = settings.serverPort().trimmed();
     o.port = port.toInt(&ok);
     if (!ok || o.port <= 0 || o.port > 65535) throw db::DbError(QStringLiteral("服务器端口号无效：%1").arg(port));
-    o.user = settings.str(QStringLiteral("LoginNetName")).trimmed();
-    o.password = settings.str(QStringLiteral("PWD")).trimmed();
+    o.user = settings.loginNetName().trimmed();
+    o.password = settings.serverPassword().trimmed();
     o.database = database;
     return db::Database::openPostgres(o);
 }

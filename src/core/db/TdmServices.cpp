@@ -149,7 +149,7 @@ Currency Tdm::GetCosPrice(const QString& sSpCode, int iCK)
 QString Tdm::GetDefaultCK()
 {
     auto r = con().firstRow(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE CKName=:sName ORDER BY ID LIMIT 1"),
-                            {{QStringLiteral("sName"), settings.str(QStringLiteral("DefaultCK"))}});
+                            {{QStringLiteral("sName"), settings.defaultWarehouse()}});
     if (!r) return {};
     return QString::number(r->integer(QStringLiteral("ID"))) + QLatin1Char(')') + r->rawText(QStringLiteral("CKName"));
 }
@@ -228,7 +228,7 @@ QString Tdm::GetIME()
 {
     // Input methods belong to the desktop session and are chosen per application by the
     // user, so only the setting can name one.
-    return settings.str(QStringLiteral("IME")).trimmed();
+    return settings.inputMethod().trimmed();
 }
 
 Tdm::CaleResult Tdm::CaleField(Currency BillMoney, Currency NotGetMoney, Currency GetedMoney)

@@ -9,9 +9,9 @@ namespace kv::grid {
 DisplayFormats DisplayFormats::fromSettings(const app::Settings& settings)
 {
     DisplayFormats f;
-    f.price = settings.str(QStringLiteral("PriceSet"));
-    f.count = settings.str(QStringLiteral("CountSet"));
-    f.money = settings.str(QStringLiteral("MoneySet"));
+    f.price = settings.priceFormat();
+    f.count = settings.countFormat();
+    f.money = settings.moneyFormat();
     return f;
 }
 

@@ -29,9 +29,9 @@ QHash<QString, QVariant> standardVariables(const app::CompanyInfo& company, cons
 
 QHash<QString, QString> programFormats(const app::Settings& settings)
 {
-    QHash<QString, QString> f;
-    for (const char* key : {"MoneySet", "PriceSet", "CountSet"}) f.insert(QLatin1String(key), settings.str(QLatin1String(key)));
-    return f;
+    return {{QStringLiteral("MoneySet"), settings.moneyFormat()},
+            {QStringLiteral("PriceSet"), settings.priceFormat()},
+            {QStringLiteral("CountSet"), settings.countFormat()}};
 }
 
 DataSet loadBillHeader(db::Database& db, TBillType t, const QString& billCode)

@@ -23,7 +23,7 @@ TfrmAddDB::TfrmAddDB(Tdm& tdm, db::Database& catalog, const QString& dataDir, QW
     m_edtDBName = newEdit(this, "edtDBName");
     m_edtPwd = newEdit(this, "edtPwd", 0, true);
     m_edtPwd->setMinimumWidth(120);
-    m_lblDefaultPwd = new QLabel(QStringLiteral("(默认密码：") + tdm.settings.str(QStringLiteral("DefaultDBPwd")) + QLatin1Char(')'), this);
+    m_lblDefaultPwd = new QLabel(QStringLiteral("(默认密码：") + tdm.settings.defaultDbPassword() + QLatin1Char(')'), this);
     m_memNote = new QPlainTextEdit(this);
     m_memNote->setObjectName(QStringLiteral("memNote"));
     m_memNote->setTabChangesFocus(true);
@@ -55,7 +55,7 @@ void TfrmAddDB::create()
     }
     try {
         admin::createAccountSet(m_catalog, m_dataDir, m_edtDBName->text(), m_edtPwd->text(), m_memNote->toPlainText(),
-                                dm().settings.str(QStringLiteral("DefaultDBPwd")), app::Clock::now());
+                                dm().settings.defaultDbPassword(), app::Clock::now());
         ShowTip(QStringLiteral("建立账套成功。"));
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("建立账套失败。") + errorText(e));

@@ -96,7 +96,7 @@ void TfrmLogin::FormShow()
 {
     m_canLogin = false;
     const QString code = admin::proposedLoginCode(dm().settings);
-    if (dm().settings.integer(QStringLiteral("IfLogin")) != 1) fillNames();
+    if (!dm().settings.rememberLogin()) fillNames();
     m_edtUserCode->setText(code);
     if (auto op = admin::operatorByCode(dm().con(), code)) showOperator(op->code, op->name);
     m_edtPassWord->setFocus();

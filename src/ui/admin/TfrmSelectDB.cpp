@@ -105,7 +105,7 @@ void TfrmSelectDB::ConnToMSSQL2000()
     m_catalog.reset();
     TfrmProcess progress;
     progress.showNow();
-    const bool lookup = dm().settings.integer(QStringLiteral("LinkFlag")) != 1;
+    const bool lookup = dm().settings.linkFlag() != 1;
     progress.setMessage(lookup ? QStringLiteral("正在解析远程服务器...") : QStringLiteral("正在联接到远程服务器..."));
     try {
         m_catalog = dm().openServerDatabase(dm().catalogName);
@@ -144,7 +144,7 @@ QString TfrmSelectDB::selectedName() const
     return current.isValid() ? m_model->item(current.row(), 0)->text().trimmed() : QString();
 }
 
-QString TfrmSelectDB::defaultPassword() const { return dm().settings.str(QStringLiteral("DefaultDBPwd")); }
+QString TfrmSelectDB::defaultPassword() const { return dm().settings.defaultDbPassword(); }
 
 void TfrmSelectDB::LoginDB()
 {

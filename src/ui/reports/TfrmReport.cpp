@@ -82,7 +82,7 @@ TfrmReport::TfrmReport(Tdm& tdm, TBillType type, reports::ReportData data, QWidg
     layout->addLayout(buttons);
     resize(460, 320);
 
-    cbbPrinter->setEditText(m_tdm.settings.str(QStringLiteral("Printer")));
+    cbbPrinter->setEditText(m_tdm.settings.printer());
 }
 
 void TfrmReport::showEvent(QShowEvent* e)

@@ -98,7 +98,7 @@ void TfrmMain::registerShellCommands()
     r.addCommand(QStringLiteral("mmOut"), [this](const WindowContext&) { confirmAndClose(false); });
     r.addCommand(QStringLiteral("N9"), [this](const WindowContext&) { confirmAndClose(true); });
     r.addCommand(QStringLiteral("mmNetConn"), [this](const WindowContext&) {
-        if (m_dm.settings.integer(QStringLiteral("DBType")) == 326) {
+        if (m_dm.settings.dbType() == 326) {
             ShowWarning(QStringLiteral("单机版不需要设置服务器连接信息。"));
             return;
         }
@@ -165,7 +165,7 @@ void TfrmMain::buildStatusBar()
     QStatusBar* bar = statusBar();
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(false);
-    const bool server = m_dm.settings.integer(QStringLiteral("DBType")) == 929;
+    const bool server = m_dm.settings.dbType() == 929;
     const QString link = QStringLiteral("<a href=\"%1\" style=\"color:#1f5fbf;\">%2</a>");
     const QStringList texts = {
         QStringLiteral("当前帐套：") + m_dm.currentAccountSet,
@@ -287,7 +287,7 @@ void TfrmMain::showReminders()
     m_reminders->hide();
     m_reminders->resize(m_reminders->width(), 0);
     m_timer->stop();
-    if (m_dm.settings.integer(QStringLiteral("SysTip")) != 0) return;
+    if (!m_dm.settings.showReminders()) return;
     if (std::all_of(m_dm.sysTips.begin(), m_dm.sysTips.end(), [](int n) { return n <= 0; })) return;
     m_reminders->setCounts(m_dm.sysTips);
     placeReminders();
@@ -332,11 +332,11 @@ void TfrmMain::firstPaint()
 {
     guarded([this] {
         const WindowContext ctx = context();
-        if (m_dm.settings.integer(QStringLiteral("StartWarning")) == 1) {
+        if (m_dm.settings.stockWarningAtStart()) {
             const WindowRegistry::Entry* warning = m_registry.find(QStringLiteral("TfrmShowStockWarning"));
             if (warning && warning->run && m_dm.IfShowStockWarning()) warning->run(ctx);
         }
-        if (m_dm.settings.integer(QStringLiteral("FirstRun")) == 0) {
+        if (m_dm.settings.showStartTip()) {
             const WindowRegistry::Entry* tip = m_registry.find(QStringLiteral("TfrmStartTip"));
             if (tip && tip->run) tip->run(ctx);
         }
@@ -357,7 +357,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->accept();
         return;
     }
-    const bool ask = m_dm.settings.integer(QStringLiteral("OutIfTip")) != 1;
+    const bool ask = m_dm.settings.askOnExit();
     // A restart ends this instance whatever the answer.
     if (ask && !AskYesNo(QStringLiteral("退出软件吗？")) && !m_restart) {
         event->ignore();

@@ -45,8 +45,8 @@ TEST_F(SettingsTest, FirstRunWritesExactlyTheListedValuesInOrder)
         "LastLoginUser=admin\nShowZero=0\n\n"
         "[Servercfg]\nLinkFlag=1\nServerIP=127.0.0.1\nLoginNetName=sa\nPWD=\n\n").arg(app());
     EXPECT_EQ(QString::fromUtf8(readAll(ini())), expected);
-    EXPECT_EQ(s.str("CountSet"), "0.");
-    EXPECT_EQ(s.integer("FontSize"), 8);
+    EXPECT_EQ(s.countFormat(), "0.");
+    EXPECT_EQ(s.fontSize(), 8);
 }
 
 TEST_F(SettingsTest, MissingAndBadValuesReadAsDefaultsAndFileIsNotCompleted)
@@ -54,12 +54,12 @@ TEST_F(SettingsTest, MissingAndBadValuesReadAsDefaultsAndFileIsNotCompleted)
     writeAll(ini(), "[sysset]\nfontsize=abc\nSaveAndSh=1\n[servercfg]\nServerIp=10.0.0.2\n");
     Settings s = make();
     s.load();
-    EXPECT_EQ(s.str("CountSet"), "0.00");
-    EXPECT_EQ(s.integer("FontSize"), 8);
-    EXPECT_TRUE(s.flag("SaveAndSh"));
-    EXPECT_EQ(s.str("ServerIP"), "10.0.0.2");
-    EXPECT_EQ(s.str("ServerPort"), "5432");
-    EXPECT_EQ(s.str("AutoDir"), app() + "Backup");
+    EXPECT_EQ(s.countFormat(), "0.00");
+    EXPECT_EQ(s.fontSize(), 8);
+    EXPECT_TRUE(s.saveAndAudit());
+    EXPECT_EQ(s.serverIP(), "10.0.0.2");
+    EXPECT_EQ(s.serverPort(), "5432");
+    EXPECT_EQ(s.autoBackupDir(), app() + "Backup");
     EXPECT_EQ(readAll(ini()), QByteArray("[sysset]\nfontsize=abc\nSaveAndSh=1\n[servercfg]\nServerIp=10.0.0.2\n"));
 }
 
@@ -89,10 +89,10 @@ TEST_F(SettingsTest, WritersUpdateFileAndMemoryAndKeepPasswordsOutOfTheFile)
     writeAll(ini(), "[SysSet]\nDefaultCK=\n[Servercfg]\nPWD=legacy\nWanPsw=bGVnYWN5\n");
     Settings s = make();
     s.load();
-    EXPECT_EQ(s.str("PWD"), "legacy"); // an older file is still read
+    EXPECT_EQ(s.serverPassword(), "legacy"); // an older file is still read
     s.write("DefaultCK", QString::fromUtf8("总仓"));
     s.write("PWD", QString("secret"));
-    EXPECT_EQ(s.str("DefaultCK"), QString::fromUtf8("总仓"));
+    EXPECT_EQ(s.defaultWarehouse(), QString::fromUtf8("总仓"));
     const QString text = QString::fromUtf8(readAll(ini()));
     EXPECT_TRUE(text.contains(QString::fromUtf8("DefaultCK=总仓")));
     EXPECT_FALSE(text.contains("secret"));
@@ -101,8 +101,8 @@ TEST_F(SettingsTest, WritersUpdateFileAndMemoryAndKeepPasswordsOutOfTheFile)
     EXPECT_EQ(QFile::permissions(cred()) & (QFile::ReadGroup | QFile::ReadOther), QFileDevice::Permissions());
     Settings again = make();
     again.load();
-    EXPECT_EQ(again.str("PWD"), "secret");
-    EXPECT_EQ(again.str("WanPsw"), "bGVnYWN5");
+    EXPECT_EQ(again.serverPassword(), "secret");
+    EXPECT_EQ(again.wanPassword(), "bGVnYWN5");
 }
 
 TEST_F(SettingsTest, ReadsGbkFileFromOlderInstallation)
@@ -112,7 +112,7 @@ TEST_F(SettingsTest, ReadsGbkFileFromOlderInstallation)
     writeAll(ini(), QByteArray("[SysSet]\nDefaultCK=") + QByteArray(gbk.encode(QString::fromUtf8("总仓"))) + "\n");
     Settings s = make();
     s.load();
-    EXPECT_EQ(s.str("DefaultCK"), QString::fromUtf8("总仓"));
+    EXPECT_EQ(s.defaultWarehouse(), QString::fromUtf8("总仓"));
 }
 
 TEST(IniFile, CaseInsensitiveSectionsAndKeysKeepSpelling)

@@ -94,7 +94,7 @@ TEST_F(ConnectionTest, OpensTheAccountSetFileLoadsSettingsCompanyAndCounters)
     EXPECT_EQ(t->company.addr, "北京");
     EXPECT_EQ(t->company.email, "a@b.cn");
     EXPECT_TRUE(QFile::exists(app() + "SysSet.ini")); // the first-run file
-    EXPECT_EQ(t->settings.str("CountSet"), "0.");
+    EXPECT_EQ(t->settings.countFormat(), "0.");
     EXPECT_EQ(t->sysTips[Tdm::tipSXCH], 1);
     EXPECT_EQ(t->sysTips[Tdm::tipNotGetSXCH], 1);
     EXPECT_TRUE(progress.isEmpty());

@@ -47,7 +47,7 @@ TEST_P(EmployeeTest, TheDefaultHandlerIsSetAtOnceAndNeverCleared)
     EmployeeInput in = employee(QStringLiteral("E1"), U("张三"));
     in.makeDefault = true;
     save(in);
-    EXPECT_EQ(tdm->settings.str(QStringLiteral("DefaultEmp")), U("张三"));
+    EXPECT_EQ(tdm->settings.defaultEmployee(), U("张三"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT IMCode FROM ZlEmployee")).toString(), QStringLiteral("ZS"));
 
     EmployeeInput loaded = *loadEmployee(*tdm, QStringLiteral("E1"));
@@ -56,7 +56,7 @@ TEST_P(EmployeeTest, TheDefaultHandlerIsSetAtOnceAndNeverCleared)
     loaded.makeDefault = false;
     loaded.EmpPhone = QStringLiteral("139");
     saveEditedEmployee(*tdm, loaded);
-    EXPECT_EQ(tdm->settings.str(QStringLiteral("DefaultEmp")), U("张三"));
+    EXPECT_EQ(tdm->settings.defaultEmployee(), U("张三"));
 }
 
 TEST_P(EmployeeTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
@@ -127,7 +127,7 @@ TEST_P(WarehouseTest, ADefaultWarehouseIsTheRunningDefaultAtOnce)
     in.makeDefault = true;
     ASSERT_EQ(CheckWarehouse(*tdm, in, Mode::Add), std::nullopt);
     const int id = saveNewWarehouse(*tdm, in);
-    EXPECT_EQ(tdm->settings.str(QStringLiteral("DefaultCK")), U("一号仓"));
+    EXPECT_EQ(tdm->settings.defaultWarehouse(), U("一号仓"));
     EXPECT_EQ(tdm->GetDefaultCK(), QStringLiteral("%1)").arg(id) + U("一号仓"));
     EXPECT_TRUE(loadWarehouse(*tdm, id)->makeDefault);
     EXPECT_EQ(warehouseIdByName(db(), U("一号仓")), id);

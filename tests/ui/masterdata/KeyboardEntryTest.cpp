@@ -122,7 +122,7 @@ TEST_P(KeyboardEntryTest, AWarehouseSetAsDefault)
         EXPECT_EQ(prompts.lastText(), "保存成功，可继续录入下笔记录。");
         EXPECT_FALSE(dlg.chkDefault->isChecked());
     });
-    EXPECT_EQ(tdm->settings.str("DefaultCK"), "一号仓库");
+    EXPECT_EQ(tdm->settings.defaultWarehouse(), "一号仓库");
     const int id = db().scalar("SELECT ID FROM ZlCKInfo").toInt();
     EXPECT_EQ(tdm->GetDefaultCK(), QString("%1)一号仓库").arg(id));
 }

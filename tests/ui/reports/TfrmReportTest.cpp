@@ -93,7 +93,7 @@ protected:
     {
         app::Settings fresh(appDir, appDir + QStringLiteral("SysSet.ini"), appDir + QStringLiteral("cred.ini"));
         fresh.load();
-        return fresh.str(QStringLiteral("Printer"));
+        return fresh.printer();
     }
 
     void click(QWidget* w, const char* button) { QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton); }
@@ -145,7 +145,7 @@ TEST_F(ReportWindow, ThePrinterBoxShowsTheSettingAndAChoiceIsSavedAtOnce)
     w->printerBox()->setCurrentIndex(2);
     emit w->printerBox()->activated(2);
     EXPECT_EQ(printerInFile(), QStringLiteral("新装的打印机"));
-    EXPECT_EQ(tdm->settings.str(QStringLiteral("Printer")), QStringLiteral("新装的打印机"));
+    EXPECT_EQ(tdm->settings.printer(), QStringLiteral("新装的打印机"));
 }
 
 TEST_F(ReportWindow, PrinterListFailureIsShown)

@@ -209,7 +209,7 @@ TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
 
     emit m->reminders()->neverAgainClicked();
     EXPECT_FALSE(m->reminders()->isVisible());
-    EXPECT_EQ(tdm->settings.integer("SysTip"), 1);
+    EXPECT_FALSE(tdm->settings.showReminders());
     m->showReminders();
     EXPECT_FALSE(m->reminders()->isVisible());
 }
@@ -271,10 +271,10 @@ TEST_P(MainWindowTest, ShellCommandsOfTheSystemAndHelpMenus)
     EXPECT_EQ(prompter.lastText(), "单机版不需要设置服务器连接信息。");
     prompter.yesNo = {true, false};
     m->execute("N3");
-    EXPECT_EQ(tdm->settings.integer("DBType"), 929);
+    EXPECT_EQ(tdm->settings.dbType(), 929);
     EXPECT_EQ(prompter.lastText(), "已成功升级到网络版，请重新启动软件。");
     m->execute("N4");
-    EXPECT_EQ(tdm->settings.integer("DBType"), 929);
+    EXPECT_EQ(tdm->settings.dbType(), 929);
     m->execute("N40");
     m->execute("N24");
     EXPECT_EQ(opened.size(), 2);

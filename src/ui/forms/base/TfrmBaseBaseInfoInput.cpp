@@ -17,13 +17,13 @@ TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(Tdm& dm, QWidget* parent) : TfrmBas
 
 QString TfrmBaseBaseInfoInput::automaticCode() const
 {
-    struct Auto { const char* dialog; const char* setting; const char* table; const char* column; const char* prefix; };
-    static const Auto kinds[] = {{"frmeditsp", "AutoSpCode", "ZlSpInfo", "SpCode", "S"},
-                                 {"frmeditcustom", "AutoCusCode", "ZlCustom", "CusCode", "K"},
-                                 {"frmeditemployee", "AutoEmpCode", "ZlEmployee", "EmpCode", "E"}};
+    struct Auto { const char* dialog; bool (app::Settings::*enabled)() const; const char* table; const char* column; const char* prefix; };
+    static const Auto kinds[] = {{"frmeditsp", &app::Settings::autoGoodsCode, "ZlSpInfo", "SpCode", "S"},
+                                 {"frmeditcustom", &app::Settings::autoPartnerCode, "ZlCustom", "CusCode", "K"},
+                                 {"frmeditemployee", &app::Settings::autoEmployeeCode, "ZlEmployee", "EmpCode", "E"}};
     const QString name = objectName().toLower();
     for (const Auto& a : kinds) {
-        if (name == QLatin1String(a.dialog) && dm().settings.integer(QLatin1String(a.setting)) == 1)
+        if (name == QLatin1String(a.dialog) && (dm().settings.*a.enabled)())
             return dm().GetAutoCode(QLatin1String(a.table), QLatin1String(a.column), QLatin1String(a.prefix));
     }
     return {};

@@ -32,7 +32,7 @@ void TfrmBaseManager::registerGrid(DataGrid* grid)
 {
     if (!grid || m_grids.contains(grid)) return;
     m_grids << grid;
-    grid->setFontSize(dm().settings.integer(QStringLiteral("FontSize")));
+    grid->setFontSize(dm().settings.fontSize());
     if (grid->model()) grid->model()->setFormats(grid::DisplayFormats::fromSettings(dm().settings));
 }
 
