@@ -71,6 +71,7 @@ Database::~Database() { close(); }
 void Database::close()
 {
     if (m_name.isEmpty()) return;
+    m_prepared.clear();
     {
         QSqlDatabase h = QSqlDatabase::database(m_name, false);
         if (h.isOpen()) h.close();
@@ -160,7 +161,15 @@ QSqlQuery Database::run(const QString& sql, const Params& params, bool forwardOn
         return q;
     }
     if (!q.prepare(ps.sql)) throw errorOf(q.lastError());
-    for (const QString& name : ps.names) {
+    bind(q, ps.names, params);
+    if (!q.exec()) throw errorOf(q.lastError());
+    return q;
+}
+
+void Database::bind(QSqlQuery& q, const QStringList& names, const Params& params) const
+{
+    for (int i = 0; i < names.size(); ++i) {
+        const QString& name = names[i];
         auto it = params.constFind(name);
         if (it == params.constEnd()) {
             // Parameter names are matched without regard to case, as the engines do with columns.
@@ -170,14 +179,38 @@ QSqlQuery Database::run(const QString& sql, const Params& params, bool forwardOn
             }
             if (!found) throw DbError(QStringLiteral("未绑定参数 :%1").arg(name));
         }
-        q.addBindValue(bindValue(it.value(), engine()));
+        q.bindValue(i, bindValue(it.value(), engine()));
     }
-    if (!q.exec()) throw errorOf(q.lastError());
-    return q;
+}
+
+int Database::execPrepared(const QString& sql, const Params& params)
+{
+    if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+    auto it = m_prepared.find(sql);
+    if (it == m_prepared.end()) {
+        // Statements are kept per text; a program has a bounded set of them, but a bound
+        // keeps a caller that splices values from growing the set without end.
+        if (m_prepared.size() >= 256) m_prepared.clear();
+        const PositionalSql ps = toPositional(sql);
+        PreparedStatement p{QSqlQuery(handle()), ps.names};
+        p.query.setForwardOnly(true);
+        if (!p.query.prepare(ps.sql)) throw errorOf(p.query.lastError());
+        it = m_prepared.emplace(sql, std::move(p)).first;
+    }
+    QSqlQuery& q = it->second.query;
+    bind(q, it->second.names, params);
+    const bool ok = q.exec();
+    const int changed = ok ? q.numRowsAffected() : 0;
+    const QSqlError error = q.lastError();
+    // Finished at once, so a kept statement never holds a read or a lock.
+    q.finish();
+    if (!ok) throw errorOf(error);
+    return changed;
 }
 
 int Database::exec(const QString& sql, const Params& params)
 {
+    if (!params.isEmpty()) return execPrepared(sql, params);
     QSqlQuery q = run(sql, params, true);
     return q.numRowsAffected();
 }

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantMap>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -79,11 +80,21 @@ private:
     void commit();
     void rollback();
 
+    // A statement that changes data, prepared once per connection and run again with new
+    // values: posting a bill runs the same few statements many times.
+    struct PreparedStatement {
+        QSqlQuery query;
+        QStringList names; // the parameters in placeholder order
+    };
+    int execPrepared(const QString& sql, const Params& params);
+    void bind(QSqlQuery& q, const QStringList& names, const Params& params) const;
+
     QString m_name;
     Dialect m_dialect;
     QString m_location;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    std::map<QString, PreparedStatement> m_prepared;
 };
 
 // Runs the statements of one unit of work: commits only when commit() is called,
