@@ -60,7 +60,7 @@ RuleResult CheckEmployee(Tdm& dm, EmployeeInput& in, Mode mode, const Answers&)
     if (in.EmpCode.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("EmpCode"), QStringLiteral("工号不能为空。"));
     if (in.EmpName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("EmpName"), QStringLiteral("姓名不能为空。"));
     if (in.EmpSex.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("EmpSex"), QStringLiteral("请选择性别。"));
-    if (RuleResult r = checkClass(db, QStringLiteral("ZlEmployeeClass"), in.ClassText, QStringLiteral("ClassID"),
+    if (RuleResult r = checkClass(db, employeeFields().classTable, in.ClassText, QStringLiteral("ClassID"),
                                   QStringLiteral("请选择所属分类。")))
         return r;
     if (in.EmpState.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("EmpState"), QStringLiteral("请选择职员状态。"));

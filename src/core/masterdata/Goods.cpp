@@ -59,7 +59,7 @@ RuleResult CheckGoods(Tdm& dm, GoodsInput& in, Mode mode, const Answers& answers
     db::Database& db = dm.con();
     if (in.SpCode.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("SpCode"), QStringLiteral("商品编码不能为空。"));
     if (in.SpName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("SpName"), QStringLiteral("商品名称不能为空。"));
-    if (RuleResult r = checkClass(db, QStringLiteral("ZlSpClass"), in.ClassText, QStringLiteral("ClassID"),
+    if (RuleResult r = checkClass(db, goodsFields().classTable, in.ClassText, QStringLiteral("ClassID"),
                                   QStringLiteral("该商品所属分类不能为空，请检查是否添加了商品分类信息。")))
         return r;
     if (in.SpState.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("SpState"), QStringLiteral("使用状态不能为空。"));

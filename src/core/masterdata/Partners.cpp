@@ -62,7 +62,7 @@ RuleResult CheckPartner(Tdm& dm, PartnerInput& in, Mode mode, const Answers& ans
     if (in.CusCode.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("CusCode"), QStringLiteral("客户,供应商编码不能为空。"));
     if (in.CusName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("CusName"), QStringLiteral("客户,供应商名称不能为空。"));
     if (in.CusState.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("CusState"), QStringLiteral("使用状态不能为空。"));
-    if (RuleResult r = checkClass(db, QStringLiteral("ZlCustomClass"), in.ClassText, QStringLiteral("ClassID"),
+    if (RuleResult r = checkClass(db, partnerFields().classTable, in.ClassText, QStringLiteral("ClassID"),
                                   QStringLiteral("所属分类不能为空。")))
         return r;
     if (RuleResult r = checkNumber(in.CusPrice, QStringLiteral("CusPrice"), QStringLiteral("商品折扣"), QStringLiteral("1"))) return r;
