@@ -78,13 +78,7 @@ struct MasterField : FieldSpec {
     MasterField& labelled(const char* text) { label = QString::fromUtf8(text); return *this; }
     MasterField& mustFill() { required = true; return *this; }
     MasterField& hidden() { listed = false; return *this; }
-    MasterField& onCommandLine(Cli c, const char* name = nullptr)
-    {
-        cli = c;
-        if (name) cliName = QString::fromLatin1(name);
-        return *this;
-    }
-    MasterField& selecting(const QString& expression) { select = expression; return *this; }
+    MasterField& onCommandLine(Cli c) { cli = c; return *this; }
 };
 
 // The rows of one table in the order its list window shows them, and what the table's
