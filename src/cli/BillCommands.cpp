@@ -115,7 +115,7 @@ void createBills(CommandContext& c)
         s.require(kind.menuItem, QStringLiteral("btnAdd"));
         if (audit) s.require(kind.menuItem, QStringLiteral("btnSh"));
         const bills::BillDraft draft = billFromRecord(s.tdm(), kind, r, &lookups);
-        checkBill(draft, r, c.prompter.answersYes());
+        checkBill(draft, r, c.prompter.answerYes());
         pending << Pending{&kind, draft.toBill()};
     }
 

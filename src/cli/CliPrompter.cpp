@@ -18,11 +18,7 @@ bool CliPrompter::askYesNo(const QString& text, const QString&)
 
 std::optional<QString> CliPrompter::inputText(const QString&, const QString&, const QString&, bool)
 {
-    // Without an answer the command gave, the box counts as cancelled.
-    if (answers.empty()) return std::nullopt;
-    const QString a = answers.front();
-    answers.pop_front();
-    return a;
+    return std::nullopt;
 }
 
 void CliPrompter::clear()

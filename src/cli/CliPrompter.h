@@ -2,13 +2,12 @@
 #include "common/Prompter.h"
 
 #include <QStringList>
-#include <deque>
 
 namespace kv::cli {
 
 // The prompter of the command line: nobody is there to click, so every box is kept (a
-// refusal shown by a core rule becomes the command's reason) and every question is
-// answered by the --yes choice of the run, No by default.
+// refusal shown by a core rule becomes the command's reason), every question is answered
+// by the --yes choice of the run, No by default, and an input box counts as cancelled.
 class CliPrompter : public Prompter {
 public:
     explicit CliPrompter(bool answerYes = false) : m_answerYes(answerYes) {}
@@ -21,8 +20,9 @@ public:
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString directory(const QString&, const QString&) override { return {}; }
 
-    // Whether the run answers every question Yes (--yes).
-    bool answersYes() const { return m_answerYes; }
+    // Whether the run answers questions Yes (--yes); commands that ask a rule's questions
+    // themselves answer them so.
+    bool answerYes() const { return m_answerYes; }
     // The last warning or error a rule showed; empty when none.
     QString lastRefusal() const { return m_lastRefusal; }
     // Tips and plain messages, in order (shown on standard output by the caller).
@@ -30,9 +30,6 @@ public:
     // The questions asked and the answer given: "问题 → 是/否".
     const QStringList& questions() const { return m_questions; }
     void clear();
-
-    // Answers of the input boxes a command fills itself (the name of a new class).
-    std::deque<QString> answers;
 
 private:
     bool m_answerYes;

@@ -3,7 +3,6 @@
 #include "app/AppContext.h"
 #include "cli/BillInput.h"
 #include "cli/CliError.h"
-#include "cli/CliPrompter.h"
 #include "common/ClassTree.h"
 #include "masterdata/BankAccounts.h"
 #include "masterdata/Employees.h"
@@ -150,24 +149,10 @@ QString ean13(int n)
     return digits + QString::number((10 - sum % 10) % 10);
 }
 
-// Runs a core rule that asks for text (class and list names) with the answer given.
-class Answering {
-public:
-    explicit Answering(CliPrompter& p) : m_p(p) {}
-    void operator()(const QString& answer, const std::function<bool()>& rule)
-    {
-        m_p.clear();
-        m_p.answers.push_back(answer);
-        if (!rule() && !m_p.lastRefusal().isEmpty()) throw CliError(m_p.lastRefusal());
-    }
-
-private:
-    CliPrompter& m_p;
-};
-
-void check(CliPrompter& p, const masterdata::Refusal& r, const QString& what)
+// The demo's records are made to pass: a refusal means the catalogue itself is wrong.
+void check(const RuleResult& r, const QString& what)
 {
-    if (r) throw CliError(QStringLiteral("%1：%2").arg(what, p.lastRefusal()));
+    if (r) throw CliError(QStringLiteral("%1：%2").arg(what, r.message));
 }
 
 int classId(db::Database& db, const QString& table, const QString& name)
@@ -181,11 +166,11 @@ QString classText(db::Database& db, const QString& table, const QString& name)
 }
 
 // Adds the class below parent (0: top level) through the class window's rule.
-void addClass(db::Database& db, Answering& answer, const QString& table, const QString& name, int parent)
+void addClass(db::Database& db, const QString& table, const QString& name, int parent)
 {
     const ClassTreeData tree = ClassTreeData::read(db, table);
     const ClassSelection where = parent == 0 ? ClassSelection::root() : tree.selection(tree.indexOfKey(parent));
-    answer(name, [&] { return AddSubClass(db, table, where); });
+    check(AddSubClass(db, table, where, name), name);
 }
 
 struct Goods {
@@ -202,9 +187,6 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     db::Database& db = tdm.con();
     if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")).toInt() + db.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJH")).toInt() > 0)
         throw CliError(QStringLiteral("演示数据只能填入空的账套。"));
-    CliPrompter prompter(true);
-    ScopedPrompter scope(&prompter);
-    Answering answer(prompter);
     std::mt19937 rng(options.seed);
     auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
     auto chance = [&](double p) { return std::uniform_real_distribution<double>(0, 1)(rng) < p; };
@@ -225,7 +207,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     auto fillList = [&](int kind, const QSet<QString>& values) {
         QStringList sorted(values.cbegin(), values.cend());
         sorted.sort();
-        for (const QString& v : sorted) answer(v, [&] { return !masterdata::AddListValue(db, kind).isEmpty(); });
+        for (const QString& v : sorted) check(masterdata::AddListValue(db, kind, v), v);
     };
     fillList(2, brands);
     fillList(3, models);
@@ -235,11 +217,11 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
 
     // ---- classes ----
     for (const Shelf& s : catalogue()) {
-        if (classId(db, QStringLiteral("ZlSpClass"), u(s.group)) == 0) addClass(db, answer, QStringLiteral("ZlSpClass"), u(s.group), 0);
-        addClass(db, answer, QStringLiteral("ZlSpClass"), u(s.shelf), classId(db, QStringLiteral("ZlSpClass"), u(s.group)));
+        if (classId(db, QStringLiteral("ZlSpClass"), u(s.group)) == 0) addClass(db, QStringLiteral("ZlSpClass"), u(s.group), 0);
+        addClass(db, QStringLiteral("ZlSpClass"), u(s.shelf), classId(db, QStringLiteral("ZlSpClass"), u(s.group)));
     }
-    for (const char* c : {"供应商", "零售客户", "批发客户"}) addClass(db, answer, QStringLiteral("ZlCustomClass"), u(c), 0);
-    for (const char* c : {"销售部", "采购部", "仓储部", "财务部"}) addClass(db, answer, QStringLiteral("ZlEmployeeClass"), u(c), 0);
+    for (const char* c : {"供应商", "零售客户", "批发客户"}) addClass(db, QStringLiteral("ZlCustomClass"), u(c), 0);
+    for (const char* c : {"销售部", "采购部", "仓储部", "财务部"}) addClass(db, QStringLiteral("ZlEmployeeClass"), u(c), 0);
 
     // ---- goods: each item by the piece, most also by the box ----
     QList<Goods> goods;
@@ -263,7 +245,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
                 in.SpLow = box ? QStringLiteral("2") : QStringLiteral("10");
                 in.SpHi = box ? QStringLiteral("200") : QStringLiteral("2000");
                 in.ClassText = classText(db, QStringLiteral("ZlSpClass"), u(s.shelf));
-                check(prompter, masterdata::CheckGoods(tdm, in, masterdata::Mode::Add), in.SpName);
+                check(masterdata::CheckGoods(tdm, in, masterdata::Mode::Add), in.SpName);
                 goods << Goods{masterdata::saveNewGoods(tdm, in), price, box, si};
             }
         }
@@ -287,7 +269,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.CusAccNo = QStringLiteral("1202 0212 09%1").arg(10000000 + pick(89999999));
         in.CusTaxNo = QStringLiteral("91330100%1X").arg(100000000 + pick(899999999));
         in.ClassText = classText(db, QStringLiteral("ZlCustomClass"), QStringLiteral("供应商"));
-        check(prompter, masterdata::CheckPartner(tdm, in, masterdata::Mode::Add), in.CusName);
+        check(masterdata::CheckPartner(tdm, in, masterdata::Mode::Add), in.CusName);
         suppliers << masterdata::saveNewPartner(tdm, in);
     }
     for (int c = 0; c < int(std::size(kCustomers)); ++c) {
@@ -300,7 +282,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         const bool wholesale = c % 5 == 1;
         in.CusPrice = wholesale ? QStringLiteral("0.95") : QStringLiteral("1");
         in.ClassText = classText(db, QStringLiteral("ZlCustomClass"), wholesale ? QStringLiteral("批发客户") : QStringLiteral("零售客户"));
-        check(prompter, masterdata::CheckPartner(tdm, in, masterdata::Mode::Add), in.CusName);
+        check(masterdata::CheckPartner(tdm, in, masterdata::Mode::Add), in.CusName);
         customers << masterdata::saveNewPartner(tdm, in);
     }
     counts.partners = suppliers.size() + customers.size();
@@ -316,7 +298,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.EmpAddr = address();
         in.EmpInDate = firstDay.addYears(-1 - pick(4)).addDays(pick(300));
         in.ClassText = classText(db, QStringLiteral("ZlEmployeeClass"), u(s.dept));
-        check(prompter, masterdata::CheckEmployee(tdm, in, masterdata::Mode::Add), in.EmpName);
+        check(masterdata::CheckEmployee(tdm, in, masterdata::Mode::Add), in.EmpName);
         masterdata::saveNewEmployee(tdm, in);
         if (QString::fromUtf8(s.dept) == QStringLiteral("采购部")) buyers << in.EmpName;
         if (QString::fromUtf8(s.dept) == QStringLiteral("销售部")) sellers << in.EmpName;
@@ -331,7 +313,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.CKLinkMan = u(man);
         in.CKPhone = phone();
         in.CKAddr = u(addr);
-        check(prompter, masterdata::CheckWarehouse(tdm, in, masterdata::Mode::Add), in.CKName);
+        check(masterdata::CheckWarehouse(tdm, in, masterdata::Mode::Add), in.CKName);
         warehouses << masterdata::saveNewWarehouse(tdm, in);
     }
     for (const auto& [name, code, money] : {std::tuple{"中国工商银行杭州文三路支行", "1202021209900012345", "80000"},
@@ -344,13 +326,13 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.BankMan = QStringLiteral("陈静");
         in.BankAddr = QStringLiteral("浙江省杭州市");
         in.BankInitMoney = u(money);
-        check(prompter, masterdata::CheckBank(tdm, in, masterdata::Mode::Add), in.BankName);
+        check(masterdata::CheckBank(tdm, in, masterdata::Mode::Add), in.BankName);
         masterdata::saveNewBank(tdm, in);
     }
     for (const char* fee : {"房租", "水电费", "运输费", "员工工资", "办公用品", "通讯费", "广告宣传费", "废品回收收入"}) {
         masterdata::FeeItemInput in;
         in.FeeName = u(fee);
-        check(prompter, masterdata::CheckFeeItem(tdm, in, masterdata::Mode::Add), in.FeeName);
+        check(masterdata::CheckFeeItem(tdm, in, masterdata::Mode::Add), in.FeeName);
         masterdata::saveNewFeeItem(tdm, in);
     }
 

@@ -168,6 +168,14 @@ TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
     EXPECT_EQ(count(QStringLiteral("ZlSpInfo")), 2);
     EXPECT_EQ(run({"goods", "add", dir.filePath(QStringLiteral("missing.csv"))}).err,
               dir.filePath(QStringLiteral("missing.csv：文件不存在\n")));
+
+    // A rule's question refuses the record unless --yes answers it.
+    const QString disabled = file("p2.json", R"({"CusName":"停业的商店","CusState":"停用","ClassName":"供应商"})");
+    const CliResult asked = run({"partners", "add", disabled});
+    EXPECT_EQ(asked.code, 3);
+    EXPECT_EQ(asked.err, dir.filePath(QStringLiteral("p2.json:1: 字段 CusState：是否要停用该客户,供应商信息？"
+                                                     "停用后在业务单据中将不能使用本信息，继续吗？（加 --yes 回答“是”）\n")));
+    EXPECT_EQ(ok({"--yes", "partners", "add", disabled}), QStringLiteral("K00003\n"));
 }
 
 TEST_P(CliCommandsTest, RightsAndLoginApplyAsInTheProgram)

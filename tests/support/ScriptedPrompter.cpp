@@ -16,9 +16,10 @@ bool ScriptedPrompter::askYesNo(const QString& text, const QString& title)
     return a;
 }
 
-std::optional<QString> ScriptedPrompter::inputText(const QString& title, const QString& prompt, const QString&, bool)
+std::optional<QString> ScriptedPrompter::inputText(const QString& title, const QString& prompt, const QString& defaultText, bool)
 {
     messages.append({Kind::Message, title, prompt});
+    defaults << defaultText;
     if (inputs.empty()) return std::nullopt;
     std::optional<QString> a = std::move(inputs.front());
     inputs.pop_front();

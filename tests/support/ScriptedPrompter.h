@@ -31,6 +31,8 @@ public:
     std::deque<QString> files;
 
     QList<Message> messages;
+    // The text each input box offered, in order.
+    QStringList defaults;
     // Texts of all messages, in order.
     QStringList texts() const;
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }

@@ -80,6 +80,8 @@ bool isPasswordChar(QChar c)
 
 bool isValidPassword(const QString& password) { return allOf(password, isPasswordChar); }
 
+QString operatorListSql() { return QStringLiteral("SELECT UserCode, UserName, UseState, UserNote FROM ZlUserInfo"); }
+
 std::optional<OperatorRecord> readOperator(db::Database& db, const QString& code)
 {
     const auto r = db.firstRow(QStringLiteral("SELECT UserCode, UserName, UserNote, UseState FROM ZlUserInfo "

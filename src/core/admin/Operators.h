@@ -33,6 +33,8 @@ bool isPasswordChar(QChar c);
 bool isValidPassword(const QString& password); // every character accepted
 
 std::optional<OperatorRecord> readOperator(db::Database& db, const QString& code);
+// The operators window's list: code, name, state and note of every operator.
+QString operatorListSql();
 
 enum class OperatorMode { Add, Edit };
 enum class OperatorField { None, Code, Name, Question, Answer, Password, Confirm, State };

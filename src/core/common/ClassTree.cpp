@@ -1,9 +1,6 @@
 #include "common/ClassTree.h"
 
-#include "common/Prompter.h"
-
 #include <QHash>
-#include <functional>
 #include <stdexcept>
 
 namespace kv {
@@ -17,47 +14,18 @@ QString canonical(const QString& table, std::initializer_list<const char*> names
     throw std::invalid_argument(std::string(what) + " not in the program's list: " + table.toStdString());
 }
 
-// Runs a write; reports success or the engine's message after the prefix. A write that
-// found no row means another user removed the class meanwhile.
-bool runWrite(const std::function<int()>& write, const QString& success, const QString& failurePrefix)
+// A write that found no row: another user removed the class meanwhile.
+void changedOne(int rows)
 {
-    try {
-        if (write() == 0) {
-            ShowError(failurePrefix + QStringLiteral("该分类已不存在，请刷新后再试。"), kTitleError);
-            return true;
-        }
-    } catch (const db::DbError& e) {
-        ShowError(failurePrefix + e.message(), kTitleError);
-        return false;
-    }
-    ShowMessageBox(success);
-    return true;
+    if (rows == 0) throw db::DbError(QStringLiteral("该分类已不存在，请刷新后再试。"));
 }
 
-bool insertClass(db::Database& db, const QString& table, int parent)
+RuleResult insertClass(db::Database& db, const QString& table, int parent, const QString& name)
 {
-    const std::optional<QString> name =
-        prompter().inputText(QStringLiteral("增加分类"), QStringLiteral("请输入该级别下不同名称的分类："), QString());
-    if (!name || name->trimmed().isEmpty()) return false;
-    return runWrite([&] {
-        return db.exec(QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (:iParent, :sName)").arg(table),
-                       {{QStringLiteral("iParent"), parent}, {QStringLiteral("sName"), *name}});
-    }, QStringLiteral("保存成功。"), QStringLiteral("保存失败："));
-}
-
-// Refuses a missing selection (for adding, also one without text) and, when rootRefusal is
-// given, the root; true when the operation may go on.
-bool selectionAccepted(const ClassSelection& s, bool needsText, const QString& noneRefusal, const QString& rootRefusal = {})
-{
-    if (s.kind == ClassSelection::Kind::None || (needsText && s.text.isEmpty())) {
-        ShowMessageBox(noneRefusal);
-        return false;
-    }
-    if (s.kind == ClassSelection::Kind::Root && !rootRefusal.isEmpty()) {
-        ShowMessageBox(rootRefusal);
-        return false;
-    }
-    return true;
+    if (name.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("ClassName"), {});
+    db.exec(QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (:iParent, :sName)").arg(table),
+            {{QStringLiteral("iParent"), parent}, {QStringLiteral("sName"), name}});
+    return RuleResult::ok();
 }
 
 } // namespace
@@ -110,70 +78,61 @@ ClassSelection ClassTreeData::selection(int index) const
     return ClassSelection::ofClass(n.record.MainKey, n.record.ClassName, parentKey);
 }
 
-std::optional<ClassTreeData> LoadClassTree(db::Database& db, const QString& table)
+RuleResult classSelectionRefusal(ClassCommand command, const ClassSelection& s)
 {
-    try {
-        return ClassTreeData::read(db, table);
-    } catch (const db::DbError& e) {
-        ShowError(e.message(), kTitleError);
-        return std::nullopt;
-    }
+    struct Texts { const char* none; const char* root; bool needsText; };
+    const Texts t = [&]() -> Texts {
+        switch (command) {
+        case ClassCommand::AddSameLevel: return {"请选中一个同级的分类。", "当前选中的已是项级分类。。。请新增下级分类", true};
+        case ClassCommand::AddSub: return {"请选中一个分类。", nullptr, true};
+        case ClassCommand::Modify: return {"请选择一个要修改的分类", "顶级分类，不能修改。。。", false};
+        case ClassCommand::Delete: return {"请选中一个待删除的分类。", "顶级分类不能删除。", false};
+        }
+        return {};
+    }();
+    const QString field = QStringLiteral("MainID");
+    if (s.kind == ClassSelection::Kind::None || (t.needsText && s.text.isEmpty())) return RuleResult::refuse(field, QString::fromUtf8(t.none));
+    if (s.kind == ClassSelection::Kind::Root && t.root) return RuleResult::refuse(field, QString::fromUtf8(t.root));
+    return RuleResult::ok();
 }
 
-bool AddSameLevelClass(db::Database& db, const QString& table, const ClassSelection& selected)
-{
-    const QString t = classTableName(table);
-    if (!selectionAccepted(selected, true, QStringLiteral("请选中一个同级的分类。"),
-                           QStringLiteral("当前选中的已是项级分类。。。请新增下级分类")))
-        return false;
-    return insertClass(db, t, selected.parentKey);
-}
-
-bool AddSubClass(db::Database& db, const QString& table, const ClassSelection& selected)
-{
-    const QString t = classTableName(table);
-    if (!selectionAccepted(selected, true, QStringLiteral("请选中一个分类。"))) return false;
-    return insertClass(db, t, selected.kind == ClassSelection::Kind::Root ? 0 : selected.key);
-}
-
-bool ModifyClass(db::Database& db, const QString& table, const ClassSelection& selected)
+RuleResult AddSameLevelClass(db::Database& db, const QString& table, const ClassSelection& selected, const QString& name)
 {
     const QString t = classTableName(table);
-    if (!selectionAccepted(selected, false, QStringLiteral("请选择一个要修改的分类"), QStringLiteral("顶级分类，不能修改。。。")))
-        return false;
-    const std::optional<QString> name =
-        prompter().inputText(QStringLiteral("分类修改"), QStringLiteral("请输入分类名称："), selected.text);
-    if (!name || name->trimmed().isEmpty() || name->trimmed() == selected.text.trimmed()) return false;
-    return runWrite([&] {
-        return db.exec(QStringLiteral("UPDATE %1 SET ClassName = :sName WHERE MainID = :iKey").arg(t),
-                       {{QStringLiteral("sName"), *name}, {QStringLiteral("iKey"), selected.key}});
-    }, QStringLiteral("修改成功"), QStringLiteral("保存失败："));
+    if (RuleResult r = classSelectionRefusal(ClassCommand::AddSameLevel, selected)) return r;
+    return insertClass(db, t, selected.parentKey, name);
 }
 
-bool DeleteClass(db::Database& db, const QString& table, const QString& referringTable, const ClassSelection& selected)
+RuleResult AddSubClass(db::Database& db, const QString& table, const ClassSelection& selected, const QString& name)
+{
+    const QString t = classTableName(table);
+    if (RuleResult r = classSelectionRefusal(ClassCommand::AddSub, selected)) return r;
+    return insertClass(db, t, selected.kind == ClassSelection::Kind::Root ? 0 : selected.key, name);
+}
+
+RuleResult ModifyClass(db::Database& db, const QString& table, const ClassSelection& selected, const QString& name)
+{
+    const QString t = classTableName(table);
+    if (RuleResult r = classSelectionRefusal(ClassCommand::Modify, selected)) return r;
+    if (name.trimmed().isEmpty() || name.trimmed() == selected.text.trimmed()) return RuleResult::refuse(QStringLiteral("ClassName"), {});
+    changedOne(db.exec(QStringLiteral("UPDATE %1 SET ClassName = :sName WHERE MainID = :iKey").arg(t),
+                       {{QStringLiteral("sName"), name}, {QStringLiteral("iKey"), selected.key}}));
+    return RuleResult::ok();
+}
+
+RuleResult DeleteClass(db::Database& db, const QString& table, const QString& referringTable, const ClassSelection& selected)
 {
     const QString t = classTableName(table);
     const QString ref = referringTableName(referringTable);
-    if (!selectionAccepted(selected, false, QStringLiteral("请选中一个待删除的分类。"), QStringLiteral("顶级分类不能删除。")))
-        return false;
+    if (RuleResult r = classSelectionRefusal(ClassCommand::Delete, selected)) return r;
     const db::Params key{{QStringLiteral("iKey"), selected.key}};
-    const QString failure = QStringLiteral("删除失败：");
-    try {
-        // The child rule is reported first, even when the class is also in use.
-        if (db.exists(QStringLiteral("SELECT ParentID FROM %1 WHERE ParentID = :iKey LIMIT 1").arg(t), key)) {
-            ShowMessageBox(QStringLiteral("该类别下有子类，请删除子类再删除该类别。"));
-            return false;
-        }
-        if (db.exists(QStringLiteral("SELECT ClassID FROM %1 WHERE ClassID = :iKey LIMIT 1").arg(ref), key)) {
-            ShowMessageBox(QStringLiteral("该类别已经被相关的资料表引用，请删除相关的资料。"));
-            return false;
-        }
-    } catch (const db::DbError& e) {
-        ShowError(failure + e.message(), kTitleError);
-        return false;
-    }
-    return runWrite([&] { return db.exec(QStringLiteral("DELETE FROM %1 WHERE MainID = :iKey").arg(t), key); },
-                    QStringLiteral("删除成功。"), failure);
+    // The child rule is reported first, even when the class is also in use.
+    if (db.exists(QStringLiteral("SELECT ParentID FROM %1 WHERE ParentID = :iKey LIMIT 1").arg(t), key))
+        return RuleResult::refuse(QStringLiteral("MainID"), QStringLiteral("该类别下有子类，请删除子类再删除该类别。"));
+    if (db.exists(QStringLiteral("SELECT ClassID FROM %1 WHERE ClassID = :iKey LIMIT 1").arg(ref), key))
+        return RuleResult::refuse(QStringLiteral("MainID"), QStringLiteral("该类别已经被相关的资料表引用，请删除相关的资料。"));
+    changedOne(db.exec(QStringLiteral("DELETE FROM %1 WHERE MainID = :iKey").arg(t), key));
+    return RuleResult::ok();
 }
 
 } // namespace kv

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/RuleResult.h"
 #include "db/Database.h"
 
 #include <QList>
@@ -61,15 +62,21 @@ private:
     QList<Node> m_nodes;
 };
 
-// Reads the tree; on a database error shows it with ShowError and returns nullopt.
-std::optional<ClassTreeData> LoadClassTree(db::Database& db, const QString& table);
+// The class operations a class window offers.
+enum class ClassCommand { AddSameLevel, AddSub, Modify, Delete };
 
-// The class operations. Each asks through the prompter, reports in message boxes and never
-// raises on a database error; each returns true when the table changed (or was found changed
-// by someone else) and the caller must reload the tree.
-bool AddSameLevelClass(db::Database& db, const QString& table, const ClassSelection& selected);
-bool AddSubClass(db::Database& db, const QString& table, const ClassSelection& selected);
-bool ModifyClass(db::Database& db, const QString& table, const ClassSelection& selected);
-bool DeleteClass(db::Database& db, const QString& table, const QString& referringTable, const ClassSelection& selected);
+// The refusal of a selection the command cannot work on; ok when it can. A window checks
+// it before it asks for a name, and shows a refusal in a plain box ("友情提示").
+RuleResult classSelectionRefusal(ClassCommand command, const ClassSelection& selected);
+
+// The class operations, with the name the window asked for. Each refuses its selection as
+// classSelectionRefusal does, then a blank name (and, renaming, the name the class has)
+// without a message, since there is nothing to do; deleting refuses a class with classes
+// below it before one the referring table uses. Each throws db::DbError, also when the
+// class went meanwhile ("该分类已不存在，请刷新后再试。"). The caller reloads the tree.
+RuleResult AddSameLevelClass(db::Database& db, const QString& table, const ClassSelection& selected, const QString& name);
+RuleResult AddSubClass(db::Database& db, const QString& table, const ClassSelection& selected, const QString& name);
+RuleResult ModifyClass(db::Database& db, const QString& table, const ClassSelection& selected, const QString& name);
+RuleResult DeleteClass(db::Database& db, const QString& table, const QString& referringTable, const ClassSelection& selected);
 
 } // namespace kv

@@ -5,81 +5,63 @@
 namespace kv::masterdata {
 
 namespace {
-
 const QString kTable = QStringLiteral("ZlBank");
-
-db::Params bankParams(const Tdm& dm, const BankInput& in)
-{
-    const Stamp s = stampOf(dm);
-    return {
-        {QStringLiteral("sBankName"), in.BankName.trimmed()},
-        {QStringLiteral("sBankCode"), in.BankCode.trimmed()},
-        {QStringLiteral("sBankMan"), in.BankMan.trimmed()},
-        {QStringLiteral("mBankInitMoney"), QVariant::fromValue(numberOf(in.BankInitMoney))},
-        {QStringLiteral("sBankAddr"), in.BankAddr.trimmed()},
-        {QStringLiteral("sBankNote"), in.BankNote.trimmed()},
-        {QStringLiteral("sOperMan"), s.operatorName},
-        {QStringLiteral("dNow"), s.now},
-    };
 }
 
-} // namespace
-
-std::optional<BankInput> loadBank(db::Database& db, int id)
+const MasterFields<BankInput>& bankFields()
 {
-    const auto r = db.firstRow(QStringLiteral("SELECT * FROM ZlBank WHERE iID=:iID"), {{QStringLiteral("iID"), id}});
-    if (!r) return std::nullopt;
-    BankInput in;
-    in.iID = r->integer(QStringLiteral("iID"));
-    in.BankName = r->text(QStringLiteral("BankName"));
-    in.BankCode = r->text(QStringLiteral("BankCode"));
-    in.BankMan = r->text(QStringLiteral("BankMan"));
-    in.BankAddr = r->text(QStringLiteral("BankAddr"));
-    in.BankInitMoney = r->money(QStringLiteral("BankInitMoney")).toString();
-    in.BankNote = r->text(QStringLiteral("BankNote"));
-    return in;
+    using I = BankInput;
+    using F = FieldsOf<I>;
+    static const MasterFields<I> fields{
+        kTable, QStringLiteral("iID"), {}, {}, {},
+        {F::id("iID", "iID", &I::iID).hidden(),
+         F::text("BankName", "帐户名称", &I::BankName),
+         F::text("BankCode", "银行卡号", &I::BankCode).labelled("银行帐号"),
+         F::text("BankAddr", "开户行地址", &I::BankAddr).labelled("开户地址"),
+         F::text("BankMan", "开户人", &I::BankMan).labelled("开  户  人"),
+         // The running total of audited money bills, kept by their audit.
+         F::kept("BankMoney", "帐户余额", FieldType::Money, Source::None).hidden().onCommandLine(Cli::Listed),
+         F::money("BankInitMoney", "初始余额", &I::BankInitMoney).labelled("帐户余额"),
+         F::text("BankNote", "帐户备注", &I::BankNote).labelled("备注说明"),
+         F::operatorName(),
+         F::created(),
+         F::changed("LastDate")}};
+    return fields;
 }
 
-Refusal CheckBank(Tdm& dm, BankInput& in, Mode mode)
+const MasterRules<BankInput>& bankRules()
 {
-    if (in.BankName.trimmed().isEmpty()) return refuse(QStringLiteral("BankName"), QStringLiteral("帐户名称不能为空。"));
-    if (in.BankCode.trimmed().isEmpty()) return refuse(QStringLiteral("BankCode"), QStringLiteral("银行帐号不能为空。"));
-    if (auto r = checkNumber(in.BankInitMoney, QStringLiteral("BankInitMoney"), QStringLiteral("帐户余额"))) return r;
-    if (auto r = checkWidths(kTable, {{QStringLiteral("BankName"), QStringLiteral("帐户名称"), in.BankName},
-                                      {QStringLiteral("BankCode"), QStringLiteral("银行帐号"), in.BankCode},
-                                      {QStringLiteral("BankMan"), QStringLiteral("开户人"), in.BankMan},
-                                      {QStringLiteral("BankAddr"), QStringLiteral("开户地址"), in.BankAddr},
-                                      {QStringLiteral("BankNote"), QStringLiteral("备注说明"), in.BankNote}}))
-        return r;
+    static const MasterRules<BankInput> rules{
+        bankFields(), [](Tdm& dm, const QString& id) { return loadBank(dm.con(), id.toInt()); }, CheckBank,
+        [](Tdm& dm, const BankInput& in) { return QString::number(saveNewBank(dm, in)); }, saveEditedBank};
+    return rules;
+}
+
+std::optional<BankInput> loadBank(db::Database& db, int id) { return loadRecord(db, bankFields(), id); }
+
+RuleResult CheckBank(Tdm& dm, BankInput& in, Mode mode, const Answers&)
+{
+    if (in.BankName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("BankName"), QStringLiteral("帐户名称不能为空。"));
+    if (in.BankCode.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("BankCode"), QStringLiteral("银行帐号不能为空。"));
+    if (RuleResult r = checkNumber(in.BankInitMoney, QStringLiteral("BankInitMoney"), QStringLiteral("帐户余额"))) return r;
+    if (RuleResult r = checkWidths(bankFields(), in)) return r;
     const QVariant self = mode == Mode::Edit ? QVariant(in.iID) : QVariant();
     if (valueTaken(dm.con(), kTable, QStringLiteral("BankCode"), in.BankCode, QStringLiteral("iID"), self))
-        return refuse(QStringLiteral("BankCode"), QStringLiteral("系统已存在了相同的银行帐户，请输入另外一个。"));
-    return std::nullopt;
+        return RuleResult::refuse(QStringLiteral("BankCode"), QStringLiteral("系统已存在了相同的银行帐户，请输入另外一个。"));
+    return RuleResult::ok();
 }
 
 int saveNewBank(Tdm& dm, const BankInput& in)
 {
     db::Database& db = dm.con();
     db::Transaction t(db);
-    db.exec(QStringLiteral("INSERT INTO ZlBank (BankName, BankCode, BankMan, BankInitMoney, BankAddr, BankNote, OperMan, InputDate, "
-                           "LastDate) VALUES (:sBankName, :sBankCode, :sBankMan, ROUND(:mBankInitMoney, 4), :sBankAddr, :sBankNote, "
-                           ":sOperMan, :dNow, :dNow)"),
-            bankParams(dm, in));
+    insertRecord(db, bankFields(), in, stampOf(dm));
     const int id = int(db.lastInsertId(kTable, QStringLiteral("iID")));
     t.commit();
     return id;
 }
 
-void saveEditedBank(Tdm& dm, const BankInput& in)
-{
-    db::Params p = bankParams(dm, in);
-    p.insert(QStringLiteral("iID"), in.iID);
-    updateRow(dm.con(),
-              QStringLiteral("UPDATE ZlBank SET BankName=:sBankName, BankCode=:sBankCode, BankMan=:sBankMan, BankAddr=:sBankAddr, "
-                             "BankInitMoney=ROUND(:mBankInitMoney, 4), BankNote=:sBankNote, OperMan=:sOperMan, LastDate=:dNow "
-                             "WHERE iID=:iID"),
-              p);
-}
+void saveEditedBank(Tdm& dm, const BankInput& in) { updateRecord(dm.con(), bankFields(), in, stampOf(dm)); }
 
 DeleteRule bankDeleteRule()
 {
@@ -92,6 +74,6 @@ DeleteRule bankDeleteRule()
     return rule;
 }
 
-bool DeleteBank(db::Database& db, int id) { return DeleteMaster(db, bankDeleteRule(), id); }
+RuleResult DeleteBank(db::Database& db, int id, const Answers& answers) { return DeleteMaster(db, bankDeleteRule(), answers, id); }
 
 } // namespace kv::masterdata

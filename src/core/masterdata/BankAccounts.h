@@ -20,10 +20,14 @@ struct BankInput {
     QString BankNote;
 };
 
+// The columns of ZlBank in the order the bank account list shows them.
+const MasterFields<BankInput>& bankFields();
+const MasterRules<BankInput>& bankRules();
+
 std::optional<BankInput> loadBank(db::Database& db, int id);
 
 // An account number may not be that of another account, in either mode.
-Refusal CheckBank(Tdm& dm, BankInput& input, Mode mode);
+RuleResult CheckBank(Tdm& dm, BankInput& input, Mode mode, const Answers& answers = {});
 // BankMoney, the running total of audited money bills, is never written here and starts
 // at 0. Returns the new iID. Throws db::DbError.
 int saveNewBank(Tdm& dm, const BankInput& input);
@@ -31,6 +35,6 @@ void saveEditedBank(Tdm& dm, const BankInput& input);
 
 // Accounts named by an income, expense, payment or receipt bill stay.
 DeleteRule bankDeleteRule();
-bool DeleteBank(db::Database& db, int id);
+RuleResult DeleteBank(db::Database& db, int id, const Answers& answers = {});
 
 } // namespace kv::masterdata

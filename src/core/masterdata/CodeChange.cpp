@@ -1,6 +1,5 @@
 #include "masterdata/CodeChange.h"
 
-#include "common/Prompter.h"
 #include "db/schema/TableDef.h"
 #include "masterdata/RecordRules.h"
 
@@ -22,7 +21,9 @@ QStringList holderColumns(MasterKind kind)
 // Bills keep goods and partner codes: the user is asked before they are rewritten.
 bool rewritesBills(MasterKind kind) { return kind != MasterKind::Employee; }
 
-QString successText(MasterKind kind)
+} // namespace
+
+QString codeChangedText(MasterKind kind)
 {
     switch (kind) {
     case MasterKind::Goods: return QStringLiteral("编码更新成功。将关闭该窗口");
@@ -31,8 +32,6 @@ QString successText(MasterKind kind)
     }
     return {};
 }
-
-} // namespace
 
 QList<CodeColumn> codeColumns(MasterKind kind)
 {
@@ -58,36 +57,21 @@ void rewriteCode(db::Database& db, MasterKind kind, const QString& oldCode, cons
     t.commit();
 }
 
-std::optional<QString> ChangeCode(db::Database& db, MasterKind kind, const QString& oldCode)
+RuleResult ChangeCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode, const Answers& answers)
 {
     const MasterTable& m = masterTable(kind);
-    const std::optional<QString> answer =
-        prompter().inputText(QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码"), QString());
-    if (!answer || answer->trimmed().isEmpty()) return std::nullopt;
     // Codes are kept trimmed everywhere else, so a typed space must not make a new one.
-    const QString newCode = answer->trimmed();
+    const QString code = newCode.trimmed();
+    if (code.isEmpty()) return RuleResult::refuse(m.codeColumn, {});
     const int width = columnWidth(m.table, m.codeColumn);
-    if (newCode.size() > width) {
-        ShowWarning(QStringLiteral("编码不能超过%1个字符。").arg(width));
-        return std::nullopt;
-    }
-    try {
-        if (db.exists(QStringLiteral("SELECT %2 FROM %1 WHERE %2=:sCode").arg(m.table, m.codeColumn),
-                      {{QStringLiteral("sCode"), newCode}})) {
-            ShowWarning(QStringLiteral("系统已存在该编码，请输入另一个。"));
-            return std::nullopt;
-        }
-        if (rewritesBills(kind)
-            && !AskYesNo(QStringLiteral("将对所有与该资料相关的信息更新，如果使用的是网络版，请其它客户端停止软件的操作\r\n"
-                                        "点击“是” 开始执行更新,点击”否“ 取消操作。")))
-            return std::nullopt;
-        rewriteCode(db, kind, oldCode, newCode);
-    } catch (const db::DbError& e) {
-        ShowTip(QStringLiteral("错误：") + e.message());
-        return std::nullopt;
-    }
-    ShowTip(successText(kind));
-    return newCode;
+    if (code.size() > width) return RuleResult::refuse(m.codeColumn, QStringLiteral("编码不能超过%1个字符。").arg(width));
+    if (db.exists(QStringLiteral("SELECT %2 FROM %1 WHERE %2=:sCode").arg(m.table, m.codeColumn), {{QStringLiteral("sCode"), code}}))
+        return RuleResult::refuse(m.codeColumn, QStringLiteral("系统已存在该编码，请输入另一个。"));
+    if (rewritesBills(kind) && !answers.contains(kAskRewriteBills))
+        return RuleResult::ask(kAskRewriteBills, QStringLiteral("将对所有与该资料相关的信息更新，如果使用的是网络版，请其它客户端停止软件的操作\r\n"
+                                                                "点击“是” 开始执行更新,点击”否“ 取消操作。"));
+    rewriteCode(db, kind, oldCode, code);
+    return RuleResult::ok();
 }
 
 } // namespace kv::masterdata

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/RuleResult.h"
 #include "db/Database.h"
 #include "masterdata/MasterKind.h"
 
@@ -23,9 +24,16 @@ QList<CodeColumn> codeColumns(MasterKind kind);
 // db::DbError and then leaves every table as it was.
 void rewriteCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode);
 
-// The "..." command of a record dialog: asks for the new code ("编码修改"), refuses one in
-// use, asks before rewriting bills (goods and partners), rewrites and reports. Returns the
-// new code (trimmed) when it was written; nullopt when the user stopped or it failed.
-std::optional<QString> ChangeCode(db::Database& db, MasterKind kind, const QString& oldCode);
+inline const QString kAskRewriteBills = QStringLiteral("rewriteBills");
+
+// The "..." command of a record dialog, with the new code the dialog asked for: refuses a
+// code longer than the column ("编码不能超过<n>个字符。") or one in use ("系统已存在该编码，
+// 请输入另一个。"), asks before rewriting the bills of goods and partners
+// (kAskRewriteBills), then writes the code (trimmed) everywhere and returns ok. A blank
+// code is refused without a message: there is nothing to do. Throws db::DbError.
+RuleResult ChangeCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode,
+                      const Answers& answers = {});
+// What the dialog tells once the code changed.
+QString codeChangedText(MasterKind kind);
 
 } // namespace kv::masterdata

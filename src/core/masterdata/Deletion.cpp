@@ -1,8 +1,5 @@
 #include "masterdata/Deletion.h"
 
-#include "common/Prompter.h"
-#include "masterdata/RecordRules.h"
-
 namespace kv::masterdata {
 
 QString firstUse(db::Database& db, const QList<UseCheck>& checks, const QVariant& key)
@@ -15,23 +12,16 @@ QString firstUse(db::Database& db, const QList<UseCheck>& checks, const QVariant
     return {};
 }
 
-bool DeleteMaster(db::Database& db, const DeleteRule& rule, const QVariant& checkKey, const QVariant& rowKey)
+RuleResult DeleteMaster(db::Database& db, const DeleteRule& rule, const Answers& answers, const QVariant& checkKey,
+                        const QVariant& rowKey)
 {
-    const QString failure = QStringLiteral("删除失败。错误信息：");
-    try {
-        const QString used = firstUse(db, rule.checks, checkKey);
-        if (!used.isEmpty()) {
-            ShowWarning(used);
-            return false;
-        }
-    } catch (const db::DbError& e) {
-        ShowError(failure + e.message());
-        return false;
-    }
-    if (!AskYesNo(rule.question)) return false;
-    return writeOrReport(db, failure, [&] {
-        for (const QString& sql : rule.statements) db.exec(sql, {{QStringLiteral("key"), rowKey.isValid() ? rowKey : checkKey}});
-    });
+    const QString used = firstUse(db, rule.checks, checkKey);
+    if (!used.isEmpty()) return RuleResult::refuse({}, used);
+    if (!answers.contains(kAskDelete)) return RuleResult::ask(kAskDelete, rule.question);
+    db::Transaction t(db);
+    for (const QString& sql : rule.statements) db.exec(sql, {{QStringLiteral("key"), rowKey.isValid() ? rowKey : checkKey}});
+    t.commit();
+    return RuleResult::ok();
 }
 
 } // namespace kv::masterdata

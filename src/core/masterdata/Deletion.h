@@ -1,4 +1,5 @@
 #pragma once
+#include "common/RuleResult.h"
 #include "db/Database.h"
 
 #include <QList>
@@ -23,12 +24,15 @@ struct DeleteRule {
     QStringList statements;
 };
 
-// The delete command of a list window: the first check that finds a row is shown with
-// ShowWarning; otherwise the question is asked and on Yes the statements run in one
-// transaction. The checks find checkKey as :key, the statements rowKey (checkKey when not
-// given) as :key. A database error is shown as "删除失败。错误信息：" + message. True when
-// the row was deleted.
-bool DeleteMaster(db::Database& db, const DeleteRule& rule, const QVariant& checkKey, const QVariant& rowKey = {});
+// The key of the question before a row is deleted.
+inline const QString kAskDelete = QStringLiteral("delete");
+
+// The delete command of a list window: the first check that finds a row refuses the delete
+// with its message; otherwise the rule asks its question (key kAskDelete) and, answered
+// Yes, runs the statements in one transaction and returns ok. The checks find checkKey as
+// :key, the statements rowKey (checkKey when not given). Throws db::DbError.
+RuleResult DeleteMaster(db::Database& db, const DeleteRule& rule, const Answers& answers, const QVariant& checkKey,
+                        const QVariant& rowKey = {});
 
 // The message of the first check that finds a row; empty when none does. Throws db::DbError.
 QString firstUse(db::Database& db, const QList<UseCheck>& checks, const QVariant& key);

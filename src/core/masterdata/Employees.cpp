@@ -1,7 +1,5 @@
 #include "masterdata/Employees.h"
 
-#include "common/Prompter.h"
-#include "common/TextHelpers.h"
 #include "db/Tdm.h"
 
 namespace kv::masterdata {
@@ -10,25 +8,7 @@ namespace {
 
 const QString kTable = QStringLiteral("ZlEmployee");
 
-bool autoCodes(const Tdm& dm) { return dm.settings.integer(QStringLiteral("AutoEmpCode")) == 1; }
-
-db::Params employeeParams(const Tdm& dm, const EmployeeInput& in)
-{
-    const Stamp s = stampOf(dm);
-    return {
-        {QStringLiteral("sEmpName"), in.EmpName.trimmed()},
-        {QStringLiteral("sEmpSex"), in.EmpSex.trimmed()},
-        {QStringLiteral("sEmpPhone"), in.EmpPhone.trimmed()},
-        {QStringLiteral("sEmpAddr"), in.EmpAddr.trimmed()},
-        {QStringLiteral("dEmpInDate"), in.EmpInDate},
-        {QStringLiteral("sEmpState"), in.EmpState.trimmed()},
-        {QStringLiteral("sEmpNote"), in.EmpNote.trimmed()},
-        {QStringLiteral("sOperMan"), s.operatorName},
-        {QStringLiteral("dNow"), s.now},
-        {QStringLiteral("sIMCode"), shortCode(in.EmpName.trimmed())},
-        {QStringLiteral("iClassID"), GetLeadID(in.ClassText)},
-    };
-}
+bool autoCodes(const Tdm& dm) { return dm.settings.autoEmployeeCode(); }
 
 // The running program proposes the name as handler from now on; unticking never clears it.
 void applyDefault(Tdm& dm, const EmployeeInput& in)
@@ -38,70 +18,70 @@ void applyDefault(Tdm& dm, const EmployeeInput& in)
 
 } // namespace
 
+const MasterFields<EmployeeInput>& employeeFields()
+{
+    using I = EmployeeInput;
+    using F = FieldsOf<I>;
+    static const MasterFields<I> fields{
+        kTable, QStringLiteral("EmpCode"), QStringLiteral("EmpName"), QStringLiteral("ZlEmployeeClass"), QStringLiteral("DefaultEmp"),
+        {F::text("EmpCode", "工号", &I::EmpCode).labelled("职员工号"),
+         F::text("EmpName", "姓名", &I::EmpName).labelled("职员姓名"),
+         F::text("EmpSex", "性别", &I::EmpSex).labelled("职员性别 "),
+         F::text("EmpPhone", "联系电话", &I::EmpPhone),
+         F::text("EmpAddr", "联系地址", &I::EmpAddr),
+         F::date("EmpInDate", "入职日期", &I::EmpInDate),
+         F::text("EmpNote", "备注", &I::EmpNote).labelled("备注说明"),
+         F::text("EmpState", "状态", &I::EmpState).labelled("在职状态"),
+         F::operatorName(),
+         F::created(),
+         F::changed("LastModDate"),
+         F::classOf(&I::ClassText),
+         F::isDefault(QStringLiteral("EmpName"), &I::makeDefault).labelled("设为默认经手人"),
+         F::shortCode(&I::IMCode)}};
+    return fields;
+}
+
+const MasterRules<EmployeeInput>& employeeRules()
+{
+    static const MasterRules<EmployeeInput> rules{employeeFields(), loadEmployee, CheckEmployee, saveNewEmployee, saveEditedEmployee};
+    return rules;
+}
+
 std::optional<EmployeeInput> loadEmployee(Tdm& dm, const QString& code)
 {
-    const auto r = dm.con().firstRow(QStringLiteral("SELECT e.*, c.ClassName FROM ZlEmployee e LEFT JOIN ZlEmployeeClass c "
-                                                    "ON c.MainID=e.ClassID WHERE e.EmpCode=:sCode"),
-                                     {{QStringLiteral("sCode"), code.trimmed()}});
-    if (!r) return std::nullopt;
-    EmployeeInput in;
-    in.EmpCode = r->text(QStringLiteral("EmpCode"));
-    in.EmpName = r->text(QStringLiteral("EmpName"));
-    in.IMCode = r->text(QStringLiteral("IMCode"));
-    in.EmpSex = r->text(QStringLiteral("EmpSex"));
-    in.EmpPhone = r->text(QStringLiteral("EmpPhone"));
-    in.EmpAddr = r->text(QStringLiteral("EmpAddr"));
-    in.EmpInDate = r->date(QStringLiteral("EmpInDate"));
-    in.EmpNote = r->text(QStringLiteral("EmpNote"));
-    in.EmpState = r->text(QStringLiteral("EmpState"));
-    in.ClassText = classText(r->integer(QStringLiteral("ClassID")), r->rawText(QStringLiteral("ClassName")));
-    in.makeDefault = !in.EmpName.isEmpty() && in.EmpName == dm.settings.str(QStringLiteral("DefaultEmp")).trimmed();
+    std::optional<EmployeeInput> in = loadRecord(dm.con(), employeeFields(), code.trimmed());
+    if (in) in->makeDefault = !in->EmpName.isEmpty() && in->EmpName == dm.settings.defaultEmployee();
     return in;
 }
 
-Refusal CheckEmployee(Tdm& dm, EmployeeInput& in, Mode mode)
+RuleResult CheckEmployee(Tdm& dm, EmployeeInput& in, Mode mode, const Answers&)
 {
     db::Database& db = dm.con();
-    if (in.EmpCode.trimmed().isEmpty()) return refuse(QStringLiteral("EmpCode"), QStringLiteral("工号不能为空。"));
-    if (in.EmpName.trimmed().isEmpty()) return refuse(QStringLiteral("EmpName"), QStringLiteral("姓名不能为空。"));
-    if (in.EmpSex.trimmed().isEmpty()) return refuse(QStringLiteral("EmpSex"), QStringLiteral("请选择性别。"));
-    if (auto r = checkClass(db, QStringLiteral("ZlEmployeeClass"), in.ClassText, QStringLiteral("ClassID"), QStringLiteral("请选择所属分类。")))
+    if (in.EmpCode.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("EmpCode"), QStringLiteral("工号不能为空。"));
+    if (in.EmpName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("EmpName"), QStringLiteral("姓名不能为空。"));
+    if (in.EmpSex.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("EmpSex"), QStringLiteral("请选择性别。"));
+    if (RuleResult r = checkClass(db, employeeFields().classTable, in.ClassText, QStringLiteral("ClassID"),
+                                  QStringLiteral("请选择所属分类。")))
         return r;
-    if (in.EmpState.trimmed().isEmpty()) return refuse(QStringLiteral("EmpState"), QStringLiteral("请选择职员状态。"));
-    if (auto r = checkWidths(kTable, {{QStringLiteral("EmpCode"), QStringLiteral("职员工号"), in.EmpCode},
-                                      {QStringLiteral("EmpName"), QStringLiteral("职员姓名"), in.EmpName},
-                                      {QStringLiteral("EmpPhone"), QStringLiteral("联系电话"), in.EmpPhone},
-                                      {QStringLiteral("EmpAddr"), QStringLiteral("联系地址"), in.EmpAddr},
-                                      {QStringLiteral("EmpNote"), QStringLiteral("备注说明"), in.EmpNote}}))
-        return r;
+    if (in.EmpState.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("EmpState"), QStringLiteral("请选择职员状态。"));
+    if (RuleResult r = checkWidths(employeeFields(), in)) return r;
     if (mode == Mode::Add && !autoCodes(dm) && valueTaken(db, kTable, QStringLiteral("EmpCode"), in.EmpCode))
-        return refuse(QStringLiteral("EmpCode"), QStringLiteral("系统已存在相同的工号。"));
-    return std::nullopt;
+        return RuleResult::refuse(QStringLiteral("EmpCode"), QStringLiteral("系统已存在相同的工号。"));
+    return RuleResult::ok();
 }
 
 QString saveNewEmployee(Tdm& dm, const EmployeeInput& in)
 {
-    const QString code = autoCodes(dm) ? dm.GetAutoCode(kTable, QStringLiteral("EmpCode"), QStringLiteral("E")) : in.EmpCode.trimmed();
-    db::Params p = employeeParams(dm, in);
-    p.insert(QStringLiteral("sEmpCode"), code);
-    dm.con().exec(QStringLiteral("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpSex, EmpPhone, EmpAddr, EmpInDate, EmpState, EmpNote, "
-                                 "OperMan, InputDate, LastModDate, IMCode, ClassID) VALUES (:sEmpCode, :sEmpName, :sEmpSex, "
-                                 ":sEmpPhone, :sEmpAddr, :dEmpInDate, :sEmpState, :sEmpNote, :sOperMan, :dNow, :dNow, :sIMCode, "
-                                 ":iClassID)"),
-                  p);
+    EmployeeInput row = in;
+    row.EmpCode = autoCodes(dm) ? dm.GetAutoCode(kTable, QStringLiteral("EmpCode"), QStringLiteral("E")) : in.EmpCode.trimmed();
+    insertRecord(dm.con(), employeeFields(), row, stampOf(dm));
     applyDefault(dm, in);
-    return code;
+    return row.EmpCode;
 }
 
 void saveEditedEmployee(Tdm& dm, const EmployeeInput& in)
 {
-    db::Params p = employeeParams(dm, in);
-    p.insert(QStringLiteral("sEmpCode"), in.EmpCode.trimmed());
-    updateRow(dm.con(),
-              QStringLiteral("UPDATE ZlEmployee SET EmpName=:sEmpName, EmpSex=:sEmpSex, EmpPhone=:sEmpPhone, EmpAddr=:sEmpAddr, "
-                             "EmpInDate=:dEmpInDate, EmpState=:sEmpState, EmpNote=:sEmpNote, OperMan=:sOperMan, "
-                             "LastModDate=:dNow, IMCode=:sIMCode, ClassID=:iClassID WHERE EmpCode=:sEmpCode"),
-              p);
+    updateRecord(dm.con(), employeeFields(), in, stampOf(dm));
     applyDefault(dm, in);
 }
 
@@ -117,9 +97,9 @@ DeleteRule employeeDeleteRule()
     return rule;
 }
 
-bool DeleteEmployee(db::Database& db, const QString& code, const QString& name)
+RuleResult DeleteEmployee(db::Database& db, const QString& code, const QString& name, const Answers& answers)
 {
-    return DeleteMaster(db, employeeDeleteRule(), name.trimmed(), code.trimmed());
+    return DeleteMaster(db, employeeDeleteRule(), answers, name.trimmed(), code.trimmed());
 }
 
 } // namespace kv::masterdata

@@ -28,10 +28,15 @@ struct EmployeeInput {
 inline const QStringList kEmployeeSexes = {QStringLiteral("男性"), QStringLiteral("女性"), QStringLiteral("未知")};
 inline const QStringList kEmployeeStates = {QStringLiteral("在职"), QStringLiteral("离职")};
 
+// The columns of ZlEmployee in the order the employee list shows them.
+const MasterFields<EmployeeInput>& employeeFields();
+const MasterRules<EmployeeInput>& employeeRules();
+
 // The row with that number; makeDefault tells whether the employee is the default handler.
 std::optional<EmployeeInput> loadEmployee(Tdm& dm, const QString& code);
 
-Refusal CheckEmployee(Tdm& dm, EmployeeInput& input, Mode mode);
+// Asks nothing; answers is there for the shape every record check has.
+RuleResult CheckEmployee(Tdm& dm, EmployeeInput& input, Mode mode, const Answers& answers = {});
 
 // Inserts a checked employee (number from GetAutoCode "E" when AutoEmpCode is 1) and,
 // when makeDefault, makes the name the default handler (DefaultEmp) at once. Returns the
@@ -42,6 +47,6 @@ void saveEditedEmployee(Tdm& dm, const EmployeeInput& input);
 // Bills keep the handler's name: an employee named as handler of a purchase, sales,
 // payment or receipt bill cannot be deleted.
 DeleteRule employeeDeleteRule();
-bool DeleteEmployee(db::Database& db, const QString& code, const QString& name);
+RuleResult DeleteEmployee(db::Database& db, const QString& code, const QString& name, const Answers& answers = {});
 
 } // namespace kv::masterdata

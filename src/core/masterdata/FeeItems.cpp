@@ -8,12 +8,25 @@ namespace {
 const QString kTable = QStringLiteral("ZlFeeClass");
 }
 
-std::optional<FeeItemInput> loadFeeItem(db::Database& db, int id)
+const MasterFields<FeeItemInput>& feeItemFields()
 {
-    const auto r = db.firstRow(QStringLiteral("SELECT ID, FeeName FROM ZlFeeClass WHERE ID=:iID"), {{QStringLiteral("iID"), id}});
-    if (!r) return std::nullopt;
-    return FeeItemInput{r->integer(QStringLiteral("ID")), r->text(QStringLiteral("FeeName"))};
+    using I = FeeItemInput;
+    using F = FieldsOf<I>;
+    static const MasterFields<I> fields{
+        kTable, QStringLiteral("ID"), {}, {}, {},
+        {F::id("ID", "ID", &I::ID).hidden(), F::text("FeeName", "费用名称", &I::FeeName), F::operatorName(), F::created()}};
+    return fields;
 }
+
+const MasterRules<FeeItemInput>& feeItemRules()
+{
+    static const MasterRules<FeeItemInput> rules{
+        feeItemFields(), [](Tdm& dm, const QString& id) { return loadFeeItem(dm.con(), id.toInt()); }, CheckFeeItem,
+        [](Tdm& dm, const FeeItemInput& in) { return QString::number(saveNewFeeItem(dm, in)); }, saveEditedFeeItem};
+    return rules;
+}
+
+std::optional<FeeItemInput> loadFeeItem(db::Database& db, int id) { return loadRecord(db, feeItemFields(), id); }
 
 int feeItemIdByName(db::Database& db, const QString& name)
 {
@@ -22,41 +35,33 @@ int feeItemIdByName(db::Database& db, const QString& name)
         .toInt();
 }
 
-Refusal CheckFeeItem(Tdm& dm, FeeItemInput& in, Mode mode)
+RuleResult CheckFeeItem(Tdm& dm, FeeItemInput& in, Mode mode, const Answers&)
 {
-    if (in.FeeName.trimmed().isEmpty()) return refuse(QStringLiteral("FeeName"), QStringLiteral("类别名称不能为空。"));
-    if (auto r = checkWidths(kTable, {{QStringLiteral("FeeName"), QStringLiteral("费用名称"), in.FeeName}})) return r;
+    if (in.FeeName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("FeeName"), QStringLiteral("类别名称不能为空。"));
+    if (RuleResult r = checkWidths(feeItemFields(), in)) return r;
     const QVariant self = mode == Mode::Edit ? QVariant(in.ID) : QVariant();
     if (valueTaken(dm.con(), kTable, QStringLiteral("FeeName"), in.FeeName, QStringLiteral("ID"), self))
-        return refuse(QStringLiteral("FeeName"), QStringLiteral("系统已存在相同的费用类别名称。"));
-    return std::nullopt;
+        return RuleResult::refuse(QStringLiteral("FeeName"), QStringLiteral("系统已存在相同的费用类别名称。"));
+    return RuleResult::ok();
 }
 
 int saveNewFeeItem(Tdm& dm, const FeeItemInput& in)
 {
     db::Database& db = dm.con();
-    const Stamp s = stampOf(dm);
     db::Transaction t(db);
-    db.exec(QStringLiteral("INSERT INTO ZlFeeClass (FeeName, OperMan, InputDate) VALUES (:sFeeName, :sOperMan, :dNow)"),
-            {{QStringLiteral("sFeeName"), in.FeeName.trimmed()}, {QStringLiteral("sOperMan"), s.operatorName},
-             {QStringLiteral("dNow"), s.now}});
+    insertRecord(db, feeItemFields(), in, stampOf(dm));
     const int id = int(db.lastInsertId(kTable, QStringLiteral("ID")));
     t.commit();
     return id;
 }
 
-void saveEditedFeeItem(Tdm& dm, const FeeItemInput& in)
-{
-    updateRow(dm.con(), QStringLiteral("UPDATE ZlFeeClass SET FeeName=:sFeeName, OperMan=:sOperMan WHERE ID=:iID"),
-              {{QStringLiteral("sFeeName"), in.FeeName.trimmed()}, {QStringLiteral("sOperMan"), stampOf(dm).operatorName},
-               {QStringLiteral("iID"), in.ID}});
-}
+void saveEditedFeeItem(Tdm& dm, const FeeItemInput& in) { updateRecord(dm.con(), feeItemFields(), in, stampOf(dm)); }
 
 DeleteRule feeItemDeleteRule()
 {
     return {{}, QStringLiteral("是否真的要删除当前选中的费用项目类别。"), {QStringLiteral("DELETE FROM ZlFeeClass WHERE ID=:key")}};
 }
 
-bool DeleteFeeItem(db::Database& db, int id) { return DeleteMaster(db, feeItemDeleteRule(), id); }
+RuleResult DeleteFeeItem(db::Database& db, int id, const Answers& answers) { return DeleteMaster(db, feeItemDeleteRule(), answers, id); }
 
 } // namespace kv::masterdata

@@ -1,7 +1,5 @@
 #include "masterdata/Goods.h"
 
-#include "common/Prompter.h"
-#include "common/TextHelpers.h"
 #include "db/Tdm.h"
 
 namespace kv::masterdata {
@@ -10,124 +8,90 @@ namespace {
 
 const QString kTable = QStringLiteral("ZlSpInfo");
 
-QString numberText(const db::Row& r, const QString& column) { return r.money(column).toString(); }
-
-// Every column a save writes, bound from the checked input.
-db::Params goodsParams(const Tdm& dm, const GoodsInput& in)
-{
-    const Stamp s = stampOf(dm);
-    return {
-        {QStringLiteral("sSpSN"), in.SpSN.trimmed()},
-        {QStringLiteral("sSpName"), in.SpName.trimmed()},
-        {QStringLiteral("sSpKg"), in.SpKg.trimmed()},
-        {QStringLiteral("sSpDw"), in.SpDw.trimmed()},
-        {QStringLiteral("mSpPrice"), QVariant::fromValue(numberOf(in.SpPrice))},
-        {QStringLiteral("mSpOutPrice"), QVariant::fromValue(numberOf(in.SpOutPrice))},
-        {QStringLiteral("sSpNote"), in.SpNote.trimmed()},
-        {QStringLiteral("sSpState"), in.SpState.trimmed()},
-        {QStringLiteral("dNow"), s.now},
-        {QStringLiteral("sOperMan"), s.operatorName},
-        {QStringLiteral("iClassID"), GetLeadID(in.ClassText)},
-        {QStringLiteral("sSpColor"), in.SpColor.trimmed()},
-        {QStringLiteral("sSpPinPai"), in.SpPinPai.trimmed()},
-        {QStringLiteral("fSpHi"), numberOf(in.SpHi).toDouble()},
-        {QStringLiteral("fSpLow"), numberOf(in.SpLow).toDouble()},
-        {QStringLiteral("sIMCode"), shortCode(in.SpName.trimmed())},
-    };
-}
-
-bool autoCodes(const Tdm& dm) { return dm.settings.integer(QStringLiteral("AutoSpCode")) == 1; }
+bool autoCodes(const Tdm& dm) { return dm.settings.autoGoodsCode(); }
 
 } // namespace
 
-std::optional<GoodsInput> loadGoods(db::Database& db, const QString& code)
+const MasterFields<GoodsInput>& goodsFields()
 {
-    const auto r = db.firstRow(QStringLiteral("SELECT g.*, c.ClassName FROM ZlSpInfo g LEFT JOIN ZlSpClass c ON c.MainID=g.ClassID "
-                                              "WHERE g.SpCode=:sCode"),
-                               {{QStringLiteral("sCode"), code.trimmed()}});
-    if (!r) return std::nullopt;
-    GoodsInput in;
-    in.SpCode = r->text(QStringLiteral("SpCode"));
-    in.SpSN = r->text(QStringLiteral("SpSN"));
-    in.SpName = r->text(QStringLiteral("SpName"));
-    in.IMCode = r->text(QStringLiteral("IMCode"));
-    in.ClassText = classText(r->integer(QStringLiteral("ClassID")), r->rawText(QStringLiteral("ClassName")));
-    in.SpKg = r->text(QStringLiteral("SpKg"));
-    in.SpColor = r->text(QStringLiteral("SpColor"));
-    in.SpPinPai = r->text(QStringLiteral("SpPinPai"));
-    in.SpState = r->text(QStringLiteral("SpState"));
-    in.SpDw = r->text(QStringLiteral("SpDw"));
-    in.SpPrice = numberText(*r, QStringLiteral("SpPrice"));
-    in.SpOutPrice = numberText(*r, QStringLiteral("SpOutPrice"));
-    in.SpHi = numberText(*r, QStringLiteral("SpHi"));
-    in.SpLow = numberText(*r, QStringLiteral("SpLow"));
-    in.SpNote = r->text(QStringLiteral("SpNote"));
-    return in;
+    using I = GoodsInput;
+    using F = FieldsOf<I>;
+    static const MasterFields<I> fields{
+        kTable, QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("ZlSpClass"), {},
+        {F::text("SpCode", "商品编码", &I::SpCode).mustFill(),
+         F::text("SpName", "商品名称", &I::SpName).mustFill(),
+         F::text("SpKg", "规格型号", &I::SpKg),
+         F::classOf(&I::ClassText).mustFill(),
+         F::text("SpDw", "计量单位", &I::SpDw),
+         F::price("SpPrice", "预设进价", &I::SpPrice).mustFill(),
+         F::price("SpOutPrice", "预设售价", &I::SpOutPrice).mustFill(),
+         F::text("SpNote", "备注说明", &I::SpNote).labelled("商品备注"),
+         F::kept("SpCount", "SpCount", FieldType::Number, Source::Zero).hidden(),
+         F::created(),
+         F::changed("LastModDate"),
+         F::operatorName(),
+         F::text("SpState", "商品状态", &I::SpState).mustFill(),
+         F::kept("SpCosPrice", "SpCosPrice", FieldType::Price, Source::None).hidden(),
+         F::number("SpLow", "库存下限", &I::SpLow),
+         F::number("SpHi", "库存上限", &I::SpHi),
+         F::text("SpColor", "商品颜色", &I::SpColor),
+         F::text("SpPinPai", "商品品牌", &I::SpPinPai),
+         F::text("SpSN", "条形码", &I::SpSN).labelled("条  形  码"),
+         F::shortCode(&I::IMCode)}};
+    return fields;
 }
 
-Refusal CheckGoods(Tdm& dm, GoodsInput& in, Mode mode)
+const MasterRules<GoodsInput>& goodsRules()
+{
+    static const MasterRules<GoodsInput> rules{
+        goodsFields(), [](Tdm& dm, const QString& code) { return loadGoods(dm.con(), code); }, CheckGoods, saveNewGoods,
+        saveEditedGoods};
+    return rules;
+}
+
+std::optional<GoodsInput> loadGoods(db::Database& db, const QString& code)
+{
+    return loadRecord(db, goodsFields(), code.trimmed());
+}
+
+RuleResult CheckGoods(Tdm& dm, GoodsInput& in, Mode mode, const Answers& answers)
 {
     db::Database& db = dm.con();
-    if (in.SpCode.trimmed().isEmpty()) return refuse(QStringLiteral("SpCode"), QStringLiteral("商品编码不能为空。"));
-    if (in.SpName.trimmed().isEmpty()) return refuse(QStringLiteral("SpName"), QStringLiteral("商品名称不能为空。"));
-    if (auto r = checkClass(db, QStringLiteral("ZlSpClass"), in.ClassText, QStringLiteral("ClassID"),
-                            QStringLiteral("该商品所属分类不能为空，请检查是否添加了商品分类信息。")))
+    if (in.SpCode.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("SpCode"), QStringLiteral("商品编码不能为空。"));
+    if (in.SpName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("SpName"), QStringLiteral("商品名称不能为空。"));
+    if (RuleResult r = checkClass(db, goodsFields().classTable, in.ClassText, QStringLiteral("ClassID"),
+                                  QStringLiteral("该商品所属分类不能为空，请检查是否添加了商品分类信息。")))
         return r;
-    if (in.SpState.trimmed().isEmpty()) return refuse(QStringLiteral("SpState"), QStringLiteral("使用状态不能为空。"));
-    if (auto r = checkNumber(in.SpPrice, QStringLiteral("SpPrice"), QStringLiteral("预设进价"))) return r;
-    if (auto r = checkNumber(in.SpOutPrice, QStringLiteral("SpOutPrice"), QStringLiteral("预设售价"))) return r;
-    if (auto r = checkNumber(in.SpHi, QStringLiteral("SpHi"), QStringLiteral("库存上限"))) return r;
-    if (auto r = checkNumber(in.SpLow, QStringLiteral("SpLow"), QStringLiteral("库存下限"))) return r;
-    if (auto r = checkWidths(kTable, {{QStringLiteral("SpCode"), QStringLiteral("商品编码"), in.SpCode},
-                                      {QStringLiteral("SpSN"), QStringLiteral("条形码"), in.SpSN},
-                                      {QStringLiteral("SpName"), QStringLiteral("商品名称"), in.SpName},
-                                      {QStringLiteral("SpKg"), QStringLiteral("规格型号"), in.SpKg},
-                                      {QStringLiteral("SpColor"), QStringLiteral("商品颜色"), in.SpColor},
-                                      {QStringLiteral("SpPinPai"), QStringLiteral("商品品牌"), in.SpPinPai},
-                                      {QStringLiteral("SpDw"), QStringLiteral("计量单位"), in.SpDw},
-                                      {QStringLiteral("SpNote"), QStringLiteral("商品备注"), in.SpNote}}))
-        return r;
+    if (in.SpState.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("SpState"), QStringLiteral("使用状态不能为空。"));
+    if (RuleResult r = checkNumber(in.SpPrice, QStringLiteral("SpPrice"), QStringLiteral("预设进价"))) return r;
+    if (RuleResult r = checkNumber(in.SpOutPrice, QStringLiteral("SpOutPrice"), QStringLiteral("预设售价"))) return r;
+    if (RuleResult r = checkNumber(in.SpHi, QStringLiteral("SpHi"), QStringLiteral("库存上限"))) return r;
+    if (RuleResult r = checkNumber(in.SpLow, QStringLiteral("SpLow"), QStringLiteral("库存下限"))) return r;
+    if (RuleResult r = checkWidths(goodsFields(), in)) return r;
     if (mode == Mode::Add) {
         // An automatic code is drawn again when the goods are stored, so the one shown
         // cannot be taken by the time they are.
         if (!autoCodes(dm) && valueTaken(db, kTable, QStringLiteral("SpCode"), in.SpCode))
-            return refuse(QStringLiteral("SpCode"),
-                          QStringLiteral("注：商品编码具有唯一性，不能重复。系统已存在了相同的商品资料编码，重新录入。"));
-        if (!in.SpSN.trimmed().isEmpty() && valueTaken(db, kTable, QStringLiteral("SpSN"), in.SpSN)
-            && !AskYesNo(QStringLiteral("条形码已经有重复，是否继续录入？")))
-            return QStringLiteral("SpSN");
+            return RuleResult::refuse(QStringLiteral("SpCode"),
+                                      QStringLiteral("注：商品编码具有唯一性，不能重复。系统已存在了相同的商品资料编码，重新录入。"));
+        if (!in.SpSN.trimmed().isEmpty() && !answers.contains(kAskRepeatedBarcode) && valueTaken(db, kTable, QStringLiteral("SpSN"), in.SpSN))
+            return askAbout(QStringLiteral("SpSN"), kAskRepeatedBarcode, QStringLiteral("条形码已经有重复，是否继续录入？"));
     }
-    if (in.SpState.trimmed() == kGoodsDisabled
-        && !AskYesNo(QStringLiteral("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？")))
-        return QStringLiteral("SpState");
-    return std::nullopt;
+    if (in.SpState.trimmed() == kGoodsDisabled && !answers.contains(kAskDisable))
+        return askAbout(QStringLiteral("SpState"), kAskDisable,
+                        QStringLiteral("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？"));
+    return RuleResult::ok();
 }
 
 QString saveNewGoods(Tdm& dm, const GoodsInput& in)
 {
-    const QString code = autoCodes(dm) ? dm.GetAutoCode(kTable, QStringLiteral("SpCode"), QStringLiteral("S")) : in.SpCode.trimmed();
-    db::Params p = goodsParams(dm, in);
-    p.insert(QStringLiteral("sSpCode"), code);
-    dm.con().exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpSN, SpName, SpKg, SpDw, SpPrice, SpOutPrice, SpNote, SpState, "
-                                 "InputDate, LastModDate, OperMan, SpCount, ClassID, SpColor, SpPinPai, SpHi, SpLow, IMCode) "
-                                 "VALUES (:sSpCode, :sSpSN, :sSpName, :sSpKg, :sSpDw, ROUND(:mSpPrice, 4), ROUND(:mSpOutPrice, 4), "
-                                 ":sSpNote, :sSpState, :dNow, :dNow, :sOperMan, 0, :iClassID, :sSpColor, :sSpPinPai, :fSpHi, "
-                                 ":fSpLow, :sIMCode)"),
-                  p);
-    return code;
+    GoodsInput row = in;
+    row.SpCode = autoCodes(dm) ? dm.GetAutoCode(kTable, QStringLiteral("SpCode"), QStringLiteral("S")) : in.SpCode.trimmed();
+    insertRecord(dm.con(), goodsFields(), row, stampOf(dm));
+    return row.SpCode;
 }
 
-void saveEditedGoods(Tdm& dm, const GoodsInput& in)
-{
-    db::Params p = goodsParams(dm, in);
-    p.insert(QStringLiteral("sSpCode"), in.SpCode.trimmed());
-    updateRow(dm.con(),
-              QStringLiteral("UPDATE ZlSpInfo SET SpSN=:sSpSN, SpName=:sSpName, SpKg=:sSpKg, SpDw=:sSpDw, "
-                             "SpPrice=ROUND(:mSpPrice, 4), SpOutPrice=ROUND(:mSpOutPrice, 4), SpNote=:sSpNote, "
-                             "SpState=:sSpState, LastModDate=:dNow, OperMan=:sOperMan, ClassID=:iClassID, SpColor=:sSpColor, "
-                             "SpPinPai=:sSpPinPai, SpHi=:fSpHi, SpLow=:fSpLow, IMCode=:sIMCode WHERE SpCode=:sSpCode"),
-              p);
-}
+void saveEditedGoods(Tdm& dm, const GoodsInput& in) { updateRecord(dm.con(), goodsFields(), in, stampOf(dm)); }
 
 DeleteRule goodsDeleteRule()
 {
@@ -143,11 +107,14 @@ DeleteRule goodsDeleteRule()
     return rule;
 }
 
-bool DeleteGoods(db::Database& db, const QString& code) { return DeleteMaster(db, goodsDeleteRule(), code.trimmed()); }
+RuleResult DeleteGoods(db::Database& db, const QString& code, const Answers& answers)
+{
+    return DeleteMaster(db, goodsDeleteRule(), answers, code.trimmed());
+}
 
 Query goodsListQuery(const Condition& filter)
 {
-    QString sql = QStringLiteral("SELECT * FROM ZlSpInfo");
+    QString sql = listSelect(goodsFields());
     if (!filter.isEmpty()) sql += QStringLiteral(" WHERE ") + filter.sql;
     return {sql + QStringLiteral(" ORDER BY SpCode ASC LIMIT %1").arg(kGoodsListLimit), filter.params};
 }

@@ -33,12 +33,19 @@ struct GoodsInput {
 inline const QString kGoodsInUse = QStringLiteral("启用");
 inline const QString kGoodsDisabled = QStringLiteral("停用");
 
+// The columns of ZlSpInfo in the order the goods list shows them.
+const MasterFields<GoodsInput>& goodsFields();
+const MasterRules<GoodsInput>& goodsRules();
+
 // The goods row with that code, as the dialog shows it; nullopt when there is none.
 std::optional<GoodsInput> loadGoods(db::Database& db, const QString& code);
 
+inline const QString kAskRepeatedBarcode = QStringLiteral("repeatedBarcode");
+
 // The checks of the goods dialog in their order. Blank prices and limits become "0" in
-// input. May ask (a repeated barcode, disabling the goods).
-Refusal CheckGoods(Tdm& dm, GoodsInput& input, Mode mode);
+// input. Asks about a repeated barcode (kAskRepeatedBarcode) and disabling the goods
+// (kAskDisable).
+RuleResult CheckGoods(Tdm& dm, GoodsInput& input, Mode mode, const Answers& answers = {});
 
 // Inserts checked goods and returns their code: drawn afresh with GetAutoCode when
 // AutoSpCode is 1, else the code typed. Throws db::DbError.
@@ -49,7 +56,7 @@ void saveEditedGoods(Tdm& dm, const GoodsInput& input);
 
 // Goods used by a bill line of any kind or held in stock cannot be deleted.
 DeleteRule goodsDeleteRule();
-bool DeleteGoods(db::Database& db, const QString& code);
+RuleResult DeleteGoods(db::Database& db, const QString& code, const Answers& answers = {});
 
 // The goods list shows at most this many rows, the first by code of its filter.
 inline constexpr int kGoodsListLimit = 50;

@@ -1,15 +1,26 @@
 #include "masterdata/MasterKind.h"
 
+#include "masterdata/Employees.h"
+#include "masterdata/Goods.h"
+#include "masterdata/Partners.h"
+
 namespace kv::masterdata {
+
+namespace {
+
+template <class I>
+MasterTable tableOf(const MasterFields<I>& t)
+{
+    return {t.table, t.key, t.nameColumn, t.classTable};
+}
+
+} // namespace
 
 const MasterTable& masterTable(MasterKind kind)
 {
-    static const MasterTable goods{QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
-                                   QStringLiteral("ZlSpClass")};
-    static const MasterTable partner{QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), QStringLiteral("CusName"),
-                                     QStringLiteral("ZlCustomClass")};
-    static const MasterTable employee{QStringLiteral("ZlEmployee"), QStringLiteral("EmpCode"), QStringLiteral("EmpName"),
-                                      QStringLiteral("ZlEmployeeClass")};
+    static const MasterTable goods = tableOf(goodsFields());
+    static const MasterTable partner = tableOf(partnerFields());
+    static const MasterTable employee = tableOf(employeeFields());
     switch (kind) {
     case MasterKind::Goods: return goods;
     case MasterKind::Partner: return partner;

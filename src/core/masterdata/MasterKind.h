@@ -3,7 +3,8 @@
 
 namespace kv::masterdata {
 
-// The three masters with a code, a name, a pinyin short code and a class tree.
+// The three masters with a code, a name, a pinyin short code and a class tree; their
+// tables as their field tables name them.
 enum class MasterKind { Goods, Partner, Employee };
 
 struct MasterTable {

@@ -30,11 +30,15 @@ struct PartnerInput {
     QString ClassText;   // "MainID)ClassName"
 };
 
+// The columns of ZlCustom in the order the partner list shows them.
+const MasterFields<PartnerInput>& partnerFields();
+const MasterRules<PartnerInput>& partnerRules();
+
 std::optional<PartnerInput> loadPartner(db::Database& db, const QString& code);
 
-// The checks of the partner dialog in their order; a blank discount becomes "1". May ask
-// (disabling the partner).
-Refusal CheckPartner(Tdm& dm, PartnerInput& input, Mode mode);
+// The checks of the partner dialog in their order; a blank discount becomes "1". Asks
+// before disabling the partner (kAskDisable).
+RuleResult CheckPartner(Tdm& dm, PartnerInput& input, Mode mode, const Answers& answers = {});
 
 // Inserts a checked partner with advance balances 0 and returns its code (GetAutoCode
 // "K" when AutoCusCode is 1). Throws db::DbError.
@@ -44,6 +48,6 @@ void saveEditedPartner(Tdm& dm, const PartnerInput& input);
 
 // Partners named by a trade bill, a receipt or a payment cannot be deleted.
 DeleteRule partnerDeleteRule();
-bool DeletePartner(db::Database& db, const QString& code);
+RuleResult DeletePartner(db::Database& db, const QString& code, const Answers& answers = {});
 
 } // namespace kv::masterdata

@@ -1,6 +1,6 @@
 #include "masterdata/ValueLists.h"
 
-#include "common/Prompter.h"
+#include "masterdata/Deletion.h"
 #include "masterdata/RecordRules.h"
 
 #include <stdexcept>
@@ -21,18 +21,13 @@ ValueListKind kindOf(int kind, const char* table, const char* column, const char
             QString::fromLatin1(menu)};
 }
 
-// The value is asked for and is refused when it does not fit its column.
-std::optional<QString> askValue(const ValueListKind& k, const QString& title, const QString& prompt, const QString& current)
+// A value that does not fit its column is refused; a blank one is nothing to do.
+RuleResult checkValue(const ValueListKind& k, const QString& value)
 {
-    const std::optional<QString> answer = prompter().inputText(title, prompt, current);
-    if (!answer || answer->trimmed().isEmpty()) return std::nullopt;
-    const QString value = answer->trimmed();
+    if (value.isEmpty()) return RuleResult::refuse(k.column, {});
     const int width = columnWidth(k.table, k.column);
-    if (value.size() > width) {
-        ShowWarning(QStringLiteral("名称不能超过%1个字符。").arg(width));
-        return std::nullopt;
-    }
-    return value;
+    if (value.size() > width) return RuleResult::refuse(k.column, QStringLiteral("名称不能超过%1个字符。").arg(width));
+    return RuleResult::ok();
 }
 
 } // namespace
@@ -59,54 +54,50 @@ const ValueListKind& valueListKind(int kind)
 
 QStringList listValues(db::Database& db, int kind)
 {
-    const ValueListKind& k = valueListKind(kind);
     QStringList out;
-    for (const db::Row& r : db.rows(QStringLiteral("SELECT %1 AS Name FROM %2 ORDER BY %1").arg(k.column, k.table)))
-        out << r.rawText(QStringLiteral("Name"));
+    for (const db::Row& r : db.rows(listValuesSql(kind) + QStringLiteral(" ORDER BY Name"))) out << r.rawText(QStringLiteral("Name"));
     return out;
 }
 
-QString AddListValue(db::Database& db, int kind)
+QString listValuesSql(int kind)
 {
     const ValueListKind& k = valueListKind(kind);
-    const std::optional<QString> value = askValue(k, QStringLiteral("新增记录"), k.addPrompt, QString());
-    if (!value) return {};
-    try {
-        if (valueTaken(db, k.table, k.column, *value)) {
-            ShowError(QStringLiteral("已存在该名称，请重新输入。"));
-            return {};
-        }
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:sValue)").arg(k.table, k.column), {{QStringLiteral("sValue"), *value}});
-    } catch (const db::DbError& e) {
-        ShowError(e.message());
-        return {};
-    }
-    return *value;
+    return QStringLiteral("SELECT %1 AS Name FROM %2").arg(k.column, k.table);
 }
 
-QString RenameListValue(db::Database& db, int kind, const QString& current)
+RuleResult AddListValue(db::Database& db, int kind, const QString& value)
 {
     const ValueListKind& k = valueListKind(kind);
-    const std::optional<QString> value = askValue(k, QStringLiteral("修改记录"), k.changePrompt, current);
-    if (!value || *value == current) return {};
-    const db::Params params{{QStringLiteral("sNew"), *value}, {QStringLiteral("sOld"), current}};
+    const QString v = value.trimmed();
+    if (RuleResult r = checkValue(k, v)) return r;
+    if (valueTaken(db, k.table, k.column, v)) return RuleResult::refuse(k.column, QStringLiteral("已存在该名称，请重新输入。"));
+    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:sValue)").arg(k.table, k.column), {{QStringLiteral("sValue"), v}});
+    return RuleResult::ok();
+}
+
+RuleResult RenameListValue(db::Database& db, int kind, const QString& current, const QString& value)
+{
+    const ValueListKind& k = valueListKind(kind);
+    const QString v = value.trimmed();
+    if (RuleResult r = checkValue(k, v)) return r;
+    if (v == current) return RuleResult::refuse(k.column, {});
+    const db::Params params{{QStringLiteral("sNew"), v}, {QStringLiteral("sOld"), current}};
     // The value is the row's key: renaming onto a name already listed leaves that one entry.
-    const bool ok = writeOrReport(db, QString(), [&] {
-        if (valueTaken(db, k.table, k.column, *value))
-            db.exec(QStringLiteral("DELETE FROM %1 WHERE %2=:sOld").arg(k.table, k.column), params);
-        else
-            db.exec(QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(k.table, k.column), params);
-    });
-    return ok ? *value : QString();
+    db::Transaction t(db);
+    if (valueTaken(db, k.table, k.column, v))
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2=:sOld").arg(k.table, k.column), params);
+    else
+        db.exec(QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(k.table, k.column), params);
+    t.commit();
+    return RuleResult::ok();
 }
 
-bool DeleteListValue(db::Database& db, int kind, const QString& value)
+RuleResult DeleteListValue(db::Database& db, int kind, const QString& value, const Answers& answers)
 {
     const ValueListKind& k = valueListKind(kind);
-    if (!AskYesNo(QStringLiteral("确定要删除吗？"))) return false;
-    return writeOrReport(db, QString(), [&] {
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE %2=:sValue").arg(k.table, k.column), {{QStringLiteral("sValue"), value}});
-    });
+    if (!answers.contains(kAskDelete)) return RuleResult::ask(kAskDelete, QStringLiteral("确定要删除吗？"));
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2=:sValue").arg(k.table, k.column), {{QStringLiteral("sValue"), value}});
+    return RuleResult::ok();
 }
 
 } // namespace kv::masterdata

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/RuleResult.h"
 #include "db/Database.h"
 
 #include <QList>
@@ -24,16 +25,20 @@ const ValueListKind& valueListKind(int kind);
 
 // The values of a list, in order. Throws db::DbError.
 QStringList listValues(db::Database& db, int kind);
+// The statement of the list dialog: the values as "Name".
+QString listValuesSql(int kind);
 
-// "新增(&A)": asks for a value ("新增记录"); a blank answer does nothing; a value already in
-// the list is refused with "已存在该名称，请重新输入。". Returns the value stored, empty when
-// nothing was.
-QString AddListValue(db::Database& db, int kind);
-// "修改(&M)": asks for the new text of value ("修改记录"). A name the list already holds is
-// accepted: the two entries become that one. Returns the new value, empty when nothing
-// changed.
-QString RenameListValue(db::Database& db, int kind, const QString& value);
-// "删除(&D)": asks "确定要删除吗？" and deletes. Goods and bills keep the copies they hold.
-bool DeleteListValue(db::Database& db, int kind, const QString& value);
+// "新增(&A)" with the value the dialog asked for ("新增记录"): a value already in the list is
+// refused with "已存在该名称，请重新输入。", one longer than the column with "名称不能超过<n>个
+// 字符。"; a blank one without a message (nothing to do). Stores the value trimmed.
+// Throws db::DbError.
+RuleResult AddListValue(db::Database& db, int kind, const QString& value);
+// "修改(&M)": the new text of a value ("修改记录"). A name the list already holds is
+// accepted: the two entries become that one. A blank or unchanged text is refused without
+// a message.
+RuleResult RenameListValue(db::Database& db, int kind, const QString& current, const QString& value);
+// "删除(&D)": asks "确定要删除吗？" (kAskDelete), then deletes. Goods and bills keep the
+// copies they hold.
+RuleResult DeleteListValue(db::Database& db, int kind, const QString& value, const Answers& answers = {});
 
 } // namespace kv::masterdata

@@ -8,21 +8,6 @@ namespace {
 
 const QString kTable = QStringLiteral("ZlCKInfo");
 
-db::Params warehouseParams(const Tdm& dm, const WarehouseInput& in)
-{
-    const Stamp s = stampOf(dm);
-    return {
-        {QStringLiteral("sCKName"), in.CKName.trimmed()},
-        {QStringLiteral("sCKMan"), in.CKMan.trimmed()},
-        {QStringLiteral("sCKLinkMan"), in.CKLinkMan.trimmed()},
-        {QStringLiteral("sCKPhone"), in.CKPhone.trimmed()},
-        {QStringLiteral("sCKAddr"), in.CKAddr.trimmed()},
-        {QStringLiteral("sCKNote"), in.CKNote.trimmed()},
-        {QStringLiteral("sOperMan"), s.operatorName},
-        {QStringLiteral("dNow"), s.now},
-    };
-}
-
 // GetDefaultCK finds the default by name, so renaming it without ticking again leaves none.
 void applyDefault(Tdm& dm, const WarehouseInput& in)
 {
@@ -31,19 +16,38 @@ void applyDefault(Tdm& dm, const WarehouseInput& in)
 
 } // namespace
 
+const MasterFields<WarehouseInput>& warehouseFields()
+{
+    using I = WarehouseInput;
+    using F = FieldsOf<I>;
+    static const MasterFields<I> fields{
+        kTable, QStringLiteral("ID"), {}, {}, QStringLiteral("DefaultCK"),
+        {F::id("ID", "仓库存ID", &I::ID),
+         F::text("CKName", "仓库名称", &I::CKName),
+         F::text("CKMan", "仓库管理员", &I::CKMan).labelled("仓 管 员"),
+         F::text("CKLinkMan", "联系人", &I::CKLinkMan).labelled("联 系 人"),
+         F::text("CKPhone", "联系电话", &I::CKPhone),
+         F::text("CKAddr", "所在地址", &I::CKAddr).labelled("所在位置"),
+         F::text("CKNote", "备注", &I::CKNote).labelled("备注说明"),
+         F::created(),
+         F::changed("LastDate"),
+         F::operatorName(),
+         F::isDefault(QStringLiteral("CKName"), &I::makeDefault).labelled("设为默认仓库")}};
+    return fields;
+}
+
+const MasterRules<WarehouseInput>& warehouseRules()
+{
+    static const MasterRules<WarehouseInput> rules{
+        warehouseFields(), [](Tdm& dm, const QString& id) { return loadWarehouse(dm, id.toInt()); }, CheckWarehouse,
+        [](Tdm& dm, const WarehouseInput& in) { return QString::number(saveNewWarehouse(dm, in)); }, saveEditedWarehouse};
+    return rules;
+}
+
 std::optional<WarehouseInput> loadWarehouse(Tdm& dm, int id)
 {
-    const auto r = dm.con().firstRow(QStringLiteral("SELECT * FROM ZlCKInfo WHERE ID=:iID"), {{QStringLiteral("iID"), id}});
-    if (!r) return std::nullopt;
-    WarehouseInput in;
-    in.ID = r->integer(QStringLiteral("ID"));
-    in.CKName = r->text(QStringLiteral("CKName"));
-    in.CKMan = r->text(QStringLiteral("CKMan"));
-    in.CKLinkMan = r->text(QStringLiteral("CKLinkMan"));
-    in.CKPhone = r->text(QStringLiteral("CKPhone"));
-    in.CKAddr = r->text(QStringLiteral("CKAddr"));
-    in.CKNote = r->text(QStringLiteral("CKNote"));
-    in.makeDefault = !in.CKName.isEmpty() && in.CKName == dm.settings.str(QStringLiteral("DefaultCK")).trimmed();
+    std::optional<WarehouseInput> in = loadRecord(dm.con(), warehouseFields(), id);
+    if (in) in->makeDefault = !in->CKName.isEmpty() && in->CKName == dm.settings.defaultWarehouse().trimmed();
     return in;
 }
 
@@ -54,33 +58,25 @@ int warehouseIdByName(db::Database& db, const QString& name)
         .toInt();
 }
 
-Refusal CheckWarehouse(Tdm& dm, WarehouseInput& in, Mode mode)
+RuleResult CheckWarehouse(Tdm& dm, WarehouseInput& in, Mode mode, const Answers&)
 {
-    if (in.CKName.trimmed().isEmpty()) return refuse(QStringLiteral("CKName"), QStringLiteral("仓库名称不能为空。"));
-    if (in.CKMan.trimmed().isEmpty()) return refuse(QStringLiteral("CKMan"), QStringLiteral("仓库管理员不能为空。"));
-    if (in.CKLinkMan.trimmed().isEmpty()) return refuse(QStringLiteral("CKLinkMan"), QStringLiteral("联系人不能为空。"));
-    if (auto r = checkWidths(kTable, {{QStringLiteral("CKName"), QStringLiteral("仓库名称"), in.CKName},
-                                      {QStringLiteral("CKMan"), QStringLiteral("仓管员"), in.CKMan},
-                                      {QStringLiteral("CKLinkMan"), QStringLiteral("联系人"), in.CKLinkMan},
-                                      {QStringLiteral("CKPhone"), QStringLiteral("联系电话"), in.CKPhone},
-                                      {QStringLiteral("CKAddr"), QStringLiteral("所在位置"), in.CKAddr},
-                                      {QStringLiteral("CKNote"), QStringLiteral("备注说明"), in.CKNote}}))
-        return r;
+    if (in.CKName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("CKName"), QStringLiteral("仓库名称不能为空。"));
+    if (in.CKMan.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("CKMan"), QStringLiteral("仓库管理员不能为空。"));
+    if (in.CKLinkMan.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("CKLinkMan"), QStringLiteral("联系人不能为空。"));
+    if (RuleResult r = checkWidths(warehouseFields(), in)) return r;
     // Bills and the default setting find a warehouse by its name too, so two may not share
     // one, also after a rename.
     const QVariant self = mode == Mode::Edit ? QVariant(in.ID) : QVariant();
     if (valueTaken(dm.con(), kTable, QStringLiteral("CKName"), in.CKName, QStringLiteral("ID"), self))
-        return refuse(QStringLiteral("CKName"), QStringLiteral("系统已存在相同的仓库名称，请重新录入一个。"));
-    return std::nullopt;
+        return RuleResult::refuse(QStringLiteral("CKName"), QStringLiteral("系统已存在相同的仓库名称，请重新录入一个。"));
+    return RuleResult::ok();
 }
 
 int saveNewWarehouse(Tdm& dm, const WarehouseInput& in)
 {
     db::Database& db = dm.con();
     db::Transaction t(db);
-    db.exec(QStringLiteral("INSERT INTO ZlCKInfo (CKName, CKMan, CKLinkMan, CKPhone, CKAddr, CKNote, OperMan, InputDate, LastDate) "
-                           "VALUES (:sCKName, :sCKMan, :sCKLinkMan, :sCKPhone, :sCKAddr, :sCKNote, :sOperMan, :dNow, :dNow)"),
-            warehouseParams(dm, in));
+    insertRecord(db, warehouseFields(), in, stampOf(dm));
     const int id = int(db.lastInsertId(kTable, QStringLiteral("ID")));
     t.commit();
     applyDefault(dm, in);
@@ -89,12 +85,7 @@ int saveNewWarehouse(Tdm& dm, const WarehouseInput& in)
 
 void saveEditedWarehouse(Tdm& dm, const WarehouseInput& in)
 {
-    db::Params p = warehouseParams(dm, in);
-    p.insert(QStringLiteral("iID"), in.ID);
-    updateRow(dm.con(),
-              QStringLiteral("UPDATE ZlCKInfo SET CKName=:sCKName, CKMan=:sCKMan, CKLinkMan=:sCKLinkMan, CKPhone=:sCKPhone, "
-                             "CKAddr=:sCKAddr, CKNote=:sCKNote, OperMan=:sOperMan, LastDate=:dNow WHERE ID=:iID"),
-              p);
+    updateRecord(dm.con(), warehouseFields(), in, stampOf(dm));
     applyDefault(dm, in);
 }
 
@@ -109,6 +100,9 @@ DeleteRule warehouseDeleteRule()
     return rule;
 }
 
-bool DeleteWarehouse(db::Database& db, int id) { return DeleteMaster(db, warehouseDeleteRule(), id); }
+RuleResult DeleteWarehouse(db::Database& db, int id, const Answers& answers)
+{
+    return DeleteMaster(db, warehouseDeleteRule(), answers, id);
+}
 
 } // namespace kv::masterdata

@@ -21,13 +21,17 @@ struct WarehouseInput {
     bool makeDefault = false; // "设为默认仓库"
 };
 
+// The columns of ZlCKInfo in the order the warehouse list shows them.
+const MasterFields<WarehouseInput>& warehouseFields();
+const MasterRules<WarehouseInput>& warehouseRules();
+
 // makeDefault tells whether the warehouse is the default one (DefaultCK) by its name.
 std::optional<WarehouseInput> loadWarehouse(Tdm& dm, int id);
 // The ID of the first warehouse of that name; 0 when there is none.
 int warehouseIdByName(db::Database& db, const QString& name);
 
 // A name may not be that of another warehouse, in either mode.
-Refusal CheckWarehouse(Tdm& dm, WarehouseInput& input, Mode mode);
+RuleResult CheckWarehouse(Tdm& dm, WarehouseInput& input, Mode mode, const Answers& answers = {});
 
 // Stores a checked warehouse and, when makeDefault, makes its name the default warehouse
 // (DefaultCK) at once. Returns the ID. Throws db::DbError.
@@ -36,6 +40,6 @@ void saveEditedWarehouse(Tdm& dm, const WarehouseInput& input);
 
 // Warehouses named by a purchase, sales, other stock-in/out or stocktaking bill stay.
 DeleteRule warehouseDeleteRule();
-bool DeleteWarehouse(db::Database& db, int id);
+RuleResult DeleteWarehouse(db::Database& db, int id, const Answers& answers = {});
 
 } // namespace kv::masterdata

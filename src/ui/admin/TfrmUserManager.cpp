@@ -120,7 +120,7 @@ void TfrmUserManager::OpenData()
 
 void TfrmUserManager::reloadOperators(const QString& selectCode)
 {
-    m_model->open({QStringLiteral("SELECT UserCode, UserName, UseState, UserNote FROM ZlUserInfo"), {}, QStringLiteral("UserCode")});
+    m_model->open({admin::operatorListSql(), {}, QStringLiteral("UserCode")});
     m_model->fetchAll();
     int row = 0;
     for (int r = 0; r < m_model->rowCount() && !selectCode.isEmpty(); ++r)

@@ -15,11 +15,11 @@ public:
 
 protected:
     std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() override;
-    bool deleteRow(const QString& key) override;
+    RuleResult deleteRow(const QString& key, const Answers& answers) override;
 };
 
 // The bank account dialog; the account number is its code field; opened with the iID.
-class TfrmEditBank : public MasterRecordDialog {
+class TfrmEditBank : public RecordDialogOf<masterdata::BankInput> {
     Q_OBJECT
 public:
     explicit TfrmEditBank(Tdm& dm, QWidget* parent = nullptr);
@@ -27,14 +27,7 @@ public:
     QLineEdit *edtName, *edtMan, *edtAddr, *edtInitMoney, *edtNote;
 
 protected:
-    bool CheckInput() override;
-    bool SaveNewRecord() override;
-    bool SaveEditedRecord() override;
-    bool LoadRecord(const QString& ACode) override;
-
-private:
-    masterdata::BankInput input() const;
-    int m_id = 0;
+    void loaded() override;
 };
 
 } // namespace kv::ui

@@ -13,26 +13,15 @@ ClassTableWindow::ClassTableWindow(Tdm& dm, const QString& classTable, const QSt
 {
 }
 
-// Each operation asks and reports by itself; the tree is read again when the table changed.
-void ClassTableWindow::AddSameClass()
+void ClassTableWindow::run(ClassCommand command)
 {
-    if (AddSameLevelClass(dm().con(), m_classTable, tvClass()->selection())) RefreshClass();
+    if (tvClass()->runCommand(command, dm().con(), m_classTable, m_referringTable)) RefreshClass();
 }
 
-void ClassTableWindow::AddChildClass()
-{
-    if (AddSubClass(dm().con(), m_classTable, tvClass()->selection())) RefreshClass();
-}
-
-void ClassTableWindow::EditClass()
-{
-    if (ModifyClass(dm().con(), m_classTable, tvClass()->selection())) RefreshClass();
-}
-
-void ClassTableWindow::DelClass()
-{
-    if (DeleteClass(dm().con(), m_classTable, m_referringTable, tvClass()->selection())) RefreshClass();
-}
+void ClassTableWindow::AddSameClass() { run(ClassCommand::AddSameLevel); }
+void ClassTableWindow::AddChildClass() { run(ClassCommand::AddSub); }
+void ClassTableWindow::EditClass() { run(ClassCommand::Modify); }
+void ClassTableWindow::DelClass() { run(ClassCommand::Delete); }
 
 void ClassTableWindow::RefreshClass() { tvClass()->load(dm().con(), m_classTable); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/ClassTree.h"
 #include "forms/base/TfrmBaseInfoClass.h"
 
 namespace kv::ui {
@@ -24,6 +25,9 @@ protected:
     void OpenData() override { RefreshClass(); }
 
 private:
+    // Each command asks and reports by itself; the tree is read again when the table changed.
+    void run(ClassCommand command);
+
     QString m_classTable;
     QString m_referringTable;
 };

@@ -1,16 +1,20 @@
 #include "masterdata/DialogParts.h"
 
 #include "admin/ModuleRights.h"
+#include "common/Prompter.h"
 #include "db/Tdm.h"
 #include "forms/base/Shell.h"
 #include "forms/base/TfrmBase.h"
 #include "masterdata/RecordRules.h"
 #include "widgets/ToolBar.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QStyle>
 #include <QToolButton>
 
@@ -182,10 +186,34 @@ bool menuItemAllowed(Tdm& dm, QWidget* widget, const QString& itemName)
     return states.value(itemName, true);
 }
 
-MasterDataHooks& masterDataHooks()
+QVariant fieldValue(const QWidget* w)
 {
-    static MasterDataHooks hooks;
-    return hooks;
+    if (auto* e = qobject_cast<const QLineEdit*>(w)) return e->text();
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    if (auto* d = qobject_cast<const QDateEdit*>(w)) return d->date();
+    if (auto* m = qobject_cast<const QPlainTextEdit*>(w)) return m->toPlainText();
+    if (auto* b = qobject_cast<const QCheckBox*>(w)) return b->isChecked();
+    return {};
+}
+
+void setFieldValue(QWidget* w, const QVariant& v)
+{
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(v.toString());
+    else if (auto* c = qobject_cast<QComboBox*>(w)) c->setCurrentText(v.toString());
+    else if (auto* d = qobject_cast<QDateEdit*>(w)) {
+        if (v.toDate().isValid()) d->setDate(v.toDate());
+    } else if (auto* m = qobject_cast<QPlainTextEdit*>(w)) m->setPlainText(v.toString());
+    else if (auto* b = qobject_cast<QCheckBox*>(w)) b->setChecked(v.toBool());
+}
+
+RuleResult askAndRetry(const std::function<RuleResult(const Answers&)>& rule)
+{
+    Answers answers;
+    for (;;) {
+        const RuleResult r = rule(answers);
+        if (!r.asks() || answers.contains(r.key) || !AskYesNo(r.message)) return r;
+        answers.insert(r.key);
+    }
 }
 
 } // namespace kv::ui

@@ -1,4 +1,5 @@
 #pragma once
+#include "common/RuleResult.h"
 #include "widgets/Icons.h"
 
 #include <QHash>
@@ -64,6 +65,16 @@ void markRequired(QLabel* label);
 // its list opened.
 void focusRefusedField(const QHash<QString, QWidget*>& fields, const QString& column);
 
+// The value a field holds as a record keeps it: the text of an edit, a memo or a list, the
+// day of a date field, whether a check box is ticked.
+QVariant fieldValue(const QWidget* field);
+void setFieldValue(QWidget* field, const QVariant& value);
+
+// Runs a rule until it settles: each question it returns is put to the user (AskYesNo)
+// and, on Yes, the rule runs again with that question answered. Returns what stopped it:
+// ok, a refusal, or the question answered No. Errors the rule throws pass through.
+RuleResult askAndRetry(const std::function<RuleResult(const Answers&)>& rule);
+
 // Adds a tool bar button before an existing one (or at the end of the buttons).
 QToolButton* insertToolButton(ToolBar* bar, QWidget* before, const QString& name, const QString& caption, Glyph glyph,
                               const QColor& color);
@@ -72,14 +83,14 @@ QToolButton* insertToolButton(ToolBar* bar, QWidget* before, const QString& name
 // lives in it, else the operator's menu rights as the main window would apply them.
 bool menuItemAllowed(Tdm& dm, QWidget* widget, const QString& itemName);
 
-// The commands other parts of the program provide to these windows (the workbook imports
-// and the barcode label window). A button whose command is not provided stays disabled.
-struct MasterDataHooks {
+// The commands other parts of the program provide to the master lists (the workbook
+// imports and the barcode label window), handed to each list when it is made. A button
+// whose command is not provided stays disabled.
+struct MasterDataServices {
     std::function<void(Tdm&, QWidget*)> importGoods;
     std::function<void(Tdm&, QWidget*)> importPartners;
     std::function<void(Tdm&, QWidget*)> importEmployees;
     std::function<void(Tdm&, QWidget*)> printBarcodeLabels;
 };
-MasterDataHooks& masterDataHooks();
 
 } // namespace kv::ui

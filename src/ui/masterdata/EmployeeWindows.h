@@ -17,15 +17,15 @@ class ButtonEdit;
 class TfrmZlEmployee : public ClassedMasterList {
     Q_OBJECT
 public:
-    explicit TfrmZlEmployee(Tdm& dm, QWidget* parent = nullptr);
+    explicit TfrmZlEmployee(Tdm& dm, const MasterDataServices& services = {}, QWidget* parent = nullptr);
 
 protected:
     std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() override;
-    bool deleteRow(const QString& key) override;
+    RuleResult deleteRow(const QString& key, const Answers& answers) override;
 };
 
 // The employee record dialog.
-class TfrmEditEmployee : public MasterRecordDialog {
+class TfrmEditEmployee : public RecordDialogOf<masterdata::EmployeeInput> {
     Q_OBJECT
 public:
     explicit TfrmEditEmployee(Tdm& dm, QWidget* parent = nullptr);
@@ -38,14 +38,7 @@ public:
     QCheckBox* chkDefault;
 
 protected:
-    bool CheckInput() override;
-    bool SaveNewRecord() override;
-    bool SaveEditedRecord() override;
-    bool LoadRecord(const QString& ACode) override;
-
-private:
-    masterdata::EmployeeInput input() const;
-    void fill(const masterdata::EmployeeInput& in);
+    void startOver() override;
 };
 
 } // namespace kv::ui

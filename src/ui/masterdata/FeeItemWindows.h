@@ -1,4 +1,5 @@
 #pragma once
+#include "masterdata/FeeItems.h"
 #include "masterdata/MasterList.h"
 #include "masterdata/RecordDialog.h"
 
@@ -12,23 +13,17 @@ public:
 
 protected:
     std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() override;
-    bool deleteRow(const QString& key) override;
+    RuleResult deleteRow(const QString& key, const Answers& answers) override;
 };
 
 // The fee item dialog: one field, the name, in the code's place; opened with the item's ID.
-class TfrmEditFeeClass : public MasterRecordDialog {
+class TfrmEditFeeClass : public RecordDialogOf<masterdata::FeeItemInput> {
     Q_OBJECT
 public:
     explicit TfrmEditFeeClass(Tdm& dm, QWidget* parent = nullptr);
 
 protected:
-    bool CheckInput() override;
-    bool SaveNewRecord() override;
-    bool SaveEditedRecord() override;
-    bool LoadRecord(const QString& ACode) override;
-
-private:
-    int m_id = 0;
+    void loaded() override;
 };
 
 } // namespace kv::ui

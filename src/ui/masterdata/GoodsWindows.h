@@ -14,12 +14,12 @@ class ButtonEdit;
 class TfrmZlSp : public ClassedMasterList {
     Q_OBJECT
 public:
-    explicit TfrmZlSp(Tdm& dm, QWidget* parent = nullptr);
+    explicit TfrmZlSp(Tdm& dm, const MasterDataServices& services = {}, QWidget* parent = nullptr);
     QToolButton* btnBarcode() const { return m_btnBarcode; }
 
 protected:
     std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() override;
-    bool deleteRow(const QString& key) override;
+    RuleResult deleteRow(const QString& key, const Answers& answers) override;
     void applyFilter(const grid::Filter& filter) override;
 
 private:
@@ -27,7 +27,7 @@ private:
 };
 
 // The goods record dialog.
-class TfrmEditSp : public MasterRecordDialog {
+class TfrmEditSp : public RecordDialogOf<masterdata::GoodsInput> {
     Q_OBJECT
 public:
     explicit TfrmEditSp(Tdm& dm, QWidget* parent = nullptr);
@@ -37,14 +37,7 @@ public:
     QComboBox* cbbState;
 
 protected:
-    bool CheckInput() override;
-    bool SaveNewRecord() override;
-    bool SaveEditedRecord() override;
-    bool LoadRecord(const QString& ACode) override;
-
-private:
-    masterdata::GoodsInput input() const;
-    void fill(const masterdata::GoodsInput& in);
+    void startOver() override;
 };
 
 } // namespace kv::ui

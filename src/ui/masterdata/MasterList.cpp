@@ -77,7 +77,14 @@ template <class Base>
 void MasterList<Base>::DelRecord()
 {
     const QString key = currentKey(m_info.noRecordMessage);
-    if (!key.isEmpty() && deleteRow(key)) reload();
+    if (key.isEmpty()) return;
+    try {
+        const RuleResult r = askAndRetry([&](const Answers& answers) { return deleteRow(key, answers); });
+        if (r.refused()) ShowWarning(r.message);
+        if (r.isOk()) reload();
+    } catch (const db::DbError& e) {
+        ShowError(QStringLiteral("删除失败。错误信息：") + e.message());
+    }
 }
 
 template <class Base>
@@ -125,16 +132,15 @@ ClassedMasterList::ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, Maste
 
     tvClass()->setToolTip(QStringLiteral("右键可进行类别操作：新增、修改等"));
     connect(refreshClassAction(), &QAction::triggered, this, [this] { reloadTree(); });
-    auto treeItem = [this](const char* name, const QString& caption, Glyph g,
-                           bool (*op)(db::Database&, const QString&, const ClassSelection&)) {
+    auto treeItem = [this](const char* name, const QString& caption, Glyph g, ClassCommand command) {
         auto* a = new QAction(glyphIcon(g, palette::teal), caption, tvClass());
         a->setObjectName(QString::fromLatin1(name));
         tvClass()->addAction(a);
-        connect(a, &QAction::triggered, this, [this, op] { classCommand(op); });
+        connect(a, &QAction::triggered, this, [this, command] { classCommand(command); });
     };
-    treeItem("mnuAddSame", QStringLiteral("新增同级类别"), Glyph::SameLevel, &AddSameLevelClass);
-    treeItem("mnuAddChild", QStringLiteral("新增下级类别"), Glyph::SubLevel, &AddSubClass);
-    treeItem("mnuModClass", QStringLiteral("修改当前类别"), Glyph::Edit, &ModifyClass);
+    treeItem("mnuAddSame", QStringLiteral("新增同级类别"), Glyph::SameLevel, ClassCommand::AddSameLevel);
+    treeItem("mnuAddChild", QStringLiteral("新增下级类别"), Glyph::SubLevel, ClassCommand::AddSub);
+    treeItem("mnuModClass", QStringLiteral("修改当前类别"), Glyph::Edit, ClassCommand::Modify);
     connect(tvClass(), &QTreeWidget::currentItemChanged, this, [this] {
         if (m_loadingTree) return;
         const ClassSelection s = tvClass()->selection();
@@ -161,10 +167,10 @@ void ClassedMasterList::reloadTree()
     m_loadingTree = false;
 }
 
-void ClassedMasterList::classCommand(bool (*op)(db::Database&, const QString&, const ClassSelection&))
+void ClassedMasterList::classCommand(ClassCommand command)
 {
     const int key = tvClass()->selection().key;
-    if (!op(dm().con(), masterdata::masterTable(m_kind).classTable, tvClass()->selection())) return;
+    if (!tvClass()->runCommand(command, dm().con(), masterdata::masterTable(m_kind).classTable)) return;
     reloadTree();
     m_loadingTree = true;
     tvClass()->selectKey(key);
@@ -182,7 +188,13 @@ void ClassedMasterList::makeShortCodes()
         codes << r.text(info().keyField);
         return true;
     });
-    if (masterdata::RegenerateShortCodes(dm().con(), m_kind, codes)) reload();
+    try {
+        masterdata::RegenerateShortCodes(dm().con(), m_kind, codes);
+        ShowTip(QStringLiteral("生成拼音简码成功。"));
+        reload();
+    } catch (const db::DbError& e) {
+        ShowTip(QStringLiteral("错误:") + e.message());
+    }
     grid()->first();
 }
 

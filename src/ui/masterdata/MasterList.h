@@ -3,6 +3,7 @@
 #include "forms/base/TfrmBaseBaseInfoLeftManager.h"
 #include "common/ClassTree.h"
 #include "masterdata/Conditions.h"
+#include "masterdata/MasterFields.h"
 #include "masterdata/MasterKind.h"
 
 #include <memory>
@@ -23,6 +24,23 @@ struct MasterListInfo {
     QString noRecordForEdit = {}; // "修改" says something else in a few windows
     QString defaultSetting = {};  // a setting the query reads as :sDefault (the default warehouse)
 };
+
+// A list of one master: its columns, statement, key and default setting from the kind's
+// field table.
+template <class I>
+MasterListInfo listInfo(const masterdata::MasterFields<I>& t, const char* objectName, const char* caption, const char* moduleName,
+                        const char* noRecordMessage)
+{
+    return {QString::fromLatin1(objectName),
+            QString::fromUtf8(caption),
+            QString::fromLatin1(moduleName),
+            masterdata::listColumns(t),
+            {masterdata::listSelect(t), {}, t.key},
+            t.key,
+            QString::fromUtf8(noRecordMessage),
+            {},
+            t.defaultSetting};
+}
 
 grid::Filter toFilter(const masterdata::Condition& c);
 
@@ -45,8 +63,8 @@ public:
 
 protected:
     virtual std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() = 0;
-    // Deletes the row (asking and reporting); true when it went.
-    virtual bool deleteRow(const QString& key) = 0;
+    // The kind's delete rule for the row of that key.
+    virtual RuleResult deleteRow(const QString& key, const Answers& answers) = 0;
     // Shows the rows that meet the filter; the goods list overrides it to keep its limit.
     virtual void applyFilter(const grid::Filter& filter);
     void OpenData() override { RefreshRecord({}); }
@@ -86,7 +104,7 @@ protected:
 
 private:
     void reloadTree();
-    void classCommand(bool (*op)(db::Database&, const QString&, const ClassSelection&));
+    void classCommand(ClassCommand command);
 
     QList<TFieldObj> m_searchFields;
     QToolButton* m_btnShortCode;

@@ -14,15 +14,15 @@ class ButtonEdit;
 class TfrmZlCustom : public ClassedMasterList {
     Q_OBJECT
 public:
-    explicit TfrmZlCustom(Tdm& dm, QWidget* parent = nullptr);
+    explicit TfrmZlCustom(Tdm& dm, const MasterDataServices& services = {}, QWidget* parent = nullptr);
 
 protected:
     std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() override;
-    bool deleteRow(const QString& key) override;
+    RuleResult deleteRow(const QString& key, const Answers& answers) override;
 };
 
 // The partner record dialog.
-class TfrmEditCustom : public MasterRecordDialog {
+class TfrmEditCustom : public RecordDialogOf<masterdata::PartnerInput> {
     Q_OBJECT
 public:
     explicit TfrmEditCustom(Tdm& dm, QWidget* parent = nullptr);
@@ -33,14 +33,7 @@ public:
     ButtonEdit* edtClass;
 
 protected:
-    bool CheckInput() override;
-    bool SaveNewRecord() override;
-    bool SaveEditedRecord() override;
-    bool LoadRecord(const QString& ACode) override;
-
-private:
-    masterdata::PartnerInput input() const;
-    void fill(const masterdata::PartnerInput& in);
+    void startOver() override;
 };
 
 } // namespace kv::ui

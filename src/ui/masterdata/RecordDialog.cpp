@@ -31,10 +31,11 @@ QLabel* MasterRecordDialog::addColumn(const QString& column, const QString& capt
     return addField(caption, field, row, col, span);
 }
 
-bool MasterRecordDialog::passed(const masterdata::Refusal& refusal)
+bool MasterRecordDialog::passed(const RuleResult& result)
 {
-    if (!refusal) return true;
-    focusRefusedField(m_fields, *refusal);
+    if (result.isOk()) return true;
+    if (result.refused() && !result.message.isEmpty()) ShowWarning(result.message);
+    focusRefusedField(m_fields, result.field);
     return false;
 }
 
@@ -81,12 +82,27 @@ void MasterRecordDialog::addCodeChange(masterdata::MasterKind kind)
     box->addWidget(m_btnChangeCode);
     fields()->addWidget(cell, 0, 1);
     m_btnChangeCode->hide();
-    connect(m_btnChangeCode, &QPushButton::clicked, this, [this, kind] {
-        if (auto code = masterdata::ChangeCode(dm().con(), kind, edtCode()->text().trimmed())) {
-            edtCode()->setText(*code);
-            accept();
-        }
-    });
+    connect(m_btnChangeCode, &QPushButton::clicked, this, [this, kind] { changeCode(kind); });
+}
+
+void MasterRecordDialog::changeCode(masterdata::MasterKind kind)
+{
+    const std::optional<QString> answer =
+        prompter().inputText(QStringLiteral("编码修改"), QStringLiteral("请输入一个新的编码"), QString());
+    if (!answer || answer->trimmed().isEmpty()) return;
+    const QString oldCode = edtCode()->text().trimmed();
+    try {
+        const RuleResult r = askAndRetry(
+            [&](const Answers& answers) { return masterdata::ChangeCode(dm().con(), kind, oldCode, *answer, answers); });
+        if (r.refused()) ShowWarning(r.message);
+        if (!r.isOk()) return;
+    } catch (const db::DbError& e) {
+        ShowTip(QStringLiteral("错误：") + e.message());
+        return;
+    }
+    ShowTip(masterdata::codeChangedText(kind));
+    edtCode()->setText(answer->trimmed());
+    accept();
 }
 
 void MasterRecordDialog::showEvent(QShowEvent* event)

@@ -1,5 +1,6 @@
 #include "masterdata/TfrmGroup.h"
 
+#include "common/Prompter.h"
 #include "db/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/ValueLists.h"
@@ -54,7 +55,7 @@ void TfrmGroup::load(int tableType)
     FTableType = tableType;
     FClassName.clear();
     setWindowTitle(k.caption);
-    m_model->open({QStringLiteral("SELECT %1 AS Name FROM %2").arg(k.column, k.table), {}, QStringLiteral("Name")});
+    m_model->open({masterdata::listValuesSql(tableType), {}, QStringLiteral("Name")});
     m_grid->view()->horizontalHeader()->resizeSection(0, 225);
 }
 
@@ -90,24 +91,39 @@ void TfrmGroup::reloadAt(const QString& value)
     m_grid->view()->setFocus();
 }
 
+namespace {
+
+// The list dialog has always told its refusals as errors ("已存在该名称，请重新输入。").
+bool listChanged(const RuleResult& r)
+{
+    if (r.refused() && !r.message.isEmpty()) ShowError(r.message);
+    return r.isOk();
+}
+
+} // namespace
+
 void TfrmGroup::addValue()
 {
-    const QString added = masterdata::AddListValue(dm().con(), FTableType);
-    if (!added.isEmpty()) reloadAt(added);
+    const std::optional<QString> value =
+        prompter().inputText(QStringLiteral("新增记录"), masterdata::valueListKind(FTableType).addPrompt, QString());
+    if (value && listChanged(masterdata::AddListValue(dm().con(), FTableType, *value))) reloadAt(value->trimmed());
 }
 
 void TfrmGroup::renameValue()
 {
     const QString current = currentValue();
     if (current.isEmpty()) return;
-    const QString renamed = masterdata::RenameListValue(dm().con(), FTableType, current);
-    if (!renamed.isEmpty()) reloadAt(renamed);
+    const std::optional<QString> value =
+        prompter().inputText(QStringLiteral("修改记录"), masterdata::valueListKind(FTableType).changePrompt, current);
+    if (value && listChanged(masterdata::RenameListValue(dm().con(), FTableType, current, *value))) reloadAt(value->trimmed());
 }
 
 void TfrmGroup::deleteValue()
 {
     const QString current = currentValue();
-    if (!current.isEmpty() && masterdata::DeleteListValue(dm().con(), FTableType, current)) m_model->refresh();
+    if (current.isEmpty()) return;
+    const RuleResult r = askAndRetry([&](const Answers& answers) { return masterdata::DeleteListValue(dm().con(), FTableType, current, answers); });
+    if (listChanged(r)) m_model->refresh();
 }
 
 void TfrmGroup::chooseCurrent()

@@ -18,11 +18,11 @@ public:
 
 protected:
     std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() override;
-    bool deleteRow(const QString& key) override;
+    RuleResult deleteRow(const QString& key, const Answers& answers) override;
 };
 
 // The warehouse record dialog; opened with the warehouse ID.
-class TfrmEditCKInfo : public MasterRecordDialog {
+class TfrmEditCKInfo : public RecordDialogOf<masterdata::WarehouseInput> {
     Q_OBJECT
 public:
     explicit TfrmEditCKInfo(Tdm& dm, QWidget* parent = nullptr);
@@ -32,14 +32,8 @@ public:
     QCheckBox* chkDefault;
 
 protected:
-    bool CheckInput() override;
-    bool SaveNewRecord() override;
-    bool SaveEditedRecord() override;
-    bool LoadRecord(const QString& ACode) override;
-
-private:
-    masterdata::WarehouseInput input() const;
-    int m_id = 0;
+    void startOver() override;
+    void loaded() override;
 };
 
 } // namespace kv::ui

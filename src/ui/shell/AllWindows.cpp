@@ -1,5 +1,6 @@
 #include "admin/AdminWindows.h"
 #include "masterdata/ClassWindows.h"
+#include "masterdata/DialogParts.h"
 #include "masterdata/MasterDataWindows.h"
 #include "shell/WindowRegistry.h"
 #include "trade/TfrmTradeList.h"
@@ -11,7 +12,9 @@ void registerAllWindows(WindowRegistry& registry)
 {
     registerClassWindows(registry);
     registerAdminWindows(registry);
-    registerMasterDataWindows(registry);
+    // The workbook imports and the barcode label window are not provided yet: their buttons
+    // stay disabled until they are handed in here.
+    registerMasterDataWindows(registry, MasterDataServices{});
     registerTradeWindows(registry);
 }
 

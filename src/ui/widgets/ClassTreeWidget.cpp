@@ -1,5 +1,6 @@
 #include "widgets/ClassTreeWidget.h"
 
+#include "common/Prompter.h"
 #include "widgets/Icons.h"
 
 #include <QHeaderView>
@@ -23,7 +24,11 @@ void ClassTreeWidget::load(db::Database& db, const QString& table)
 {
     clear();
     m_data = ClassTreeData();
-    if (auto data = LoadClassTree(db, table)) m_data = std::move(*data);
+    try {
+        m_data = ClassTreeData::read(db, table);
+    } catch (const db::DbError& e) {
+        ShowError(e.message(), kTitleError);
+    }
     const QIcon rootIcon = glyphIcon(Glyph::Home, palette::blue);
     const QIcon classIcon = glyphIcon(Glyph::Folder, palette::orange);
     QList<QTreeWidgetItem*> items;
@@ -37,6 +42,48 @@ void ClassTreeWidget::load(db::Database& db, const QString& table)
     }
     expandAll();
     if (!items.isEmpty()) setCurrentItem(items.first());
+}
+
+bool ClassTreeWidget::runCommand(ClassCommand command, db::Database& db, const QString& table, const QString& referringTable)
+{
+    const ClassSelection s = selection();
+    if (const RuleResult r = classSelectionRefusal(command, s)) {
+        ShowMessageBox(r.message);
+        return false;
+    }
+    QString name;
+    if (command != ClassCommand::Delete) {
+        const std::optional<QString> answer =
+            command == ClassCommand::Modify
+                ? prompter().inputText(QStringLiteral("分类修改"), QStringLiteral("请输入分类名称："), s.text)
+                : prompter().inputText(QStringLiteral("增加分类"), QStringLiteral("请输入该级别下不同名称的分类："), QString());
+        if (!answer) return false;
+        name = *answer;
+    }
+    RuleResult r;
+    try {
+        switch (command) {
+        case ClassCommand::AddSameLevel: r = AddSameLevelClass(db, table, s, name); break;
+        case ClassCommand::AddSub: r = AddSubClass(db, table, s, name); break;
+        case ClassCommand::Modify: r = ModifyClass(db, table, s, name); break;
+        case ClassCommand::Delete: r = DeleteClass(db, table, referringTable, s); break;
+        }
+    } catch (const db::DbError& e) {
+        ShowError((command == ClassCommand::Delete ? QStringLiteral("删除失败：") : QStringLiteral("保存失败：")) + e.message(),
+                  kTitleError);
+        return true; // the tree shows what is stored
+    }
+    if (r) {
+        if (!r.message.isEmpty()) ShowMessageBox(r.message);
+        return false;
+    }
+    switch (command) {
+    case ClassCommand::AddSameLevel:
+    case ClassCommand::AddSub: ShowMessageBox(QStringLiteral("保存成功。")); break;
+    case ClassCommand::Modify: ShowMessageBox(QStringLiteral("修改成功")); break;
+    case ClassCommand::Delete: ShowMessageBox(QStringLiteral("删除成功。")); break;
+    }
+    return true;
 }
 
 ClassSelection ClassTreeWidget::selection() const

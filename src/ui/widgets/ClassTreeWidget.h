@@ -15,6 +15,11 @@ public:
     // LoadClassTree: fills the tree from the table, expands it and selects the root; a
     // database error is shown and leaves the tree empty.
     void load(db::Database& db, const QString& table);
+    // Runs a class command on the selected node as every class window does: a selection it
+    // cannot work on is refused in a plain box before anything is asked, adding and renaming
+    // ask for the name, and success or the database error is told. True when the table was
+    // written (or a write failed), so the caller reads the tree again.
+    bool runCommand(ClassCommand command, db::Database& db, const QString& table, const QString& referringTable = {});
     // What is selected, as the class operations take it.
     ClassSelection selection() const;
     // The class record of the selected node; nullopt for none.

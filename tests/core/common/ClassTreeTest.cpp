@@ -1,27 +1,15 @@
 #include "common/ClassTree.h"
 
 #include "DbFixture.h"
-#include "ScriptedPrompter.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 
 using namespace kv;
-using Kind = Prompter::Kind;
 
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
-
-// Records the default text of each input box as well.
-class Prompts : public test::ScopedScriptedPrompter {
-public:
-    std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& defaultText, bool password) override
-    {
-        defaults << defaultText;
-        return ScriptedPrompter::inputText(title, prompt, defaultText, password);
-    }
-    QStringList defaults;
-};
 
 class ClassTreeTest : public test::DbTest {
 protected:
@@ -71,7 +59,6 @@ protected:
     ClassSelection select(int key) { const ClassTreeData t = tree(); return t.selection(t.indexOfKey(key)); }
 
     const QString table = QStringLiteral("ZlSpClass");
-    Prompts prompts;
 };
 
 TEST_P(ClassTreeTest, LoadsClassesUnderTheirParentsInMainIdOrder)
@@ -119,18 +106,9 @@ TEST_P(ClassTreeTest, AddSameLevelClassBesideTheSelection)
     const int food = addClass(U("食品"), 0);
     const int drink = addClass(U("饮料"), food);
 
-    prompts.inputs = {U("零食"), U("日用品")};
-    EXPECT_TRUE(AddSameLevelClass(db(), table, select(drink)));
-    EXPECT_TRUE(AddSameLevelClass(db(), table, select(food)));
+    EXPECT_TRUE(AddSameLevelClass(db(), table, select(drink), U("零食")).isOk());
+    EXPECT_TRUE(AddSameLevelClass(db(), table, select(food), U("日用品")).isOk());
     EXPECT_EQ(classes(), QStringList({U("0:食品"), QStringLiteral("%1:饮料").arg(food), QStringLiteral("%1:零食").arg(food), U("0:日用品")}));
-
-    ASSERT_EQ(prompts.messages.size(), 4);
-    EXPECT_EQ(prompts.messages[0].title, U("增加分类"));
-    EXPECT_EQ(prompts.messages[0].text, U("请输入该级别下不同名称的分类："));
-    EXPECT_EQ(prompts.defaults[0], QString());
-    EXPECT_EQ(prompts.messages[1].kind, Kind::Message);
-    EXPECT_EQ(prompts.messages[1].title, U("友情提示"));
-    EXPECT_EQ(prompts.messages[1].text, U("保存成功。"));
 }
 
 TEST_P(ClassTreeTest, AddSameLevelClassRefusals)
@@ -143,12 +121,11 @@ TEST_P(ClassTreeTest, AddSameLevelClassRefusals)
         {ClassSelection::root(), "当前选中的已是项级分类。。。请新增下级分类"},
     };
     for (const Case& c : cases) {
-        prompts.clear();
-        EXPECT_FALSE(AddSameLevelClass(db(), table, c.selection));
-        ASSERT_EQ(prompts.messages.size(), 1);
-        EXPECT_EQ(prompts.messages[0].kind, Kind::Message);
-        EXPECT_EQ(prompts.messages[0].title, U("友情提示"));
-        EXPECT_EQ(prompts.messages[0].text, U(c.message));
+        // The selection is refused before the name matters, so a window asks for none.
+        EXPECT_EQ(classSelectionRefusal(ClassCommand::AddSameLevel, c.selection).message, U(c.message));
+        const RuleResult r = AddSameLevelClass(db(), table, c.selection, U("甲"));
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.message, U(c.message));
     }
     EXPECT_EQ(classes().size(), 1);
 }
@@ -157,22 +134,19 @@ TEST_P(ClassTreeTest, AddSubClassUnderTheSelectionOrTheRoot)
 {
     const int food = addClass(U("食品"), 0);
 
-    prompts.inputs = {U("饮料"), U("工具"), U("   "), std::nullopt};
-    EXPECT_TRUE(AddSubClass(db(), table, select(food)));
-    EXPECT_TRUE(AddSubClass(db(), table, ClassSelection::root()));
-    EXPECT_FALSE(AddSubClass(db(), table, ClassSelection::root()));   // blank answer
-    EXPECT_FALSE(AddSubClass(db(), table, ClassSelection::root()));   // cancelled
+    EXPECT_TRUE(AddSubClass(db(), table, select(food), U("饮料")).isOk());
+    EXPECT_TRUE(AddSubClass(db(), table, ClassSelection::root(), U("工具")).isOk());
+    const RuleResult blank = AddSubClass(db(), table, ClassSelection::root(), U("   "));
+    EXPECT_TRUE(blank.refused());
+    EXPECT_TRUE(blank.message.isEmpty()); // nothing to do, nothing to tell
     EXPECT_EQ(classes(), QStringList({U("0:食品"), QStringLiteral("%1:饮料").arg(food), U("0:工具")}));
 
-    prompts.clear();
-    EXPECT_FALSE(AddSubClass(db(), table, ClassSelection::none()));
-    EXPECT_EQ(prompts.texts(), QStringList({U("请选中一个分类。")}));
+    EXPECT_EQ(AddSubClass(db(), table, ClassSelection::none(), U("甲")).message, U("请选中一个分类。"));
 }
 
 TEST_P(ClassTreeTest, NamesAreStoredAsTyped)
 {
-    prompts.inputs = {U("O'Neil's \"best\"; DROP TABLE ZlSpClass --")};
-    EXPECT_TRUE(AddSubClass(db(), table, ClassSelection::root()));
+    EXPECT_TRUE(AddSubClass(db(), table, ClassSelection::root(), U("O'Neil's \"best\"; DROP TABLE ZlSpClass --")).isOk());
     EXPECT_EQ(classes(), QStringList({U("0:O'Neil's \"best\"; DROP TABLE ZlSpClass --")}));
 }
 
@@ -180,21 +154,16 @@ TEST_P(ClassTreeTest, ModifyClassRenamesOnlyWhenTheNameChanges)
 {
     const int food = addClass(U("食品"), 0);
 
-    prompts.inputs = {U(" 食品 "), U(""), U("食'品")};
-    EXPECT_FALSE(ModifyClass(db(), table, select(food)));   // same name once trimmed
-    EXPECT_FALSE(ModifyClass(db(), table, select(food)));   // empty
-    EXPECT_EQ(prompts.texts(), QStringList({U("请输入分类名称："), U("请输入分类名称：")}));
-    EXPECT_EQ(prompts.messages[0].title, U("分类修改"));
-    EXPECT_EQ(prompts.defaults, QStringList({U("食品"), U("食品")}));
-
-    EXPECT_TRUE(ModifyClass(db(), table, select(food)));
+    for (const char* same : {" 食品 ", ""}) {
+        const RuleResult r = ModifyClass(db(), table, select(food), U(same));
+        EXPECT_TRUE(r.refused());
+        EXPECT_TRUE(r.message.isEmpty());
+    }
+    EXPECT_TRUE(ModifyClass(db(), table, select(food), U("食'品")).isOk());
     EXPECT_EQ(classes(), QStringList({U("0:食'品")}));
-    EXPECT_EQ(prompts.lastText(), U("修改成功"));
 
-    prompts.clear();
-    EXPECT_FALSE(ModifyClass(db(), table, ClassSelection::none()));
-    EXPECT_FALSE(ModifyClass(db(), table, ClassSelection::root()));
-    EXPECT_EQ(prompts.texts(), QStringList({U("请选择一个要修改的分类"), U("顶级分类，不能修改。。。")}));
+    EXPECT_EQ(ModifyClass(db(), table, ClassSelection::none(), U("甲")).message, U("请选择一个要修改的分类"));
+    EXPECT_EQ(ModifyClass(db(), table, ClassSelection::root(), U("甲")).message, U("顶级分类，不能修改。。。"));
 }
 
 TEST_P(ClassTreeTest, DeleteReportsTheChildRuleBeforeTheInUseRule)
@@ -205,68 +174,58 @@ TEST_P(ClassTreeTest, DeleteReportsTheChildRuleBeforeTheInUseRule)
     addGoods(QStringLiteral("S00002"), drink);
     const QString goods = QStringLiteral("ZlSpInfo");
 
-    EXPECT_FALSE(DeleteClass(db(), table, goods, select(food)));
-    EXPECT_FALSE(DeleteClass(db(), table, goods, select(drink)));
-    EXPECT_FALSE(DeleteClass(db(), table, goods, ClassSelection::none()));
-    EXPECT_FALSE(DeleteClass(db(), table, goods, ClassSelection::root()));
-    EXPECT_EQ(prompts.texts(), QStringList({U("该类别下有子类，请删除子类再删除该类别。"),
-                                            U("该类别已经被相关的资料表引用，请删除相关的资料。"),
-                                            U("请选中一个待删除的分类。"), U("顶级分类不能删除。")}));
-    for (const auto& m : prompts.messages) EXPECT_EQ(m.title, U("友情提示"));
+    QStringList refusals;
+    for (const ClassSelection& s : {select(food), select(drink), ClassSelection::none(), ClassSelection::root()})
+        refusals << DeleteClass(db(), table, goods, s).message;
+    EXPECT_EQ(refusals, QStringList({U("该类别下有子类，请删除子类再删除该类别。"), U("该类别已经被相关的资料表引用，请删除相关的资料。"),
+                                     U("请选中一个待删除的分类。"), U("顶级分类不能删除。")}));
     EXPECT_EQ(classes().size(), 2);
 
     db().exec(QStringLiteral("DELETE FROM ZlSpInfo"));
-    prompts.clear();
-    EXPECT_TRUE(DeleteClass(db(), table, goods, select(drink)));
-    EXPECT_TRUE(DeleteClass(db(), table, goods, select(food)));
-    EXPECT_EQ(prompts.texts(), QStringList({U("删除成功。"), U("删除成功。")}));
+    EXPECT_TRUE(DeleteClass(db(), table, goods, select(drink)).isOk());
+    EXPECT_TRUE(DeleteClass(db(), table, goods, select(food)).isOk());
     EXPECT_TRUE(classes().isEmpty());
 }
 
-TEST_P(ClassTreeTest, ClassRemovedMeanwhileIsReportedNotClaimedDone)
+TEST_P(ClassTreeTest, ClassRemovedMeanwhileIsAnErrorNotClaimedDone)
 {
     const ClassSelection gone = ClassSelection::ofClass(999, U("旧类"), 0);
-    prompts.inputs = {U("新名")};
-    EXPECT_TRUE(ModifyClass(db(), table, gone));
-    EXPECT_TRUE(DeleteClass(db(), table, QStringLiteral("ZlSpInfo"), gone));
-    ASSERT_EQ(prompts.messages.size(), 3);
-    EXPECT_EQ(prompts.messages[1].kind, Kind::Error);
-    EXPECT_EQ(prompts.messages[1].title, U("错误提示"));
-    EXPECT_EQ(prompts.messages[1].text, U("保存失败：该分类已不存在，请刷新后再试。"));
-    EXPECT_EQ(prompts.messages[2].text, U("删除失败：该分类已不存在，请刷新后再试。"));
+    for (const auto& op : std::initializer_list<std::function<void()>>{
+             [&] { ModifyClass(db(), table, gone, U("新名")); }, [&] { DeleteClass(db(), table, QStringLiteral("ZlSpInfo"), gone); }}) {
+        try {
+            op();
+            ADD_FAILURE() << "no error";
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), U("该分类已不存在，请刷新后再试。"));
+        }
+    }
 }
 
-TEST_P(ClassTreeTest, DatabaseErrorsAreShownWithTheirPrefix)
+TEST_P(ClassTreeTest, DatabaseErrorsReachTheCaller)
 {
     const int food = addClass(U("食品"), 0);
     const ClassSelection selected = select(food);
     db().exec(db().isSqlite() ? QStringLiteral("DROP TABLE ZlSpClass") : QStringLiteral("DROP TABLE ZlSpClass CASCADE"));
 
-    prompts.inputs = {U("甲"), U("乙")};
-    EXPECT_FALSE(AddSubClass(db(), table, selected));
-    EXPECT_FALSE(ModifyClass(db(), table, selected));
-    EXPECT_FALSE(DeleteClass(db(), table, QStringLiteral("ZlSpInfo"), selected));
-    EXPECT_FALSE(LoadClassTree(db(), table).has_value());
-
     QStringList errors;
-    for (const auto& m : prompts.messages) {
-        if (m.kind != Kind::Error) continue;
-        EXPECT_EQ(m.title, U("错误提示"));
-        errors << m.text;
+    for (const auto& op : std::initializer_list<std::function<void()>>{
+             [&] { AddSubClass(db(), table, selected, U("甲")); }, [&] { ModifyClass(db(), table, selected, U("乙")); },
+             [&] { DeleteClass(db(), table, QStringLiteral("ZlSpInfo"), selected); }, [&] { ClassTreeData::read(db(), table); }}) {
+        try {
+            op();
+        } catch (const db::DbError& e) {
+            errors << e.message();
+        }
     }
     ASSERT_EQ(errors.size(), 4);
-    EXPECT_THAT(errors[0].toStdString(), ::testing::StartsWith("保存失败："));
-    EXPECT_THAT(errors[1].toStdString(), ::testing::StartsWith("保存失败："));
-    EXPECT_THAT(errors[2].toStdString(), ::testing::StartsWith("删除失败："));
     for (const QString& e : errors) EXPECT_THAT(e.toLower().toStdString(), ::testing::HasSubstr("zlspclass"));
 }
 
 TEST_P(ClassTreeTest, OnlyTheProgramsTablesAreAccepted)
 {
-    prompts.inputs = {U("甲")};
-    EXPECT_THROW(AddSubClass(db(), QStringLiteral("ZlSpClass; DELETE FROM ZlSpInfo"), ClassSelection::root()), std::invalid_argument);
+    EXPECT_THROW(AddSubClass(db(), QStringLiteral("ZlSpClass; DELETE FROM ZlSpInfo"), ClassSelection::root(), U("甲")), std::invalid_argument);
     EXPECT_THROW(DeleteClass(db(), table, QStringLiteral("SysLog"), ClassSelection::root()), std::invalid_argument);
-    EXPECT_NO_THROW(LoadClassTree(db(), QStringLiteral("zlspclass")));
+    EXPECT_NO_THROW(ClassTreeData::read(db(), QStringLiteral("zlspclass")));
     EXPECT_EQ(classTableName(QStringLiteral("ZLCUSTOMCLASS")), QStringLiteral("ZlCustomClass"));
     EXPECT_EQ(referringTableName(QStringLiteral("zlemployee")), QStringLiteral("ZlEmployee"));
 }

@@ -32,7 +32,7 @@ protected:
 
     QString save(GoodsInput in)
     {
-        EXPECT_EQ(CheckGoods(*tdm, in, Mode::Add), std::nullopt) << prompts.lastText().toStdString();
+        EXPECT_TRUE(test::passed(CheckGoods(*tdm, in, Mode::Add)));
         return saveNewGoods(*tdm, in);
     }
 
@@ -86,41 +86,43 @@ TEST_P(GoodsTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
         {"name too long", [](GoodsInput& g) { g.SpName = QString(51, QChar(0x6C34)); }, U("商品名称不能超过50个字符。"), "SpName", {}},
         {"code taken", [](GoodsInput& g) { g.SpCode = QStringLiteral("S1"); },
          U("注：商品编码具有唯一性，不能重复。系统已存在了相同的商品资料编码，重新录入。"), "SpCode", {}},
-        {"barcode taken, No", [](GoodsInput& g) { g.SpSN = QStringLiteral("690"); }, U("条形码已经有重复，是否继续录入？"), "SpSN", {false}},
-        {"disabled, No", [](GoodsInput& g) { g.SpState = U("停用"); },
-         U("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？"), "SpState", {false}},
+        {"barcode taken", [](GoodsInput& g) { g.SpSN = QStringLiteral("690"); }, U("条形码已经有重复，是否继续录入？"), "SpSN", true},
+        {"disabled", [](GoodsInput& g) { g.SpState = U("停用"); },
+         U("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？"), "SpState", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        prompts.clear();
-        prompts.yesNo = c.answers;
         GoodsInput in = goods(QStringLiteral("S2"), U("芬达"));
         c.change(in);
-        EXPECT_EQ(CheckGoods(*tdm, in, Mode::Add), c.field);
-        EXPECT_EQ(prompts.lastText(), c.message);
-        EXPECT_EQ(prompts.messages.size(), 1);
+        test::expectStop(CheckGoods(*tdm, in, Mode::Add), c);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), 1);
 }
 
-TEST_P(GoodsTest, BlankNumbersBecomeZeroAndConfirmedQuestionsLetTheSaveGo)
+TEST_P(GoodsTest, BlankNumbersBecomeZeroAndAnsweredQuestionsLetTheSaveGo)
 {
     save([&] { GoodsInput g = goods(QStringLiteral("S1"), U("雪碧")); g.SpSN = QStringLiteral("690"); return g; }());
     GoodsInput in = goods(QStringLiteral("S2"), U("芬达"));
     in.SpSN = QStringLiteral("690");
     in.SpState = U("停用");
-    prompts.yesNo = {true, true};
-    EXPECT_EQ(CheckGoods(*tdm, in, Mode::Add), std::nullopt);
+    // Each question comes once, in order, until every one is answered Yes.
+    Answers answers;
+    for (const QString& key : {kAskRepeatedBarcode, kAskDisable}) {
+        const RuleResult r = CheckGoods(*tdm, in, Mode::Add, answers);
+        ASSERT_TRUE(r.asks()) << r.message.toStdString();
+        EXPECT_EQ(r.key, key);
+        answers.insert(r.key);
+    }
+    EXPECT_TRUE(test::passed(CheckGoods(*tdm, in, Mode::Add, answers)));
     EXPECT_EQ(in.SpPrice, QStringLiteral("0"));
     EXPECT_EQ(in.SpLow, QStringLiteral("0"));
-    EXPECT_EQ(prompts.messages.size(), 2);
+    EXPECT_EQ(saveNewGoods(*tdm, in), QStringLiteral("S2"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpSN='690'")), 2);
 
     // Editing asks nothing about the code or the barcode.
-    prompts.clear();
     in.SpCode = QStringLiteral("S1");
     in.SpState = U("启用");
-    EXPECT_EQ(CheckGoods(*tdm, in, Mode::Edit), std::nullopt);
-    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(test::passed(CheckGoods(*tdm, in, Mode::Edit)));
 }
 
 TEST_P(GoodsTest, EditWritesTheRowAndFailsWhenItIsGone)
@@ -185,10 +187,8 @@ TEST_P(GoodsCodeTest, EveryTableHoldingGoodsCodesIsRewritten)
 TEST_P(GoodsCodeTest, ChangingTheCodeRewritesEveryBillAndStockRow)
 {
     EXPECT_EQ(rowsWith(QStringLiteral("S1")), 11);
-    prompts.inputs = {QStringLiteral(" N1 ")};
-    prompts.yesNo = {true};
-    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), QStringLiteral("N1"));
-    EXPECT_EQ(prompts.lastText(), U("编码更新成功。将关闭该窗口"));
+    EXPECT_TRUE(test::passed(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral(" N1 "), {kAskRewriteBills})));
+    EXPECT_EQ(codeChangedText(MasterKind::Goods), U("编码更新成功。将关闭该窗口"));
     EXPECT_EQ(rowsWith(QStringLiteral("S1")), 0);
     EXPECT_EQ(rowsWith(QStringLiteral("N1")), 11);
 }
@@ -197,10 +197,7 @@ TEST_P(GoodsCodeTest, AFailingStatementLeavesEveryTableAsItWas)
 {
     // A stock row already keyed by the new code makes the last update fail.
     addStock(1, QStringLiteral("N1"), 1);
-    prompts.inputs = {QStringLiteral("N1")};
-    prompts.yesNo = {true};
-    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), std::nullopt);
-    EXPECT_TRUE(prompts.lastText().startsWith(U("错误："))) << prompts.lastText().toStdString();
+    EXPECT_THROW(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("N1"), {kAskRewriteBills}), db::DbError);
     EXPECT_EQ(rowsWith(QStringLiteral("S1")), 11);
     EXPECT_FALSE(db().inTransaction());
 }
@@ -208,16 +205,17 @@ TEST_P(GoodsCodeTest, AFailingStatementLeavesEveryTableAsItWas)
 TEST_P(GoodsCodeTest, ACodeInUseOrAnAnswerOfNoChangesNothing)
 {
     save(goods(QStringLiteral("S2"), U("芬达")));
-    prompts.inputs = {QStringLiteral("S2"), QStringLiteral("N1"), QStringLiteral("   "), std::nullopt};
-    prompts.yesNo = {false};
-    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), std::nullopt);
-    EXPECT_EQ(prompts.lastText(), U("系统已存在该编码，请输入另一个。"));
-    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), std::nullopt);
-    EXPECT_TRUE(prompts.lastText().startsWith(U("将对所有与该资料相关的信息更新")));
-    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), std::nullopt);
-    EXPECT_EQ(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1")), std::nullopt);
-    EXPECT_EQ(prompts.texts().count(U("请输入一个新的编码")), 4);
-    EXPECT_EQ(prompts.messages.size(), 6); // nothing told after a blank or cancelled answer
+    const RuleResult taken = ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("S2"));
+    EXPECT_TRUE(taken.refused());
+    EXPECT_EQ(taken.message, U("系统已存在该编码，请输入另一个。"));
+    // Unanswered, the question stops the change.
+    const RuleResult asked = ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("N1"));
+    EXPECT_EQ(asked.key, kAskRewriteBills);
+    EXPECT_TRUE(asked.message.startsWith(U("将对所有与该资料相关的信息更新")));
+    // A blank code is nothing to do and nothing to tell.
+    const RuleResult blank = ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("   "), {kAskRewriteBills});
+    EXPECT_TRUE(blank.refused());
+    EXPECT_TRUE(blank.message.isEmpty());
     EXPECT_EQ(rowsWith(QStringLiteral("S1")), 11);
 }
 
@@ -230,18 +228,18 @@ TEST_P(GoodsCodeTest, GoodsOnAnyBillOrInStockAreNotDeleted)
     uses << QStringLiteral("StockInfo");
     while (!uses.isEmpty()) {
         SCOPED_TRACE(uses.last().toStdString());
-        prompts.clear();
-        EXPECT_FALSE(DeleteGoods(db(), QStringLiteral("S1")));
-        EXPECT_EQ(prompts.texts(), QStringList{used});
+        const RuleResult r = DeleteGoods(db(), QStringLiteral("S1"), {kAskDelete});
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.message, used);
         const QString table = uses.takeLast();
         db().exec(table == QStringLiteral("StockInfo") ? QStringLiteral("DELETE FROM StockInfo WHERE SpCount<>0")
                                                        : QStringLiteral("DELETE FROM %1").arg(table));
     }
-    prompts.clear();
-    prompts.yesNo = {false, true};
-    EXPECT_FALSE(DeleteGoods(db(), QStringLiteral("S1")));
-    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除当前选中的商品资料。")});
-    EXPECT_TRUE(DeleteGoods(db(), QStringLiteral("S1")));
+    const RuleResult asked = DeleteGoods(db(), QStringLiteral("S1"));
+    EXPECT_TRUE(asked.asks());
+    EXPECT_EQ(asked.message, U("是否真的要删除当前选中的商品资料。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S1'")), 1);
+    EXPECT_TRUE(test::passed(DeleteGoods(db(), QStringLiteral("S1"), {kAskDelete})));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S1'")), 0);
     // The empty stock row went with the goods.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StockInfo WHERE SpCode='S1'")), 0);

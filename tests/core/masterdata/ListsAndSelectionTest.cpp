@@ -1,3 +1,4 @@
+#include "masterdata/Deletion.h"
 #include "masterdata/Goods.h"
 #include "masterdata/Selection.h"
 #include "masterdata/ShortCodes.h"
@@ -20,27 +21,26 @@ using ValueListTest = test::MasterDataTest;
 TEST_P(ValueListTest, AddingRefusesADuplicateRenamingOntoOneMergesThem)
 {
     constexpr int colours = 1;
-    prompts.inputs = {U(" 红色 "), U("蓝色"), U("红色"), QStringLiteral("  ")};
-    EXPECT_EQ(AddListValue(db(), colours), U("红色"));
-    EXPECT_EQ(AddListValue(db(), colours), U("蓝色"));
-    EXPECT_EQ(AddListValue(db(), colours), QString());
-    EXPECT_EQ(prompts.lastText(), U("已存在该名称，请重新输入。"));
-    EXPECT_EQ(prompts.messages.last().kind, Prompter::Kind::Error);
-    EXPECT_EQ(AddListValue(db(), colours), QString());
+    EXPECT_TRUE(test::passed(AddListValue(db(), colours, U(" 红色 "))));
+    EXPECT_TRUE(test::passed(AddListValue(db(), colours, U("蓝色"))));
+    const RuleResult taken = AddListValue(db(), colours, U("红色"));
+    EXPECT_TRUE(taken.refused());
+    EXPECT_EQ(taken.message, U("已存在该名称，请重新输入。"));
+    const RuleResult blank = AddListValue(db(), colours, QStringLiteral("  "));
+    EXPECT_TRUE(blank.refused());
+    EXPECT_TRUE(blank.message.isEmpty()); // nothing to do, nothing to tell
     EXPECT_THAT(listValues(db(), colours), UnorderedElementsAre(U("红色"), U("蓝色")));
-    EXPECT_EQ(prompts.messages.first().title, U("新增记录"));
-    EXPECT_EQ(prompts.messages.first().text, U("新增商品颜色"));
+    EXPECT_EQ(valueListKind(colours).addPrompt, U("新增商品颜色"));
+    EXPECT_EQ(valueListKind(colours).changePrompt, U("输入新的商品颜色"));
 
-    prompts.clear();
-    prompts.inputs = {U("红色")};
-    EXPECT_EQ(RenameListValue(db(), colours, U("蓝色")), U("红色"));
-    EXPECT_EQ(prompts.messages.first().text, U("输入新的商品颜色"));
+    EXPECT_TRUE(test::passed(RenameListValue(db(), colours, U("蓝色"), U("红色"))));
     EXPECT_THAT(listValues(db(), colours), ElementsAre(U("红色")));
 
-    prompts.yesNo = {false, true};
-    EXPECT_FALSE(DeleteListValue(db(), colours, U("红色")));
-    EXPECT_TRUE(DeleteListValue(db(), colours, U("红色")));
-    EXPECT_EQ(prompts.lastText(), U("确定要删除吗？"));
+    const RuleResult asked = DeleteListValue(db(), colours, U("红色"));
+    EXPECT_TRUE(asked.asks());
+    EXPECT_EQ(asked.message, U("确定要删除吗？"));
+    EXPECT_EQ(listValues(db(), colours), QStringList{U("红色")});
+    EXPECT_TRUE(test::passed(DeleteListValue(db(), colours, U("红色"), {kAskDelete})));
     EXPECT_TRUE(listValues(db(), colours).isEmpty());
 }
 
@@ -48,8 +48,7 @@ TEST_P(ValueListTest, EveryKindWorksOnItsOwnTable)
 {
     for (const ValueListKind& k : valueListKinds()) {
         SCOPED_TRACE(k.kind);
-        prompts.inputs = {k.caption.left(4)};
-        EXPECT_EQ(AddListValue(db(), k.kind), k.caption.left(4));
+        EXPECT_TRUE(test::passed(AddListValue(db(), k.kind, k.caption.left(4))));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=:v").arg(k.table, k.column), {{"v", k.caption.left(4)}}), 1);
     }
     EXPECT_EQ(valueListKind(4).menuItem, QStringLiteral("mmInOutType"));
@@ -185,8 +184,7 @@ TEST_P(SelectionTest, ShortCodesAreMadeAgainFromTheNames)
 {
     db().exec(QStringLiteral("UPDATE ZlSpInfo SET IMCode='X', SpName=:n WHERE SpCode='S1'"), {{"n", U("雪碧")}});
     db().exec(QStringLiteral("UPDATE ZlSpInfo SET IMCode='X' WHERE SpCode='S3'"));
-    EXPECT_TRUE(RegenerateShortCodes(db(), MasterKind::Goods, {QStringLiteral("S1"), QStringLiteral("gone")}));
-    EXPECT_EQ(prompts.texts(), QStringList{U("生成拼音简码成功。")});
+    RegenerateShortCodes(db(), MasterKind::Goods, {QStringLiteral("S1"), QStringLiteral("gone")});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT IMCode FROM ZlSpInfo WHERE SpCode='S1'")).toString(), QStringLiteral("XB"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT IMCode FROM ZlSpInfo WHERE SpCode='S3'")).toString(), QStringLiteral("X"));
 }

@@ -1,25 +1,41 @@
 #pragma once
 #include "DbFixture.h"
-#include "ScriptedPrompter.h"
+#include "common/RuleResult.h"
 
 #include <QString>
-#include <deque>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace kv::test {
 
 inline QString U(const char* s) { return QString::fromUtf8(s); }
 
-// One failing check of a record dialog: the change that spoils a valid record, the one
-// message shown, the field named, and the answers to the questions asked on the way.
+// One failing check of a record dialog: the change that spoils a valid record, the
+// message, the field named, and whether the check asks (a question) rather than refuses.
 template <class Input>
 struct CheckCase {
     const char* name;
     std::function<void(Input&)> change;
     QString message;
     QString field;
-    std::deque<bool> answers = {};
+    bool asks = false;
 };
+
+// The check stopped as the case says.
+template <class Input>
+void expectStop(const RuleResult& r, const CheckCase<Input>& c)
+{
+    EXPECT_EQ(r.kind, c.asks ? RuleResult::Kind::Ask : RuleResult::Kind::Refused);
+    EXPECT_EQ(r.field, c.field);
+    EXPECT_EQ(r.message, c.message);
+}
+
+// A rule that let the request through; otherwise what it said.
+inline ::testing::AssertionResult passed(const RuleResult& r)
+{
+    if (r.isOk()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << (r.asks() ? "asks: " : "refuses: ") << r.message.toStdString();
+}
 
 // An account set with an operator, automatic codes off unless a test turns them on, and
 // helpers that put bills and stock in place the way saved bills leave them.
@@ -64,8 +80,6 @@ protected:
     }
 
     int count(const QString& sql, const db::Params& params = {}) { return db().scalar(sql, params).toInt(); }
-
-    ScopedScriptedPrompter prompts;
 };
 
 } // namespace kv::test

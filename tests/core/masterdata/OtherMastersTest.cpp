@@ -35,7 +35,7 @@ protected:
 
     QString save(EmployeeInput in)
     {
-        EXPECT_EQ(CheckEmployee(*tdm, in, Mode::Add), std::nullopt) << prompts.lastText().toStdString();
+        EXPECT_TRUE(test::passed(CheckEmployee(*tdm, in, Mode::Add)));
         return saveNewEmployee(*tdm, in);
     }
 
@@ -72,11 +72,9 @@ TEST_P(EmployeeTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        prompts.clear();
         EmployeeInput in = employee(QStringLiteral("E2"), U("李四"));
         c.change(in);
-        EXPECT_EQ(CheckEmployee(*tdm, in, Mode::Add), c.field);
-        EXPECT_EQ(prompts.texts(), QStringList{c.message});
+        test::expectStop(CheckEmployee(*tdm, in, Mode::Add), c);
     }
 }
 
@@ -88,25 +86,20 @@ TEST_P(EmployeeTest, AHandlerOfAPurchaseBillStaysOneOfAStockInBillGoes)
                                  {"JHFK", "FKMan"}, {"SXSK", "SKMan"}}) {
         SCOPED_TRACE(table);
         addHeader(QString::fromLatin1(table), QStringLiteral("X.1"), QString::fromLatin1(column), U("张三"));
-        prompts.clear();
-        EXPECT_FALSE(DeleteEmployee(db(), QStringLiteral("E1"), U("张三")));
-        EXPECT_EQ(prompts.texts(), QStringList{used});
+        EXPECT_EQ(DeleteEmployee(db(), QStringLiteral("E1"), U("张三"), {kAskDelete}).message, used);
         db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
     addHeader(QStringLiteral("SPRK"), QStringLiteral("RK.1"), QStringLiteral("RKMan"), U("张三"));
-    prompts.clear();
-    prompts.yesNo = {true};
-    EXPECT_TRUE(DeleteEmployee(db(), QStringLiteral("E1"), U("张三")));
-    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除该人事资料。")});
+    EXPECT_EQ(DeleteEmployee(db(), QStringLiteral("E1"), U("张三")).message, U("是否真的要删除该人事资料。"));
+    EXPECT_TRUE(test::passed(DeleteEmployee(db(), QStringLiteral("E1"), U("张三"), {kAskDelete})));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlEmployee")), 0);
 }
 
 TEST_P(EmployeeTest, ANewNumberTouchesOnlyTheEmployeeAndAsksNothing)
 {
     save(employee(QStringLiteral("E1"), U("张三")));
-    prompts.inputs = {QStringLiteral("E7")};
-    EXPECT_EQ(ChangeCode(db(), MasterKind::Employee, QStringLiteral("E1")), QStringLiteral("E7"));
-    EXPECT_EQ(prompts.texts(), (QStringList{U("请输入一个新的编码"), U("更新成功。将关闭该窗口。")}));
+    EXPECT_TRUE(test::passed(ChangeCode(db(), MasterKind::Employee, QStringLiteral("E1"), QStringLiteral("E7"))));
+    EXPECT_EQ(codeChangedText(MasterKind::Employee), U("更新成功。将关闭该窗口。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlEmployee WHERE EmpCode='E7'")), 1);
 }
 
@@ -125,7 +118,7 @@ TEST_P(WarehouseTest, ADefaultWarehouseIsTheRunningDefaultAtOnce)
 {
     WarehouseInput in = warehouse(U(" 一号仓 "));
     in.makeDefault = true;
-    ASSERT_EQ(CheckWarehouse(*tdm, in, Mode::Add), std::nullopt);
+    ASSERT_TRUE(test::passed(CheckWarehouse(*tdm, in, Mode::Add)));
     const int id = saveNewWarehouse(*tdm, in);
     EXPECT_EQ(tdm->settings.defaultWarehouse(), U("一号仓"));
     EXPECT_EQ(tdm->GetDefaultCK(), QStringLiteral("%1)").arg(id) + U("一号仓"));
@@ -145,19 +138,17 @@ TEST_P(WarehouseTest, ChecksNamesInBothModes)
     const int one = saveNewWarehouse(*tdm, first);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        prompts.clear();
         WarehouseInput in = warehouse(U("二号仓"));
         c.change(in);
-        EXPECT_EQ(CheckWarehouse(*tdm, in, Mode::Add), c.field);
-        EXPECT_EQ(prompts.texts(), QStringList{c.message});
+        test::expectStop(CheckWarehouse(*tdm, in, Mode::Add), c);
     }
     // A rename onto another warehouse's name is refused; keeping its own name is not.
     WarehouseInput two = warehouse(U("二号仓"));
     two.ID = saveNewWarehouse(*tdm, two);
     two.CKName = U("一号仓");
-    EXPECT_EQ(CheckWarehouse(*tdm, two, Mode::Edit), QStringLiteral("CKName"));
+    EXPECT_EQ(CheckWarehouse(*tdm, two, Mode::Edit).field, QStringLiteral("CKName"));
     first.ID = one;
-    EXPECT_EQ(CheckWarehouse(*tdm, first, Mode::Edit), std::nullopt);
+    EXPECT_TRUE(test::passed(CheckWarehouse(*tdm, first, Mode::Edit)));
 }
 
 TEST_P(WarehouseTest, AWarehouseOnABillStaysOneOnlyOnATransferGoes)
@@ -167,16 +158,12 @@ TEST_P(WarehouseTest, AWarehouseOnABillStaysOneOnlyOnATransferGoes)
     for (const char* table : {"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "KCPD"}) {
         SCOPED_TRACE(table);
         addHeader(QString::fromLatin1(table), QStringLiteral("X.1"), QStringLiteral("CKid"), id);
-        prompts.clear();
-        EXPECT_FALSE(DeleteWarehouse(db(), id));
-        EXPECT_EQ(prompts.texts(), QStringList{used});
+        EXPECT_EQ(DeleteWarehouse(db(), id, {kAskDelete}).message, used);
         db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
     addHeader(QStringLiteral("CKDB"), QStringLiteral("DB.1"), QStringLiteral("InCK"), id);
-    prompts.clear();
-    prompts.yesNo = {true};
-    EXPECT_TRUE(DeleteWarehouse(db(), id));
-    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除当前选中的仓库位置管理记录。")});
+    EXPECT_EQ(DeleteWarehouse(db(), id).message, U("是否真的要删除当前选中的仓库位置管理记录。"));
+    EXPECT_TRUE(test::passed(DeleteWarehouse(db(), id, {kAskDelete})));
 }
 
 using FeeItemTest = test::MasterDataTest;
@@ -184,26 +171,23 @@ using FeeItemTest = test::MasterDataTest;
 TEST_P(FeeItemTest, NamesAreUniqueAndAUsedItemCanBeRenamedOrDeleted)
 {
     FeeItemInput rent{0, U("房租")};
-    ASSERT_EQ(CheckFeeItem(*tdm, rent, Mode::Add), std::nullopt);
+    ASSERT_TRUE(test::passed(CheckFeeItem(*tdm, rent, Mode::Add)));
     rent.ID = saveNewFeeItem(*tdm, rent);
     EXPECT_EQ(feeItemIdByName(db(), U("房租")), rent.ID);
 
     FeeItemInput blank{0, QStringLiteral(" ")};
-    EXPECT_EQ(CheckFeeItem(*tdm, blank, Mode::Add), QStringLiteral("FeeName"));
+    test::expectStop(CheckFeeItem(*tdm, blank, Mode::Add), test::CheckCase<FeeItemInput>{"blank", {}, U("类别名称不能为空。"), "FeeName"});
     FeeItemInput again{0, U("房租")};
-    EXPECT_EQ(CheckFeeItem(*tdm, again, Mode::Add), QStringLiteral("FeeName"));
-    EXPECT_EQ(prompts.texts(), (QStringList{U("类别名称不能为空。"), U("系统已存在相同的费用类别名称。")}));
+    test::expectStop(CheckFeeItem(*tdm, again, Mode::Add), test::CheckCase<FeeItemInput>{"taken", {}, U("系统已存在相同的费用类别名称。"), "FeeName"});
 
     db().exec(QStringLiteral("INSERT INTO SRDJ (BillCode) VALUES ('SR.1')"));
     db().exec(QStringLiteral("INSERT INTO SRDJ_2 (BillCode, SH, FeeName) VALUES ('SR.1', 1, :n)"), {{"n", U("房租")}});
     rent.FeeName = U("场地租金");
-    ASSERT_EQ(CheckFeeItem(*tdm, rent, Mode::Edit), std::nullopt);
+    ASSERT_TRUE(test::passed(CheckFeeItem(*tdm, rent, Mode::Edit)));
     saveEditedFeeItem(*tdm, rent);
     EXPECT_EQ(loadFeeItem(db(), rent.ID)->FeeName, U("场地租金"));
-    prompts.clear();
-    prompts.yesNo = {true};
-    EXPECT_TRUE(DeleteFeeItem(db(), rent.ID));
-    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除当前选中的费用项目类别。")});
+    EXPECT_EQ(DeleteFeeItem(db(), rent.ID).message, U("是否真的要删除当前选中的费用项目类别。"));
+    EXPECT_TRUE(test::passed(DeleteFeeItem(db(), rent.ID, {kAskDelete})));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT FeeName FROM SRDJ_2")).toString(), U("房租"));
 }
 
@@ -212,7 +196,7 @@ using BankTest = test::MasterDataTest;
 TEST_P(BankTest, AnEmptyBalanceIsZeroAndTheRunningTotalStartsAtZero)
 {
     BankInput in{0, U("基本户"), QStringLiteral("6222"), U("王五"), {}, {}, {}};
-    ASSERT_EQ(CheckBank(*tdm, in, Mode::Add), std::nullopt);
+    ASSERT_TRUE(test::passed(CheckBank(*tdm, in, Mode::Add)));
     EXPECT_EQ(in.BankInitMoney, QStringLiteral("0"));
     const int id = saveNewBank(*tdm, in);
     in = *loadBank(db(), id);
@@ -230,11 +214,9 @@ TEST_P(BankTest, AnEmptyBalanceIsZeroAndTheRunningTotalStartsAtZero)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        prompts.clear();
         BankInput other{0, U("一般户"), QStringLiteral("6228"), {}, {}, {}, {}};
         c.change(other);
-        EXPECT_EQ(CheckBank(*tdm, other, Mode::Add), c.field);
-        EXPECT_EQ(prompts.texts(), QStringList{c.message});
+        test::expectStop(CheckBank(*tdm, other, Mode::Add), c);
     }
 }
 
@@ -246,16 +228,12 @@ TEST_P(BankTest, AnAccountOnAMoneyBillStaysOneOnlyOnAnAdvanceBillGoes)
     for (const char* table : {"SRDJ", "ZCDJ", "JHFK", "SXSK"}) {
         SCOPED_TRACE(table);
         addHeader(QString::fromLatin1(table), QStringLiteral("X.1"), QStringLiteral("BankID"), id);
-        prompts.clear();
-        EXPECT_FALSE(DeleteBank(db(), id));
-        EXPECT_EQ(prompts.texts(), QStringList{used});
+        EXPECT_EQ(DeleteBank(db(), id, {kAskDelete}).message, used);
         db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
     addHeader(QStringLiteral("YSYFMoney"), QStringLiteral("YS.1"), QStringLiteral("BankID"), id);
-    prompts.clear();
-    prompts.yesNo = {true};
-    EXPECT_TRUE(DeleteBank(db(), id));
-    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除当前选中的银行帐户信息。")});
+    EXPECT_EQ(DeleteBank(db(), id).message, U("是否真的要删除当前选中的银行帐户信息。"));
+    EXPECT_TRUE(test::passed(DeleteBank(db(), id, {kAskDelete})));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(EmployeeTest);

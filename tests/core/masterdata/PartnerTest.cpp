@@ -32,7 +32,7 @@ protected:
 
     QString save(PartnerInput in)
     {
-        EXPECT_EQ(CheckPartner(*tdm, in, Mode::Add), std::nullopt) << prompts.lastText().toStdString();
+        EXPECT_TRUE(test::passed(CheckPartner(*tdm, in, Mode::Add)));
         return saveNewPartner(*tdm, in);
     }
 
@@ -58,7 +58,7 @@ TEST_P(PartnerTest, ANewPartnerHasNoAdvanceMoneyAndDiscountOne)
     EXPECT_EQ(loaded.CusPrice, QStringLiteral("1"));
     loaded.CusPrice = QStringLiteral("0.95");
     loaded.CusMan = U("王经理");
-    ASSERT_EQ(CheckPartner(*tdm, loaded, Mode::Edit), std::nullopt);
+    ASSERT_TRUE(test::passed(CheckPartner(*tdm, loaded, Mode::Edit)));
     saveEditedPartner(*tdm, loaded);
     const auto edited = db().firstRow(QStringLiteral("SELECT * FROM ZlCustom"));
     EXPECT_EQ(edited->money("YsMoney"), Currency::fromInt(30));
@@ -77,20 +77,18 @@ TEST_P(PartnerTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
         {"discount not a number", [](PartnerInput& p) { p.CusPrice = QStringLiteral("九折"); }, U("商品折扣必须是数字。"), "CusPrice"},
         {"note too long", [](PartnerInput& p) { p.CusNote = QString(51, QLatin1Char('x')); }, U("备注说明不能超过50个字符。"), "CusNote"},
         {"code taken", [](PartnerInput& p) { p.CusCode = QStringLiteral("K1"); }, U("系统已存在相同的客户,供应商名称，重新录入。"), "CusCode"},
-        {"disabled, No", [](PartnerInput& p) { p.CusState = U("停用"); },
-         U("是否要停用该客户,供应商信息？停用后在业务单据中将不能使用本信息，继续吗？"), "CusState"},
+        {"disabled", [](PartnerInput& p) { p.CusState = U("停用"); },
+         U("是否要停用该客户,供应商信息？停用后在业务单据中将不能使用本信息，继续吗？"), "CusState", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        prompts.clear();
         PartnerInput in = partner(QStringLiteral("K2"), U("物美"));
         c.change(in);
-        EXPECT_EQ(CheckPartner(*tdm, in, Mode::Add), c.field);
-        EXPECT_EQ(prompts.texts(), QStringList{c.message});
+        test::expectStop(CheckPartner(*tdm, in, Mode::Add), c);
     }
     // Editing never looks for the code.
     PartnerInput same = partner(QStringLiteral("K1"), U("华联超市"));
-    EXPECT_EQ(CheckPartner(*tdm, same, Mode::Edit), std::nullopt);
+    EXPECT_TRUE(test::passed(CheckPartner(*tdm, same, Mode::Edit)));
     EXPECT_EQ(same.CusPrice, QStringLiteral("1"));
 }
 
@@ -129,10 +127,10 @@ TEST_P(PartnerCodeTest, ChangingTheCodeRewritesEveryBillThatKeepsIt)
                                                       "YSYFMoney.CusCode", "ZlCustom.CusCode"));
     useEverywhere(QStringLiteral("K1"));
     EXPECT_EQ(rowsWith(QStringLiteral("K1")), 9);
-    prompts.inputs = {QStringLiteral("K9")};
-    prompts.yesNo = {true};
-    EXPECT_EQ(ChangeCode(db(), MasterKind::Partner, QStringLiteral("K1")), QStringLiteral("K9"));
-    EXPECT_EQ(prompts.lastText(), U("编码更新成功，将关闭该窗口。"));
+    EXPECT_TRUE(ChangeCode(db(), MasterKind::Partner, QStringLiteral("K1"), QStringLiteral("K9")).asks());
+    EXPECT_EQ(rowsWith(QStringLiteral("K9")), 0);
+    EXPECT_TRUE(test::passed(ChangeCode(db(), MasterKind::Partner, QStringLiteral("K1"), QStringLiteral("K9"), {kAskRewriteBills})));
+    EXPECT_EQ(codeChangedText(MasterKind::Partner), U("编码更新成功，将关闭该窗口。"));
     EXPECT_EQ(rowsWith(QStringLiteral("K1")), 0);
     EXPECT_EQ(rowsWith(QStringLiteral("K9")), 9);
 }
@@ -147,18 +145,16 @@ TEST_P(PartnerCodeTest, PartnersOnTradeOrMoneyBillsAreNotDeleted)
         SCOPED_TRACE(table);
         const QString t = QString::fromLatin1(table);
         addHeader(t, QStringLiteral("X.1"), QStringLiteral("UnitCode"), QStringLiteral("K1"));
-        prompts.clear();
-        EXPECT_FALSE(DeletePartner(db(), QStringLiteral("K1")));
-        EXPECT_EQ(prompts.texts(), QStringList{message});
+        const RuleResult r = DeletePartner(db(), QStringLiteral("K1"), {kAskDelete});
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.message, message);
         db().exec(QStringLiteral("DELETE FROM %1").arg(t));
     }
     // An opening balance or an advance bill does not keep the partner.
     addHeader(QStringLiteral("ZlInitMoney"), QStringLiteral("QC.1"), QStringLiteral("UnitCode"), QStringLiteral("K1"));
     addHeader(QStringLiteral("YSYFMoney"), QStringLiteral("YS.1"), QStringLiteral("CusCode"), QStringLiteral("K1"));
-    prompts.clear();
-    prompts.yesNo = {true};
-    EXPECT_TRUE(DeletePartner(db(), QStringLiteral("K1")));
-    EXPECT_EQ(prompts.texts(), QStringList{U("是否真的要删除当前选中的客户,供应商信息。")});
+    EXPECT_EQ(DeletePartner(db(), QStringLiteral("K1")).message, U("是否真的要删除当前选中的客户,供应商信息。"));
+    EXPECT_TRUE(test::passed(DeletePartner(db(), QStringLiteral("K1"), {kAskDelete})));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlCustom")), 0);
 }
 

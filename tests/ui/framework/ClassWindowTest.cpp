@@ -111,6 +111,53 @@ TEST_P(ClassWindowTest, ContextMenuRunsTheSameOperations)
     EXPECT_EQ(buttons, QStringList({"新建同级", "新建下级", "修改", "删除", "刷新", "退出"}));
 }
 
+// The boxes of the class commands: the name asked for under its title (renaming offers the
+// current name), refusals and success in plain boxes, a database error with its prefix.
+TEST_P(ClassWindowTest, TheCommandsAskAndTellInTheirBoxes)
+{
+    using Kind = Prompter::Kind;
+    TfrmZlSpInfoClass w(*tdm);
+    w.show();
+    ClassTreeWidget* tree = w.tvClass();
+
+    w.btnAddSame()->click();
+    ASSERT_EQ(prompter.messages.size(), 1); // refused before anything is asked
+    EXPECT_EQ(prompter.messages[0].kind, Kind::Message);
+    EXPECT_EQ(prompter.messages[0].title, "友情提示");
+
+    prompter.clear();
+    prompter.inputs.push_back(QString("文具"));
+    w.btnAddChild()->click();
+    ASSERT_EQ(prompter.messages.size(), 2);
+    EXPECT_EQ(prompter.messages[0].title, "增加分类");
+    EXPECT_EQ(prompter.messages[0].text, "请输入该级别下不同名称的分类：");
+    EXPECT_EQ(prompter.defaults.last(), "");
+    EXPECT_EQ(prompter.messages[1].kind, Kind::Message);
+    EXPECT_EQ(prompter.messages[1].title, "友情提示");
+    EXPECT_EQ(prompter.messages[1].text, "保存成功。");
+
+    // A cancelled box does nothing and tells nothing.
+    prompter.clear();
+    select(tree, "文具");
+    prompter.inputs.push_back(std::nullopt);
+    w.btnMod()->click();
+    ASSERT_EQ(prompter.messages.size(), 1);
+    EXPECT_EQ(prompter.messages[0].title, "分类修改");
+    EXPECT_EQ(prompter.messages[0].text, "请输入分类名称：");
+    EXPECT_EQ(prompter.defaults.last(), "文具");
+
+    // Another user removed the class: the error is told and the tree shows what is stored.
+    db().exec("DELETE FROM ZlSpClass");
+    prompter.clear();
+    prompter.inputs.push_back(QString("钢笔"));
+    w.btnMod()->click();
+    ASSERT_FALSE(prompter.messages.isEmpty());
+    EXPECT_EQ(prompter.messages.last().kind, Kind::Error);
+    EXPECT_EQ(prompter.messages.last().title, "错误提示");
+    EXPECT_EQ(prompter.lastText(), "保存失败：该分类已不存在，请刷新后再试。");
+    EXPECT_EQ(treeText(tree), QStringList{"所有类别"});
+}
+
 TEST_P(ClassWindowTest, ClassPickerRefusesTheRootAndReturnsIdAndName)
 {
     db().exec("INSERT INTO ZlCustomClass (ParentID, ClassName) VALUES (0, '批发客户')");

@@ -105,6 +105,60 @@ TEST_P(KeyboardEntryTest, ARefusedCheckPutsTheFocusOnItsField)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpInfo").toInt(), 0);
 }
 
+TEST_P(KeyboardEntryTest, AQuestionAnsweredNoKeepsTheFocusOnItsFieldYesSaves)
+{
+    const int drinks = addClass("ZlSpClass", "饮料");
+    TfrmEditSp dlg(*tdm);
+    whileModal([&] { dlg.AddRecord(); }, [&] {
+        test::typeText(dlg.edtName, "雪碧");
+        dlg.edtClass->setText(QStringLiteral("%1)饮料").arg(drinks));
+        dlg.cbbState->setCurrentText("停用");
+        prompts.yesNo.push_back(false);
+        test::pressAlt(&dlg, Qt::Key_S);
+        EXPECT_EQ(prompts.lastText(), "是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？");
+        EXPECT_EQ(prompts.messages.last().title, "系统询问");
+        EXPECT_TRUE(dlg.cbbState->hasFocus());
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpInfo").toInt(), 0);
+        prompts.yesNo.push_back(true);
+        test::pressAlt(&dlg, Qt::Key_S);
+        EXPECT_EQ(prompts.lastText(), "保存成功，可继续录入下笔记录。");
+    });
+    EXPECT_EQ(db().scalar("SELECT SpState FROM ZlSpInfo").toString(), "停用");
+}
+
+// The one-column list asks for a value under its own title and tells a repeated one as an
+// error; renaming offers the current value; deleting asks first.
+TEST_P(KeyboardEntryTest, TheColourListAddsRenamesAndDeletes)
+{
+    using Kind = Prompter::Kind;
+    TfrmGroup colours(*tdm);
+    colours.load(1);
+    prompts.inputs = {QString("红色"), QString(" 红色 ")};
+    colours.btnAdd()->click();
+    colours.btnAdd()->click();
+    EXPECT_EQ(prompts.messages.first().title, "新增记录");
+    EXPECT_EQ(prompts.messages.first().text, "新增商品颜色");
+    EXPECT_EQ(prompts.messages.last().kind, Kind::Error);
+    EXPECT_EQ(prompts.messages.last().title, "错误提示");
+    EXPECT_EQ(prompts.lastText(), "已存在该名称，请重新输入。");
+
+    prompts.clear();
+    colours.grid()->setCurrentRow(0);
+    prompts.inputs = {QString("蓝色")};
+    colours.btnMod()->click();
+    EXPECT_EQ(prompts.messages.first().title, "修改记录");
+    EXPECT_EQ(prompts.messages.first().text, "输入新的商品颜色");
+    EXPECT_EQ(prompts.defaults.last(), "红色");
+    EXPECT_EQ(db().scalar("SELECT SpColor FROM ZlSpColor").toString(), "蓝色");
+
+    prompts.yesNo = {false, true};
+    colours.btnDel()->click();
+    EXPECT_EQ(prompts.lastText(), "确定要删除吗？");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpColor").toInt(), 1);
+    colours.btnDel()->click();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpColor").toInt(), 0);
+}
+
 TEST_P(KeyboardEntryTest, AWarehouseSetAsDefault)
 {
     TfrmEditCKInfo dlg(*tdm);

@@ -43,14 +43,14 @@ TfrmClassSelect::TfrmClassSelect(Tdm& dm, QWidget* parent) : TfrmBase(parent, &d
         FClass.clear();
         close();
     });
-    auto classCommand = [this](bool (*op)(db::Database&, const QString&, const ClassSelection&)) {
-        return [this, op] {
-            if (op(this->dm().con(), FTableName, m_tree->selection())) m_tree->load(this->dm().con(), FTableName);
+    auto classCommand = [this](ClassCommand command) {
+        return [this, command] {
+            if (m_tree->runCommand(command, this->dm().con(), FTableName)) m_tree->load(this->dm().con(), FTableName);
         };
     };
-    connect(m_addSame, &QPushButton::clicked, this, classCommand(&AddSameLevelClass));
-    connect(m_addChild, &QPushButton::clicked, this, classCommand(&AddSubClass));
-    connect(m_mod, &QPushButton::clicked, this, classCommand(&ModifyClass));
+    connect(m_addSame, &QPushButton::clicked, this, classCommand(ClassCommand::AddSameLevel));
+    connect(m_addChild, &QPushButton::clicked, this, classCommand(ClassCommand::AddSub));
+    connect(m_mod, &QPushButton::clicked, this, classCommand(ClassCommand::Modify));
 }
 
 void TfrmClassSelect::load(const QString& tableName)
