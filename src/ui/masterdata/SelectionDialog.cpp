@@ -29,7 +29,7 @@ SelectionDialog::SelectionDialog(Tdm& dm, masterdata::MasterKind kind, const QSt
     m_grid->setObjectName(QStringLiteral("DBGrid"));
     m_grid->setModel(m_model);
     m_grid->setFooterVisible(false);
-    m_grid->setFontSize(dm.settings.integer(QStringLiteral("FontSize")));
+    m_grid->setFontSize(dm.settings.fontSize());
     onEnterKey(m_grid->view(), [this] { enterOnGrid(); });
 
     auto* right = new QWidget(this);

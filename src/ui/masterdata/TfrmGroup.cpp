@@ -23,7 +23,7 @@ TfrmGroup::TfrmGroup(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
     m_grid->setObjectName(QStringLiteral("DBGrid"));
     m_grid->setModel(m_model);
     m_grid->setFooterVisible(false);
-    m_grid->setFontSize(dm.settings.integer(QStringLiteral("FontSize")));
+    m_grid->setFontSize(dm.settings.fontSize());
     // Enter on the list chooses, so a value is picked without the mouse.
     onEnterKey(m_grid->view(), [this] { chooseCurrent(); });
 

@@ -25,7 +25,7 @@ TfrmSelectFee::TfrmSelectFee(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
     m_grid->setObjectName(QStringLiteral("DBGrid"));
     m_grid->setModel(m_model);
     m_grid->setFooterVisible(false);
-    m_grid->setFontSize(dm.settings.integer(QStringLiteral("FontSize")));
+    m_grid->setFontSize(dm.settings.fontSize());
     m_grid->view()->horizontalHeader()->setStretchLastSection(true);
     onEnterKey(m_grid->view(), [this] { chooseCurrent(); });
 
