@@ -11,7 +11,9 @@ namespace {
 
 const QString kSpCode = QStringLiteral("SpCode");
 
-QString formatOf(const Tdm& tdm, CellFormat f)
+} // namespace
+
+QString displayFormat(const Tdm& tdm, CellFormat f)
 {
     switch (f) {
     case CellFormat::Price: return tdm.settings.priceFormat();
@@ -20,6 +22,8 @@ QString formatOf(const Tdm& tdm, CellFormat f)
     default: return {};
     }
 }
+
+namespace {
 
 // A number typed in a cell: nullopt for text that is not a plain number ("1.2.3", "-").
 std::optional<Currency> number(const QString& text) { return Currency::parse(text.trimmed()); }
@@ -90,7 +94,7 @@ void BillDraft::load(const StoredBill& stored)
             const QVariant v = r.value(c.column);
             if (c.format == CellFormat::Text) l.cells.insert(c.column, v.toString().trimmed());
             else if (c.format == CellFormat::Plain) l.cells.insert(c.column, Currency::fromVariant(v).toString());
-            else l.cells.insert(c.column, shownNumber(Currency::fromVariant(v), formatOf(*m_tdm, c.format)));
+            else l.cells.insert(c.column, shownNumber(Currency::fromVariant(v), displayFormat(*m_tdm, c.format)));
         }
     }
     for (int i = index; i < m_lines.size(); ++i) m_lines[i].SH = last + i - index + 1;
@@ -265,12 +269,12 @@ void BillDraft::recalcLine(int index)
         break;
     case LineRule::Priced:
         if (l.has(kSpCode) && l.has(QStringLiteral("SpName")) && l.has(QStringLiteral("SpQty")) && l.has(QStringLiteral("SpPrice")))
-            l.cells.insert(QStringLiteral("SpMoney"), lineAmount(l.text(QStringLiteral("SpQty")), l.text(QStringLiteral("SpPrice")), s.priceFormat()));
+            // Kept at four decimals: the amount moves the stock value; the grid shows it formatted.
+            l.cells.insert(QStringLiteral("SpMoney"), (cellNumber(l.text(QStringLiteral("SpQty"))) * cellNumber(l.text(QStringLiteral("SpPrice")))).toString());
         break;
     case LineRule::Difference:
         if (l.has(kSpCode) && l.has(QStringLiteral("SpName")) && l.has(QStringLiteral("SpPDQty")) && l.has(QStringLiteral("SpSysQty")))
-            l.cells.insert(QStringLiteral("SpQty"),
-                           (cellNumber(l.text(QStringLiteral("SpPDQty"))) - cellNumber(l.text(QStringLiteral("SpSysQty")))).format(s.countFormat()));
+            l.cells.insert(QStringLiteral("SpQty"), (cellNumber(l.text(QStringLiteral("SpPDQty"))) - cellNumber(l.text(QStringLiteral("SpSysQty")))).toString());
         break;
     case LineRule::Entered: break;
     }

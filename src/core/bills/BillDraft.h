@@ -127,6 +127,9 @@ private:
     QList<DraftLine> m_lines;
 };
 
+// The display format of a grid column's numbers: the price, count or money format.
+QString displayFormat(const Tdm& tdm, CellFormat format);
+
 // The goods of ZlSpInfo with that code or barcode, for the rules that fill lines.
 std::optional<db::Row> goodsByCode(db::Database& db, const QString& code);
 QList<db::Row> goodsByBarcode(db::Database& db, const QString& barcode);

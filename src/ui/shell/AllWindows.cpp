@@ -4,6 +4,7 @@
 #include "masterdata/MasterDataWindows.h"
 #include "shell/WindowRegistry.h"
 #include "trade/TfrmTradeList.h"
+#include "warehouse/WarehouseLists.h"
 
 namespace kv::ui {
 
@@ -16,6 +17,7 @@ void registerAllWindows(WindowRegistry& registry)
     // stay disabled until they are handed in here.
     registerMasterDataWindows(registry, MasterDataServices{});
     registerTradeWindows(registry);
+    registerWarehouseWindows(registry);
 }
 
 } // namespace kv::ui

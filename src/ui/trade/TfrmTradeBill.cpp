@@ -7,6 +7,7 @@
 #include "bills/EntryLists.h"
 #include "bills/LineMath.h"
 #include "widgets/Icons.h"
+#include "widgets/RefillCombo.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -20,20 +21,6 @@
 namespace kv::ui {
 
 namespace {
-
-// A drop-down list whose items are read again each time it opens.
-class RefillCombo : public QComboBox {
-public:
-    RefillCombo(QWidget* parent, std::function<void(QComboBox*)> refill) : QComboBox(parent), m_refill(std::move(refill)) {}
-    void showPopup() override
-    {
-        guarded([this] { m_refill(this); });
-        QComboBox::showPopup();
-    }
-
-private:
-    std::function<void(QComboBox*)> m_refill;
-};
 
 QString beforeParen(const QString& s) { return s.section(QLatin1Char(')'), 0, 0).trimmed(); }
 QString afterParen(const QString& s) { return s.section(QLatin1Char(')'), 1).trimmed(); }
@@ -110,14 +97,7 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
     keepEnterKey(m_dBillCode);
     keepEnterKey(edtRemark());
     connect(m_dBillCode, &QLineEdit::returnPressed, this, [this] { edtRemark()->setFocus(); });
-    connect(edtRemark(), &QLineEdit::returnPressed, this, [this] {
-        if (this->kind().enterEditsFirstCell) {
-            editCell(1, colCode);
-        } else {
-            strGrid()->setFocus();
-            strGrid()->setCurrentCell(0, colCode);
-        }
-    });
+    connect(edtRemark(), &QLineEdit::returnPressed, this, &TfrmTradeBill::enterGrid);
 
     showScanPanel();
     InitGrid();

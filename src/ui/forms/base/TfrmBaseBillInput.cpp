@@ -7,6 +7,7 @@
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
 #include "bills/EntryLists.h"
+#include "bills/LineMath.h"
 #include "reports/BillType.h"
 #include "reports/TfrmReport.h"
 #include "widgets/Icons.h"
@@ -273,7 +274,14 @@ void TfrmBaseBillInput::renderLine(int index)
     m_rendering = true;
     const bills::DraftLine& l = m_draft.line(index);
     setCell(index + 1, 0, QString::number(l.SH));
-    for (int c = 1; c <= m_kind.entryColumns.size(); ++c) setCell(index + 1, c, l.cells.value(m_kind.entryColumns[c - 1].column));
+    for (int c = 1; c <= m_kind.entryColumns.size(); ++c) {
+        const bills::EntryColumn& e = m_kind.entryColumns[c - 1];
+        QString text = l.cells.value(e.column);
+        // Worked-out numbers are kept exact and shown in their format; typed ones as typed.
+        if (!e.editable && e.numeric() && !text.trimmed().isEmpty())
+            text = bills::cellNumber(text).format(bills::displayFormat(dm(), e.format));
+        setCell(index + 1, c, text);
+    }
     m_rendering = false;
 }
 
@@ -294,6 +302,13 @@ void TfrmBaseBillInput::editCell(int line, int column)
     // A new line starts at the left edge, with its line number in sight.
     if (column <= 1) m_grid->horizontalScrollBar()->setValue(0);
     if (FOpt != TOpType::otView && m_editable.contains(column) && m_grid->isEnabled()) m_grid->editItem(m_grid->item(line - 1, column));
+}
+
+void TfrmBaseBillInput::enterGrid()
+{
+    if (m_kind.enterEditsFirstCell) return editCell(1, 1);
+    m_grid->setFocus();
+    m_grid->setCurrentCell(0, 1);
 }
 
 QList<int> TfrmBaseBillInput::usedLines() const

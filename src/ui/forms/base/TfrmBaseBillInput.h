@@ -121,6 +121,9 @@ protected:
     void clearGrid(int first = 1);
     // Moves to a cell and opens its editor.
     void editCell(int line, int column);
+    // Enter in the last header field: the first line's first cell, its editor open when
+    // the kind says so.
+    void enterGrid();
     // The lines whose code cell holds something.
     QList<int> usedLines() const;
 

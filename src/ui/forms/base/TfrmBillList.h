@@ -1,0 +1,58 @@
+#pragma once
+#include "forms/base/TfrmBaseDataManager.h"
+#include "bills/BillKind.h"
+#include "forms/base/BillServices.h"
+
+#include <functional>
+#include <memory>
+
+namespace kv::ui {
+
+class TfrmBaseBillInput;
+
+// The list window of every bill kind: find bills by period, state and a search field;
+// open, delete, print, audit and un-audit them; the trade bills also update the invoice
+// number. What it shows and says comes from the kind; the entry window from `entry`.
+class TfrmBillList : public TfrmBaseDataLeftManager {
+    Q_OBJECT
+public:
+    using EntryFactory = std::function<std::unique_ptr<TfrmBaseBillInput>(Tdm& dm, const BillServices& services, QWidget* parent)>;
+    TfrmBillList(Tdm& dm, const QString& kind, EntryFactory entry, BillServices services = {}, QWidget* parent = nullptr);
+
+    void AddRecord() override;
+    void EditRecord() override;
+    void DelRecord() override;
+    void ViewRecord() override;
+    void RefreshRecord() override;
+    void PrintRecord() override;
+    void ConfirRecord() override;
+    void CancelRecord() override;
+    void FillComboBoxField() override;
+    void SearchRecord(const QString& ABeginDate, const QString& AEndDate, const QString& AFieldName,
+                      const QString& AFieldValue, bool ALike, bills::TBillState ABs) override;
+    // "更新发票号码".
+    void UpdateInvoice();
+
+    const bills::BillKind& kind() const { return m_kind; }
+    const bills::BillTexts& texts() const { return m_kind.texts; }
+    QString currentCode() const;
+
+    // Opens the entry window of the list's kind; tests replace it to drive the window.
+    std::function<void(TfrmBaseBillInput& window)> showEntry;
+
+protected:
+    void RefreshDetail() override;
+
+private:
+    // Opens the entry window, runs the operation in it and reloads the list afterwards.
+    void openEntry(const std::function<void(TfrmBaseBillInput&)>& operation);
+    // Reloads the list keeping the current row where it was.
+    void reload();
+
+    const bills::BillKind& m_kind;
+    const bills::BillTexts& m_texts;
+    EntryFactory m_entry;
+    BillServices m_services;
+};
+
+} // namespace kv::ui
