@@ -8,8 +8,9 @@ namespace kv::bills {
 // What an audit or a cancel must respect besides the bill's own state.
 struct PostingRules {
     // The setting IfZeroStock: a stock row this bill lowers may not end below zero. The
-    // rows are checked after they are posted, inside the transaction and under their row
-    // locks, so two clients drawing on the same stock cannot both pass.
+    // rows are checked after they are posted, inside the transaction while the posting
+    // holds them (row locks on PostgreSQL, the write lock on SQLite), so two clients
+    // drawing on the same stock cannot both pass.
     bool forbidNegativeStock = false;
     // Filled with the first such row when refused with NegativeStock; may be null.
     StockShortage* shortage = nullptr;
