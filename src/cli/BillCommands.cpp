@@ -85,11 +85,12 @@ QByteArray billJson(const bills::BillKind& kind, const bills::StoredBill& bill)
 }
 
 // The list windows' messages for what a refused operation came to.
-void refuseUnless(const bills::BillKind& kind, const QString& code, Outcome o, bills::BillAction action)
+void refuseUnless(const bills::BillKind& kind, const QString& code, Outcome o, bills::BillAction action,
+                  const bills::StockShortage* shortage = nullptr)
 {
     if (o == Outcome::Done) return;
     if (o == Outcome::NotFound) throw CliError(QStringLiteral("找不到%1：%2").arg(kind.name, code), CliError::Refused);
-    throw CliError(bills::refusalText(kind, action, o, code), CliError::Refused);
+    throw CliError(bills::refusalText(kind, action, o, code, shortage), CliError::Refused);
 }
 
 void createBills(CommandContext& c)
@@ -128,9 +129,12 @@ void createBills(CommandContext& c)
             db::Transaction tx = s.db().transaction();
             const bills::SaveResult saved = bills::saveNewBill(s.tdm(), *p.kind, p.bill);
             refuseUnless(*p.kind, saved.billCode, saved.outcome, bills::BillAction::Save);
-            if (audit)
-                refuseUnless(*p.kind, saved.billCode, bills::auditBill(s.db(), *p.kind, saved.billCode, s.tdm().currentOperator.name),
-                             bills::BillAction::Audit);
+            if (audit) {
+                bills::StockShortage shortage;
+                const Outcome o = bills::auditBill(s.db(), *p.kind, saved.billCode, s.tdm().currentOperator.name,
+                                                   {s.tdm().settings.forbidNegativeStock(), &shortage});
+                refuseUnless(*p.kind, saved.billCode, o, bills::BillAction::Audit, &shortage);
+            }
             tx.commit();
             c.say(saved.billCode);
         } catch (const db::DbError& e) {
@@ -165,12 +169,14 @@ void changeBill(CommandContext& c, const QString& action)
     Outcome o;
     QString done;
     bills::BillAction what;
+    bills::StockShortage shortage;
+    const bills::PostingRules rules{s.tdm().settings.forbidNegativeStock(), &shortage};
     if (action == QLatin1String("audit")) {
-        o = bills::auditBill(s.db(), kind, code, who);
+        o = bills::auditBill(s.db(), kind, code, who, rules);
         done = kind.texts.auditDone;
         what = bills::BillAction::Audit;
     } else if (action == QLatin1String("cancel")) {
-        o = bills::cancelAudit(s.db(), kind, code, who);
+        o = bills::cancelAudit(s.db(), kind, code, who, rules);
         done = kind.texts.cancelDone;
         what = bills::BillAction::Cancel;
     } else {
@@ -178,7 +184,7 @@ void changeBill(CommandContext& c, const QString& action)
         done = QStringLiteral("单据已删除。");
         what = bills::BillAction::Delete;
     }
-    refuseUnless(kind, code, o, what);
+    refuseUnless(kind, code, o, what, &shortage);
     tx.commit();
     c.say(done);
 }

@@ -6,6 +6,7 @@
 #include "reports/ReportError.h"
 #include "reports/ReportSource.h"
 #include "warehouse/StockListing.h"
+#include "warehouse/StockRebuild.h"
 
 #include <QFileInfo>
 
@@ -21,6 +22,7 @@ const QCommandLineOption entryOption(QStringLiteral("entry"), QStringLiteral("�
                                      QStringLiteral("layout"));
 const QCommandLineOption kindOption(QStringLiteral("kind"), QStringLiteral("单据类型：CKJH、CKTH、SXCH、SXTH …（默认由单据编号的前缀得出）。"),
                                     QStringLiteral("kind"));
+const QCommandLineOption costOption(QStringLiteral("cost"), QStringLiteral("核算成本（SpMoney、SpCosQty），而不是库存数量。"));
 const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("开始日期 yyyy-mm-dd。"), QStringLiteral("date"));
 const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("结束日期 yyyy-mm-dd（含当天）。"), QStringLiteral("date"));
 
@@ -54,6 +56,41 @@ void listStock(CommandContext& c)
                                   QVariant::fromValue(r.SpMoney), QVariant::fromValue(r.SpCosQty)};
         QVariantMap row;
         for (int i = 0; i < t.columns.size(); ++i) row.insert(t.columns[i], values[i]);
+        t.rows << row;
+    }
+    writeTable(c.io.out, t, c.format());
+}
+
+// "核算库存" or, with --cost, "核算成本", as the stock view runs them.
+void rebuildStock(CommandContext& c)
+{
+    Session& s = c.session();
+    s.require(QStringLiteral("mmViewStock"));
+    const bool cost = c.isSet(costOption.names().first());
+    const QString who = s.tdm().currentOperator.name;
+    const warehouse::RebuildResult r = cost ? warehouse::rebuildStockCost(s.db(), who) : warehouse::rebuildStockCounts(s.db(), who);
+    c.say(QStringLiteral("%1完成：改动 %2 行，新建 %3 行。")
+              .arg(cost ? QStringLiteral("核算成本") : QStringLiteral("核算库存"))
+              .arg(r.rowsChanged)
+              .arg(r.rowsCreated));
+}
+
+// The stock warning's rows: goods outside their limits in some warehouse.
+void listWarnings(CommandContext& c)
+{
+    Session& s = c.session();
+    s.require(QStringLiteral("mmViewStock"));
+    Table t{{QStringLiteral("StockID"), QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"),
+             QStringLiteral("SpDW"), QStringLiteral("SpColor"), QStringLiteral("SpPinPai"), QStringLiteral("SpLow"),
+             QStringLiteral("SpHi"), QStringLiteral("SpCount")},
+            {}};
+    const QStringList amounts{QStringLiteral("SpLow"), QStringLiteral("SpHi"), QStringLiteral("SpCount")};
+    for (const db::Row& r : warehouse::stockWarningRows(s.db())) {
+        QVariantMap row;
+        for (const QString& column : t.columns)
+            row.insert(column, column == QLatin1String("StockID") ? QVariant(r.integer(column))
+                               : amounts.contains(column)          ? QVariant::fromValue(r.money(column))
+                                                                   : QVariant(r.text(column)));
         t.rows << row;
     }
     writeTable(c.io.out, t, c.format());
@@ -116,7 +153,13 @@ QCommandLineOption billKindOption() { return kindOption; }
 
 QList<Command> stockCommands()
 {
+    // The two-word stock commands come first: "stock" alone would take their first word.
     return {
+        {QStringLiteral("stock"), QStringLiteral("rebuild"), QString(),
+         QStringLiteral("按已审核的单据重新核算每条库存记录的数量（--cost：成本金额和成本数量），报告改动和新建的行数。需要“查看商品库存表”的权限。"),
+         {costOption}, rebuildStock},
+        {QStringLiteral("stock"), QStringLiteral("warnings"), QString(),
+         QStringLiteral("列出库存数量低于下限或高于上限的商品（库存警报）。需要“查看商品库存表”的权限。"), {formatOption()}, listWarnings},
         {QStringLiteral("stock"), QString(), QString(),
          QStringLiteral("列出库存（StockInfo）及成本均价和库存金额，可按仓库和商品筛选。需要“查看商品库存表”的权限。"),
          {warehouseOption, goodsOption, formatOption()}, listStock},

@@ -131,6 +131,32 @@ TEST_P(CliCommandsTest, EveryGoodsKindThroughTheEngine)
     EXPECT_EQ(count(QStringLiteral("CKDB")), 0);
 }
 
+// The stock view's rebuilds and the start-up warning's rows, and negative stock forbidden
+// by the setting, as the command line runs them.
+TEST_P(CliCommandsTest, StockRebuildWarningsAndNegativeStock)
+{
+    ok({"bill", "create", "-", "--audit"}, twoBills);
+    EXPECT_EQ(ok({"stock", "rebuild"}), QStringLiteral("核算库存完成：改动 0 行，新建 0 行。\n"));
+    db().exec("UPDATE StockInfo SET SpCount=1, SpMoney=2 WHERE SpCode='S00001'");
+    EXPECT_EQ(ok({"stock", "rebuild"}), QStringLiteral("核算库存完成：改动 1 行，新建 0 行。\n"));
+    EXPECT_EQ(ok({"stock", "rebuild", "--cost"}), QStringLiteral("核算成本完成：改动 1 行，新建 0 行。\n"));
+    EXPECT_TRUE(ok({"stock", "--goods", "S00001"}).endsWith(QStringLiteral(",90,1.2,108,120,100\n")));
+
+    db().exec("UPDATE ZlSpInfo SET SpLow=100 WHERE SpCode='S00001'");
+    EXPECT_EQ(ok({"stock", "warnings"}), QStringLiteral("StockID,SpCode,SpName,SpKg,SpDW,SpColor,SpPinPai,SpLow,SpHi,SpCount\n"
+                                                        "1,S00001,农夫山泉 550ml,,瓶,,,100,0,90\n"));
+    EXPECT_TRUE(ok({"stock", "warnings", "--format", "json"}).contains(QStringLiteral("\"SpCount\":90")));
+
+    tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
+    const CliResult r = run({"bill", "create", "-", "--audit"}, R"({"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":91}]})");
+    EXPECT_EQ(r.code, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("商品【S00001】在仓库【一号仓库】的库存将小于零，不允许负库存。"))) << r.err.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SXCH")), 1);
+    EXPECT_EQ(run({"bill", "cancel", "JH.20260312-00001"}).code, 3);
+    tdm->settings.write(QStringLiteral("IfZeroStock"), 0);
+    EXPECT_EQ(ok({"bill", "cancel", "JH.20260312-00001"}), QStringLiteral("单据去审成功。\n"));
+}
+
 TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
 {
     struct Case {

@@ -49,6 +49,14 @@ enum class Outcome {
     Audited,    // the bill is audited: it cannot be audited again, edited or deleted
     NotAudited, // the bill is not audited: there is no audit to cancel
     Settled,    // a receipt or payment line names the bill: its audit stays
+    NegativeStock, // negative stock is forbidden and the bill would take a stock row below zero
+};
+
+// The stock row an audit or a cancel would have taken below zero (Outcome::NegativeStock).
+struct StockShortage {
+    int StockID = 0;
+    QString CKName; // empty when the warehouse no longer exists
+    QString SpCode;
 };
 
 struct SaveResult {

@@ -2,7 +2,7 @@
 
 namespace kv::bills {
 
-QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, const QString& billCode)
+QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, const QString& billCode, const StockShortage* shortage)
 {
     const BillTexts& t = kind.texts;
     switch (outcome) {
@@ -21,6 +21,11 @@ QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, co
         return action == BillAction::Delete ? t.deleteAudited : action == BillAction::Save ? t.editAudited : t.alreadyAudited;
     case Outcome::NotAudited: return t.notAudited;
     case Outcome::Settled: return t.cancelRefused;
+    case Outcome::NegativeStock: {
+        const StockShortage s = shortage ? *shortage : StockShortage{};
+        const QString warehouse = s.CKName.isEmpty() ? QString::number(s.StockID) : s.CKName;
+        return QStringLiteral("商品【%1】在仓库【%2】的库存将小于零，不允许负库存。").arg(s.SpCode, warehouse);
+    }
     }
     return QStringLiteral("%1 %2").arg(kind.name, billCode);
 }

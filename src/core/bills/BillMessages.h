@@ -9,6 +9,8 @@ enum class BillAction { Save, Audit, Cancel, Delete, Invoice };
 
 // The kind's own words for an operation that did not happen, as its list window says
 // them; empty for Done. Windows and the command line refuse with the same text.
-QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, const QString& billCode);
+// NegativeStock names the goods and warehouse of `shortage` when given.
+QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, const QString& billCode,
+                    const StockShortage* shortage = nullptr);
 
 } // namespace kv::bills

@@ -14,12 +14,11 @@ QString signedValue(int sign, const QString& expr)
     return QStringLiteral("%1 * %2").arg(sign).arg(expr);
 }
 
-} // namespace
-
-void postStock(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
+// The bill's stock moves, one row per line and posting: the warehouse, the goods with its
+// texts and sign × the changes of SpCount, SpMoney and SpCosQty (quantities taken to 4
+// decimals before they meet money). :sCode is the bill.
+QString billMoves(const BillKind& kind, int sign)
 {
-    if (kind.postings.isEmpty()) return;
-    // Float quantities are taken to 4 decimals before they meet money.
     const QString qty = QStringLiteral("ROUND(CAST(l.%1 AS NUMERIC), 4)").arg(kind.lineQtyColumn);
     const QString money = kind.lineMoneyColumn.isEmpty() ? QString() : QStringLiteral("l.") + kind.lineMoneyColumn;
     QStringList sides;
@@ -29,6 +28,44 @@ void postStock(db::Database& db, const BillKind& kind, const QString& billCode, 
                                 "WHERE l.BillCode = :sCode")
                      .arg(p.warehouseColumn, signedValue(sign * p.count, qty), signedValue(sign * p.money, money),
                           signedValue(sign * p.cosQty, qty), kind.lineTable, kind.code);
+    return sides.join(QStringLiteral(" UNION ALL "));
+}
+
+// With negative stock forbidden: the first stock row the bill lowers that is now below
+// zero. Runs after postStock in the same transaction, when the rows are locked and hold
+// every committed posting plus this one.
+std::optional<StockShortage> shortageAfterPosting(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
+{
+    if (kind.postings.isEmpty()) return std::nullopt;
+    const auto row = db.firstRow(
+        QStringLiteral("SELECT s.StockID, s.SpCode, c.CKName FROM StockInfo s "
+                       "JOIN (SELECT StockID, SpCode, SUM(dCount) AS d FROM (%1) x GROUP BY StockID, SpCode) m "
+                       "ON m.StockID = s.StockID AND m.SpCode = s.SpCode "
+                       "LEFT JOIN ZlCKInfo c ON c.ID = s.StockID "
+                       "WHERE m.d < 0 AND s.SpCount < 0 ORDER BY s.StockID, s.SpCode LIMIT 1")
+            .arg(billMoves(kind, sign)),
+        {{QStringLiteral("sCode"), billCode}});
+    if (!row) return std::nullopt;
+    return StockShortage{row->integer(QStringLiteral("StockID")), row->text(QStringLiteral("CKName")), row->text(QStringLiteral("SpCode"))};
+}
+
+// Posts or takes back the bill's stock; false, with the shortage reported, when the rules
+// forbid the stock it leaves.
+bool postStockWithin(db::Database& db, const BillKind& kind, const QString& billCode, int sign, const PostingRules& rules)
+{
+    postStock(db, kind, billCode, sign);
+    if (!rules.forbidNegativeStock) return true;
+    const auto shortage = shortageAfterPosting(db, kind, billCode, sign);
+    if (!shortage) return true;
+    if (rules.shortage) *rules.shortage = *shortage;
+    return false;
+}
+
+} // namespace
+
+void postStock(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
+{
+    if (kind.postings.isEmpty()) return;
     // One statement for the whole bill: the lines of one goods and warehouse are added up
     // first (a row may change only once per statement), and rows are locked in key order,
     // so clients posting bills over the same goods wait for each other but never deadlock.
@@ -42,11 +79,11 @@ void postStock(db::Database& db, const BillKind& kind, const QString& billCode, 
                 "SpCount = ROUND(COALESCE(StockInfo.SpCount, 0) + excluded.SpCount, 4), "
                 "SpMoney = ROUND(COALESCE(StockInfo.SpMoney, 0) + excluded.SpMoney, 4), "
                 "SpCosQty = ROUND(COALESCE(StockInfo.SpCosQty, 0) + excluded.SpCosQty, 4)")
-                .arg(sides.join(QStringLiteral(" UNION ALL "))),
+                .arg(billMoves(kind, sign)),
             {{QStringLiteral("sCode"), billCode}});
 }
 
-Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor)
+Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
@@ -55,14 +92,14 @@ Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCod
                 {{QStringLiteral("sMan"), auditor}, {QStringLiteral("sCode"), code}})
         != 1)
         return auditState(db, kind, code);
-    postStock(db, kind, code, +1);
+    if (!postStockWithin(db, kind, code, +1, rules)) return Outcome::NegativeStock;
     postBalances(db, kind, code, +1);
     admin::writeSysLog(db, auditor, QStringLiteral("审核%1 %2").arg(kind.name, code));
     t.commit();
     return Outcome::Done;
 }
 
-Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor)
+Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
@@ -73,7 +110,7 @@ Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billC
         return o == Outcome::Audited ? Outcome::NotAudited : o;
     }
     if (isSettled(db, kind, code)) return Outcome::Settled;
-    postStock(db, kind, code, -1);
+    if (!postStockWithin(db, kind, code, -1, rules)) return Outcome::NegativeStock;
     postBalances(db, kind, code, -1);
     admin::writeSysLog(db, auditor, QStringLiteral("去审%1 %2").arg(kind.name, code));
     t.commit();

@@ -1,6 +1,7 @@
 #include "db/Tdm.h"
 
 #include "db/schema/TableDef.h"
+#include "warehouse/StockListing.h"
 
 #include <QRegularExpression>
 
@@ -213,12 +214,7 @@ void Tdm::GetSysTip()
 
 bool Tdm::IfShowStockWarning(QList<db::Row>* rows)
 {
-    // Stock rows without goods have no limits and never warn, so the join keeps only matches.
-    QList<db::Row> found = con().rows(QStringLiteral(
-        "SELECT a.SpCode, a.SpName, a.SpKg, a.SpDW, a.SpColor, a.SpPinPai, a.SpLow, a.SpHi, b.StockID, b.SpCount "
-        "FROM StockInfo b INNER JOIN ZlSpInfo a ON a.SpCode=b.SpCode "
-        "WHERE ((b.SpCount < a.SpLow) AND (a.SpLow<>0)) OR ((b.SpCount > a.SpHi) AND (a.SpHi<>0)) "
-        "ORDER BY b.StockID, a.SpCode"));
+    QList<db::Row> found = warehouse::stockWarningRows(con());
     const bool any = !found.isEmpty();
     if (rows) *rows = std::move(found);
     return any;

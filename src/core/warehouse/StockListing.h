@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Currency.h"
 #include "db/Database.h"
+#include "db/Row.h"
 
 #include <QList>
 #include <QString>
@@ -28,5 +29,10 @@ struct StockFilter {
 
 // The stock view's rows, by warehouse and goods code. Throws db::DbError.
 QList<StockListRow> stockListRows(db::Database& db, const StockFilter& filter);
+
+// The stock rows of any warehouse outside their goods' limits (a limit of 0 is none), by
+// warehouse and code: SpCode, SpName, SpKg, SpDW, SpColor, SpPinPai, SpLow, SpHi, StockID,
+// SpCount. The start-up warning and the command line list the same rows.
+QList<db::Row> stockWarningRows(db::Database& db);
 
 } // namespace kv::warehouse

@@ -443,13 +443,15 @@ bool TfrmBaseBillInput::AuditBill()
             ShowWarning(t.auditUnsaved);
             return false;
         }
-        const bills::Outcome o = bills::auditBill(dm().con(), m_kind, code, dm().currentOperator.name);
+        bills::StockShortage shortage;
+        const bills::Outcome o =
+            bills::auditBill(dm().con(), m_kind, code, dm().currentOperator.name, {dm().settings.forbidNegativeStock(), &shortage});
         if (o == bills::Outcome::Done) {
             m_btnSh->setEnabled(false);
             btnSave()->setEnabled(false);
             return true;
         }
-        ShowWarning(o == bills::Outcome::NotFound ? t.auditUnsaved : bills::refusalText(m_kind, bills::BillAction::Audit, o, code));
+        ShowWarning(o == bills::Outcome::NotFound ? t.auditUnsaved : bills::refusalText(m_kind, bills::BillAction::Audit, o, code, &shortage));
         return false;
     } catch (const std::exception& e) {
         if (t.auditErrorIsError)

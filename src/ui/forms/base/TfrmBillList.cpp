@@ -156,10 +156,12 @@ void TfrmBillList::ConfirRecord()
     if (!hasCurrentRow()) return ShowTip(m_texts.noRowAudit);
     if (db::toBool(currentValue(QStringLiteral("IsSH")))) return ShowWarning(m_texts.alreadyAudited);
     try {
-        const bills::Outcome o = bills::auditBill(dm().con(), m_kind, currentCode(), dm().currentOperator.name);
+        bills::StockShortage shortage;
+        const bills::Outcome o = bills::auditBill(dm().con(), m_kind, currentCode(), dm().currentOperator.name,
+                                                  {dm().settings.forbidNegativeStock(), &shortage});
         if (o == bills::Outcome::Done) ShowTip(m_texts.auditDone);
         else if (o == bills::Outcome::NotFound) ShowTip(m_texts.noRowAudit);
-        else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Audit, o, currentCode()));
+        else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Audit, o, currentCode(), &shortage));
     } catch (const std::exception& e) {
         ShowError(m_texts.auditFailed + errorText(e));
     }
@@ -173,10 +175,12 @@ void TfrmBillList::CancelRecord()
     try {
         // The check runs again inside the cancel's transaction; this one spares a write.
         if (bills::isSettled(dm().con(), m_kind, currentCode())) return ShowWarning(m_texts.cancelRefused);
-        const bills::Outcome o = bills::cancelAudit(dm().con(), m_kind, currentCode(), dm().currentOperator.name);
+        bills::StockShortage shortage;
+        const bills::Outcome o = bills::cancelAudit(dm().con(), m_kind, currentCode(), dm().currentOperator.name,
+                                                    {dm().settings.forbidNegativeStock(), &shortage});
         if (o == bills::Outcome::Done) ShowTip(m_texts.cancelDone);
         else if (o == bills::Outcome::NotFound) ShowTip(m_texts.noRowCancel);
-        else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Cancel, o, currentCode()));
+        else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Cancel, o, currentCode(), &shortage));
     } catch (const std::exception& e) {
         ShowError(m_texts.cancelFailed + errorText(e));
     }
