@@ -4,7 +4,7 @@
 #include "common/Base64.h"
 #include "common/Gbk.h"
 #include "common/NetText.h"
-#include "common/Prompter.h"
+#include "db/DbError.h"
 
 #include <curl/curl.h>
 #include <memory>
@@ -79,8 +79,7 @@ QString LookupServerAddress(const AddressLookupRequest& request)
     const QByteArray body = "strUserPsw=" + DecodeBase64Bytes(request.wanPsw.trimmed()).toPercentEncoding();
     const QString reply = app::decodeLegacyText(post(url, body, request.timeoutSeconds));
     if (IsIPAddress(reply)) return reply;
-    ShowError(refusalMessage(reply), kTitleError);
-    return kInvalidAddress;
+    throw DbError(refusalMessage(reply));
 }
 
 } // namespace kv::db

@@ -31,7 +31,7 @@ TEST(AddressLookup, PostsEncodedUserAndPasswordAndReturnsTheAddress)
     EXPECT_TRUE(prompter.messages.isEmpty());
 }
 
-TEST(AddressLookup, AnythingButAnAddressIsShownAndGivesTheInvalidAddress)
+TEST(AddressLookup, AnythingButAnAddressThrowsTheServicesReason)
 {
     struct Case { QByteArray reply; const char* message; };
     const Case cases[] = {
@@ -49,11 +49,13 @@ TEST(AddressLookup, AnythingButAnAddressIsShownAndGivesTheInvalidAddress)
     for (const Case& c : cases) {
         server.setReply({200, c.reply, false});
         kv::test::ScopedScriptedPrompter prompter;
-        EXPECT_EQ(db::LookupServerAddress(requestTo(server)), db::kInvalidAddress) << c.reply.toStdString();
-        ASSERT_EQ(prompter.messages.size(), 1) << c.reply.toStdString();
-        EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
-        EXPECT_EQ(prompter.messages[0].title, "错误提示");
-        EXPECT_EQ(prompter.messages[0].text, QString::fromUtf8(c.message)) << c.reply.toStdString();
+        try {
+            db::LookupServerAddress(requestTo(server));
+            ADD_FAILURE() << "no refusal for " << c.reply.toStdString();
+        } catch (const db::DbError& e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.reply.toStdString();
+        }
+        EXPECT_TRUE(prompter.messages.isEmpty());
     }
 }
 
