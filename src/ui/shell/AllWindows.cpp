@@ -4,6 +4,7 @@
 #include "masterdata/MasterDataWindows.h"
 #include "shell/WindowRegistry.h"
 #include "trade/TfrmTradeList.h"
+#include "warehouse/TfrmViewStock.h"
 
 namespace kv::ui {
 
@@ -16,6 +17,7 @@ void registerAllWindows(WindowRegistry& registry)
     // stay disabled until they are handed in here.
     registerMasterDataWindows(registry, MasterDataServices{});
     registerTradeWindows(registry);
+    registerStockViewWindows(registry);
 }
 
 } // namespace kv::ui
