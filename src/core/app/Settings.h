@@ -66,6 +66,9 @@ public:
     QString autoBackupDir() const { return str(QStringLiteral("AutoDir")); }
     // ShowZero 1 hides the stock rows whose quantity is 0.
     bool hideZeroStock() const { return flag(QStringLiteral("ShowZero")); }
+    // The stock view draws rows above the goods' upper limit blue, below the lower green.
+    bool showAboveLimitBlue() const { return flag(QStringLiteral("ShowBlue")); }
+    bool showBelowLimitGreen() const { return flag(QStringLiteral("ShowGreen")); }
     int fontSize() const { return integer(QStringLiteral("FontSize")); }
     // FirstRun becomes 1 once the start tip is not wanted again.
     bool showStartTip() const { return integer(QStringLiteral("FirstRun")) == 0; }

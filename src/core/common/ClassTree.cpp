@@ -69,6 +69,15 @@ int ClassTreeData::indexOfKey(int mainKey) const
     return -1;
 }
 
+QList<int> ClassTreeData::keysFrom(int index) const
+{
+    QList<int> keys;
+    if (index < 0 || index >= size()) return keys;
+    if (index != kRoot) keys << m_nodes[index].record.MainKey;
+    for (int child : m_nodes[index].children) keys << keysFrom(child);
+    return keys;
+}
+
 ClassSelection ClassTreeData::selection(int index) const
 {
     if (index < 0 || index >= size()) return ClassSelection::none();

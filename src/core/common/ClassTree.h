@@ -55,6 +55,9 @@ public:
     const Node& node(int index) const { return m_nodes.at(index); }
     // Index of the node of a class; -1 when absent.
     int indexOfKey(int mainKey) const;
+    // The class of a node followed by every class below it, depth first (a filter on a
+    // class takes its sub-classes with it).
+    QList<int> keysFrom(int index) const;
     // The selection description of a node; an index outside the tree is no selection.
     ClassSelection selection(int index) const;
 

@@ -79,6 +79,9 @@ QString SqlTableModel::orderSql() const
     if (!m_query.key.isEmpty()) {
         const bool keyDesc = desc && (m_sortColumn >= 0);
         parts << QStringLiteral("q.%1 %2").arg(m_query.key, keyDesc ? QStringLiteral("DESC") : QStringLiteral("ASC"));
+    } else {
+        for (const QString& f : m_query.tieBreak)
+            if (f.compare(s, Qt::CaseInsensitive) != 0) parts << QStringLiteral("q.") + f;
     }
     return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }

@@ -13,11 +13,13 @@ namespace kv::grid {
 
 // What a list shows: a SELECT of the program's own text with its values bound, and the
 // field that tells its rows apart. With a key the list pages by key (every page is one
-// index range read however deep it lies); without one it pages by offset.
+// index range read however deep it lies); without one it pages by offset, ordered by the
+// tie-break fields (together unique) so that pages and sorted runs see one order.
 struct ListQuery {
     QString select;
     db::Params params;
     QString key;
+    QStringList tieBreak = {};
 };
 
 // A condition on the fields of the list's result with its values bound, for example

@@ -5,6 +5,7 @@
 #include "shell/WindowRegistry.h"
 #include "trade/TfrmTradeList.h"
 #include "warehouse/WarehouseLists.h"
+#include "warehouse/TfrmViewStock.h"
 
 namespace kv::ui {
 
@@ -18,6 +19,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerMasterDataWindows(registry, MasterDataServices{});
     registerTradeWindows(registry);
     registerWarehouseWindows(registry);
+    registerStockViewWindows(registry);
 }
 
 } // namespace kv::ui

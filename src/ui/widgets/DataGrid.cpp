@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -15,6 +16,27 @@ const QString& GridView::emptyText()
     static const QString text = QStringLiteral("暂无数据显示");
     return text;
 }
+
+namespace {
+
+// Draws a row's text in the colour the grid's rule gives it.
+class RowColorDelegate : public QStyledItemDelegate {
+public:
+    explicit RowColorDelegate(DataGrid* grid) : QStyledItemDelegate(grid), m_grid(grid) {}
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const QColor c = m_grid->rowColor(index.row());
+        if (c.isValid()) option->palette.setColor(QPalette::Text, c);
+    }
+
+private:
+    DataGrid* m_grid;
+};
+
+} // namespace
 
 void GridView::paintEvent(QPaintEvent* event)
 {
@@ -188,6 +210,17 @@ void DataGrid::setFontSize(int points)
     m_view->verticalHeader()->setDefaultSectionSize(QFontMetrics(f).height() + 8);
     m_footer->updateGeometry();
 }
+
+void DataGrid::setRowColor(std::function<QColor(int)> rule)
+{
+    m_rowColor = std::move(rule);
+    if (!dynamic_cast<RowColorDelegate*>(m_view->itemDelegate())) m_view->setItemDelegate(new RowColorDelegate(this));
+    redraw();
+}
+
+QColor DataGrid::rowColor(int row) const { return m_rowColor ? m_rowColor(row) : QColor(); }
+
+void DataGrid::redraw() { m_view->viewport()->update(); }
 
 void DataGrid::setSumCaptions(const QStringList& captions)
 {

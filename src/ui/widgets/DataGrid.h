@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QTableView>
 #include <QWidget>
+#include <functional>
 
 class QScrollBar;
 
@@ -62,6 +63,13 @@ public:
     bool isColumnVisible(int column) const;
     void setColumnVisible(int column, bool visible);
 
+    // ---- row colours ----
+    // The colour a row's text is drawn in, asked while painting; an invalid colour or no
+    // rule draws it as usual. redraw() paints the rows again after the rule changed.
+    void setRowColor(std::function<QColor(int row)> rule);
+    QColor rowColor(int row) const;
+    void redraw();
+
     // ---- rows ----
     int currentRow() const;
     void setCurrentRow(int row);
@@ -89,6 +97,7 @@ private:
     QScrollBar* m_hbar;
     grid::SqlTableModel* m_model = nullptr;
     QStringList m_sumCaptions;
+    std::function<QColor(int)> m_rowColor;
     QHash<int, Currency> m_sums;
     QHash<int, int> m_hiddenWidths; // column → width before it was hidden
     bool m_sumsStale = true;

@@ -34,7 +34,10 @@ QToolButton* ToolBar::addButton(const QString& name, const QString& caption, Gly
     b->setFocusPolicy(Qt::NoFocus);
     b->setMinimumWidth(52);
     b->setToolTip(toolTip.isEmpty() ? caption : toolTip);
-    m_box->addWidget(b);
+    // A window adding buttons to its base's bar puts them with the others, before the stretch.
+    const int n = m_box->count();
+    if (n > 0 && m_box->itemAt(n - 1)->spacerItem()) m_box->insertWidget(n - 1, b);
+    else m_box->addWidget(b);
     return b;
 }
 

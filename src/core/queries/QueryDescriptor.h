@@ -1,0 +1,53 @@
+#pragma once
+#include "db/Dialect.h"
+#include "grid/GridColumn.h"
+#include "grid/SqlTableModel.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace kv::queries {
+
+// The audit-state choice of a query's condition panel.
+enum class AuditChoice { All, Audited, NotAudited };
+
+// One report of a query window, as data: its columns (fields of the result with their
+// titles and kinds), the fixed statement it reads, the fields that order ties and the
+// fields whose totals the footer shows. Conditions never edit the statement; they are
+// applied to its result, so every report reads the same text however it is filtered.
+struct QueryDescriptor {
+    QString select;              // the program's own text, without conditions of a person
+    QList<grid::Column> columns; // what the grid shows, in order
+    QStringList tieBreak;        // fields that are unique together: a stable order for paging and sorting
+    QStringList footer;          // fields summed over the whole result
+
+    // The captions of the footer fields, as the grid's footer takes them.
+    QStringList footerCaptions() const;
+    grid::ListQuery listQuery() const { return {select, {}, {}, tieBreak}; }
+};
+
+// The conditions of one run on the fields of a report's result, each value bound under a
+// name of its own. Field names come from the report's descriptor, never from a person.
+class Conditions {
+public:
+    Conditions& equals(const QString& field, const QVariant& value);
+    // The text anywhere in the field, ignoring case.
+    Conditions& contains(const QString& field, const QString& text, const db::Dialect& dialect);
+    // From the start of the first day to the end of the last: field >= from AND field < to + 1 day.
+    Conditions& period(const QString& field, const QDate& from, const QDate& to);
+    Conditions& audit(const QString& field, AuditChoice choice);
+    // The field is one of the values; an empty list matches nothing.
+    Conditions& oneOf(const QString& field, const QList<int>& values);
+    Conditions& notZero(const QString& field);
+
+    bool isEmpty() const { return m_parts.isEmpty(); }
+    grid::Filter filter() const;
+
+private:
+    QString bind(const QVariant& value);
+
+    QStringList m_parts;
+    db::Params m_params;
+};
+
+} // namespace kv::queries

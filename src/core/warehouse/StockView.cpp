@@ -1,0 +1,109 @@
+#include "warehouse/StockView.h"
+
+namespace kv::warehouse {
+
+namespace {
+
+using grid::ColumnKind;
+
+// Multiplied by 1.0 so that SQLite divides integers as numbers; ROUND keeps the value at
+// the ten-thousandths the cost price is held in everywhere else.
+const QString kCosPrice = QStringLiteral("ROUND(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney*1.0/b.SpCosQty END, 4)");
+
+struct SearchField { const char* caption; const char* field; };
+// Fields of the view's result.
+const SearchField kSearchFields[] = {
+    {"商品编码", "SpCode"}, {"商品名称", "SpName"}, {"规格型号", "SpKg"}, {"计量单位", "SpDW"},
+    {"颜色", "SpColor"},    {"条形码", "SpSN"},     {"品牌", "SpPinPai"},
+};
+
+} // namespace
+
+const queries::QueryDescriptor& stockViewQuery()
+{
+    static const queries::QueryDescriptor d = [] {
+        queries::QueryDescriptor q;
+        q.select = QStringLiteral(
+                       "SELECT b.StockID, a.ClassID, b.SpColor, c.CKName, a.SpPinPai, a.SpLow, a.SpHi, a.SpSN, b.SpCode, "
+                       "b.SpName, b.SpKg, b.SpDW, b.SpCount, %1 AS CosPrice, ROUND(b.SpCount * %1, 4) AS StockMoney "
+                       "FROM ZlCKInfo c, StockInfo b, ZlSpInfo a WHERE c.ID=b.StockID AND a.SpCode=b.SpCode")
+                       .arg(kCosPrice);
+        q.columns = {
+            {QStringLiteral("CKName"), QStringLiteral("仓库名称"), ColumnKind::Text},
+            {QStringLiteral("SpPinPai"), QStringLiteral("品牌"), ColumnKind::Text},
+            {QStringLiteral("SpLow"), QStringLiteral("库存下限"), ColumnKind::Count},
+            {QStringLiteral("SpHi"), QStringLiteral("库存上限"), ColumnKind::Count},
+            {QStringLiteral("SpSN"), QStringLiteral("条码"), ColumnKind::Text},
+            {QStringLiteral("SpCode"), QStringLiteral("编码"), ColumnKind::Text},
+            {QStringLiteral("SpName"), QStringLiteral("商品名称"), ColumnKind::Text},
+            {QStringLiteral("SpKg"), QStringLiteral("规格型号"), ColumnKind::Text},
+            {QStringLiteral("SpDW"), QStringLiteral("单位"), ColumnKind::Text},
+            {QStringLiteral("SpCount"), QStringLiteral("库存数量"), ColumnKind::Count},
+            {QStringLiteral("CosPrice"), QStringLiteral("成本均价"), ColumnKind::Money},
+            {QStringLiteral("StockMoney"), QStringLiteral("库存金额"), ColumnKind::Money},
+            {QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text},
+        };
+        q.tieBreak = {QStringLiteral("StockID"), QStringLiteral("SpCode")};
+        q.footer = {QStringLiteral("SpCount"), QStringLiteral("StockMoney")};
+        return q;
+    }();
+    return d;
+}
+
+QStringList stockSearchFields()
+{
+    QStringList out;
+    for (const SearchField& f : kSearchFields) out << QString::fromUtf8(f.caption);
+    return out;
+}
+
+queries::Conditions stockViewConditions(const StockViewFilter& filter, const db::Dialect& dialect)
+{
+    queries::Conditions c;
+    if (!filter.searchText.isEmpty()) {
+        for (const SearchField& f : kSearchFields) {
+            if (filter.searchField != QString::fromUtf8(f.caption)) continue;
+            if (filter.exact) c.equals(QString::fromLatin1(f.field), filter.searchText);
+            else c.contains(QString::fromLatin1(f.field), filter.searchText, dialect);
+        }
+    }
+    if (filter.warehouseId != 0) c.equals(QStringLiteral("StockID"), filter.warehouseId);
+    if (filter.classIds) c.oneOf(QStringLiteral("ClassID"), *filter.classIds);
+    if (filter.hideZero) c.notZero(QStringLiteral("SpCount"));
+    return c;
+}
+
+StockRowColor stockRowColor(const StockColorRules& rules, Currency count, Currency low, Currency hi)
+{
+    StockRowColor color = StockRowColor::Normal;
+    if (rules.redBelow && count < *rules.redBelow) color = StockRowColor::Red;
+    if (rules.blueAboveHi && hi != Currency() && count > hi) color = StockRowColor::Blue;
+    if (rules.greenBelowLow && low != Currency() && count < low) color = StockRowColor::Green;
+    return color;
+}
+
+grid::ListQuery stockWarningQuery()
+{
+    return {QStringLiteral("SELECT b.StockID, a.SpCode, a.SpName, a.SpKg, a.SpDW, a.SpColor, a.SpPinPai, a.SpLow, a.SpHi, "
+                           "b.SpCount FROM StockInfo b INNER JOIN ZlSpInfo a ON a.SpCode=b.SpCode "
+                           "WHERE ((b.SpCount < a.SpLow) AND (a.SpLow<>0)) OR ((b.SpCount > a.SpHi) AND (a.SpHi<>0))"),
+            {}, {}, {QStringLiteral("StockID"), QStringLiteral("SpCode")}};
+}
+
+QList<grid::Column> stockWarningColumns()
+{
+    return {
+        {QStringLiteral("StockID"), QStringLiteral("仓库ID"), ColumnKind::Integer},
+        {QStringLiteral("SpCode"), QStringLiteral("商品编码"), ColumnKind::Text},
+        {QStringLiteral("SpName"), QStringLiteral("商品名称"), ColumnKind::Text},
+        {QStringLiteral("SpKg"), QStringLiteral("规格型号"), ColumnKind::Text},
+        {QStringLiteral("SpDW"), QStringLiteral("计量单位"), ColumnKind::Text},
+        {QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text},
+        {QStringLiteral("SpPinPai"), QStringLiteral("品牌"), ColumnKind::Text},
+        {QStringLiteral("SpLow"), QStringLiteral("库存下限"), ColumnKind::Count},
+        {QStringLiteral("SpHi"), QStringLiteral("库存上限"), ColumnKind::Count},
+        {QStringLiteral("SpCount"), QStringLiteral("库存数量"), ColumnKind::Count},
+    };
+}
+
+} // namespace kv::warehouse

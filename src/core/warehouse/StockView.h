@@ -1,0 +1,42 @@
+#pragma once
+#include "common/Currency.h"
+#include "queries/QueryDescriptor.h"
+
+#include <optional>
+
+namespace kv::warehouse {
+
+// "查看商品库存": one row per stock row whose warehouse and goods both exist, with the
+// goods' texts and limits, the average cost price SpMoney / SpCosQty (0 without a cost
+// quantity) and the stock value SpCount × cost price, both at 4 decimals. The footer
+// sums the quantity and the value; a sum of unit costs means nothing, so not the cost.
+const queries::QueryDescriptor& stockViewQuery();
+
+// The captions of "查询字段 ", in their order.
+QStringList stockSearchFields();
+
+struct StockViewFilter {
+    int warehouseId = 0;     // 0: every warehouse
+    QString searchField;     // a caption of stockSearchFields(); empty: no text search
+    QString searchText;      // trimmed by the caller; empty: no text search
+    bool exact = false;      // "精确查询": equal instead of contained
+    std::optional<QList<int>> classIds; // the chosen class and those below it
+    bool hideZero = false;   // the setting ShowZero
+};
+queries::Conditions stockViewConditions(const StockViewFilter& filter, const db::Dialect& dialect);
+
+// The colour of a stock view row, by the rules in order, a later one winning.
+enum class StockRowColor { Normal, Red, Blue, Green };
+struct StockColorRules {
+    std::optional<Currency> redBelow; // the low-stock highlight when switched on with a number
+    bool blueAboveHi = false;         // the setting ShowBlue
+    bool greenBelowLow = false;       // the setting ShowGreen
+};
+StockRowColor stockRowColor(const StockColorRules& rules, Currency count, Currency low, Currency hi);
+
+// "库存警报": the stock rows of existing goods outside the goods' limits, a limit of 0
+// meaning none (what Tdm::IfShowStockWarning finds), ordered by warehouse and goods.
+grid::ListQuery stockWarningQuery();
+QList<grid::Column> stockWarningColumns();
+
+} // namespace kv::warehouse
