@@ -3,6 +3,7 @@
 #include "common/Base64.h"
 #include "common/Gbk.h"
 #include "db/AddressLookup.h"
+#include "db/DbError.h"
 
 #include <gtest/gtest.h>
 

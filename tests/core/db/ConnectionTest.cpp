@@ -207,11 +207,10 @@ TEST_F(ServerConnectionTest, InternetModeAsksTheLookupServiceForEachConnection)
     lookup.setReply({200, "用户已停用", false});
     test::ScopedScriptedPrompter prompter;
     auto t = makeServerTdm(internet);
+    // The service's reason is the failure's own text, in one message.
     const QString msg = connectFailure(*t, true);
-    ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_EQ(prompter.messages[0].text, "您的Lumora帐户已停用");
-    EXPECT_EQ(prompter.messages[0].title, "错误提示");
-    EXPECT_TRUE(msg.startsWith("获取账套列表失败，请正确配置服务器信息。")) << msg.toStdString();
+    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(msg, QStringLiteral("获取账套列表失败，请正确配置服务器信息。您的Lumora帐户已停用")) << msg.toStdString();
 }
 
 } // namespace
