@@ -68,16 +68,9 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
                                                          && static_cast<QLabel*>(item->widget())->buddy() == edtFpCode())
             item->widget()->show();
 
-    const auto readOnly = [form](const char* name) {
-        auto* e = new QLineEdit(QStringLiteral("0"), form);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setReadOnly(true);
-        e->setAlignment(Qt::AlignRight);
-        return e;
-    };
-    m_billMoney = readOnly("edtBillMoney");
-    m_billQty = readOnly("edtBillQty");
-    m_yMoney = readOnly("edtYMoney");
+    m_billMoney = totalField("edtBillMoney");
+    m_billQty = totalField("edtBillQty");
+    m_yMoney = totalField("edtYMoney");
     m_notGetMoney = new QLineEdit(QStringLiteral("0"), form);
     m_notGetMoney->setObjectName(QStringLiteral("edtNotGetMoney"));
     m_notGetMoney->setAlignment(Qt::AlignRight);

@@ -48,15 +48,8 @@ TfrmStockBill::TfrmStockBill(Tdm& dm, const QString& kind, BillServices services
         addField(t.remarkCaption, m_remark2, nextFieldRow(), 0, 2);
     }
     if (!k.totalMoneyColumn.isEmpty()) {
-        const auto readOnly = [form](const char* name) {
-            auto* e = new QLineEdit(QStringLiteral("0"), form);
-            e->setObjectName(QString::fromLatin1(name));
-            e->setReadOnly(true);
-            e->setAlignment(Qt::AlignRight);
-            return e;
-        };
-        m_billMoney = readOnly("edtBillMoney");
-        m_billQty = readOnly("edtBillQty");
+        m_billMoney = totalField("edtBillMoney");
+        m_billQty = totalField("edtBillQty");
         row = nextFieldRow();
         addField(QStringLiteral("单据金额"), m_billMoney, row);
         addField(QStringLiteral("单据数量"), m_billQty, row, 1);

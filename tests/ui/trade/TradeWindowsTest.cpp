@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "KeyTyping.h"
 #include "ScriptedPrompter.h"
 
 #include "app/AppContext.h"
@@ -54,22 +55,7 @@ protected:
         p.employee = [](QWidget*) { return QStringLiteral("王五"); };
     }
 
-    static void type(QWidget* w, const QString& text, bool enter = true)
-    {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
-        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-        bool ascii = true;
-        for (QChar c : text) ascii = ascii && c.unicode() < 128;
-        if (ascii) {
-            QTest::keyClicks(target, text);
-        } else {
-            // Chinese arrives from the input method as committed text.
-            QInputMethodEvent im;
-            im.setCommitString(text);
-            QCoreApplication::sendEvent(QApplication::focusWidget(), &im);
-        }
-        if (enter) QTest::keyClick(target, Qt::Key_Return);
-    }
+    static void type(QWidget* w, const QString& text, bool enter = true) { test::typeIntoFocus(text, enter, w); }
     struct Stock { QString count, money, cos; bool operator==(const Stock&) const = default; };
     Stock stock(const QString& code)
     {

@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "KeyTyping.h"
 #include "ScriptedPrompter.h"
 
 #include "app/AppContext.h"
@@ -45,22 +46,7 @@ protected:
         };
     }
 
-    static void type(const QString& text, bool enter = true)
-    {
-        QWidget* target = QApplication::focusWidget();
-        QTest::keyClick(target, Qt::Key_A, Qt::ControlModifier);
-        bool ascii = true;
-        for (QChar c : text) ascii = ascii && c.unicode() < 128;
-        if (ascii) {
-            QTest::keyClicks(target, text);
-        } else {
-            // Chinese arrives from the input method as committed text.
-            QInputMethodEvent im;
-            im.setCommitString(text);
-            QCoreApplication::sendEvent(QApplication::focusWidget(), &im);
-        }
-        if (enter) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-    }
+    static void type(const QString& text, bool enter = true) { test::typeIntoFocus(text, enter); }
     void show(QWidget& w)
     {
         w.show();

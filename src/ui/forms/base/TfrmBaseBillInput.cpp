@@ -304,6 +304,15 @@ void TfrmBaseBillInput::editCell(int line, int column)
     if (FOpt != TOpType::otView && m_editable.contains(column) && m_grid->isEnabled()) m_grid->editItem(m_grid->item(line - 1, column));
 }
 
+QLineEdit* TfrmBaseBillInput::totalField(const char* objectName)
+{
+    auto* e = new QLineEdit(QStringLiteral("0"), edtCode()->parentWidget());
+    e->setObjectName(QString::fromLatin1(objectName));
+    e->setReadOnly(true);
+    e->setAlignment(Qt::AlignRight);
+    return e;
+}
+
 void TfrmBaseBillInput::enterGrid()
 {
     if (m_kind.enterEditsFirstCell) return editCell(1, 1);

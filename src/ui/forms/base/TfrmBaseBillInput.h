@@ -143,6 +143,8 @@ protected:
     // Shows "扫描条码"; a scan fills lines as the kind's price rule says.
     void showScanPanel() { m_snPanel->show(); }
 
+    // A read-only, right-aligned number field showing "0", for a bill's totals.
+    QLineEdit* totalField(const char* objectName);
     // The fields a concrete window adds go here (two columns, below the base's fields).
     int nextFieldRow() { return m_nextRow++; }
 
