@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -625,8 +626,42 @@ void TfrmBaseBillInput::showEvent(QShowEvent* event)
     TfrmBase::showEvent(event);
     if (!extraArea()->isVisible()) {
         extraArea()->show();
-        if (!QFileInfo::exists(layoutFile())) resize(862, 530);
+        if (!QFileInfo::exists(layoutFile())) resize(firstSize());
+        centreOverOwner();
     }
+}
+
+QSize TfrmBaseBillInput::firstSize()
+{
+    // Every column and at least twelve lines, within the screen.
+    layout()->activate();
+    int columns = 0;
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        if (!m_grid->isColumnHidden(c)) columns += m_grid->columnWidth(c);
+    const int frame = 2 * m_grid->frameWidth();
+    const int gridWidth = frame + m_grid->verticalHeader()->sizeHint().width() + columns + m_grid->verticalScrollBar()->sizeHint().width();
+    const int gridHeight = frame + m_grid->horizontalHeader()->sizeHint().height() + 12 * m_grid->verticalHeader()->defaultSectionSize()
+                           + m_grid->horizontalScrollBar()->sizeHint().height();
+    QSize want(qMax(862, width() - m_grid->width() + gridWidth), qMax(530, height() - m_grid->height() + gridHeight));
+    if (const QScreen* s = screen()) want = want.boundedTo(s->availableGeometry().size() * 0.95);
+    return want;
+}
+
+void TfrmBaseBillInput::centreOverOwner()
+{
+    if (isTabbed()) return;
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || owner == this) owner = QApplication::activeWindow();
+    QRect area = owner && owner != this ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+    if (area.isEmpty()) return;
+    QRect r = frameGeometry();
+    r.moveCenter(area.center());
+    if (const QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        r.moveLeft(qBound(avail.left(), r.left(), qMax(avail.left(), avail.right() - r.width())));
+        r.moveTop(qBound(avail.top(), r.top(), qMax(avail.top(), avail.bottom() - r.height())));
+    }
+    move(r.topLeft());
 }
 
 QString TfrmBaseBillInput::layoutFile() const

@@ -176,6 +176,9 @@ private:
     void askClearGrid();
     void placeSelectButton();
     QString layoutFile() const;
+    // The size a window opens at before the person chose one; placed over the main window.
+    QSize firstSize();
+    void centreOverOwner();
     // What the window holds, header and lines, as one comparable text.
     QString shownState();
     void GetFormInfo();
