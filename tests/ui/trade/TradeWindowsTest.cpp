@@ -384,6 +384,46 @@ TEST_P(TradeWindowsTest, ClosingWithUnsavedChangesAsksToSave)
     }
 }
 
+// The handler and partner fields at the keyboard: Enter walks on from a field that holds a
+// choice and picks in an empty one; Backspace empties; a picker left with Esc (an empty
+// answer) leaves the field as it was.
+TEST_P(TradeWindowsTest, PickerFieldsPickWhenEmptyAndKeepTheirChoice)
+{
+    int asked = 0;
+    QString answer = QStringLiteral("K00001)甲供应商");
+    services.employee = [&](QWidget*) { ++asked; return QStringLiteral("王五"); };
+    services.partner = [&](QWidget*) { ++asked; return answer; };
+    TfrmCKJHBill w(*tdm, services);
+    w.prepareAdd();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    w.edtEmp()->setFocus();
+    QTest::keyClick(w.edtEmp(), Qt::Key_Return);
+    EXPECT_EQ(asked, 0);
+    EXPECT_NE(QApplication::focusWidget(), w.edtEmp());
+    EXPECT_EQ(w.edtEmp()->text(), "王五");
+    w.edtEmp()->setFocus();
+    QTest::keyClick(w.edtEmp(), Qt::Key_Backspace);
+    EXPECT_EQ(w.edtEmp()->text(), "");
+    QTest::keyClick(w.edtEmp(), Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.edtEmp()->text(), "王五");
+
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲供应商");
+    answer.clear(); // the picker is left with Esc
+    w.edtCustom()->actions().first()->trigger();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲供应商");
+    QTest::keyClick(w.edtCustom(), Qt::Key_Delete);
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    EXPECT_EQ(w.edtCustom()->text(), "");
+    prompter.choices = {Prompter::Choice::No};
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(TradeWindowsTest);
 
 } // namespace

@@ -76,6 +76,51 @@ private:
 
 } // namespace
 
+namespace {
+
+// Backspace and Delete empty a picker field, which takes no typing.
+class PickerFieldKeys : public QObject {
+public:
+    PickerFieldKeys(QLineEdit* field, std::function<bool()> editable) : QObject(field), m_editable(std::move(editable)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Backspace && key != Qt::Key_Delete) return false;
+        if (m_editable()) static_cast<QLineEdit*>(watched)->clear();
+        return true;
+    }
+
+private:
+    std::function<bool()> m_editable;
+};
+
+} // namespace
+
+void TfrmBaseBillInput::makePickerField(QLineEdit* field, Glyph glyph, std::function<QString()> pick,
+                                        std::function<void(const QString&)> chosen)
+{
+    field->setReadOnly(true);
+    const auto run = [this, field, pick, chosen] {
+        if (FOpt == TOpType::otView) return;
+        const QString c = pick();
+        if (c.isEmpty()) return; // cancelled: the field keeps what it held
+        field->setText(c);
+        if (chosen) chosen(c);
+    };
+    connect(field->addAction(glyphIcon(glyph, palette::teal), QLineEdit::TrailingPosition), &QAction::triggered, this, run);
+    keepEnterKey(field);
+    // Enter chooses while the field is empty and walks on once it holds a choice.
+    connect(field, &QLineEdit::returnPressed, this, [this, field, run] {
+        if (field->text().trimmed().isEmpty()) run();
+        else focusNextChild();
+    });
+    field->installEventFilter(new PickerFieldKeys(field, [this] { return FOpt != TOpType::otView; }));
+    field->setToolTip(QStringLiteral("回车选择；Backspace 清空后可重新选择"));
+}
+
 void BillGrid::commitOpenEditor()
 {
     if (state() != QAbstractItemView::EditingState) return;
@@ -128,13 +173,7 @@ TfrmBaseBillInput::TfrmBaseBillInput(Tdm& dm, const bills::BillKind& kind, BillS
 
     m_emp = new QLineEdit(form);
     m_emp->setObjectName(QStringLiteral("edtEmp"));
-    m_emp->setReadOnly(true);
-    QAction* pickEmp = m_emp->addAction(glyphIcon(Glyph::Person, palette::teal), QLineEdit::TrailingPosition);
-    connect(pickEmp, &QAction::triggered, this, [this] {
-        if (FOpt != otView && m_services.employee) m_emp->setText(m_services.employee(this));
-    });
-    keepEnterKey(m_emp);
-    connect(m_emp, &QLineEdit::returnPressed, pickEmp, &QAction::trigger);
+    makePickerField(m_emp, Glyph::Person, [this] { return m_services.employee ? m_services.employee(this) : QString(); });
     addField(QStringLiteral("经手人"), m_emp, 1);
 
     m_fpCode = new QLineEdit(form);
