@@ -232,6 +232,12 @@ TEST_P(TradeWindowsTest, IncompleteInputIsRefusedWithTheBillsOwnMessages)
     QTest::keyClick(w.edtCustom(), Qt::Key_Return);
     w.btnSave()->click();
     EXPECT_EQ(prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等");
+    // A line without its quantity is named.
+    w.setCell(1, TfrmTradeBill::colCode, "S00001");
+    w.setCell(1, TfrmTradeBill::colName, QStringLiteral("笔记本"));
+    w.setCell(1, TfrmTradeBill::colPrice, "15");
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等（第1行）");
     shot(&w, "entry_SXCH");
     w.btnSh()->click();
     EXPECT_EQ(prompter.lastText(), "单据未保存，不能执行审核过程。");

@@ -505,7 +505,8 @@ bool TfrmBaseBillInput::CheckInput()
             answers.insert(r.key);
             continue;
         }
-        ShowWarning(r.message);
+        // A refusal about a line names it, so the clerk need not hunt for it.
+        ShowWarning(r.line >= 0 ? r.message + QStringLiteral("（第%1行）").arg(r.line + 1) : r.message);
         focusField(r.field, r.line);
         return false;
     }
