@@ -80,6 +80,20 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
         m_timer->stop();
         m_reminders->hide();
     });
+    // The panel floats over the client area: it stays with the home page and steps aside
+    // while another page is in front, so it never covers a grid.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        const QWidget* page = m_tabs->currentWidget();
+        const bool home = !page || page->objectName() == QLatin1String("frmUI");
+        if (!home && m_reminders->isVisible()) {
+            m_remindersAside = true;
+            m_reminders->hide();
+        } else if (home && m_remindersAside) {
+            m_remindersAside = false;
+            m_reminders->show();
+            m_reminders->raise();
+        }
+    });
     connect(m_reminders, &ReminderPanel::refreshClicked, this, [this] {
         guarded([this] {
             m_dm.GetSysTip();
@@ -287,6 +301,7 @@ void TfrmMain::closeAllPages()
 
 void TfrmMain::showReminders()
 {
+    m_remindersAside = false;
     m_reminders->hide();
     m_reminders->resize(m_reminders->width(), 0);
     m_timer->stop();

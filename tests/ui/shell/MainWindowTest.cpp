@@ -204,6 +204,16 @@ TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
     EXPECT_TRUE(m->reminders()->numberLabel(4)->text().contains(">3<"));
     EXPECT_TRUE(m->reminders()->numberLabel(2)->text().contains(">2<"));
 
+    // It steps aside while a list is in front and comes back with the home page.
+    m->showHomePage();
+    EXPECT_TRUE(m->reminders()->isVisible());
+    const int home = m->tabs()->currentIndex();
+    m->execute("mmCKJH");
+    ASSERT_NE(m->tabs()->currentIndex(), home);
+    EXPECT_FALSE(m->reminders()->isVisible());
+    m->tabs()->setCurrentIndex(home);
+    EXPECT_TRUE(m->reminders()->isVisible());
+
     // A number opens its list whatever the menu rights say.
     // (the receipts list comes later, and says so)
     emit m->reminders()->openItem("mmSXSK");
