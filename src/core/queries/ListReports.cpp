@@ -30,6 +30,12 @@ public:
         return out;
     }
 
+    std::optional<Currency> sum(int column) const override
+    {
+        if (column < 0 || column >= m_model.columns().size() || !grid::isNumeric(m_model.columns()[column].kind)) return std::nullopt;
+        return m_model.sums({column}).value(column);
+    }
+
 private:
     const grid::SqlTableModel& m_model;
     int m_count;

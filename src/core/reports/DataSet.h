@@ -4,6 +4,9 @@
 #include <QString>
 #include <QVariant>
 #include <memory>
+#include <optional>
+
+#include "common/Currency.h"
 
 class QSqlQuery;
 
@@ -16,6 +19,9 @@ public:
     virtual ~RowSource() = default;
     virtual int rowCount() const = 0;
     virtual QList<QVariantList> read(int first, int count) const = 0;
+    // The exact total of a numeric column over every row, when the source can tell it
+    // without the rows being read; nullopt otherwise.
+    virtual std::optional<Currency> sum(int column) const { Q_UNUSED(column); return std::nullopt; }
 };
 
 // The rows a report prints: named columns and rows of values. A bill window fills one
@@ -49,6 +55,9 @@ public:
 
     QVariant value(int row, int column) const { return m_source ? sourced(row).value(column) : m_rows[row][column]; }
     QVariantList row(int i) const { return m_source ? sourced(i) : m_rows[i]; }
+    // The source's own total of a column (a sourced set), so a list's closing totals
+    // need not read every row; nullopt for rows held in memory.
+    std::optional<Currency> columnSum(int column) const { return m_source ? m_source->sum(column) : std::nullopt; }
     // Missing values at the end of the row are null.
     void addRow(QVariantList values);
     void setValue(int row, int column, const QVariant& v) { m_rows[row][column] = v; }

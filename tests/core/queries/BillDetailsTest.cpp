@@ -197,8 +197,8 @@ TEST_P(BillDetailsTest, FootersNeverSumUnitPricesAndEveryColumnIsInTheResult)
 
 TEST(ReportConditions, PeriodAndPickedItems)
 {
-    EXPECT_TRUE(checkPeriod({QDate(2026, 12, 2), QDate(2026, 12, 1)}).refused());
-    EXPECT_TRUE(checkPeriod({QDate(2026, 12, 1), QDate(2026, 12, 1)}).isOk());
+    EXPECT_TRUE(checkPeriod({QDate(2026, 12, 2), QDate(2026, 12, 1), AuditChoice::All, {}}).refused());
+    EXPECT_TRUE(checkPeriod({QDate(2026, 12, 1), QDate(2026, 12, 1), AuditChoice::All, {}}).isOk());
     EXPECT_EQ(codeOfItem(" K01 )广州)五金"), "K01");
     EXPECT_EQ(idOfItem("12)总仓"), 12);
     EXPECT_EQ(idOfItem("1 OR 1=1)总仓"), std::nullopt);
