@@ -6,23 +6,27 @@ namespace kv::reports {
 
 namespace {
 
-// Natural widths in millimetres, by what a column holds.
+// Natural widths in millimetres, by what a column holds and how long its title is.
 double naturalWidth(const grid::Column& c)
 {
+    // Room for the title in bold.
+    const double title = 3.3 * double(c.caption.size()) + 3;
     switch (c.kind) {
-    case grid::ColumnKind::Integer: return 14;
-    case grid::ColumnKind::Boolean: return 14;
-    case grid::ColumnKind::Date: return 21;
-    case grid::ColumnKind::DateTime: return 32;
+    case grid::ColumnKind::Integer: return std::max(11.0, title);
+    case grid::ColumnKind::Boolean: return std::max(10.0, title);
+    case grid::ColumnKind::Date: return std::max(19.0, title);
+    case grid::ColumnKind::DateTime: return std::max(30.0, title);
     case grid::ColumnKind::Price:
     case grid::ColumnKind::Count:
-    case grid::ColumnKind::Money: return 22;
+    case grid::ColumnKind::Money: return std::max(17.0, title);
     case grid::ColumnKind::Text: break;
     }
-    if (c.caption.contains(QStringLiteral("名称")) || (c.caption.contains(QStringLiteral("单位")) && c.caption.size() > 2)) return 38;
-    if (c.caption.contains(QStringLiteral("编号")) || c.caption.contains(QStringLiteral("单号"))) return 34;
-    if (c.caption.contains(QStringLiteral("说明")) || c.caption.contains(QStringLiteral("备注")) || c.caption.contains(QStringLiteral("描述"))) return 30;
-    return 24;
+    if (c.caption.contains(QStringLiteral("名称")) || c.caption == QStringLiteral("往来单位")) return 32;
+    if (c.caption.contains(QStringLiteral("编号")) || c.caption.contains(QStringLiteral("单号")) || c.caption.contains(QStringLiteral("单据号")))
+        return 27;
+    if (c.caption.contains(QStringLiteral("说明")) || c.caption.contains(QStringLiteral("备注")) || c.caption.contains(QStringLiteral("描述")))
+        return 22;
+    return std::max(12.0, title + 1);
 }
 
 QString formatOf(grid::ColumnKind kind)
@@ -84,9 +88,9 @@ ReportTemplate listTemplate(const ListLayout& layout)
     for (const grid::Column& c : columns) natural += naturalWidth(c);
     if (natural > t.page.contentRect().width()) t.page.landscape = true;
     const double width = t.page.contentRect().width();
-    // Narrowed to the paper, with a smaller type when the columns had to give much.
-    const double k = natural > width ? width / natural : 1.0;
-    const double body = k < 0.8 ? 7.5 : 8.5;
+    // Fitted to the paper, with a smaller type when the columns had to give much.
+    const double k = std::min(1.5, width / natural);
+    const double body = k < 0.8 ? 7 : 8.5;
     const double row = 5.5;
 
     ReportBand& title = t.addBand(BandType::Title, 0);

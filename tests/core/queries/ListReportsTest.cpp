@@ -69,6 +69,47 @@ TEST(ListReports, ShippedFormsAreWhatTheColumnsMake)
     }
 }
 
+TEST(ListReports, EveryShippedListPrintsItsColumnsAndTotals)
+{
+    for (const queries::ListReport& r : queries::listReports()) {
+        const QString name = reports::templateName(r.type);
+        SCOPED_TRACE(name.toStdString());
+        // Three rows of plausible values by column kind; every amount 1.25 a row.
+        QList<reports::DataSet::Column> columns;
+        for (const grid::Column& c : r.query->columns) columns << reports::DataSet::Column{c.field, c.caption};
+        reports::DataSet rows(columns);
+        for (int i = 1; i <= 3; ++i) {
+            QVariantList values;
+            for (const grid::Column& c : r.query->columns) {
+                if (grid::isNumeric(c.kind)) values << QVariant::fromValue(*Currency::parse("1.25"));
+                else if (c.kind == grid::ColumnKind::Date) values << QDateTime(QDate(2026, 12, i), QTime(0, 0));
+                else if (c.kind == grid::ColumnKind::Integer) values << QVariant::fromValue(Currency::fromInt(i));
+                else if (c.kind == grid::ColumnKind::Boolean) values << true;
+                else values << QStringLiteral("%1%2").arg(c.caption).arg(i);
+            }
+            rows.addRow(values);
+        }
+        reports::ReportData data;
+        data.master = rows;
+        data.detail = rows;
+        data.sameRows = true;
+        app::CompanyInfo company;
+        company.name = QStringLiteral("柯维塔商贸有限公司");
+        data.variables = reports::standardVariables(company, {QDate(2026, 12, 1).startOfDay(), QDate(2026, 12, 31).startOfDay()});
+        data.namedFormats = {{"MoneySet", "0.00"}, {"PriceSet", "0.00"}, {"CountSet", "0.##"}};
+        const reports::PreparedReport report(reports::loadTemplate(shippedDir() + name + reports::kTemplateExtension),
+                                             std::make_shared<reports::ReportData>(data));
+        ASSERT_EQ(report.pageCount(), 1);
+        const QString text = pageText(report, 0);
+        EXPECT_TRUE(text.contains(r.title)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("合计（共 3 条）"))) << text.toStdString();
+        if (!r.query->footer.isEmpty()) EXPECT_TRUE(text.contains(QStringLiteral("3.75"))) << text.toStdString();
+        if (r.withPeriod) EXPECT_TRUE(text.contains(QStringLiteral("2026-12-01 至 2026-12-31"))) << text.toStdString();
+        if (qEnvironmentVariableIsSet("KV_KEEP_PDF_DIR")) // to look at the printed lists: pdftoppm -png
+            reports::writePdf(report, qEnvironmentVariable("KV_KEEP_PDF_DIR") + QLatin1Char('/') + name + QStringLiteral(".pdf"));
+    }
+}
+
 TEST_P(ListReportsTest, StockViewPrintsItsRowsAndTotals)
 {
     stock(3);
@@ -80,7 +121,7 @@ TEST_P(ListReportsTest, StockViewPrintsItsRowsAndTotals)
         EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << "\n" << text.toStdString();
 
     QTemporaryDir out;
-    const QString pdf = qEnvironmentVariable("KV_KEEP_PDF_DIR", out.path()) + QStringLiteral("/库存报表.pdf");
+    const QString pdf = out.filePath(QStringLiteral("库存报表.pdf"));
     reports::writePdf(r, pdf);
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext missing";
     QProcess p;
