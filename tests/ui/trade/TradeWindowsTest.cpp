@@ -36,6 +36,7 @@ protected:
         tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+        d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
         d.exec("INSERT INTO ZlMoneyType (MoneyType) VALUES ('现金')");
         const char* goods[][5] = {{"S00001", "笔记本", "bjb", "6901", "10"}, {"S00002", "铅笔", "qb", "6902", "10"},
                                   {"S00003", "橡皮", "xp", "6903", "2"}};
@@ -270,7 +271,6 @@ TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
 // same: both go through one draft.
 TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
 {
-    db().exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E00001', '王五')");
     tdm->settings.write(QStringLiteral("IfCosPrice"), 1);
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00003', 4, 6, 4)");
     TfrmCKJHBill w(*tdm, services);
