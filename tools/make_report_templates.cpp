@@ -1,6 +1,8 @@
-// Writes the bill forms shipped in resources/Reports from their description in
-// src/core/reports/BillTemplates.cpp. Run after changing that description:
+// Writes the bill and list forms shipped in resources/Reports from their description in
+// src/core/reports/BillTemplates.cpp and the list reports'
+// columns (src/core/queries/ListReports.cpp). Run after changing that description:
 //   build/tools/make_report_templates resources/Reports
+#include "queries/ListReports.h"
 #include "reports/BillTemplates.h"
 #include "reports/ReportError.h"
 #include "reports/TemplateFile.h"
@@ -21,6 +23,13 @@ int main(int argc, char** argv)
     for (const QString& name : kv::reports::shippedTemplateNames()) {
         QFile f(dir.filePath(name + kv::reports::kTemplateExtension));
         if (!f.open(QIODevice::WriteOnly) || f.write(kv::reports::serializeTemplate(kv::reports::defaultBillTemplate(name))) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+            return 1;
+        }
+    }
+    for (const kv::queries::ListReport& r : kv::queries::listReports()) {
+        QFile f(dir.filePath(kv::reports::templateName(r.type) + kv::reports::kTemplateExtension));
+        if (!f.open(QIODevice::WriteOnly) || f.write(kv::reports::serializeTemplate(kv::queries::listReportTemplate(r.type))) < 0) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
             return 1;
         }

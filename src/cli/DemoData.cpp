@@ -38,6 +38,15 @@ struct Shelf {
     QList<Item> items;
 };
 
+// The brand before the product's name, without saying twice what they share: 可口可乐 and
+// 可乐 make 可口可乐, not 可口可乐可乐.
+QString brandedName(const QString& brand, const QString& name)
+{
+    for (qsizetype k = name.size(); k > 0; --k)
+        if (brand.endsWith(name.left(k))) return brand + name.mid(k);
+    return brand + name;
+}
+
 const QList<Shelf>& catalogue()
 {
     static const QList<Shelf> shelves = {
@@ -233,7 +242,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
                 if (box && s.perBox == 0) continue;
                 masterdata::GoodsInput in;
                 in.SpCode = tdm.GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S"));
-                in.SpName = u(i.brand) + u(i.name) + (box ? QStringLiteral("（整箱）") : QString());
+                in.SpName = brandedName(u(i.brand), u(i.name)) + (box ? QStringLiteral("（整箱）") : QString());
                 in.SpKg = box ? QStringLiteral("%1×%2").arg(u(i.model)).arg(s.perBox) : u(i.model);
                 in.SpPinPai = u(i.brand);
                 in.SpDw = box ? QStringLiteral("箱") : u(s.unit);

@@ -42,6 +42,12 @@ TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
         + ") m GROUP BY ck, code) t ON t.ck=s.StockID AND t.code=s.SpCode WHERE ABS(s.SpCount - COALESCE(t.q, 0)) > 0.00005");
     EXPECT_TRUE(mismatched.isEmpty());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockInfo WHERE SpCount < 0").toInt(), 0);
+
+    // A name never says twice what its brand already says (可口可乐, not 可口可乐可乐).
+    for (const db::Row& r : db().rows("SELECT SpName, SpPinPai FROM ZlSpInfo")) {
+        const QString brand = r.text("SpPinPai"), rest = r.text("SpName").mid(brand.size());
+        EXPECT_FALSE(!brand.isEmpty() && !rest.isEmpty() && brand.endsWith(rest.front())) << r.text("SpName").toStdString();
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(DemoDataTest);

@@ -485,4 +485,28 @@ void SqlTableModel::forEachRow(const std::function<bool(const db::Row&)>& fn) co
     }
 }
 
+int SqlTableModel::resultCount() const
+{
+    if (!m_open) return 0;
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM (") + m_query.select + QStringLiteral(") q");
+    db::Params params = m_query.params;
+    if (!m_filter.isEmpty()) {
+        sql += QStringLiteral(" WHERE (") + m_filter.sql + QStringLiteral(")");
+        params = merged(params, m_filter.params);
+    }
+    return m_db.scalar(sql, params).toInt();
+}
+
+QList<db::Row> SqlTableModel::readRows(int first, int count) const
+{
+    QList<db::Row> out;
+    if (!m_open || count <= 0) return out;
+    QSqlRecord rec = m_record;
+    for (const Values& v : readPage(nullptr, first, count, nullptr)) {
+        for (int i = 0; i < rec.count() && i < v.size(); ++i) rec.setValue(i, v[i]);
+        out << db::Row(rec);
+    }
+    return out;
+}
+
 } // namespace kv::grid

@@ -95,6 +95,12 @@ public:
     // from fn to stop. Throws db::DbError.
     void forEachRow(const std::function<bool(const db::Row&)>& fn) const;
 
+    // The number of rows of the filtered result, by one COUNT. Throws db::DbError.
+    int resultCount() const;
+    // Rows first .. first + count - 1 of the result in the order shown, as whole records,
+    // read by one query without touching the view's pages. Throws db::DbError.
+    QList<db::Row> readRows(int first, int count) const;
+
     int cachedPages() const { return int(m_cache.size()); }
 
 signals:

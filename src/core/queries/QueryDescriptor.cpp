@@ -11,6 +11,49 @@ QStringList QueryDescriptor::footerCaptions() const
     return captions;
 }
 
+QString periodSql(const QString& field)
+{
+    return QStringLiteral("%1 >= :dFrom AND %1 < :dTo").arg(field);
+}
+
+QString auditSql(const QString& field)
+{
+    return QStringLiteral("(:iAllStates = 1 OR %1 = :bAudited)").arg(field);
+}
+
+QString exactSum(const QString& expression)
+{
+    return QStringLiteral("(CAST(SUM(CAST(ROUND(CAST(%1 AS NUMERIC) * 10000) AS BIGINT)) AS NUMERIC) / 10000.0)").arg(expression);
+}
+
+Conditions& Conditions::statementPeriod(const QDate& from, const QDate& to)
+{
+    // Half-open like period(): the last day is whole whatever the time of a document.
+    m_statement.insert(QStringLiteral("dFrom"), from);
+    m_statement.insert(QStringLiteral("dTo"), to.addDays(1));
+    return *this;
+}
+
+Conditions& Conditions::statementAudit(AuditChoice choice)
+{
+    m_statement.insert(QStringLiteral("iAllStates"), choice == AuditChoice::All ? 1 : 0);
+    m_statement.insert(QStringLiteral("bAudited"), choice != AuditChoice::NotAudited);
+    return *this;
+}
+
+Conditions& Conditions::statementValue(const QString& name, const QVariant& value)
+{
+    m_statement.insert(name, value);
+    return *this;
+}
+
+grid::ListQuery Conditions::listQuery(const QueryDescriptor& d) const
+{
+    grid::ListQuery q = d.listQuery();
+    q.params = m_statement;
+    return q;
+}
+
 QString Conditions::bind(const QVariant& value)
 {
     // The model binds its own values under names of its own (kv...), never these.

@@ -26,6 +26,15 @@ struct QueryDescriptor {
     grid::ListQuery listQuery() const { return {select, {}, {}, tieBreak}; }
 };
 
+// The texts a statement that totals bills uses for the conditions it must apply before it
+// groups (the period and the audit state), bound through Conditions::statementPeriod and
+// statementAudit. The names are the program's own.
+QString periodSql(const QString& field);   // field >= :dFrom AND field < :dTo
+QString auditSql(const QString& field);    // every state, or field = :bAudited
+// The exact total of an amount or quantity: each value taken to ten-thousandths as an
+// integer before it is added, so neither engine adds floating-point numbers.
+QString exactSum(const QString& expression);
+
 // The conditions of one run on the fields of a report's result, each value bound under a
 // name of its own. Field names come from the report's descriptor, never from a person.
 class Conditions {
@@ -40,14 +49,24 @@ public:
     Conditions& oneOf(const QString& field, const QList<int>& values);
     Conditions& notZero(const QString& field);
 
+    // Values of the statement's own parameters (periodSql, auditSql), for reports that
+    // total before the conditions could be applied to their result.
+    Conditions& statementPeriod(const QDate& from, const QDate& to);
+    Conditions& statementAudit(AuditChoice choice);
+    Conditions& statementValue(const QString& name, const QVariant& value);
+
     bool isEmpty() const { return m_parts.isEmpty(); }
     grid::Filter filter() const;
+    const db::Params& statementParams() const { return m_statement; }
+    // The descriptor's statement with this run's statement values.
+    grid::ListQuery listQuery(const QueryDescriptor& d) const;
 
 private:
     QString bind(const QVariant& value);
 
     QStringList m_parts;
     db::Params m_params;
+    db::Params m_statement;
 };
 
 } // namespace kv::queries

@@ -10,6 +10,39 @@
 
 namespace kv::reports {
 
+namespace {
+constexpr int kChunkRows = 1000;
+constexpr int kChunksKept = 4;
+} // namespace
+
+// The runs of a sourced data set read so far, the most recently used first.
+struct DataSet::Chunks {
+    QList<std::pair<int, QList<QVariantList>>> kept;
+};
+
+DataSet DataSet::fromSource(QList<Column> columns, std::shared_ptr<const RowSource> source)
+{
+    DataSet ds(std::move(columns));
+    ds.m_sourceRows = source ? source->rowCount() : 0;
+    ds.m_source = std::move(source);
+    ds.m_chunks = std::make_shared<Chunks>();
+    return ds;
+}
+
+QVariantList DataSet::sourced(int row) const
+{
+    const int chunk = row / kChunkRows;
+    auto& kept = m_chunks->kept;
+    for (int i = 0; i < kept.size(); ++i) {
+        if (kept[i].first != chunk) continue;
+        if (i > 0) kept.move(i, 0);
+        return kept.front().second.value(row % kChunkRows);
+    }
+    kept.prepend({chunk, m_source->read(chunk * kChunkRows, kChunkRows)});
+    while (kept.size() > kChunksKept) kept.removeLast();
+    return kept.front().second.value(row % kChunkRows);
+}
+
 DataSet DataSet::withColumns(const QStringList& names)
 {
     QList<Column> cols;

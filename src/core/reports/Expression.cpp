@@ -466,6 +466,13 @@ private:
     QVariant aggregate(const Node& n)
     {
         if (n.cache) return *n.cache;
+        // A total of a plain column of a long list comes from its source in one step.
+        if (n.fn == Fn::Sum && n.args.size() == 1 && n.args[0]->kind == Node::Field && n.args[0]->ds == 1 && m_env.detail) {
+            if (const auto total = m_env.detail->columnSum(n.args[0]->column)) {
+                n.cache = number(*total);
+                return *n.cache;
+            }
+        }
         Currency sum;
         int count = 0;
         std::optional<QVariant> best;

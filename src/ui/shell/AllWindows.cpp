@@ -2,6 +2,12 @@
 #include "masterdata/ClassWindows.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/MasterDataWindows.h"
+#include "queries/TfrmBillCount.h"
+#include "queries/TfrmBillDetail.h"
+#include "queries/TfrmInOut.h"
+#include "queries/TfrmPartnerAccounts.h"
+#include "queries/TfrmProfit.h"
+#include "queries/TfrmSaleReport.h"
 #include "shell/WindowRegistry.h"
 #include "trade/TfrmTradeList.h"
 #include "warehouse/WarehouseLists.h"
@@ -20,6 +26,12 @@ void registerAllWindows(WindowRegistry& registry)
     registerTradeWindows(registry);
     registerWarehouseWindows(registry);
     registerStockViewWindows(registry);
+    registerBillDetailWindows(registry);
+    registerBillCountWindows(registry);
+    registerSaleReportWindows(registry);
+    registerInOutWindows(registry);
+    registerPartnerAccountWindows(registry);
+    registerProfitWindows(registry);
 }
 
 } // namespace kv::ui

@@ -5,6 +5,7 @@
 #include "db/Tdm.h"
 #include "forms/base/TfrmProcess.h"
 #include "forms/base/TfrmSetCol.h"
+#include "queries/ListReports.h"
 #include "reports/TfrmReport.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ToolBar.h"
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -127,14 +130,15 @@ void TfrmBaseQueryManager::runQuery(const queries::Conditions& conditions)
     Q_ASSERT(m_descriptor);
     Busy busy(this);
     const grid::Filter filter = conditions.filter();
-    if (m_model->isOpen() && m_model->query().select == m_descriptor->select) {
+    const grid::ListQuery query = conditions.listQuery(*m_descriptor);
+    if (m_model->isOpen() && m_model->query().select == query.select && m_model->query().params == query.params) {
         m_model->setFilter(filter);
     } else {
         // The filter first, so the report is read once.
         const grid::Filter previous = m_model->filter();
         m_model->setFilter(filter);
         try {
-            m_model->open(m_descriptor->listQuery());
+            m_model->open(query);
         } catch (...) {
             m_model->setFilter(previous);
             throw;
@@ -144,16 +148,10 @@ void TfrmBaseQueryManager::runQuery(const queries::Conditions& conditions)
 
 void TfrmBaseQueryManager::printRows(TBillType type, const reports::ReportPeriod& period)
 {
-    QList<reports::DataSet::Column> columns;
-    const QList<grid::Column>& shown = m_model->columns();
-    for (const grid::Column& c : shown) columns << reports::DataSet::Column{c.field, c.caption};
-    reports::DataSet rows(columns);
-    m_model->forEachRow([&](const db::Row& r) {
-        QVariantList values;
-        for (const grid::Column& c : shown) values << reports::DataSet::normalize(r.value(c.field), grid::isNumeric(c.kind));
-        rows.addRow(std::move(values));
-        return true;
-    });
+    // The rows are read from the database as the pages are made, in the order shown,
+    // so a long list prints without being held; the report window is modal, so the
+    // model outlives it.
+    const reports::DataSet rows = queries::modelRows(*m_model);
     if (m_services.print) m_services.print(this, type, rows, currentRow(), period);
     else TfrmReport::ShowReport(dm(), type, rows, currentRow(), period, this);
 }
@@ -209,19 +207,38 @@ reports::ReportPeriod TfrmBaseQueryLeftManager::period() const
 
 void TfrmBaseQueryLeftManager::addAuditChoice()
 {
-    if (m_audit) return;
-    m_conditions->addWidget(new QLabel(QStringLiteral("审核状态")));
-    m_audit = new QComboBox;
-    m_audit->setObjectName(QStringLiteral("cbbAudit"));
-    m_audit->addItem(QStringLiteral("全部"), int(queries::AuditChoice::All));
-    m_audit->addItem(QStringLiteral("已审核"), int(queries::AuditChoice::Audited));
-    m_audit->addItem(QStringLiteral("未审核"), int(queries::AuditChoice::NotAudited));
-    m_conditions->addWidget(m_audit);
+    if (!m_audit.isEmpty()) return;
+    auto* group = new QGroupBox(QStringLiteral("状态选项"));
+    group->setObjectName(QStringLiteral("rgState"));
+    auto* box = new QVBoxLayout(group);
+    const char* captions[] = {"统计已审核单据", "统计未审核单据", "统计全部单据"};
+    const char* names[] = {"rbAudited", "rbNotAudited", "rbAll"};
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QRadioButton(QString::fromUtf8(captions[i]), group);
+        b->setObjectName(QString::fromLatin1(names[i]));
+        box->addWidget(b);
+        m_audit << b;
+        connect(b, &QRadioButton::clicked, this, [this] { guarded([this] { RefreshRecord(); }); });
+    }
+    m_audit.front()->setChecked(true);
+    m_conditions->addWidget(group);
+}
+
+QRadioButton* TfrmBaseQueryLeftManager::rbAudit(queries::AuditChoice choice) const
+{
+    if (m_audit.isEmpty()) return nullptr;
+    switch (choice) {
+    case queries::AuditChoice::Audited: return m_audit[0];
+    case queries::AuditChoice::NotAudited: return m_audit[1];
+    case queries::AuditChoice::All: break;
+    }
+    return m_audit[2];
 }
 
 queries::AuditChoice TfrmBaseQueryLeftManager::auditChoice() const
 {
-    return m_audit ? queries::AuditChoice(m_audit->currentData().toInt()) : queries::AuditChoice::All;
+    if (m_audit.isEmpty() || m_audit[2]->isChecked()) return queries::AuditChoice::All;
+    return m_audit[1]->isChecked() ? queries::AuditChoice::NotAudited : queries::AuditChoice::Audited;
 }
 
 queries::Conditions TfrmBaseQueryLeftManager::periodConditions(const QString& dateField, const QString& auditField) const

@@ -1,4 +1,5 @@
 #pragma once
+#include "forms/base/BillServices.h"
 #include "forms/base/TfrmBaseManager.h"
 #include "queries/QueryDescriptor.h"
 #include "reports/BillType.h"
@@ -10,16 +11,23 @@
 class QComboBox;
 class QDateEdit;
 class QPushButton;
+class QRadioButton;
 class QToolButton;
 class QVBoxLayout;
 
 namespace kv::ui {
 
-// What a query window prints through, handed in its constructor: the report window for
-// the program, a recorder in tests.
+// What a query window prints through, picks its conditions with and opens bills in,
+// handed in its constructor: the report window, the selection dialogs and the bill
+// windows for the program, recorders in tests.
 struct QueryServices {
     std::function<void(QWidget* parent, TBillType type, const reports::DataSet& rows, int currentRow,
                        const reports::ReportPeriod& period)> print;
+    // The partner, employee and goods pickers of the condition boxes.
+    BillServices pick;
+    // Shows the bill of that kind in its entry window, read-only; false when the kind has
+    // no entry window in this program.
+    std::function<bool(QWidget* parent, const QString& kind, const QString& billCode)> viewBill;
 };
 
 // The base of every query and report window: the tool bar (查看, 刷新, 导出, 打印, 退出,
@@ -49,6 +57,7 @@ public:
     void print();
 
 protected:
+    const QueryServices& services() const { return m_services; }
     // The report the grid shows; the columns and footer follow it.
     void setDescriptor(const queries::QueryDescriptor& descriptor);
     // Reads the report with the conditions, showing the progress window meanwhile.
@@ -80,7 +89,8 @@ public:
     QDateEdit* dDate1() const { return m_date1; }
     QDateEdit* dDate2() const { return m_date2; }
     QPushButton* btnCount() const { return m_btnCount; }
-    QComboBox* cbbAudit() const { return m_audit; }
+    // "统计已审核单据", "统计未审核单据", "统计全部单据" of "状态选项".
+    QRadioButton* rbAudit(queries::AuditChoice choice) const;
 
     reports::ReportPeriod period() const;
     // The audit-state choice; All for a window without one.
@@ -89,7 +99,8 @@ public:
 protected:
     // Where a window puts its own condition boxes.
     QVBoxLayout* conditionBox() const { return m_conditions; }
-    // Offers the audit-state choice (全部, 已审核, 未审核) below the period.
+    // Offers "状态选项" below the boxes, on audited bills to begin with; a click on a
+    // choice builds the report again.
     void addAuditChoice();
     // The period condition on the report's date field, then the audit choice if offered.
     queries::Conditions periodConditions(const QString& dateField, const QString& auditField = {}) const;
@@ -98,7 +109,7 @@ private:
     QDateEdit* m_date1;
     QDateEdit* m_date2;
     QPushButton* m_btnCount;
-    QComboBox* m_audit = nullptr;
+    QList<QRadioButton*> m_audit; // audited, not audited, all
     QVBoxLayout* m_conditions;
 };
 

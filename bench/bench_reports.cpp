@@ -1,0 +1,138 @@
+// The report windows on the generated account set of 1,000,000 bill lines (purchase-in and
+// sales-out bills over some 500 days), each beside the bare statement that computes the
+// same result, on SQLite and (when KORVELTA_TEST_PG names a server) PostgreSQL. A window's
+// first screen is opening its model and reading the cells of 40 rows; its footer is the
+// one aggregate the grid runs after painting. The bare statements are what a hand-written
+// report would run: the page of rows with LIMIT, the totals with SUM.
+#include "BenchEnv.h"
+
+#include "db/schema/SampleData.h"
+#include "grid/SqlTableModel.h"
+#include "queries/ReportCatalog.h"
+
+using namespace kv;
+
+namespace {
+
+constexpr int kScreenRows = 40;
+
+std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
+{
+    auto env = bench::openBenchEnv(engine, QStringLiteral("reports"));
+    db::schema::generateSampleData(env->tdm->con());
+    return env;
+}
+
+// A month in the middle of the set, and the whole set.
+queries::ReportRequest month()
+{
+    queries::ReportRequest r;
+    r.from = QDate(2015, 6, 1);
+    r.to = QDate(2015, 6, 30);
+    return r;
+}
+queries::ReportRequest everything()
+{
+    queries::ReportRequest r;
+    r.from = QDate(2015, 1, 1);
+    r.to = QDate(2016, 12, 31);
+    return r;
+}
+
+void firstScreen(benchmark::State& state, Tdm* tdm, QString name, queries::ReportRequest request)
+{
+    const auto run = queries::reportRun(name, request);
+    for (auto _ : state) {
+        grid::SqlTableModel m(tdm->con());
+        m.setColumns(run->query->columns);
+        m.setFilter(run->conditions.filter());
+        m.open(run->conditions.listQuery(*run->query));
+        for (int r = 0; r < kScreenRows && r < m.rowCount(); ++r)
+            for (int c = 0; c < m.columnCount(); ++c) benchmark::DoNotOptimize(m.index(r, c).data());
+    }
+}
+
+void footer(benchmark::State& state, Tdm* tdm, QString name, queries::ReportRequest request)
+{
+    const auto run = queries::reportRun(name, request);
+    grid::SqlTableModel m(tdm->con());
+    m.setColumns(run->query->columns);
+    m.setFilter(run->conditions.filter());
+    m.open(run->conditions.listQuery(*run->query));
+    QList<int> cols;
+    for (const QString& f : run->query->footer) cols << m.columnOf(f);
+    for (auto _ : state) benchmark::DoNotOptimize(m.sums(cols));
+}
+
+void bare(benchmark::State& state, Tdm* tdm, QString sql, db::Params params)
+{
+    for (auto _ : state) {
+        QSqlQuery q = tdm->con().cursor(sql, params);
+        int n = 0;
+        while (q.next()) {
+            for (int c = 0; c < q.record().count(); ++c) benchmark::DoNotOptimize(q.value(c));
+            ++n;
+        }
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+db::Params monthParams()
+{
+    return {{QStringLiteral("dFrom"), QDate(2015, 6, 1)}, {QStringLiteral("dTo"), QDate(2015, 7, 1)}};
+}
+db::Params allParams()
+{
+    return {{QStringLiteral("dFrom"), QDate(2015, 1, 1)}, {QStringLiteral("dTo"), QDate(2017, 1, 1)}};
+}
+
+void registerOn(const char* engine, Tdm& tdm)
+{
+    const std::string e = engine;
+    const auto add = [&](const char* what, auto fn, auto... args) {
+        benchmark::RegisterBenchmark((e + "/" + what).c_str(), fn, &tdm, args...)->Unit(benchmark::kMillisecond);
+    };
+    const QString lines = QStringLiteral("FROM SXCH a JOIN SXCH_2 b ON b.BillCode=a.BillCode WHERE a.dDate >= :dFrom AND a.dDate < :dTo AND a.IsSH = %1")
+                              .arg(tdm.con().isSqlite() ? QStringLiteral("1") : QStringLiteral("TRUE"));
+
+    add("sales_detail_month/first_screen", firstScreen, QStringLiteral("TfrmSXCHDetail"), month());
+    add("sales_detail_month/bare_page", bare, QStringLiteral("SELECT a.BillCode, a.dDate, a.UnitCode, a.TheUnit, b.SpCode, b.SpName, b.SpQty, "
+                                                             "b.SpPrice, b.SpMoney ") + lines + QStringLiteral(" ORDER BY a.BillCode, b.SH LIMIT 128"),
+        monthParams());
+    add("sales_detail_month/footer", footer, QStringLiteral("TfrmSXCHDetail"), month());
+    add("sales_detail_month/bare_sums", bare, QStringLiteral("SELECT SUM(b.SpQty), SUM(b.SpMoney) ") + lines, monthParams());
+
+    add("sales_by_customer_month/first_screen", firstScreen, QStringLiteral("TfrmSXCHCount"), month());
+    add("sales_by_customer_month/bare", bare,
+        QStringLiteral("SELECT a.UnitCode, a.TheUnit, SUM(a.BillQty), SUM(a.BillMoney), SUM(a.NotGetMoney) FROM SXCH a "
+                       "WHERE a.dDate >= :dFrom AND a.dDate < :dTo AND a.IsSH = %1 GROUP BY a.UnitCode, a.TheUnit ORDER BY a.UnitCode LIMIT 128")
+            .arg(tdm.con().isSqlite() ? QStringLiteral("1") : QStringLiteral("TRUE")),
+        monthParams());
+
+    add("day_sales_month/first_screen", firstScreen, QStringLiteral("TfrmDaySale"), month());
+    add("day_sales_month/bare", bare,
+        QStringLiteral("SELECT a.CKid, SUBSTR(CAST(a.dDate AS TEXT), 1, 10) AS d, b.SpCode, SUM(b.SpQty), SUM(b.SpMoney) ") + lines
+            + QStringLiteral(" GROUP BY a.CKid, SUBSTR(CAST(a.dDate AS TEXT), 1, 10), b.SpCode ORDER BY 2, 1, 3 LIMIT 128"),
+        monthParams());
+
+    add("inout_sum_all/first_screen", firstScreen, QStringLiteral("TfrmInOutSum"), everything());
+    add("inout_sum_all/footer", footer, QStringLiteral("TfrmInOutSum"), everything());
+    add("receivable_ledger_all/first_screen", firstScreen, QStringLiteral("TfrmYsSum"), everything());
+    add("receivable_ledger_all/bare", bare,
+        QStringLiteral("SELECT a.UnitCode, a.TheUnit, SUM(a.BillMoney), SUM(a.NotGetMoney), SUM(a.GetedMoney) FROM SXCH a "
+                       "WHERE a.dDate >= :dFrom AND a.dDate < :dTo AND a.IsSH = %1 GROUP BY a.UnitCode, a.TheUnit ORDER BY 1 LIMIT 128")
+            .arg(tdm.con().isSqlite() ? QStringLiteral("1") : QStringLiteral("TRUE")),
+        allParams());
+    queries::ReportRequest onePartner = everything();
+    onePartner.boxes.insert(queries::Box::Party, QStringLiteral("K00001)"));
+    add("statement_one_partner_all/first_screen", firstScreen, QStringLiteral("TfrmYsGetCount"), onePartner);
+    add("statement_one_partner_all/bare", bare,
+        QStringLiteral("SELECT a.BillCode, a.dDate, a.BillMoney, a.NotGetMoney, a.GetedMoney FROM SXCH a WHERE a.UnitCode = 'K00001' "
+                       "AND a.dDate >= :dFrom AND a.dDate < :dTo ORDER BY a.dDate, a.BillCode LIMIT 128"),
+        allParams());
+    add("profit_by_goods_month/first_screen", firstScreen, QStringLiteral("TfrmCountSpCos"), month());
+}
+
+} // namespace
+
+int main(int argc, char** argv) { return bench::runOnBothEngines(argc, argv, make, registerOn); }

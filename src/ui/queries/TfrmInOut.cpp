@@ -1,0 +1,85 @@
+#include "queries/TfrmInOut.h"
+
+#include "common/Prompter.h"
+#include "db/Tdm.h"
+#include "queries/ConditionBoxes.h"
+#include "queries/InOutReports.h"
+#include "queries/ReportServices.h"
+#include "shell/WindowRegistry.h"
+
+#include <QDateEdit>
+#include <QVBoxLayout>
+
+namespace kv::ui {
+
+namespace {
+
+queries::ReportFilter filterOf(const TfrmBaseQueryLeftManager& w, const ConditionBoxes& boxes)
+{
+    queries::ReportFilter f;
+    f.from = w.dDate1()->date();
+    f.to = w.dDate2()->date();
+    f.audit = w.auditChoice();
+    boxes.fill(f);
+    return f;
+}
+
+} // namespace
+
+TfrmInOutDetail::TfrmInOutDetail(Tdm& dm, QueryServices services, QWidget* parent)
+    : TfrmBaseQueryLeftManager(dm, std::move(services), parent)
+{
+    setObjectName(QStringLiteral("TfrmInOutDetail"));
+    setWindowTitle(QStringLiteral("商品出入库明细报表"));
+    setModuleName(QStringLiteral("mmInOutDetail"));
+    hideButton(QStringLiteral("btnView"));
+    setDescriptor(queries::inOutDetail());
+    m_boxes = new ConditionBoxes(dm, queries::inOutDetailBoxes(), this->services().pick, this);
+    conditionBox()->addWidget(m_boxes);
+    addAuditChoice();
+}
+
+void TfrmInOutDetail::RefreshRecord()
+{
+    const queries::ReportFilter f = filterOf(*this, *m_boxes);
+    if (const RuleResult r = queries::checkPeriod(f); r.refused()) return ShowWarning(r.message);
+    try {
+        runQuery(queries::inOutDetailConditions(f));
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("生成商品出入库明细报表错误,请重试：") + errorText(e));
+    }
+}
+
+void TfrmInOutDetail::PrintRecord() { printRows(btInOutReport, period()); }
+
+TfrmInOutSum::TfrmInOutSum(Tdm& dm, QueryServices services, QWidget* parent)
+    : TfrmBaseQueryLeftManager(dm, std::move(services), parent)
+{
+    setObjectName(QStringLiteral("TfrmInOutSum"));
+    setWindowTitle(QStringLiteral("商品进出存汇总表"));
+    setModuleName(QStringLiteral("N21"));
+    hideButton(QStringLiteral("btnView"));
+    hideButton(QStringLiteral("btnPrint"));
+    setDescriptor(queries::inOutSum());
+    m_boxes = new ConditionBoxes(dm, queries::inOutSumBoxes(), this->services().pick, this);
+    conditionBox()->addWidget(m_boxes);
+}
+
+void TfrmInOutSum::RefreshRecord()
+{
+    const queries::ReportFilter f = filterOf(*this, *m_boxes);
+    if (const RuleResult r = queries::checkPeriod(f); r.refused()) return ShowWarning(r.message);
+    try {
+        runQuery(queries::inOutSumConditions(f));
+    } catch (const std::exception& e) {
+        ShowWarning(QStringLiteral("生成商品进出存汇总表出错,请重试：") + errorText(e));
+    }
+}
+
+void registerInOutWindows(WindowRegistry& r)
+{
+    r.addTab(QStringLiteral("mmInOutDetail"), QStringLiteral("TfrmInOutDetail"), [](const WindowContext& c) { return new TfrmInOutDetail(c.dm, reportServicesOf(c.dm)); });
+    r.addTab(QStringLiteral("N21"), QStringLiteral("TfrmInOutSum"), [](const WindowContext& c) { return new TfrmInOutSum(c.dm, reportServicesOf(c.dm)); });
+}
+
+} // namespace kv::ui

@@ -1,0 +1,196 @@
+#include "DbFixture.h"
+#include "ScriptedPrompter.h"
+
+#include "app/AppContext.h"
+#include "db/Tdm.h"
+#include "queries/ConditionBoxes.h"
+#include "queries/TfrmBillCount.h"
+#include "queries/TfrmBillDetail.h"
+#include "queries/TfrmInOut.h"
+#include "queries/TfrmPartnerAccounts.h"
+#include "queries/TfrmProfit.h"
+#include "queries/TfrmSaleReport.h"
+#include "widgets/DataGrid.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kv;
+using namespace kv::ui;
+
+namespace {
+
+// A shop's December: one audited sales bill of two lines (one of goods deleted since),
+// one waiting for audit, and an audited receipt; printing, picking and opening bills are
+// recorded.
+class ReportWindowsTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        clock = std::make_unique<app::ScopedClock>(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        auto& d = db();
+        d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+        d.exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw) VALUES ('S1', '钢笔', '0.5mm', '支')");
+        const auto bill = [&](const char* code, const char* date, bool audited, const char* party) {
+            d.exec("INSERT INTO SXCH (BillCode, dDate, IsSH, UnitCode, TheUnit, SXMan, CKid, BillMoney, NotGetMoney, GetedMoney) "
+                   "VALUES (:c, :d, :s, :u, :n, '张三', 1, 30, 0, 10)",
+                   {{"c", code}, {"d", QDateTime::fromString(date, "yyyy-MM-dd HH:mm:ss")}, {"s", audited}, {"u", party},
+                    {"n", QStringLiteral("客户%1").arg(party)}});
+        };
+        bill("SX.1", "2026-12-05 09:00:00", true, "K1");
+        bill("SX.2", "2026-12-06 09:00:00", false, "K2");
+        const auto line = [&](const char* bill, int sh, const char* goods, const char* qty, const char* money) {
+            d.exec("INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpName, SpQty, SpPrice, SpMoney) VALUES (:b, :h, :g, :g, :q, :m, :m)",
+                   {{"b", bill}, {"h", sh}, {"g", goods}, {"q", qty}, {"m", money}});
+        };
+        line("SX.1", 1, "S1", "2", "20.5");
+        line("SX.1", 2, "S9", "1", "9.5");
+        line("SX.2", 1, "S1", "4", "40");
+        d.exec("INSERT INTO SXSK (BillCode, dDate, IsSH, UnitCode, TheUnit, SKMan) VALUES ('SK.1', :d, :s, 'K1', '客户K1', '张三')",
+               {{"d", QDateTime(QDate(2026, 12, 7), QTime(9, 0))}, {"s", true}});
+        d.exec("INSERT INTO SXSK_2 (BillCode, SH, BusBillCode, ThisGet) VALUES ('SK.1', 1, 'SX.1', 10)");
+
+        services.print = [this](QWidget*, TBillType type, const reports::DataSet& rows, int, const reports::ReportPeriod&) {
+            printed << QStringLiteral("%1:%2").arg(reports::billTypeName(type)).arg(rows.rowCount());
+        };
+        services.pick.partner = [](QWidget*) { return QStringLiteral("K1)客户K1"); };
+        services.pick.employee = [](QWidget*) { return QStringLiteral("张三"); };
+    }
+
+    void show(QWidget& w, const QString& name)
+    {
+        w.resize(1200, 560);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        QCoreApplication::processEvents();
+        w.grab().save(QDir(dir).filePath(name + ".png"));
+    }
+
+    std::unique_ptr<app::ScopedClock> clock;
+    test::ScopedScriptedPrompter prompter;
+    QueryServices services;
+    QStringList printed;
+};
+
+TEST_P(ReportWindowsTest, SalesDetailFiltersOpensBillsAndPrints)
+{
+    QStringList viewed;
+    services.viewBill = [&](QWidget*, const QString& kind, const QString& code) {
+        viewed << kind + ':' + code;
+        return true;
+    };
+    TfrmBillDetail w(*tdm, *queries::billDetailReport("TfrmSXCHDetail"), services);
+    show(w, "detail_sxch");
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("销售出库明细报表"));
+    EXPECT_EQ(w.objectName(), QStringLiteral("TfrmSXCHDetail"));
+    // Audited lines of the month, the deleted goods' line kept; no total under the price.
+    ASSERT_EQ(w.model()->rowCount(), 2);
+    EXPECT_EQ(w.DBGrid()->footerText(w.model()->columnOf("SpMoney")), "30.00");
+    EXPECT_EQ(w.DBGrid()->footerText(w.model()->columnOf("SpPrice")), "");
+
+    w.rbAudit(queries::AuditChoice::All)->click();
+    EXPECT_EQ(w.model()->rowCount(), 3);
+    // A customer picked with "...": only while its box is ticked.
+    QCheckBox* tick = w.boxes()->tick(queries::Box::Party);
+    EXPECT_FALSE(w.boxes()->edit(queries::Box::Party)->isEnabled());
+    tick->click();
+    w.findChild<QToolButton*>("btnParty")->click();
+    EXPECT_EQ(w.boxes()->edit(queries::Box::Party)->text(), QStringLiteral("K1)客户K1"));
+    w.btnCount()->click();
+    EXPECT_EQ(w.model()->rowCount(), 2);
+
+    w.button("btnView")->click();
+    EXPECT_EQ(viewed, QStringList({"SXCH:SX.1"}));
+    w.button("btnPrint")->click();
+    EXPECT_EQ(printed, QStringList({"btSXDetail:2"}));
+
+    // A period that ends before it starts is refused; nothing is shown for it.
+    w.dDate1()->setDate(QDate(2026, 12, 31));
+    w.dDate2()->setDate(QDate(2026, 12, 1));
+    w.btnCount()->click();
+    EXPECT_EQ(prompter.texts(), QStringList({"开始日期不能大于结束日期。"}));
+    EXPECT_EQ(w.model()->rowCount(), 2);
+}
+
+TEST_P(ReportWindowsTest, ReceiptDetailSaysItsBillWindowIsNotProvidedYet)
+{
+    TfrmBillDetail w(*tdm, *queries::billDetailReport("TfrmSXSKDetail"), services);
+    show(w, "detail_sxsk");
+    ASSERT_EQ(w.model()->rowCount(), 1);
+    EXPECT_EQ(w.DBGrid()->footerText(w.model()->columnOf("ThisGet")), "10.00");
+    w.button("btnView")->click();
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("该功能尚未提供。"));
+    w.rbAudit(queries::AuditChoice::NotAudited)->click();
+    EXPECT_EQ(w.model()->rowCount(), 0);
+    w.button("btnPrint")->click();
+    w.button("btnExcel")->click();
+    EXPECT_EQ(prompter.texts().mid(1), QStringList({"没有数据可打印。", "没有数据可导出。"}));
+}
+
+TEST_P(ReportWindowsTest, EveryReportWindowOpensOnItsFigures)
+{
+    std::vector<std::unique_ptr<TfrmBaseQueryLeftManager>> windows;
+    for (const auto& r : queries::billDetailReports()) windows.push_back(std::make_unique<TfrmBillDetail>(*tdm, r, services));
+    for (const auto& r : queries::billCountReports()) windows.push_back(std::make_unique<TfrmBillCount>(*tdm, r, services));
+    for (const auto& r : queries::salesReports()) windows.push_back(std::make_unique<TfrmSaleReport>(*tdm, r, services));
+    windows.push_back(std::make_unique<TfrmCustomSale>(*tdm, services));
+    windows.push_back(std::make_unique<TfrmInOutDetail>(*tdm, services));
+    windows.push_back(std::make_unique<TfrmInOutSum>(*tdm, services));
+    for (const auto* a : {&queries::receivables(), &queries::payables()}) {
+        windows.push_back(std::make_unique<TfrmPartnerLedger>(*tdm, *a, services));
+        windows.push_back(std::make_unique<TfrmPartnerStatement>(*tdm, *a, services));
+    }
+    for (const auto& r : queries::profitReports()) windows.push_back(std::make_unique<TfrmProfit>(*tdm, r, services));
+    ASSERT_EQ(windows.size(), 33u);
+    QMap<QString, int> rows;
+    for (auto& w : windows) {
+        show(*w, w->objectName());
+        rows.insert(w->objectName(), w->model()->rowCount());
+        w->hide();
+    }
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('\n').toStdString();
+    // What each family shows of the audited sale: its lines, one customer, one goods...
+    EXPECT_EQ(rows.value("TfrmSXCHDetail"), 2);
+    EXPECT_EQ(rows.value("TfrmSXCHCount"), 1);
+    EXPECT_EQ(rows.value("TfrmDaySale"), 2);
+    EXPECT_EQ(rows.value("TfrmCustomSale"), 1);
+    EXPECT_EQ(rows.value("TfrmInOutDetail"), 2);
+    EXPECT_EQ(rows.value("TfrmYsSum"), 1);
+    EXPECT_EQ(rows.value("TfrmYsGetCount"), 1);
+    EXPECT_EQ(rows.value("TfrmCountSpCos"), 2);
+}
+
+TEST_P(ReportWindowsTest, SalesReportsOpenOnAuditedBillsAndTheReturnType)
+{
+    TfrmSaleReport w(*tdm, *queries::salesReport("TfrmMonthSale"), services);
+    show(w, "month_sale");
+    EXPECT_TRUE(w.state().tick->isChecked());
+    EXPECT_EQ(w.state().list->currentText(), QStringLiteral("已审核"));
+    EXPECT_EQ(w.DBGrid()->footerText(w.model()->columnOf("SumMoney")), "30.00");
+    w.state().tick->click();
+    w.btnCount()->click();
+    EXPECT_EQ(w.DBGrid()->footerText(w.model()->columnOf("SumMoney")), "70.00");
+    w.rbReturns()->click();
+    w.btnCount()->click();
+    EXPECT_EQ(w.model()->rowCount(), 0);
+    // A period entry sets the dates only.
+    w.cbbPeriod()->setCurrentText(QStringLiteral("近6月"));
+    emit w.cbbPeriod()->activated(w.cbbPeriod()->currentIndex());
+    EXPECT_EQ(w.dDate1()->date(), QDate(2026, 7, 1));
+    EXPECT_EQ(w.model()->rowCount(), 0);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(ReportWindowsTest);
+
+} // namespace
