@@ -170,17 +170,42 @@ bool hasServerRights(db::Database& d)
     return d.exists(QStringLiteral("SELECT 1 FROM pg_proc WHERE proname='kv_set_operator_login'"));
 }
 
-void setOperatorLogin(db::Database& d, const QString& code, const QString& password)
+namespace {
+
+// The SCRAM verifier of a password, computed by libpq on this side of the line.
+QString scramVerifier(db::Database& d, const QString& role, const QString& password)
 {
     PGconn* c = db::pgHandle(d.handle());
     if (!c) throw db::DbError(QStringLiteral("不是 PostgreSQL 连接。"));
-    const QString role = serverRolesOf(d.location()).operatorRole(code.trimmed());
     char* verifier = PQencryptPasswordConn(c, password.toUtf8().constData(), role.toUtf8().constData(), "scram-sha-256");
     if (!verifier) throw db::DbError(QString::fromUtf8(PQerrorMessage(c)).trimmed());
     const QString v = QString::fromUtf8(verifier);
     PQfreemem(verifier);
+    return v;
+}
+
+} // namespace
+
+void setOperatorLogin(db::Database& d, const QString& code, const QString& password)
+{
+    const QString role = serverRolesOf(d.location()).operatorRole(code.trimmed());
     d.scalar(QStringLiteral("SELECT kv_set_operator_login(:sCode, :sVerifier)"),
-             {{QStringLiteral("sCode"), code.trimmed()}, {QStringLiteral("sVerifier"), v}});
+             {{QStringLiteral("sCode"), code.trimmed()}, {QStringLiteral("sVerifier"), scramVerifier(d, role, password)}});
+}
+
+bool connectedAsOperator(db::Database& d)
+{
+    return hasServerRights(d) && d.exists(QStringLiteral("SELECT 1 FROM ZlUserRole WHERE RoleName = session_user"));
+}
+
+void changeOwnServerPassword(db::Database& d, const QString& passwordHash, const QString& password)
+{
+    const QString role = d.scalar(QStringLiteral("SELECT session_user")).toString();
+    db::Transaction tx(d);
+    if (!changeOwnStoredPassword(d, passwordHash)) throw db::DbError(QStringLiteral("当前登录不是操作员，不能修改密码。"));
+    // ALTER ROLE takes no parameters; the verifier is libpq's own text, quoted as a literal.
+    d.exec(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD %1").arg(quoteLiteral(scramVerifier(d, role, password))));
+    tx.commit();
 }
 
 bool changeOwnStoredPassword(db::Database& d, const QString& passwordHash)

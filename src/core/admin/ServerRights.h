@@ -43,4 +43,10 @@ void setOperatorLogin(db::Database& db, const QString& code, const QString& pass
 // function: it changes only the caller's row. False when the caller is no operator.
 bool changeOwnStoredPassword(db::Database& db, const QString& passwordHash);
 
+// The connection is an operator's own server login (not the shared one of the settings).
+bool connectedAsOperator(db::Database& db);
+// Changes the connected operator's password: the stored hash through the checked function
+// and the login's own SCRAM password, in one transaction. Throws db::DbError.
+void changeOwnServerPassword(db::Database& db, const QString& passwordHash, const QString& password);
+
 } // namespace kv::admin

@@ -4,7 +4,9 @@
 
 #include "DbFixture.h"
 #include "ServerScratch.h"
+#include "admin/Login.h"
 #include "admin/Operators.h"
+#include "common/PasswordHash.h"
 #include "admin/ServerRights.h"
 #include "db/schema/Schema.h"
 
@@ -98,11 +100,20 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
     EXPECT_EQ(sqlStateOf([&] { clerk->exec("UPDATE ZlCKInfo SET CKMan='李四'"); }), "ok");
     EXPECT_EQ(sqlStateOf([&] { clerk->exec("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(LOCALTIMESTAMP(0), '店员', '登陆')"); }), "ok");
     EXPECT_EQ(sqlStateOf([&] { clerk->rows("SELECT * FROM ZlUserModule WHERE UserCode='0001'"); }), "ok");
-    // Their own password, through the checked function, and only their own row.
+    // Their own password, through the checked function, and only their own row; the
+    // login's own password follows.
     const QString adminHash = clerk->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='admin'").toString();
-    EXPECT_TRUE(admin::changeOwnStoredPassword(*clerk, QStringLiteral("new-hash")));
-    EXPECT_EQ(clerk->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='0001'").toString(), QString("new-hash"));
+    auto superuser = s.open(set);
+    const auto loginSecret = [&] {
+        return superuser->scalar("SELECT rolpassword FROM pg_authid WHERE rolname=:r", {{"r", roles.operatorRole("0001")}}).toString();
+    };
+    const QString before = loginSecret();
+    ASSERT_TRUE(admin::connectedAsOperator(*clerk));
+    EXPECT_FALSE(admin::changePassword(*clerk, "0001", "Secret1", "NewPw2", "NewPw2").has_value());
+    EXPECT_TRUE(verifyPassword(clerk->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='0001'").toString(), "NewPw2"));
     EXPECT_EQ(clerk->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='admin'").toString(), adminHash);
+    EXPECT_NE(loginSecret(), before);
+    EXPECT_TRUE(loginSecret().startsWith("SCRAM-SHA-256$"));
 
     // What they cannot do, whatever tool they use.
     const QString denied = QStringLiteral("42501");
