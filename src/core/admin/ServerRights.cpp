@@ -99,7 +99,7 @@ ServerRoles serverRolesOf(const QString& set)
             set + QStringLiteral("_op_")};
 }
 
-void provisionServerRights(const db::PgOptions& server, const QString& set)
+void provisionServerRights(const db::PgOptions& server, const QString& set, const QString& catalog)
 {
     if (!db::schema::isValidDatabaseName(set)) throw db::DbError(QStringLiteral("账套名称不合法：%1").arg(set));
     const ServerRoles r = serverRolesOf(set);
@@ -162,6 +162,17 @@ void provisionServerRights(const db::PgOptions& server, const QString& set)
                 {{QStringLiteral("sRole"), role}, {QStringLiteral("sCode"), code}});
     }
     tx.commit();
+
+    // The account-set window lists the sets from the catalogue: reading it is all an
+    // operator may do there.
+    if (!d->exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname=:sName"), {{QStringLiteral("sName"), catalog}})) return;
+    o.database = catalog;
+    auto c = db::Database::openPostgres(o);
+    db::Transaction ctx(*c);
+    c->exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quoteIdentifier(catalog), app));
+    c->exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(app));
+    c->exec(QStringLiteral("GRANT SELECT ON MultiDBTable TO %1").arg(app));
+    ctx.commit();
 }
 
 bool hasServerRights(db::Database& d)

@@ -1,5 +1,6 @@
 #pragma once
 #include "db/Database.h"
+#include "db/schema/ServerSets.h"
 
 namespace kv::admin {
 
@@ -28,8 +29,11 @@ ServerRoles serverRolesOf(const QString& set);
 // Sets the rights up on the set's database (again, after a schema change): run by the
 // server's administrator, a superuser or a role that may create roles and owns the
 // database. Operators already in ZlUserInfo get their login roles without a password
-// until the administrator sets it in the program. One transaction. Throws db::DbError.
-void provisionServerRights(const db::PgOptions& server, const QString& set);
+// until the administrator sets it in the program. One transaction. When the server's
+// catalogue database exists, the operators may read its list of sets (and write nothing
+// there). Throws db::DbError.
+void provisionServerRights(const db::PgOptions& server, const QString& set,
+                           const QString& catalog = QString::fromLatin1(db::schema::kServerCatalog));
 
 // The set on this connection has server rights set up.
 bool hasServerRights(db::Database& db);

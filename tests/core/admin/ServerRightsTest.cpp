@@ -9,6 +9,7 @@
 #include "common/PasswordHash.h"
 #include "admin/ServerRights.h"
 #include "db/schema/Schema.h"
+#include "db/schema/ServerSets.h"
 
 #include <functional>
 
@@ -24,11 +25,13 @@ struct RoleCleanup {
     db::PgOptions server;
     QString set;
     QStringList operators;
+    QStringList databases; // besides the set's, holding grants to its roles
     ~RoleCleanup()
     {
         try {
             auto d = Database::openPostgres(server);
-            d->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::schema::quoteIdentifier(set)));
+            for (const QString& n : QStringList{set} + databases)
+                d->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::schema::quoteIdentifier(n)));
             const admin::ServerRoles r = admin::serverRolesOf(set);
             QStringList roles;
             for (const QString& code : operators) roles << r.operatorRole(code);
@@ -53,7 +56,7 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
 {
     KV_TEST_SERVER_OR_SKIP(s);
     const QString set = QStringLiteral("权限_") + s.tag;
-    RoleCleanup cleanup{s.server, set, {QStringLiteral("admin"), QStringLiteral("0001"), QStringLiteral("0002")}};
+    RoleCleanup cleanup{s.server, set, {QStringLiteral("admin"), QStringLiteral("0001"), QStringLiteral("0002")}, {}};
     s.open("postgres")->exec("CREATE DATABASE " + db::schema::quoteIdentifier(set));
     {
         auto d = s.open(set);
@@ -68,8 +71,12 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
         ASSERT_FALSE(admin::saveOperator(*d, QStringLiteral("admin"), admin::OperatorMode::Add, clerk).has_value());
         d->exec("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(LOCALTIMESTAMP(0), 'admin', '开账')");
     }
-    admin::provisionServerRights(s.server, set);
-    admin::provisionServerRights(s.server, set); // again, as after a schema change
+    const QString catalog = s.name(QStringLiteral("kvcat_"));
+    cleanup.databases << catalog;
+    db::schema::createServerCatalog(s.server, catalog);
+    db::schema::registerAccountSet(*s.open(catalog), set, QString(), QString());
+    admin::provisionServerRights(s.server, set, catalog);
+    admin::provisionServerRights(s.server, set, catalog); // again, as after a schema change
 
     const admin::ServerRoles roles = admin::serverRolesOf(set);
     {
@@ -135,6 +142,13 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
     EXPECT_EQ(sqlStateOf([&] { admin::setOperatorLogin(*clerk, QStringLiteral("0001"), QStringLiteral("x")); }), denied);
     EXPECT_EQ(sqlStateOf([&] { clerk->exec("GRANT " + db::schema::quoteIdentifier(roles.admin) + " TO CURRENT_USER"); }), denied);
     EXPECT_EQ(clerk->scalar("SELECT COUNT(*) FROM SysLog").toInt(), 2);
+
+    // In the catalogue they read the list of sets and change nothing, not a set's password.
+    db::PgOptions atCatalog = o;
+    atCatalog.database = catalog;
+    auto list = Database::openPostgres(atCatalog);
+    EXPECT_EQ(list->scalar("SELECT COUNT(*) FROM MultiDBTable WHERE DBName=:n", {{"n", set}}).toInt(), 1);
+    EXPECT_EQ(sqlStateOf([&] { list->exec("UPDATE MultiDBTable SET DBPwd='x'"); }), denied);
     EXPECT_EQ(clerk->scalar("SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='0001' AND CanPop=1").toInt(), 0);
 }
 
