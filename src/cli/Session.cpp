@@ -5,7 +5,10 @@
 #include "app/AppContext.h"
 #include "cli/CliError.h"
 #include "admin/Login.h"
+#include "db/Connection.h"
 #include "db/schema/AccountSetFiles.h"
+
+#include <QThread>
 
 namespace kv::cli {
 
@@ -44,7 +47,14 @@ std::unique_ptr<Session> Session::open(const Login& login)
     tdm->currentAccountSet = login.accountSet.trimmed().isEmpty() ? QString::fromUtf8(db::schema::kDefaultAccountSet)
                                                                    : login.accountSet.trimmed();
     try {
-        tdm->DataModuleCreate();
+        try {
+            tdm->DataModuleCreate();
+        } catch (const db::ConnectError& e) {
+            // A server that is restarting or a network that blinked: one more try after a pause.
+            if (!e.serverMode()) throw;
+            QThread::sleep(1);
+            tdm->DataModuleCreate();
+        }
     } catch (const std::exception& e) {
         throw CliError(QStringLiteral("打开账套“%1”失败：%2").arg(tdm->currentAccountSet, messageOf(e)));
     }

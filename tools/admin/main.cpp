@@ -1,6 +1,8 @@
 // korvelta-admin: makes account sets, catalogues and the run-time directory, for the
 // build, for installers and for the administrator of a PostgreSQL server.
 
+#include "admin/ServerMove.h"
+#include "admin/ServerRights.h"
 #include "db/schema/AccountSetFiles.h"
 #include "db/schema/Schema.h"
 #include "db/schema/ServerSets.h"
@@ -8,6 +10,8 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QTextStream>
 #include <cstdio>
 #include <functional>
@@ -43,6 +47,14 @@ const QCommandLineOption portOption(QStringLiteral("port"), QStringLiteral("端�
                                     QStringLiteral("5432"));
 const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("登录用户（默认 PGUSER 或当前用户）。"),
                                     QStringLiteral("user"));
+const QCommandLineOption sslModeOption(QStringLiteral("sslmode"),
+                                       QStringLiteral("加密连接：disable、allow、prefer（默认）、require、verify-ca、verify-full。"),
+                                       QStringLiteral("mode"), QStringLiteral("prefer"));
+const QCommandLineOption toPgOption(QStringLiteral("to-pg"), QStringLiteral("把单机账套文件复制到 PostgreSQL 服务器。"));
+const QCommandLineOption toSqliteOption(QStringLiteral("to-sqlite"), QStringLiteral("把服务器账套复制为单机账套文件 <file>。"),
+                                        QStringLiteral("file"));
+const QCommandLineOption nameOption(QStringLiteral("name"), QStringLiteral("服务器上的账套名称（默认为文件名）。"),
+                                    QStringLiteral("name"));
 const QCommandLineOption noteOption(QStringLiteral("note"), QStringLiteral("账套说明。"), QStringLiteral("text"));
 const QCommandLineOption resourcesOption(QStringLiteral("resources"),
                                          QStringLiteral("含 Reports/ 与 Excel/ 模板的目录，缺少的模板从这里复制。"),
@@ -56,6 +68,7 @@ PgOptions serverOptions(const QCommandLineParser& p)
     o.port = p.value(portOption).toInt(&ok);
     if (!ok || o.port <= 0 || o.port > 65535) throw DbError(QStringLiteral("端口不合法：%1").arg(p.value(portOption)));
     o.user = p.isSet(userOption) ? p.value(userOption) : qEnvironmentVariable("PGUSER");
+    o.sslMode = p.value(sslModeOption);
     // The password is never an option (it would show in the process list): libpq reads
     // PGPASSWORD or the password file itself.
     o.database = QStringLiteral("postgres");
@@ -105,6 +118,48 @@ QList<Command> commands()
              createServerAccountSet(serverOptions(p), a[0], p.value(noteOption));
              out() << QStringLiteral("已建立账套数据库：%1").arg(a[0]) << Qt::endl;
          }},
+        {QStringLiteral("pg-provision"), QStringLiteral("<set>"),
+         QStringLiteral("为服务器账套设置由服务器强制的权限：属主角色 <set>_owner（只做结构变更）、应用组 <set>_app、"
+                        "管理员组 <set>_admin，并为每个操作员建立登录角色 <set>_op_<编码>（密码由管理员在程序中新增或修改"
+                        "操作员时设置）。操作员不能写操作员与权限表、不能修改或删除操作日志、不能建立、修改或删除任何对象。"
+                        "须由服务器管理员执行；可重复执行。密码取自 PGPASSWORD 或 libpq 的密码文件。"),
+         true,
+         [](const QStringList& a, const QCommandLineParser& p) {
+             kv::admin::provisionServerRights(serverOptions(p), a[0]);
+             const kv::admin::ServerRoles r = kv::admin::serverRolesOf(a[0]);
+             out() << QStringLiteral("已设置账套 %1 的服务器权限：%2、%3、%4，操作员登录 %5<编码>。")
+                          .arg(a[0], r.owner, r.app, r.admin, r.operatorPrefix)
+                   << Qt::endl;
+         }},
+        {QStringLiteral("migrate"), QStringLiteral("<set>"),
+         QStringLiteral("迁移账套。--to-pg：把单机账套文件 <set>（如 data/分店.db）复制为服务器上的新账套并登记到 MutilDB，"
+                        "原文件不变；--to-sqlite <file>：把服务器账套 <set> 复制为单机账套文件。每张表一次复制、逐表核对行数与"
+                        "金额数量合计；目标已存在时拒绝，失败时不留下半份账套。密码取自 PGPASSWORD 或 libpq 的密码文件。"),
+         true,
+         [](const QStringList& a, const QCommandLineParser& p) {
+             if (p.isSet(toPgOption) == p.isSet(toSqliteOption))
+                 throw DbError(QStringLiteral("请指定 --to-pg 或 --to-sqlite <file> 之一。"));
+             QElapsedTimer timer;
+             timer.start();
+             auto progress = [](const QString& table, qint64 rows) {
+                 out() << QStringLiteral("  %1：%2 行").arg(table).arg(rows) << Qt::endl;
+             };
+             kv::db::MigrationResult r;
+             QString target;
+             if (p.isSet(toPgOption)) {
+                 target = p.isSet(nameOption) ? p.value(nameOption) : QFileInfo(a[0]).completeBaseName();
+                 r = kv::admin::moveSetToServer(a[0], serverOptions(p), target, progress);
+             } else {
+                 target = p.value(toSqliteOption);
+                 r = kv::admin::copySetToFile(serverOptions(p), a[0], target, progress);
+             }
+             out() << QStringLiteral("已迁移到 %1：%2 张表，%3 行，已核对；用时 %4 秒。")
+                          .arg(target)
+                          .arg(r.tables.size())
+                          .arg(r.rows)
+                          .arg(timer.elapsed() / 1000.0, 0, 'f', 1)
+                   << Qt::endl;
+         }},
     };
 }
 
@@ -126,6 +181,12 @@ int runCommand(const Command& c, const QStringList& arguments)
         p.addOption(hostOption);
         p.addOption(portOption);
         p.addOption(userOption);
+        p.addOption(sslModeOption);
+    }
+    if (c.name == QLatin1String("migrate")) {
+        p.addOption(toPgOption);
+        p.addOption(toSqliteOption);
+        p.addOption(nameOption);
     }
     if (c.name == QLatin1String("pg-create-set")) p.addOption(noteOption);
     if (c.name == QLatin1String("layout")) p.addOption(resourcesOption);

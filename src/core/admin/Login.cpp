@@ -1,6 +1,7 @@
 #include "admin/Login.h"
 
 #include "admin/OperatorCommon.h"
+#include "admin/ServerRights.h"
 #include "app/Settings.h"
 #include "db/Tdm.h"
 
@@ -119,6 +120,12 @@ Check<PasswordField> changePassword(db::Database& db, const QString& code, const
         return Refusal<PasswordField>{QStringLiteral("旧密码不正确。"), PasswordField::OldPassword};
     if (newPassword.trimmed() != confirm.trimmed())
         return Refusal<PasswordField>{QStringLiteral("两次输入的新密码不一致，请重新输入。"), PasswordField::Confirm};
+    // On their own server login an operator may not write the operator table: the
+    // server's checked function changes their row, and their login's password with it.
+    if (connectedAsOperator(db)) {
+        changeOwnServerPassword(db, hashSecret(newPassword.trimmed()), newPassword.trimmed());
+        return std::nullopt;
+    }
     db.exec(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPassWord WHERE LOWER(UserCode)=LOWER(:sCode)"),
             {{QStringLiteral("sPassWord"), hashSecret(newPassword.trimmed())}, {QStringLiteral("sCode"), code.trimmed()}});
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "admin/Operators.h"
 
 #include "admin/OperatorCommon.h"
+#include "admin/ServerRights.h"
 
 namespace kv::admin {
 
@@ -42,6 +43,8 @@ void addOperator(db::Database& db, const OperatorInput& in)
     db.exec(QStringLiteral("INSERT INTO ZlUserModule(UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, CanPop) "
                            "SELECT :sUserCode, MainKey, UpKey, TRIM(ModuleEnName), TRIM(ModuleChName), IfForm, 0 FROM ZlFunModule"),
             {{QStringLiteral("sUserCode"), in.code.trimmed()}});
+    // On a server with its own rights the operator's login comes with them, or not at all.
+    if (hasServerRights(db)) setOperatorLogin(db, in.code.trimmed(), in.password.trimmed());
     tx.commit();
 }
 
@@ -65,7 +68,10 @@ void editOperator(db::Database& db, const OperatorInput& in)
         sql += QStringLiteral(", UserDaan=:sDaan");
         p.insert(QStringLiteral("sDaan"), hashSecret(in.answer.trimmed()));
     }
+    db::Transaction tx(db);
     db.exec(sql + QStringLiteral(" WHERE LOWER(UserCode)=LOWER(:sCode)"), p);
+    if (!in.password.trimmed().isEmpty() && hasServerRights(db)) setOperatorLogin(db, in.code.trimmed(), in.password.trimmed());
+    tx.commit();
 }
 
 } // namespace

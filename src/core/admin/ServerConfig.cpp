@@ -41,7 +41,34 @@ Check<ServerField> saveServerConfig(app::Settings& settings, const ServerConfig&
     settings.write(QStringLiteral("ServerPort"), c.port.trimmed());
     settings.write(QStringLiteral("LoginNetName"), c.loginName.trimmed());
     settings.write(QStringLiteral("PWD"), c.password.trimmed());
+    settings.write(QStringLiteral("PWDServer"), c.password.trimmed().isEmpty() ? QString() : passwordBinding(c));
     return std::nullopt;
+}
+
+QString passwordBinding(const ServerConfig& c)
+{
+    const QString where = c.linkFlag == 1 ? c.serverIP.trimmed().toLower()
+                                          : QStringLiteral("lookup/") + c.wanUser.trimmed();
+    return where + QLatin1Char(':') + c.port.trimmed() + QLatin1Char(':') + c.loginName.trimmed();
+}
+
+QString passwordBinding(const app::Settings& settings)
+{
+    ServerConfig c;
+    c.linkFlag = settings.linkFlag() == 2 ? 2 : 1;
+    c.serverIP = settings.serverIP();
+    c.port = settings.serverPort();
+    c.loginName = settings.loginNetName();
+    c.wanUser = settings.wanUser();
+    return passwordBinding(c);
+}
+
+std::optional<QString> savedPasswordQuestion(const app::Settings& settings, const ServerConfig& c)
+{
+    const QString saved = settings.serverPassword().trimmed();
+    if (saved.isEmpty() || c.password.trimmed() != saved) return std::nullopt;
+    if (settings.str(QStringLiteral("PWDServer")) == passwordBinding(c)) return std::nullopt;
+    return QStringLiteral("服务器地址、端口或数据库用户名已更改。要把已保存的数据库密码发送给新的服务器吗？");
 }
 
 } // namespace kv::admin

@@ -55,9 +55,13 @@ constexpr std::array kKeys{
     KeyDef{"Servercfg", "ServerPort", Type::Str, "5432"},
     KeyDef{"Servercfg", "LoginNetName", Type::Str, "sa"},
     KeyDef{"Servercfg", "PWD", Type::Str, ""},
+    // The server, port and login PWD was saved for: it is sent to that server only.
+    KeyDef{"Servercfg", "PWDServer", Type::Str, ""},
     KeyDef{"Servercfg", "WanUser", Type::Str, ""},
     KeyDef{"Servercfg", "WanPsw", Type::Str, ""},
     KeyDef{"Servercfg", "WEBURL", Type::Str, "lookup.lumora.cn"},
+    // libpq's sslmode for server connections; shops with a server certificate set verify-full.
+    KeyDef{"Servercfg", "SSLMode", Type::Str, "prefer"},
     // Built-in secrets of the account-set window and the catalogue, kept as settings.
     KeyDef{"Servercfg", "DefaultDBPwd", Type::Str, "88888888"},
     KeyDef{"Servercfg", "CatalogPwd", Type::Str, "581047"},
@@ -145,6 +149,7 @@ bool Settings::isSecretKey(const QString& key)
 {
     return key.compare(QLatin1String("PWD"), Qt::CaseInsensitive) == 0
         || key.compare(QLatin1String("WanPsw"), Qt::CaseInsensitive) == 0
+        || key.compare(QLatin1String("PWDServer"), Qt::CaseInsensitive) == 0
         || key.compare(QLatin1String("DefaultDBPwd"), Qt::CaseInsensitive) == 0
         || key.compare(QLatin1String("CatalogPwd"), Qt::CaseInsensitive) == 0;
 }

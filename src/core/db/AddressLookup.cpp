@@ -29,7 +29,7 @@ struct SlistDeleter {
 
 [[noreturn]] void fail(const QString& message) { throw std::runtime_error(message.toStdString()); }
 
-QByteArray post(const QByteArray& url, const QByteArray& body, int timeoutSeconds)
+QByteArray post(const QByteArray& url, const QByteArray& body, int timeoutSeconds, const char* protocol)
 {
     std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
     if (!curl) fail(QStringLiteral("无法初始化网络连接"));
@@ -39,7 +39,8 @@ QByteArray post(const QByteArray& url, const QByteArray& body, int timeoutSecond
     char error[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http");
+    // Only the scheme the address names: an https address is never answered in clear.
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, protocol);
     curl_easy_setopt(c, CURLOPT_POST, 1L);
     curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData());
     curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE, long(body.size()));
@@ -74,10 +75,15 @@ QString LookupServerAddress(const AddressLookupRequest& request)
 {
     // The user name and password travel percent-encoded in the service's code page, so
     // characters such as "&" or "=" cannot change the request.
-    const QByteArray url = "http://" + request.webUrl.trimmed().toUtf8() + "/IpMan/getip.asp?strUserName="
+    QString base = request.webUrl.trimmed();
+    const bool secure = base.startsWith(QLatin1String("https://"), Qt::CaseInsensitive);
+    if (secure) base = base.mid(8);
+    else if (base.startsWith(QLatin1String("http://"), Qt::CaseInsensitive)) base = base.mid(7);
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    const QByteArray url = QByteArray(secure ? "https://" : "http://") + base.toUtf8() + "/IpMan/getip.asp?strUserName="
         + toGbk(request.wanUser.trimmed()).toPercentEncoding();
     const QByteArray body = "strUserPsw=" + DecodeBase64Bytes(request.wanPsw.trimmed()).toPercentEncoding();
-    const QString reply = app::decodeLegacyText(post(url, body, request.timeoutSeconds));
+    const QString reply = app::decodeLegacyText(post(url, body, request.timeoutSeconds, secure ? "https" : "http"));
     if (IsIPAddress(reply)) return reply;
     throw DbError(refusalMessage(reply));
 }

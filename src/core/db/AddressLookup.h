@@ -7,7 +7,7 @@ namespace kv::db {
 // no host, so the connection that follows fails and is reported.
 
 struct AddressLookupRequest {
-    QString webUrl;        // host (and port) of the service, WEBURL
+    QString webUrl;        // host (and port) of the service, WEBURL; "https://host" asks over TLS
     QString wanUser;       // WanUser
     QString wanPsw;        // WanPsw as stored: Base64 of the password's GBK bytes
     int timeoutSeconds = 10;

@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 
+#include "admin/ServerConfig.h"
 #include "db/AddressLookup.h"
 #include "db/Tdm.h"
 
@@ -88,8 +89,13 @@ std::unique_ptr<db::Database> Tdm::openServerDatabase(const QString& database) c
     const QString port = settings.serverPort().trimmed();
     o.port = port.toInt(&ok);
     if (!ok || o.port <= 0 || o.port > 65535) throw db::DbError(QStringLiteral("服务器端口号无效：%1").arg(port));
+    o.sslMode = settings.str(QStringLiteral("SSLMode")).trimmed();
+    if (o.sslMode.isEmpty()) o.sslMode = QStringLiteral("prefer");
     o.user = settings.loginNetName().trimmed();
-    o.password = settings.serverPassword().trimmed();
+    // A saved password goes only to the server it was saved for; elsewhere libpq's own
+    // password file (keyed the same way) or a prompt-less failure applies.
+    if (settings.str(QStringLiteral("PWDServer")) == admin::passwordBinding(settings))
+        o.password = settings.serverPassword().trimmed();
     o.database = database;
     return db::Database::openPostgres(o);
 }

@@ -1,9 +1,13 @@
 #include "db/Database.h"
 
+#include "db/PgHandle.h"
+
 #include <QAtomicInt>
 #include <QFileInfo>
 #include <QSqlDriver>
+#include <QRegularExpression>
 #include <QSqlError>
+#include <QThread>
 
 namespace kv::db {
 
@@ -16,6 +20,15 @@ DbError errorOf(const QSqlError& e)
     QString msg = e.databaseText().trimmed();
     if (msg.isEmpty()) msg = e.text().trimmed();
     return DbError(msg, e.nativeErrorCode());
+}
+
+// libpq may hand over the server's farewell (57P01 at a shutdown, class 08) before it
+// has noticed the closed socket itself.
+bool isFarewell(const DbError& e)
+{
+    const QString& state = e.sqlState();
+    return state.startsWith(QLatin1String("08")) || state == QLatin1String("57P01") || state == QLatin1String("57P02")
+        || state == QLatin1String("57P03");
 }
 
 } // namespace
@@ -32,38 +45,104 @@ Database::Database(const QString& name, Engine engine, QString location)
 
 std::unique_ptr<Database> Database::openSqlite(const QString& path, OpenMode mode)
 {
-    if (mode == OpenMode::MustExist && !QFileInfo::exists(path))
+    if (mode != OpenMode::Create && !QFileInfo::exists(path))
         throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
     const QString name = QStringLiteral("kv_sqlite_%1").arg(g_counter.fetchAndAddRelaxed(1));
     std::unique_ptr<Database> db(new Database(name, Engine::SQLite, path));
     {
         QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         h.setDatabaseName(path);
-        h.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
+        h.setConnectOptions(mode == OpenMode::ReadOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000;QSQLITE_OPEN_READONLY")
+                                                       : QStringLiteral("QSQLITE_BUSY_TIMEOUT=30000"));
         h.setNumericalPrecisionPolicy(QSql::HighPrecision);
         if (!h.open()) throw errorOf(h.lastError());
     }
+    if (mode == OpenMode::ReadOnly) return db;
     db->run(QStringLiteral("PRAGMA foreign_keys=ON"), {}, true);
     db->run(QStringLiteral("PRAGMA journal_mode=WAL"), {}, true);
     db->run(QStringLiteral("PRAGMA synchronous=NORMAL"), {}, true);
     return db;
 }
 
+bool isValidSslMode(const QString& mode)
+{
+    static const QStringList modes{QStringLiteral("disable"), QStringLiteral("allow"), QStringLiteral("prefer"),
+                                   QStringLiteral("require"), QStringLiteral("verify-ca"), QStringLiteral("verify-full")};
+    return modes.contains(mode);
+}
+
 std::unique_ptr<Database> Database::openPostgres(const PgOptions& o)
 {
+    // The mode is spliced into libpq's connection string, so only its own words pass.
+    if (!isValidSslMode(o.sslMode)) throw DbError(QStringLiteral("加密连接方式 sslmode 不合法：%1").arg(o.sslMode));
     const QString name = QStringLiteral("kv_pg_%1").arg(g_counter.fetchAndAddRelaxed(1));
     std::unique_ptr<Database> db(new Database(name, Engine::PostgreSQL, o.database));
-    QSqlDatabase h = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), name);
+    db->m_pgOptions = o;
+    db->openPostgresHandle();
+    return db;
+}
+
+void Database::openPostgresHandle()
+{
+    const PgOptions& o = *m_pgOptions;
+    QSqlDatabase h = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
+                                                    : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     h.setHostName(o.host);
     h.setPort(o.port);
     h.setDatabaseName(o.database);
     h.setUserName(o.user);
     if (!o.password.isEmpty()) h.setPassword(o.password);
-    h.setConnectOptions(QStringLiteral("connect_timeout=%1").arg(o.connectTimeoutSeconds));
+    h.setConnectOptions(QStringLiteral("connect_timeout=%1;sslmode=%2").arg(o.connectTimeoutSeconds).arg(o.sslMode));
     h.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!h.open()) throw errorOf(h.lastError());
-    db->run(QStringLiteral("SET client_min_messages TO WARNING"), {}, true);
-    return db;
+    runOnce(QStringLiteral("SET client_min_messages TO WARNING"), {}, true);
+}
+
+bool Database::connectionLost() const
+{
+    if (isSqlite() || m_name.isEmpty()) return false;
+    PGconn* c = pgHandle(handle());
+    return !c || PQstatus(c) == CONNECTION_BAD;
+}
+
+void Database::reconnect()
+{
+    if (!m_pgOptions || m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+    if (m_depth > 0) throw DbError(QStringLiteral("事务进行中，不能重新连接。"));
+    m_prepared.clear();
+    handle().close();
+    int delay = m_pgOptions->retryDelayMs;
+    QString reason;
+    for (int attempt = 0; attempt < std::max(1, m_pgOptions->reconnectAttempts); ++attempt) {
+        // A restarted server usually answers at once; a busy or rebooting one gets time.
+        if (attempt > 0) {
+            QThread::msleep(ulong(delay));
+            delay *= 2;
+        }
+        try {
+            openPostgresHandle();
+            ++m_reconnects;
+            return;
+        } catch (const DbError& e) {
+            reason = e.message();
+            handle().close();
+        }
+    }
+    throw DbError(QStringLiteral("与数据库服务器的连接已中断，重新连接失败：%1").arg(reason));
+}
+
+bool Database::recoverFrom(const QString& sql)
+{
+    if (m_depth > 0 || m_name.isEmpty() || !m_pgOptions) return false;
+    reconnect();
+    // A statement that reads (or begins a transaction) did nothing on the lost connection
+    // and runs again. A lone write may have reached the server just before the line
+    // went, so the person who started it looks before doing it again.
+    static const QStringList readers{QStringLiteral("SELECT"), QStringLiteral("SET"), QStringLiteral("SHOW"),
+                                     QStringLiteral("BEGIN"), QStringLiteral("START")};
+    const QString first = sql.trimmed().section(QRegularExpression(QStringLiteral("\\s")), 0, 0).toUpper();
+    if (readers.contains(first)) return true;
+    throw DbError(QStringLiteral("与数据库服务器的连接曾中断，现已重新连接；刚才的操作可能没有完成，请查看后重试。"));
 }
 
 Database::~Database() { close(); }
@@ -152,6 +231,16 @@ QString quoteLiteral(const QString& s)
 
 QSqlQuery Database::run(const QString& sql, const Params& params, bool forwardOnly)
 {
+    try {
+        return runOnce(sql, params, forwardOnly);
+    } catch (const DbError& e) {
+        if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql)) throw;
+    }
+    return runOnce(sql, params, forwardOnly);
+}
+
+QSqlQuery Database::runOnce(const QString& sql, const Params& params, bool forwardOnly)
+{
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
     QSqlQuery q(handle());
     q.setForwardOnly(forwardOnly);
@@ -184,6 +273,16 @@ void Database::bind(QSqlQuery& q, const QStringList& names, const Params& params
 }
 
 int Database::execPrepared(const QString& sql, const Params& params)
+{
+    try {
+        return execPreparedOnce(sql, params);
+    } catch (const DbError& e) {
+        if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql)) throw;
+    }
+    return execPreparedOnce(sql, params);
+}
+
+int Database::execPreparedOnce(const QString& sql, const Params& params)
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
     auto it = m_prepared.find(sql);
@@ -271,8 +370,14 @@ void Database::begin()
         // IMMEDIATE takes the write lock at once, so two writers queue instead of deadlocking.
         run(QStringLiteral("BEGIN IMMEDIATE"), {}, true);
     } else if (!h.transaction()) {
+        const DbError e = errorOf(h.lastError());
         --m_depth;
-        throw errorOf(h.lastError());
+        // Nothing of this transaction has run yet: a connection the server dropped while
+        // idle is opened again and the transaction begins there.
+        if (!isFarewell(e) && !connectionLost()) throw e;
+        reconnect();
+        if (!handle().transaction()) throw errorOf(handle().lastError());
+        ++m_depth;
     }
 }
 

@@ -25,16 +25,28 @@ struct PgOptions {
     QString user;
     QString password;   // empty: libpq's own password file and environment apply
     int connectTimeoutSeconds = 10;
+    // libpq's sslmode: disable, allow, prefer, require, verify-ca or verify-full.
+    QString sslMode = QStringLiteral("prefer");
+    // A connection the server dropped (restart, network) is opened again by the next
+    // statement that finds it gone: this many attempts, waiting retryDelayMs, then twice
+    // as long, before each.
+    int reconnectAttempts = 5;
+    int retryDelayMs = 200;
 };
+
+// The sslmode values libpq knows; anything else is refused before it reaches a
+// connection string.
+bool isValidSslMode(const QString& mode);
 
 // One open connection to an account set (or the catalogue). Every statement goes
 // through here so that values are always bound, errors always become DbError, and
 // the engine differences stay in one place.
 class Database {
 public:
-    enum class OpenMode { MustExist, Create };
+    enum class OpenMode { MustExist, Create, ReadOnly };
 
-    // SQLite file; foreign keys on, write-ahead log.
+    // SQLite file; foreign keys on, write-ahead log. ReadOnly leaves the file exactly as
+    // it is (no journal change), for reading a set that must stay untouched.
     static std::unique_ptr<Database> openSqlite(const QString& path, OpenMode mode = OpenMode::MustExist);
     static std::unique_ptr<Database> openPostgres(const PgOptions& options);
 
@@ -72,10 +84,24 @@ public:
     // Closes the connection (backup, compaction, restart); the object must not be used afterwards.
     void close();
 
+    // PostgreSQL: the server has dropped this connection (restart, network, terminated).
+    bool connectionLost() const;
+    // Opens a lost server connection again, with the retries and back-off of its options;
+    // throws DbError when the server stays unreachable. Never inside a transaction.
+    void reconnect();
+    // How many times the connection was opened again since it was first opened.
+    int reconnectCount() const { return m_reconnects; }
+
 private:
     friend class Transaction;
     Database(const QString& name, Engine engine, QString location);
     QSqlQuery run(const QString& sql, const Params& params, bool forwardOnly);
+    QSqlQuery runOnce(const QString& sql, const Params& params, bool forwardOnly);
+    int execPreparedOnce(const QString& sql, const Params& params);
+    // After a failure outside a transaction on a connection the server dropped: opens it
+    // again and says whether the statement may simply run again.
+    bool recoverFrom(const QString& sql);
+    void openPostgresHandle();
     void begin();
     void commit();
     void rollback();
@@ -95,6 +121,8 @@ private:
     int m_depth = 0;
     bool m_rollbackOnly = false;
     std::map<QString, PreparedStatement> m_prepared;
+    std::optional<PgOptions> m_pgOptions; // how to open the server connection again
+    int m_reconnects = 0;
 };
 
 // Runs the statements of one unit of work: commits only when commit() is called,

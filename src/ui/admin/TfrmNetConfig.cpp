@@ -106,6 +106,8 @@ void TfrmNetConfig::save()
     c.wanUser = m_edtWanUser->text();
     c.wanPassword = m_edtWanPsw->text();
     try {
+        if (const auto question = admin::savedPasswordQuestion(m_settings, c); question && !AskYesNo(*question))
+            c.password.clear();
         if (const auto refusal = admin::saveServerConfig(m_settings, c)) {
             ShowWarning(refusal->message);
             using F = admin::ServerField;

@@ -85,3 +85,20 @@ TEST(AddressLookup, FailedExchangeThrowsWithoutAMessage)
 }
 
 } // namespace
+
+namespace {
+
+// The address may name its scheme: http:// is the plain exchange, https:// is only ever
+// asked over TLS (a plain server does not get the password in clear).
+TEST(AddressLookup, AnAddressMayNameItsScheme)
+{
+    TinyHttpServer server;
+    server.setReply({200, "10.1.2.3", false});
+    kv::test::ScopedScriptedPrompter prompter;
+    EXPECT_EQ(db::LookupServerAddress({"http://" + server.hostAndPort() + "/", "u", "", 10}), "10.1.2.3");
+    EXPECT_EQ(server.requests().size(), 1);
+    EXPECT_THROW(db::LookupServerAddress({"https://" + server.hostAndPort(), "u", EncodeBase64("pw"), 5}), std::runtime_error);
+    for (const auto& r : server.requests()) EXPECT_FALSE(r.body.contains("pw"));
+}
+
+} // namespace

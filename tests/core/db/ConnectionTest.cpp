@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "admin/ServerConfig.h"
 #include "ScriptedPrompter.h"
 #include "TinyHttpServer.h"
 #include "db/Connection.h"
@@ -137,7 +138,10 @@ struct ServerConnectionTest : ConnectionTest {
     {
         writeFile(app() + "SysSet.ini", ("[SysSet]\nDBType=929\n[Servercfg]\n" + servercfg + "LoginNetName=" + server->user + "\n").toUtf8());
         auto t = makeTdm();
-        if (!server->password.isEmpty()) t->settings.write("PWD", server->password);
+        if (!server->password.isEmpty()) {
+            t->settings.write("PWD", server->password);
+            t->settings.write("PWDServer", admin::passwordBinding(t->settings));
+        }
         t->catalogName = catalog;
         t->currentAccountSet = accountSet;
         return t;
@@ -147,6 +151,32 @@ struct ServerConnectionTest : ConnectionTest {
         return QStringLiteral("LinkFlag=1\nServerIP=%1\nServerPort=%2\n").arg(server->host).arg(port);
     }
 };
+
+// SSLMode of the settings is libpq's sslmode: prefer by default, and a shop that asks for
+// verify-full is refused by a server without TLS instead of talking in clear.
+TEST_F(ServerConnectionTest, TheSettingsChooseTheEncryption)
+{
+    struct Case { const char* line; bool opens; const char* message; };
+    const Case cases[] = {
+        {"", true, ""},
+        {"SSLMode=prefer\n", true, ""},
+        {"SSLMode=disable\n", true, ""},
+        {"SSLMode=require\n", false, "获取账套列表失败"},
+        {"SSLMode=verify-full\n", false, "获取账套列表失败"},
+        {"SSLMode=prefer host=elsewhere\n", false, "sslmode 不合法"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto t = makeServerTdm(local(server->port) + QString::fromUtf8(c.line));
+        try {
+            t->DataModuleCreate();
+            EXPECT_TRUE(c.opens);
+        } catch (const db::ConnectError& e) {
+            EXPECT_FALSE(c.opens) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.message))) << e.message().toStdString();
+        }
+    }
+}
 
 TEST_F(ServerConnectionTest, OpensCatalogueAndAccountSetOnTheServer)
 {

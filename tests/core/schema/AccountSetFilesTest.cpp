@@ -171,4 +171,45 @@ TEST(ServerSets, CreateTheCatalogueAndRegisteredSets)
     EXPECT_EQ(db->scalar("SELECT UserName FROM ZlUserInfo WHERE UserCode='admin'").toString(), QString("超级管理员"));
 }
 
+// The administrator moves a file to the server and back with the tool: the server's
+// connection comes from the options and libpq's environment, the catalogue is MutilDB.
+TEST(AdminTool, MigratesASetToTheServerAndBack)
+{
+    auto server = kv::test::testServer();
+    if (!server) {
+        if (qEnvironmentVariableIntValue("KORVELTA_REQUIRE_PG") == 1) FAIL() << "KORVELTA_TEST_PG is not set";
+        GTEST_SKIP() << "no PostgreSQL test server";
+    }
+    if (!QFileInfo::exists(adminTool())) GTEST_SKIP() << "korvelta-admin not built";
+    const QString name = QStringLiteral("工具迁移_%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(100000));
+    ServerCleanup cleanup{*server, {name}};
+    auto maintenance = Database::openPostgres(*server);
+    if (!maintenance->exists("SELECT 1 FROM pg_database WHERE datname=:n", {{"n", QString::fromLatin1(kServerCatalog)}})) {
+        try {
+            createServerCatalog(*server);
+        } catch (const DbError&) {
+            // Another test program made it meanwhile.
+        }
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath("店铺.db");
+    createSqliteAccountSet(file);
+    qputenv("PGUSER", server->user.toUtf8());
+    if (!server->password.isEmpty()) qputenv("PGPASSWORD", server->password.toUtf8());
+    const QStringList at{"--host", server->host, "--port", QString::number(server->port)};
+    QString text;
+    EXPECT_EQ(runTool(QStringList{"migrate", file} + at, &text), 1);
+    EXPECT_TRUE(text.contains("--to-pg")) << text.toStdString();
+    EXPECT_EQ(runTool(QStringList{"migrate", file, "--to-pg", "--name", name} + at, &text), 0) << text.toStdString();
+    EXPECT_TRUE(text.contains("已核对")) << text.toStdString();
+    EXPECT_EQ(runTool(QStringList{"migrate", file, "--to-pg", "--name", name} + at, &text), 1);
+    EXPECT_TRUE(text.contains("账套已存在")) << text.toStdString();
+    EXPECT_EQ(runTool(QStringList{"migrate", name, "--to-sqlite", dir.filePath("回来.db")} + at, &text), 0) << text.toStdString();
+    expectAccountSet(dir.filePath("回来.db"));
+    EXPECT_EQ(runTool(QStringList{"migrate", file, "--to-pg", "--sslmode", "prefer;host=x"} + at, &text), 1);
+    PgOptions o = *server;
+    o.database = QString::fromLatin1(kServerCatalog);
+    Database::openPostgres(o)->exec("DELETE FROM MultiDBTable WHERE DBName=:n", {{"n", name}});
+}
+
 } // namespace

@@ -127,4 +127,35 @@ TEST_F(NetConfigTest, InternetModeChecksItsOwnFieldsAndKeepsThePasswordEncoded)
     EXPECT_EQ(again->edtWanPsw()->text(), QString("口令"));
 }
 
+// A saved password is bound to its server: moving the address asks before the saved
+// password goes to the new one, and No saves none.
+TEST_F(NetConfigTest, ANewServerAddressAsksBeforeTheSavedPasswordGoesThere)
+{
+    auto first = open();
+    first->edtServerIP()->setText("db.shop.lan");
+    first->edtPwd()->setText("s3cret");
+    QTest::mouseClick(first->btnSave(), Qt::LeftButton);
+    EXPECT_EQ(stored(settings->credentialsPath(), "PWD"), QString("s3cret"));
+
+    struct Case { const char* address; const char* password; bool answer; bool asked; const char* kept; };
+    const Case cases[] = {
+        {"db.shop.lan", "s3cret", false, false, "s3cret"},   // the same server: nothing to ask
+        {"other.example", "s3cret", false, true, ""},       // moved, No: no password saved
+        {"other.example", "typed", false, false, "typed"},  // a password typed for it
+        {"db.shop.lan", "typed", true, true, "typed"},      // moved back, Yes: sent there
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        prompts.clear();
+        prompts.yesNo.push_back(c.answer);
+        auto w = open();
+        w->edtServerIP()->setText(QString::fromUtf8(c.address));
+        w->edtPwd()->setText(QString::fromUtf8(c.password));
+        QTest::mouseClick(w->btnSave(), Qt::LeftButton);
+        EXPECT_EQ(prompts.texts().contains("服务器地址、端口或数据库用户名已更改。要把已保存的数据库密码发送给新的服务器吗？"), c.asked);
+        if (!c.asked) prompts.yesNo.clear();
+        EXPECT_EQ(stored(settings->credentialsPath(), "PWD").value_or(QString()), QString::fromUtf8(c.kept));
+    }
+}
+
 } // namespace

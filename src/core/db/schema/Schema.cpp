@@ -82,6 +82,13 @@ void createAccountSet(Database& db)
     tx.commit();
 }
 
+void createAccountSetTables(Database& db)
+{
+    Transaction tx(db);
+    createTables(db, accountSetTables());
+    tx.commit();
+}
+
 void createCatalog(Database& db)
 {
     Transaction tx(db);
@@ -97,6 +104,16 @@ void registerAccountSet(Database& catalog, const QString& name, const QString& p
                  {{QStringLiteral("sName"), name.trimmed()},
                   {QStringLiteral("sData"), app::dateTimeText(created.isValid() ? created : app::Clock::now())},
                   {QStringLiteral("sPwd"), hashPassword(plain)},
+                  {QStringLiteral("sNote"), note.trimmed()}});
+}
+
+void registerAccountSetHashed(Database& catalog, const QString& name, const QString& passwordHash, const QString& note,
+                              const QString& created)
+{
+    catalog.exec(QStringLiteral("INSERT INTO MultiDBTable(DBName, DBData, DBPwd, DBNote) VALUES(:sName, :sData, :sPwd, :sNote)"),
+                 {{QStringLiteral("sName"), name.trimmed()},
+                  {QStringLiteral("sData"), created.isEmpty() ? app::dateTimeText(app::Clock::now()) : created},
+                  {QStringLiteral("sPwd"), passwordHash},
                   {QStringLiteral("sNote"), note.trimmed()}});
 }
 

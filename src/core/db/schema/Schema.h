@@ -10,6 +10,9 @@ namespace kv::db::schema {
 // (stored hashed), the ZlFunModule catalogue made from the main menu, the
 // administrator's rights (all granted) and the schema version.
 void createAccountSet(Database& db);
+// Only the tables, keys and indexes of an account set, without any row: for copying a
+// whole set into an empty database. Runs inside the caller's transaction when there is one.
+void createAccountSetTables(Database& db);
 
 // Creates the catalogue of account sets (MultiDBTable) in an empty database.
 void createCatalog(Database& db);
@@ -31,6 +34,10 @@ QString defaultAccountSetPassword();
 // is already registered.
 void registerAccountSet(Database& catalog, const QString& name, const QString& password, const QString& note,
                         const QDateTime& created = {});
+// The same with a password hash already made (a set moved between engines keeps its
+// password); created is the stored DBData text, now when empty.
+void registerAccountSetHashed(Database& catalog, const QString& name, const QString& passwordHash, const QString& note,
+                              const QString& created);
 
 // Names an account set may carry as a database (and file) name: letters, digits,
 // underscore and CJK characters, at most 63 bytes in UTF-8.

@@ -1,0 +1,155 @@
+// Rights the server enforces: a clerk connected with their own login, outside the
+// program, can do the day's work but cannot raise their rights, touch the administrator's
+// password, rewrite or erase the operation log, or change the schema.
+
+#include "DbFixture.h"
+#include "ServerScratch.h"
+#include "admin/Login.h"
+#include "admin/Operators.h"
+#include "common/PasswordHash.h"
+#include "admin/ServerRights.h"
+#include "db/schema/Schema.h"
+#include "db/schema/ServerSets.h"
+
+#include <functional>
+
+using namespace kv;
+using db::Database;
+using db::DbError;
+
+namespace {
+
+// Drops the roles of a set after its database (ServerScratch drops the database first
+// only when it goes out of scope, so this runs in the test's own cleanup order).
+struct RoleCleanup {
+    db::PgOptions server;
+    QString set;
+    QStringList operators;
+    QStringList databases; // besides the set's, holding grants to its roles
+    ~RoleCleanup()
+    {
+        try {
+            auto d = Database::openPostgres(server);
+            for (const QString& n : QStringList{set} + databases)
+                d->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::schema::quoteIdentifier(n)));
+            const admin::ServerRoles r = admin::serverRolesOf(set);
+            QStringList roles;
+            for (const QString& code : operators) roles << r.operatorRole(code);
+            roles << r.admin << r.app << r.owner;
+            for (const QString& role : roles) d->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(db::schema::quoteIdentifier(role)));
+        } catch (const DbError&) {
+        }
+    }
+};
+
+QString sqlStateOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const DbError& e) {
+        return e.sqlState().isEmpty() ? e.message() : e.sqlState();
+    }
+    return QStringLiteral("ok");
+}
+
+TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
+{
+    KV_TEST_SERVER_OR_SKIP(s);
+    const QString set = QStringLiteral("权限_") + s.tag;
+    RoleCleanup cleanup{s.server, set, {QStringLiteral("admin"), QStringLiteral("0001"), QStringLiteral("0002")}, {}};
+    s.open("postgres")->exec("CREATE DATABASE " + db::schema::quoteIdentifier(set));
+    {
+        auto d = s.open(set);
+        db::schema::createAccountSet(*d);
+        admin::OperatorInput clerk;
+        clerk.code = QStringLiteral("0001");
+        clerk.name = QStringLiteral("店员");
+        clerk.password = QStringLiteral("Secret1");
+        clerk.confirm = clerk.password;
+        clerk.question = QStringLiteral("我的家乡在那里");
+        clerk.answer = QStringLiteral("江南");
+        ASSERT_FALSE(admin::saveOperator(*d, QStringLiteral("admin"), admin::OperatorMode::Add, clerk).has_value());
+        d->exec("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(LOCALTIMESTAMP(0), 'admin', '开账')");
+    }
+    const QString catalog = s.name(QStringLiteral("kvcat_"));
+    cleanup.databases << catalog;
+    db::schema::createServerCatalog(s.server, catalog);
+    db::schema::registerAccountSet(*s.open(catalog), set, QString(), QString());
+    admin::provisionServerRights(s.server, set, catalog);
+    admin::provisionServerRights(s.server, set, catalog); // again, as after a schema change
+
+    const admin::ServerRoles roles = admin::serverRolesOf(set);
+    {
+        // The administrator adds an operator in server mode: the login comes with it.
+        auto asAdministrator = s.open(set);
+        ASSERT_TRUE(admin::hasServerRights(*asAdministrator));
+        admin::setOperatorLogin(*asAdministrator, QStringLiteral("0001"), QStringLiteral("Secret1"));
+        admin::OperatorInput second;
+        second.code = QStringLiteral("0002");
+        second.name = QStringLiteral("仓管");
+        second.password = QStringLiteral("Store2");
+        second.confirm = second.password;
+        second.question = QStringLiteral("我的家乡在那里");
+        second.answer = QStringLiteral("江北");
+        ASSERT_FALSE(admin::saveOperator(*asAdministrator, QStringLiteral("admin"), admin::OperatorMode::Add, second).has_value());
+        EXPECT_TRUE(asAdministrator->exists("SELECT 1 FROM pg_authid WHERE rolname=:r AND rolpassword LIKE 'SCRAM-SHA-256$%'",
+                                            {{"r", roles.operatorRole("0002")}}));
+    }
+
+    db::PgOptions o = s.server;
+    o.database = set;
+    o.user = roles.operatorRole(QStringLiteral("0001"));
+    o.password = QStringLiteral("Secret1");
+    auto clerk = Database::openPostgres(o);
+
+    // The day's work.
+    EXPECT_EQ(sqlStateOf([&] { clerk->exec("INSERT INTO ZlCKInfo(CKName) VALUES('门店')"); }), "ok");
+    EXPECT_EQ(sqlStateOf([&] { clerk->exec("UPDATE ZlCKInfo SET CKMan='李四'"); }), "ok");
+    EXPECT_EQ(sqlStateOf([&] { clerk->exec("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(LOCALTIMESTAMP(0), '店员', '登陆')"); }), "ok");
+    EXPECT_EQ(sqlStateOf([&] { clerk->rows("SELECT * FROM ZlUserModule WHERE UserCode='0001'"); }), "ok");
+    // Their own password, through the checked function, and only their own row; the
+    // login's own password follows.
+    const QString adminHash = clerk->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='admin'").toString();
+    auto superuser = s.open(set);
+    const auto loginSecret = [&] {
+        return superuser->scalar("SELECT rolpassword FROM pg_authid WHERE rolname=:r", {{"r", roles.operatorRole("0001")}}).toString();
+    };
+    const QString before = loginSecret();
+    ASSERT_TRUE(admin::connectedAsOperator(*clerk));
+    EXPECT_FALSE(admin::changePassword(*clerk, "0001", "Secret1", "NewPw2", "NewPw2").has_value());
+    EXPECT_TRUE(verifyPassword(clerk->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='0001'").toString(), "NewPw2"));
+    EXPECT_EQ(clerk->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='admin'").toString(), adminHash);
+    EXPECT_NE(loginSecret(), before);
+    EXPECT_TRUE(loginSecret().startsWith("SCRAM-SHA-256$"));
+
+    // What they cannot do, whatever tool they use.
+    const QString denied = QStringLiteral("42501");
+    const char* refused[] = {
+        "UPDATE ZlUserModule SET CanPop=1 WHERE UserCode='0001'",
+        "INSERT INTO ZlUserModule(UserCode, MainKey, CanPop) VALUES('0001', 9999, 1)",
+        "UPDATE ZlUserInfo SET UserPassWord='x' WHERE UserCode='admin'",
+        "DELETE FROM ZlFunModule",
+        "UPDATE SysLog SET sNote='改写'",
+        "DELETE FROM SysLog",
+        "TRUNCATE SysLog",
+        "INSERT INTO ZlUserRole(RoleName, UserCode) VALUES('x', 'admin')",
+        "CREATE TABLE Mine(x INTEGER)",
+        "ALTER TABLE ZlSpInfo ADD COLUMN x INTEGER",
+        "DROP TABLE StockInfo",
+        "SELECT kv_clear_syslog()",
+    };
+    for (const char* sql : refused) EXPECT_EQ(sqlStateOf([&] { clerk->exec(QString::fromUtf8(sql)); }), denied) << sql;
+    EXPECT_EQ(sqlStateOf([&] { admin::setOperatorLogin(*clerk, QStringLiteral("0001"), QStringLiteral("x")); }), denied);
+    EXPECT_EQ(sqlStateOf([&] { clerk->exec("GRANT " + db::schema::quoteIdentifier(roles.admin) + " TO CURRENT_USER"); }), denied);
+    EXPECT_EQ(clerk->scalar("SELECT COUNT(*) FROM SysLog").toInt(), 2);
+
+    // In the catalogue they read the list of sets and change nothing, not a set's password.
+    db::PgOptions atCatalog = o;
+    atCatalog.database = catalog;
+    auto list = Database::openPostgres(atCatalog);
+    EXPECT_EQ(list->scalar("SELECT COUNT(*) FROM MultiDBTable WHERE DBName=:n", {{"n", set}}).toInt(), 1);
+    EXPECT_EQ(sqlStateOf([&] { list->exec("UPDATE MultiDBTable SET DBPwd='x'"); }), denied);
+    EXPECT_EQ(clerk->scalar("SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='0001' AND CanPop=1").toInt(), 0);
+}
+
+} // namespace
