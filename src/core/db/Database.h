@@ -7,9 +7,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantMap>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kv::db {
 
@@ -68,6 +70,10 @@ public:
 
     Transaction transaction();
     bool inTransaction() const { return m_depth > 0; }
+    // Runs fn once the work of the current transaction is committed, and never when it is
+    // rolled back (changes outside the database that belong to that work, such as a
+    // setting); at once outside a transaction.
+    void afterCommit(std::function<void()> fn);
 
     // Closes the connection (backup, compaction, restart); the object must not be used afterwards.
     void close();
@@ -95,6 +101,7 @@ private:
     int m_depth = 0;
     bool m_rollbackOnly = false;
     std::map<QString, PreparedStatement> m_prepared;
+    std::vector<std::function<void()>> m_afterCommit;
 };
 
 // Runs the statements of one unit of work: commits only when commit() is called,

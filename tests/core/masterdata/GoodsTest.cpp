@@ -3,8 +3,11 @@
 
 #include "MasterDataFixture.h"
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <gmock/gmock.h>
+#include <thread>
 
 using namespace kv;
 using namespace kv::masterdata;
@@ -243,6 +246,37 @@ TEST_P(GoodsCodeTest, GoodsOnAnyBillOrInStockAreNotDeleted)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S1'")), 0);
     // The empty stock row went with the goods.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StockInfo WHERE SpCode='S1'")), 0);
+}
+
+// Another client saves a bill line of the goods while the delete question is open: the
+// delete, answered Yes, waits for that bill and then refuses instead of orphaning its line.
+TEST_P(GoodsTest, ADeleteWaitsForABillBeingSavedAndThenRefuses)
+{
+    save(goods(QStringLiteral("S7"), U("雪碧")));
+    ASSERT_TRUE(DeleteGoods(db(), QStringLiteral("S7")).asks());
+    std::promise<void> started;
+    std::thread other([&] {
+        auto con = test::openSameDatabase(db());
+        db::Transaction tx(*con);
+        con->exec(QStringLiteral("INSERT INTO SXCH_2 (BillCode, SH, SpCode) VALUES ('XS.1', 1, 'S7')"));
+        started.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        tx.commit();
+    });
+    started.get_future().wait();
+    const RuleResult r = DeleteGoods(db(), QStringLiteral("S7"), {kAskDelete});
+    other.join();
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.message, U("该商品已经开始使用，不能删除，如不使用请修改为停用状态。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S7'")), 1);
+}
+
+// A code change whose record another client deleted changes nothing and says so.
+TEST_P(GoodsTest, ACodeChangeOfADeletedRecordIsRefused)
+{
+    const RuleResult r = ChangeCode(db(), MasterKind::Goods, QStringLiteral("S404"), QStringLiteral("N1"), {kAskRewriteBills});
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.message, U("该记录已被删除，请刷新后再试。"));
 }
 
 TEST_P(GoodsTest, TheListShowsTheFirstFiftyOfItsFilterByCode)
