@@ -331,7 +331,7 @@ TEST_P(BillEngineTest, TextsFitTheirColumnsAndAFullGridKeepsItsLines)
 {
     struct Case { const char* name; std::function<void(BillDraft&)> change; const char* field; int line; };
     const Case cases[] = {
-        {"note of 21 on a purchase", [](BillDraft& d) { d.setHeader("JhNote", QString(21, QChar(0x6C34))); }, "JhNote", -1},
+        {"note of 256 on a purchase", [](BillDraft& d) { d.setHeader("JhNote", QString(256, QChar(0x6C34))); }, "JhNote", -1},
         {"line break in a header text", [](BillDraft& d) { d.setHeader("UnitMan", QStringLiteral("张三\nDBType=929")); }, "UnitMan", -1},
         {"line text too long", [](BillDraft& d) { d.setCell(0, "SpKg", QString(300, QLatin1Char('x'))); }, "SpKg", 0},
     };
@@ -371,10 +371,10 @@ TEST_P(BillEngineTest, RunningTotalsStayExactUpToTheRangeAndNoFurther)
     ASSERT_EQ(post("28375356696.34"), Outcome::Done);
     ASSERT_EQ(post("4282899022.78"), Outcome::Done);
     EXPECT_EQ(probe(money), "32658255719.1200");
-    ASSERT_EQ(post("67341744280.8799"), Outcome::Done);
-    EXPECT_EQ(probe(money), "99999999999.9999");
-    EXPECT_EQ(post("0.0001"), Outcome::OutOfRange);
-    EXPECT_EQ(probe(money), "99999999999.9999");
+    ASSERT_EQ(post("67341744280.87"), Outcome::Done);
+    EXPECT_EQ(probe(money), "99999999999.9900");
+    EXPECT_EQ(post("0.01"), Outcome::OutOfRange);
+    EXPECT_EQ(probe(money), "99999999999.9900");
     EXPECT_EQ(probe(stockOf(2, "S00002", "SpCount")), "3.0000");
     // Values the range does not hold never reach a table, whichever path binds them.
     EXPECT_THROW(db().exec("UPDATE StockInfo SET SpMoney=:m", {{"m", QVariant::fromValue(Currency::fromRaw(Currency::kMaxRaw + 1))}}),

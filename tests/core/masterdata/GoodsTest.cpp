@@ -255,17 +255,29 @@ TEST_P(GoodsTest, ADeleteWaitsForABillBeingSavedAndThenRefuses)
     save(goods(QStringLiteral("S7"), U("雪碧")));
     ASSERT_TRUE(DeleteGoods(db(), QStringLiteral("S7")).asks());
     std::promise<void> started;
+    std::string failure;
+    bool signalled = false;
+    const auto signal = [&] {
+        if (!std::exchange(signalled, true)) started.set_value();
+    };
     std::thread other([&] {
-        auto con = test::openSameDatabase(db());
-        db::Transaction tx(*con);
-        con->exec(QStringLiteral("INSERT INTO SXCH_2 (BillCode, SH, SpCode) VALUES ('XS.1', 1, 'S7')"));
-        started.set_value();
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        tx.commit();
+        try {
+            auto con = test::openSameDatabase(db());
+            db::Transaction tx(*con);
+            con->exec(QStringLiteral("INSERT INTO SXCH (BillCode) VALUES ('XS.1')"));
+            con->exec(QStringLiteral("INSERT INTO SXCH_2 (BillCode, SH, SpCode) VALUES ('XS.1', 1, 'S7')"));
+            signal();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            tx.commit();
+        } catch (const std::exception& e) {
+            failure = e.what();
+            signal();
+        }
     });
     started.get_future().wait();
     const RuleResult r = DeleteGoods(db(), QStringLiteral("S7"), {kAskDelete});
     other.join();
+    ASSERT_EQ(failure, "");
     EXPECT_TRUE(r.refused());
     EXPECT_EQ(r.message, U("该商品已经开始使用，不能删除，如不使用请修改为停用状态。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S7'")), 1);

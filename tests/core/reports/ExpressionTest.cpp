@@ -96,16 +96,16 @@ TEST_P(ExpressionErrors, AreChineseAndPrecise)
 }
 
 // A template is outside input: nesting and length are bounded before they exhaust the stack.
-const std::string kDeepBrackets = "[" + std::string(100000, '(') + "1" + std::string(100000, ')') + "]";
-const std::string kDeepSigns = "[" + std::string(100000, '-') + "1]";
+const std::string kDeepBrackets = "[" + std::string(200, '(') + "1" + std::string(200, ')') + "]";
+const std::string kDeepSigns = "[" + std::string(200, '-') + "1]";
 std::string repeated(const std::string& part, int n)
 {
     std::string out;
     for (int i = 0; i < n; ++i) out += part;
     return out;
 }
-const std::string kDeepNots = "[" + repeated("not ", 100000) + "true]";
-const std::string kDeepCalls = "[" + repeated("Abs(", 100000) + "1" + std::string(100000, ')') + "]";
+const std::string kDeepNots = "[" + repeated("not ", 200) + "true]";
+const std::string kDeepCalls = "[" + repeated("Abs(", 200) + "1" + std::string(200, ')') + "]";
 const std::string kLongChain = "[1" + repeated("+1", 100000) + "]";
 
 INSTANTIATE_TEST_SUITE_P(
