@@ -166,6 +166,7 @@ TEST_P(WarehouseBillsTest, StockInTransferAndCountWithTheKeyboard)
     ASSERT_EQ(list.model()->rowCount(), 1);
     EXPECT_EQ(list.windowTitle(), "商品库存盘点单管理");
     prompter.clear();
+    prompter.yesNo = {true};
     list.button("btnNoSh")->click();
     EXPECT_EQ(prompter.lastText(), "单据去审成功。");
     EXPECT_EQ(stock(1, "S00001"), "1");

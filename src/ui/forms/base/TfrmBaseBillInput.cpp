@@ -75,6 +75,18 @@ private:
 
 } // namespace
 
+void BillGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    // The editor of the current cell is the focus widget or holds it.
+    QWidget* editor = indexWidget(currentIndex());
+    for (QWidget* w = QApplication::focusWidget(); !editor && w && w != this; w = w->parentWidget())
+        if (w->parentWidget() == viewport()) editor = w;
+    if (!editor) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 BillGrid::BillGrid(QWidget* parent) : QTableWidget(parent)
 {
     setItemDelegate(new BillDelegate(this));
@@ -366,6 +378,48 @@ void TfrmBaseBillInput::showDraft()
     headerFromDraft();
     renderLines();
     RecalcTotals();
+    m_savedState = shownState();
+}
+
+QString TfrmBaseBillInput::shownState()
+{
+    allHeaderToDraft();
+    const bills::Bill b = m_draft.toBill();
+    const auto text = [](const QVariant& v) {
+        if (v.metaType() == QMetaType::fromType<Currency>()) return Currency::fromVariant(v).toSqlText();
+        return v.toString().trimmed();
+    };
+    QStringList parts;
+    for (auto it = b.header.cbegin(); it != b.header.cend(); ++it) parts << it.key() + QLatin1Char('=') + text(it.value());
+    for (const bills::BillLine& l : b.lines) {
+        parts << QStringLiteral("#%1").arg(l.SH);
+        for (auto it = l.values.cbegin(); it != l.values.cend(); ++it)
+            if (l.has(it.key())) parts << it.key() + QLatin1Char('=') + text(it.value());
+    }
+    return parts.join(QChar(0x1f));
+}
+
+bool TfrmBaseBillInput::hasUnsavedChanges()
+{
+    if (FOpt == TOpType::otView || !btnSave()->isEnabled() || !btnSave()->isVisible()) return false;
+    m_grid->commitOpenEditor();
+    return shownState() != m_savedState;
+}
+
+bool TfrmBaseBillInput::FormCloseQuery()
+{
+    bool unsaved = false;
+    guarded([&] { unsaved = hasUnsavedChanges(); });
+    if (!unsaved) return true;
+    switch (AskYesNoCancel(QStringLiteral("单据尚未保存，是否保存？"))) {
+    case Prompter::Choice::No: return true;
+    case Prompter::Choice::Cancel: return false;
+    case Prompter::Choice::Yes: break;
+    }
+    onSaveClicked();
+    bool stillUnsaved = true;
+    guarded([&] { stillUnsaved = hasUnsavedChanges(); });
+    return !stillUnsaved;
 }
 
 void TfrmBaseBillInput::LoadBill(const bills::StoredBill& bill)
@@ -632,6 +686,7 @@ void TfrmBaseBillInput::onSaveClicked()
     m_grid->setEnabled(false);
     if (FOpt == TOpType::otAdd) btnAdd()->setEnabled(true);
     FIfSave = true;
+    m_savedState = shownState();
     if (!m_btnSh->isEnabled()) {
         FisSh = false;
         ShowTip(QStringLiteral("单据已成功存入草稿。"));
