@@ -36,6 +36,7 @@ protected:
         tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+        d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
         d.exec("INSERT INTO ZlMoneyType (MoneyType) VALUES ('现金')");
         const char* goods[][5] = {{"S00001", "笔记本", "bjb", "6901", "10"}, {"S00002", "铅笔", "qb", "6902", "10"},
                                   {"S00003", "橡皮", "xp", "6903", "2"}};
@@ -231,6 +232,12 @@ TEST_P(TradeWindowsTest, IncompleteInputIsRefusedWithTheBillsOwnMessages)
     QTest::keyClick(w.edtCustom(), Qt::Key_Return);
     w.btnSave()->click();
     EXPECT_EQ(prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等");
+    // A line without its quantity is named.
+    w.setCell(1, TfrmTradeBill::colCode, "S00001");
+    w.setCell(1, TfrmTradeBill::colName, QStringLiteral("笔记本"));
+    w.setCell(1, TfrmTradeBill::colPrice, "15");
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等（第1行）");
     shot(&w, "entry_SXCH");
     w.btnSh()->click();
     EXPECT_EQ(prompter.lastText(), "单据未保存，不能执行审核过程。");
@@ -270,7 +277,6 @@ TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
 // same: both go through one draft.
 TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
 {
-    db().exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E00001', '王五')");
     tdm->settings.write(QStringLiteral("IfCosPrice"), 1);
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00003', 4, 6, 4)");
     TfrmCKJHBill w(*tdm, services);
@@ -382,6 +388,46 @@ TEST_P(TradeWindowsTest, ClosingWithUnsavedChangesAsksToSave)
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(prompter.texts(), QStringList{});
     }
+}
+
+// The handler and partner fields at the keyboard: Enter walks on from a field that holds a
+// choice and picks in an empty one; Backspace empties; a picker left with Esc (an empty
+// answer) leaves the field as it was.
+TEST_P(TradeWindowsTest, PickerFieldsPickWhenEmptyAndKeepTheirChoice)
+{
+    int asked = 0;
+    QString answer = QStringLiteral("K00001)甲供应商");
+    services.employee = [&](QWidget*) { ++asked; return QStringLiteral("王五"); };
+    services.partner = [&](QWidget*) { ++asked; return answer; };
+    TfrmCKJHBill w(*tdm, services);
+    w.prepareAdd();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    w.edtEmp()->setFocus();
+    QTest::keyClick(w.edtEmp(), Qt::Key_Return);
+    EXPECT_EQ(asked, 0);
+    EXPECT_NE(QApplication::focusWidget(), w.edtEmp());
+    EXPECT_EQ(w.edtEmp()->text(), "王五");
+    w.edtEmp()->setFocus();
+    QTest::keyClick(w.edtEmp(), Qt::Key_Backspace);
+    EXPECT_EQ(w.edtEmp()->text(), "");
+    QTest::keyClick(w.edtEmp(), Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.edtEmp()->text(), "王五");
+
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲供应商");
+    answer.clear(); // the picker is left with Esc
+    w.edtCustom()->actions().first()->trigger();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲供应商");
+    QTest::keyClick(w.edtCustom(), Qt::Key_Delete);
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    EXPECT_EQ(w.edtCustom()->text(), "");
+    prompter.choices = {Prompter::Choice::No};
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(TradeWindowsTest);

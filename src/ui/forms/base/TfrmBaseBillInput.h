@@ -4,6 +4,7 @@
 #include "forms/base/BillServices.h"
 #include "forms/base/TfrmBaseBaseInfoInput.h"
 #include "forms/base/TfrmBaseInput.h"
+#include "widgets/Icons.h"
 
 #include <QMap>
 #include <QTableWidget>
@@ -151,6 +152,11 @@ protected:
     // Shows "扫描条码"; a scan fills lines as the kind's price rule says.
     void showScanPanel() { m_snPanel->show(); }
 
+    // A field filled from a picker (handler, partner): its button picks; Enter picks while
+    // it is empty and walks on once it holds a choice; Backspace/Delete empty it; a picker
+    // left with Esc leaves it as it was. `chosen` runs after each choice.
+    void makePickerField(QLineEdit* field, Glyph glyph, std::function<QString()> pick,
+                         std::function<void(const QString&)> chosen = {});
     // A read-only, right-aligned number field showing "0", for a bill's totals.
     QLineEdit* totalField(const char* objectName);
     // The fields a concrete window adds go here (two columns, below the base's fields).
@@ -176,6 +182,9 @@ private:
     void askClearGrid();
     void placeSelectButton();
     QString layoutFile() const;
+    // The size a window opens at before the person chose one; placed over the main window.
+    QSize firstSize();
+    void centreOverOwner();
     // What the window holds, header and lines, as one comparable text.
     QString shownState();
     void GetFormInfo();
