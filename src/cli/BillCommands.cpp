@@ -108,6 +108,7 @@ void createBills(CommandContext& c)
     // Every question the checks ask is answered by --yes, or refuses.
     QList<Pending> pending;
     BillLookups lookups;
+    bills::BillDraft::PendingStock stream;
     for (const InputRecord& r : records) {
         QString kindCode = r.text(QStringLiteral("kind"));
         if (kindCode.isEmpty()) kindCode = c.value(opt(billKindOption()));
@@ -116,7 +117,10 @@ void createBills(CommandContext& c)
         s.require(kind.menuItem, QStringLiteral("btnAdd"));
         if (audit) s.require(kind.menuItem, QStringLiteral("btnSh"));
         const bills::BillDraft draft = billFromRecord(s.tdm(), kind, r, &lookups);
-        checkBill(draft, r, c.prompter.answerYes());
+        // Audited one after another, the bills before this one will have moved the stock it
+        // is checked against.
+        checkBill(draft, r, c.prompter.answerYes(), audit ? &stream : nullptr);
+        if (audit) draft.addPostings(stream);
         pending << Pending{&kind, draft.toBill()};
     }
 

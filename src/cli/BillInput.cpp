@@ -159,11 +159,11 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
     return draft;
 }
 
-void checkBill(const BillDraft& draft, const InputRecord& record, bool yes)
+void checkBill(const BillDraft& draft, const InputRecord& record, bool yes, const BillDraft::PendingStock* pending)
 {
     Answers answers;
     for (;;) {
-        const RuleResult r = draft.check(answers);
+        const RuleResult r = draft.check(answers, pending);
         if (r.isOk()) return;
         const QList<InputRecord> lines = record.list(kLines);
         const InputRecord& at = r.line >= 0 && r.line < lines.size() ? lines[r.line] : record;

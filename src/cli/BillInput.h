@@ -33,6 +33,7 @@ bills::BillDraft billFromRecord(Tdm& tdm, const bills::BillKind& kind, const Inp
 
 // The draft's checks with the record's location: a refusal, or a question unless `yes`
 // answers every question.
-void checkBill(const bills::BillDraft& draft, const InputRecord& record, bool yes);
+void checkBill(const bills::BillDraft& draft, const InputRecord& record, bool yes,
+               const bills::BillDraft::PendingStock* pending = nullptr);
 
 } // namespace kv::cli

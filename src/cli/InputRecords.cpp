@@ -1,10 +1,12 @@
 #include "cli/InputRecords.h"
 
 #include "cli/CliError.h"
+#include "common/TextHelpers.h"
 #include "common/XlsxReader.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <algorithm>
 #include <vector>
 
@@ -268,12 +270,28 @@ QList<InputRecord> recordsOfTable(const QString& file, const QList<QStringList>&
 QList<InputRecord> parseJsonRecords(const QString& file, const QByteArray& data)
 {
     const QByteArray text = withoutBom(data);
+    // JSON is UTF-8 by definition: anything else would reach the account set as U+FFFD.
+    if (const qsizetype bad = FirstInvalidUtf8(text); bad >= 0)
+        throw CliError(QStringLiteral("%1:%2：不是有效的 UTF-8 文本").arg(file).arg(LineOfOffset(text, bad)));
     return JsonParser(file, text).records();
 }
 
 QList<InputRecord> parseCsvRecords(const QString& file, const QByteArray& data)
 {
-    const QString text = QString::fromUtf8(withoutBom(data));
+    // A list saved by a spreadsheet on a Chinese system is often GB18030 (GBK): read as such
+    // when it is not UTF-8, and refuse, naming the line, what is neither.
+    const QByteArray bytes = withoutBom(data);
+    QString text;
+    if (FirstInvalidUtf8(bytes) < 0) {
+        text = QString::fromUtf8(bytes);
+    } else {
+        QStringDecoder gb18030("GB18030");
+        text = gb18030.decode(bytes);
+        if (!gb18030.isValid() || gb18030.hasError() || text.contains(QChar::ReplacementCharacter)) {
+            const qsizetype bad = FirstInvalidUtf8(bytes);
+            throw CliError(QStringLiteral("%1:%2：既不是 UTF-8 也不是 GB18030 文本").arg(file).arg(LineOfOffset(bytes, bad)));
+        }
+    }
     QList<QStringList> rows;
     QList<int> lines;
     QStringList row;

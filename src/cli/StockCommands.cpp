@@ -134,6 +134,9 @@ void printBill(CommandContext& c)
     const QString out = c.value(outOption.names().first());
     if (out.isEmpty()) throw CliError(QStringLiteral("请用 --out 指定输出文件（.pdf 或 .png）"), CliError::Usage);
     const QString suffix = QFileInfo(out).suffix().toLower();
+    // A command run again or mistyped must not destroy a file: nothing is overwritten.
+    if (QFileInfo::exists(out))
+        throw CliError(QStringLiteral("输出文件已存在：%1（请换一个文件名或先删除它）").arg(out), CliError::Refused);
     try {
         if (suffix == QLatin1String("pdf")) {
             reports::writeBillPdf(s.tdm(), kind.report, code, out, c.value(entryOption.names().first()));

@@ -1,5 +1,7 @@
 #include "cli/TableOutput.h"
 
+#include "common/TextHelpers.h"
+
 #include "cli/CliError.h"
 #include "common/Currency.h"
 
@@ -86,7 +88,8 @@ void writeTable(QTextStream& out, const Table& table, OutputFormat format)
         out << header.join(QLatin1Char(',')) << '\n';
         for (const QVariantMap& row : table.rows) {
             QStringList cells;
-            for (const QString& c : table.columns) cells << csvCell(outputText(row.value(c)));
+            // Values come from the account set, where anyone could have typed "=HYPERLINK(...)".
+            for (const QString& c : table.columns) cells << csvCell(FormulaSafeText(outputText(row.value(c))));
             out << cells.join(QLatin1Char(',')) << '\n';
         }
     } else {

@@ -157,6 +157,38 @@ TEST_P(CliCommandsTest, StockRebuildWarningsAndNegativeStock)
     EXPECT_EQ(ok({"bill", "cancel", "JH.20260312-00001"}), QStringLiteral("单据去审成功。\n"));
 }
 
+// With the out-of-stock question on, the bills of one audited stream are checked against the
+// stock the earlier ones leave: 10 on hand, two sales of 6 ask about the second.
+TEST_P(CliCommandsTest, TheOutOfStockQuestionCountsEarlierBillsOfTheStream)
+{
+    ok({"bill", "create", "-", "--audit"}, R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":10,"SpPrice":"1"}]})");
+    tdm->settings.write(QStringLiteral("NoOutStock"), 1);
+    const QByteArray sale = R"({"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":6}]})";
+    const CliResult r = run({"bill", "create", "-", "--audit"}, sale + "\n" + sale);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("商品【S00001】的当前出库数量大于该商品的库存数量"))) << r.err.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SXCH")), 0);
+    // A purchase earlier in the stream makes room for the sales after it.
+    const QByteArray purchase = R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":2,"SpPrice":"1"}]})";
+    ok({"bill", "create", "-", "--audit"}, purchase + "\n" + sale + "\n" + sale);
+    EXPECT_EQ(db().scalar("SELECT SpCount FROM StockInfo WHERE SpCode='S00001'").toInt(), 0);
+}
+
+// A file of records that is refused part-way leaves the default warehouse and handler as
+// they were; the records before the bad one are not stored either.
+TEST_P(CliCommandsTest, ARefusedFileLeavesTheDefaultsAlone)
+{
+    const QString before = tdm->settings.defaultWarehouse();
+    const CliResult r = run({"warehouses", "add", file("bad.json", R"([{"CKName":"三号仓库","CKMan":"孙八","CKLinkMan":"孙八","IsDefault":1},
+{"CKName":"","CKMan":"孙八","CKLinkMan":"孙八"}])")});
+    EXPECT_NE(r.code, 0);
+    EXPECT_EQ(count(QStringLiteral("ZlCKInfo")), 2);
+    EXPECT_EQ(tdm->settings.defaultWarehouse(), before);
+    app::Settings reread(tdm->settings.appDir(), tdm->settings.iniPath(), tdm->settings.credentialsPath());
+    reread.read();
+    EXPECT_EQ(reread.defaultWarehouse(), before);
+}
+
 TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
 {
     struct Case {

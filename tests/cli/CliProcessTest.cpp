@@ -79,6 +79,13 @@ TEST_F(CliProcessTest, ScriptFromGoodsToPrintedSaleAndStock)
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.read(5) == "%PDF-");
+    // Printed again to the same file, or with a layout that is not the kind's, nothing is written.
+    const ProcessRun again = cli({"print", sale, "--out", pdf});
+    EXPECT_EQ(again.code, 3);
+    EXPECT_TRUE(again.err.contains(QStringLiteral("输出文件已存在"))) << again.err.toStdString();
+    const ProcessRun elsewhere = cli({"print", sale, "--out", home.filePath(QStringLiteral("x.pdf")), "--entry", "../../Reports/采购进货"});
+    EXPECT_NE(elsewhere.code, 0);
+    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("x.pdf"))));
 
     EXPECT_EQ(ok({"stock"}), QStringLiteral("StockID,CKName,SpCode,SpName,SpKg,SpColor,SpDW,SpPinPai,SpSN,SpCount,CosPrice,StockMoney,SpMoney,SpCosQty\n"
                                             "1,一号仓库,S00001,矿泉水,,,瓶,,,88,1.2,105.6,120,100"));

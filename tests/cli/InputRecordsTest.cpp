@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QStringEncoder>
 #include <gtest/gtest.h>
 
 using namespace kv::cli;
@@ -80,6 +81,35 @@ TEST(InputRecords, CsvQuotingBomAndPhysicalLines)
               QStringLiteral("p.csv:2：本行有 3 列，标题行只有 2 列"));
     EXPECT_EQ(errorOf([] { parseCsvRecords(QStringLiteral("p.csv"), "a,a\n1,2\n"); }), QStringLiteral("p.csv:1：标题 a 重复"));
     EXPECT_EQ(errorOf([] { parseCsvRecords(QStringLiteral("p.csv"), "a\n\"open\n"); }), QStringLiteral("p.csv:2：引号没有结束"));
+}
+
+// Bytes that are not UTF-8 never reach the account set as U+FFFD: a CSV list saved as
+// GB18030 (GBK) is read as such, anything else is refused naming its line.
+TEST(InputRecords, TextThatIsNotUtf8IsReadAsGb18030OrRefused)
+{
+    QStringEncoder gbk("GB18030");
+    ASSERT_TRUE(gbk.isValid());
+    const QByteArray gbCsv = QByteArray(gbk.encode(QString::fromUtf8("名称,单位\n雪碧,瓶\n")));
+    const QList<InputRecord> r = parseCsvRecords(QStringLiteral("g.csv"), gbCsv);
+    ASSERT_EQ(r.size(), 1);
+    EXPECT_EQ(r[0].text(QString::fromUtf8("名称")), QString::fromUtf8("雪碧"));
+
+    struct Case { const char* name; QByteArray bytes; bool csv; QString message; };
+    const Case cases[] = {
+        {"gbk in json", "{\"a\":\"" + QByteArray(gbk.encode(QString::fromUtf8("雪碧"))) + "\"}", false,
+         QStringLiteral("j.json:1：不是有效的 UTF-8 文本")},
+        {"overlong slash in json", "{\"a\":1}\n{\"a\":\"\xC0\xAF\"}", false, QStringLiteral("j.json:2：不是有效的 UTF-8 文本")},
+        {"surrogate in json", "{\"a\":\"\xED\xA0\x80\"}", false, QStringLiteral("j.json:1：不是有效的 UTF-8 文本")},
+        {"neither in csv", "a\nok\n\xFF\xFF\xFF\n", true, QStringLiteral("j.csv:3：既不是 UTF-8 也不是 GB18030 文本")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(errorOf([&] {
+                      if (c.csv) parseCsvRecords(QStringLiteral("j.csv"), c.bytes);
+                      else parseJsonRecords(QStringLiteral("j.json"), c.bytes);
+                  }),
+                  c.message);
+    }
 }
 
 TEST(InputRecords, XlsxWrittenByTheProgramReadsBack)

@@ -1,7 +1,9 @@
 #include "admin/Login.h"
 
+#include "admin/LoginThrottle.h"
 #include "admin/OperatorCommon.h"
 #include "admin/ServerRights.h"
+#include "admin/SysLog.h"
 #include "app/Settings.h"
 #include "db/Tdm.h"
 
@@ -55,12 +57,23 @@ Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, cons
 {
     if (code.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("请键入用户编码。"), LoginField::Code};
     if (name.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("用户名称不能为空。"), LoginField::Name};
-    const auto row = operatorRow(tdm.con(), QStringLiteral("UserCode, UserName, UserPassWord, UseState"), code);
+    db::Database& db = tdm.con();
+    const auto row = operatorRow(db, QStringLiteral("UserCode, UserName, UserPassWord, UseState"), code);
     if (!row) return Refusal<LoginField>{QStringLiteral("此用户编码不存在。"), LoginField::Code};
+    const QString storedCode = row->text(QStringLiteral("UserCode"));
+    const QString storedName = row->text(QStringLiteral("UserName"));
+    // While locked out not even the right password is tried, so guessing gains nothing.
+    if (const int seconds = lockedSeconds(db, storedCode))
+        return Refusal<LoginField>{lockedOutText(seconds), LoginField::Password};
     // A disabled operator gets the same answer as a wrong password.
     if (row->integer(QStringLiteral("UseState")) != 1
-        || !secretMatches(row->rawText(QStringLiteral("UserPassWord")), password.trimmed()))
+        || !secretMatches(row->rawText(QStringLiteral("UserPassWord")), password.trimmed())) {
+        recordLoginFailure(db, storedCode);
+        writeSysLog(db, storedName, QStringLiteral("登陆失败：%1").arg(storedCode));
         return Refusal<LoginField>{QStringLiteral("登陆失败，用户名或密码错误，请重新输入您的密码。"), LoginField::Password};
+    }
+    clearLoginFailures(db, storedCode);
+    writeSysLog(db, storedName, QStringLiteral("登陆：%1").arg(storedCode));
 
     tdm.currentOperator = *infoOf(row);
     try {
@@ -97,17 +110,31 @@ Check<RecoveryField> checkRecoveryInput(const QString& code, const QString& ques
 bool recoveryAnswerMatches(db::Database& db, const QString& code, const QString& question, const QString& answer)
 {
     if (checkRecoveryInput(code, question, answer)) return false;
-    const auto row = operatorRow(db, QStringLiteral("UserWenTi, UserDaan"), code);
-    return row && row->text(QStringLiteral("UserWenTi")) == question.trimmed()
+    const auto row = operatorRow(db, QStringLiteral("UserCode, UserName, UserWenTi, UserDaan"), code);
+    if (!row) return false;
+    // Answers count against the same lock as passwords: recovery is another way in.
+    const QString storedCode = row->text(QStringLiteral("UserCode"));
+    if (lockedSeconds(db, storedCode) > 0) return false;
+    const bool matches = row->text(QStringLiteral("UserWenTi")) == question.trimmed()
         && secretMatches(row->rawText(QStringLiteral("UserDaan")), answer.trimmed());
+    if (!matches) {
+        recordLoginFailure(db, storedCode);
+        writeSysLog(db, row->text(QStringLiteral("UserName")), QStringLiteral("找回密码失败：%1").arg(storedCode));
+    }
+    return matches;
 }
 
 bool resetPasswordByAnswer(db::Database& db, const QString& code, const QString& question, const QString& answer,
                            const QString& newPassword)
 {
     if (!recoveryAnswerMatches(db, code, question, answer)) return false;
+    db::Transaction tx(db);
     db.exec(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPassWord WHERE LOWER(UserCode)=LOWER(:sCode)"),
             {{QStringLiteral("sPassWord"), hashSecret(newPassword.trimmed())}, {QStringLiteral("sCode"), code.trimmed()}});
+    const auto op = operatorByCode(db, code);
+    clearLoginFailures(db, op ? op->code : code);
+    writeSysLog(db, op ? op->name : code.trimmed(), QStringLiteral("找回密码并重置：%1").arg(op ? op->code : code.trimmed()));
+    tx.commit();
     return true;
 }
 

@@ -1,5 +1,10 @@
 #include "admin/ModuleRights.h"
 
+#include "admin/MenuCatalog.h"
+#include "admin/OperatorCommon.h"
+
+#include <algorithm>
+
 namespace kv::admin {
 
 QList<ModuleRight> menuRights(db::Database& db, const QString& userCode)
@@ -8,6 +13,15 @@ QList<ModuleRight> menuRights(db::Database& db, const QString& userCode)
     const auto rows = db.rows(QStringLiteral("SELECT ModuleEnName, CanPop FROM ZlUserModule WHERE UserCode=:sCode AND IfForm=:bForm"),
                               {{QStringLiteral("sCode"), userCode.trimmed()}, {QStringLiteral("bForm"), 1}});
     for (const db::Row& r : rows) out << ModuleRight{r.text(QStringLiteral("ModuleEnName")), r.integer(QStringLiteral("CanPop")) == 1};
+    // A guarded item the operator has no row for (an operator inserted by hand or from an
+    // older catalogue) is denied: a right is granted, never assumed. The administrator
+    // keeps every right.
+    const bool administrator = isAdminCode(userCode);
+    for (const MenuEntry& e : mainMenuEntries()) {
+        if (!e.guarded) continue;
+        const bool listed = std::any_of(out.cbegin(), out.cend(), [&](const ModuleRight& r) { return r.name.compare(e.name, Qt::CaseInsensitive) == 0; });
+        if (!listed) out << ModuleRight{e.name, administrator};
+    }
     return out;
 }
 
@@ -28,8 +42,15 @@ QStringList deniedControls(db::Database& db, const QString& userCode, const QStr
         QStringLiteral("SELECT ModuleEnName, CanPop FROM ZlUserModule WHERE UserCode=:sCode AND UpKey IN "
                        "(SELECT MainKey FROM ZlUserModule WHERE UserCode=:sCode AND ModuleEnName=:sParent)"),
         {{QStringLiteral("sCode"), userCode.trimmed()}, {QStringLiteral("sParent"), parentName}});
-    for (const db::Row& r : rows)
+    QStringList listed;
+    for (const db::Row& r : rows) {
+        listed << r.text(QStringLiteral("ModuleEnName"));
         if (r.integer(QStringLiteral("CanPop")) == 0) out << r.text(QStringLiteral("ModuleEnName"));
+    }
+    // As for menu items: a guarded control without the operator's row is denied.
+    if (!isAdminCode(userCode))
+        for (const GuardedControl& c : guardedControls(parentName))
+            if (!listed.contains(c.name, Qt::CaseInsensitive)) out << c.name;
     return out;
 }
 

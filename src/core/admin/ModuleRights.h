@@ -13,7 +13,9 @@ struct ModuleRight {
     bool allowed = false;
 };
 
-// The operator's rights to main-menu items (IfForm 1), in the order read.
+// The operator's rights to main-menu items (IfForm 1), in the order read, then a denying
+// right for every guarded item without a row of the operator's (allowing for the
+// administrator).
 QList<ModuleRight> menuRights(db::Database& db, const QString& userCode);
 
 // What MenuPop does to the given menu items: for every item (in menu order) and every right
@@ -23,7 +25,8 @@ QList<ModuleRight> menuRights(db::Database& db, const QString& userCode);
 QHash<QString, bool> menuItemStates(const QStringList& items, const QList<ModuleRight>& rights);
 
 // The controls of the window opened by parentName that the operator may not use
-// (ModuleIfTrue): the names of the rights with CanPop 0 below that item.
+// (ModuleIfTrue): the names of the rights with CanPop 0 below that item, and the item's
+// guarded controls without a row of the operator's (none for the administrator).
 QStringList deniedControls(db::Database& db, const QString& userCode, const QString& parentName);
 
 } // namespace kv::admin

@@ -2,6 +2,7 @@
 
 #include "admin/OperatorCommon.h"
 #include "admin/ServerRights.h"
+#include "admin/SysLog.h"
 
 namespace kv::admin {
 
@@ -27,7 +28,20 @@ Refusal<OperatorField> refuse(const char* message, OperatorField field = Operato
     return {QString::fromUtf8(message), field};
 }
 
-void addOperator(db::Database& db, const OperatorInput& in)
+} // namespace
+
+// The log names the operator who acted by name and, in the note, the codes involved.
+void logOperatorChange(db::Database& db, const QString& currentCode, const QString& note)
+{
+    const QString name = db.scalar(QStringLiteral("SELECT UserName FROM ZlUserInfo WHERE LOWER(UserCode)=LOWER(:sCode)"),
+                                   {{QStringLiteral("sCode"), currentCode.trimmed()}})
+                             .toString();
+    writeSysLog(db, name.isEmpty() ? currentCode.trimmed() : name, QStringLiteral("%1（操作员 %2）").arg(note, currentCode.trimmed()));
+}
+
+namespace {
+
+void addOperator(db::Database& db, const QString& currentCode, const OperatorInput& in)
 {
     db::Transaction tx(db);
     db.exec(QStringLiteral("INSERT INTO ZlUserInfo(UserCode, UserName, UserPassWord, UserNote, UseState, UserWenTi, UserDaan) "
@@ -45,10 +59,11 @@ void addOperator(db::Database& db, const OperatorInput& in)
             {{QStringLiteral("sUserCode"), in.code.trimmed()}});
     // On a server with its own rights the operator's login comes with them, or not at all.
     if (hasServerRights(db)) setOperatorLogin(db, in.code.trimmed(), in.password.trimmed());
+    logOperatorChange(db, currentCode, QStringLiteral("新增操作员 %1").arg(in.code.trimmed()));
     tx.commit();
 }
 
-void editOperator(db::Database& db, const OperatorInput& in)
+void editOperator(db::Database& db, const QString& currentCode, const OperatorInput& in)
 {
     QString sql = QStringLiteral("UPDATE ZlUserInfo SET UserName=:sName, UseState=:iState, UserNote=:sNote");
     db::Params p{{QStringLiteral("sName"), in.name.trimmed()},
@@ -71,6 +86,7 @@ void editOperator(db::Database& db, const OperatorInput& in)
     db::Transaction tx(db);
     db.exec(sql + QStringLiteral(" WHERE LOWER(UserCode)=LOWER(:sCode)"), p);
     if (!in.password.trimmed().isEmpty() && hasServerRights(db)) setOperatorLogin(db, in.code.trimmed(), in.password.trimmed());
+    logOperatorChange(db, currentCode, QStringLiteral("修改操作员 %1").arg(in.code.trimmed()));
     tx.commit();
 }
 
@@ -125,9 +141,9 @@ Check<OperatorField> saveOperator(db::Database& db, const QString& currentCode, 
             return refuse("系统已存在相同的用户编码，请重新输入。", OperatorField::Code);
         if (isAdminCode(code) || in.name.trimmed() == kAdminName)
             return refuse("该用户为系统内置帐户，不能添加，请重新输入。", OperatorField::Code);
-        addOperator(db, in);
+        addOperator(db, currentCode, in);
     } else {
-        editOperator(db, in);
+        editOperator(db, currentCode, in);
     }
     return std::nullopt;
 }
@@ -156,6 +172,7 @@ void deleteOperator(db::Database& db, const QString& currentCode, const QString&
     db::Transaction tx(db);
     db.exec(QStringLiteral("DELETE FROM ZlUserInfo WHERE LOWER(UserCode)=LOWER(:sUserCode)"), p);
     db.exec(QStringLiteral("DELETE FROM ZlUserModule WHERE LOWER(UserCode)=LOWER(:sUserCode)"), p);
+    logOperatorChange(db, currentCode, QStringLiteral("删除操作员 %1").arg(selectedCode.trimmed()));
     tx.commit();
 }
 

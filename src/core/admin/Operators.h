@@ -61,4 +61,8 @@ inline const QString kBusyMessage = QStringLiteral("系统正忙。。。请稍�
 // (std::runtime_error with its message otherwise); BusyError inside another transaction.
 void deleteOperator(db::Database& db, const QString& currentCode, const QString& selectedCode);
 
+// Writes a change of operators or rights to SysLog: the acting operator's name, the note and
+// the acting operator's code.
+void logOperatorChange(db::Database& db, const QString& currentCode, const QString& note);
+
 } // namespace kv::admin

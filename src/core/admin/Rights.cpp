@@ -1,6 +1,7 @@
 #include "admin/Rights.h"
 
 #include "admin/OperatorCommon.h"
+#include "admin/Operators.h"
 
 namespace kv::admin {
 
@@ -46,6 +47,7 @@ void saveRights(db::Database& db, const QString& currentCode, const QString& sel
                 {{QStringLiteral("iCanPop"), t.canPop ? 1 : 0},
                  {QStringLiteral("iMainKey"), t.mainKey},
                  {QStringLiteral("sUserCode"), selectedCode.trimmed()}});
+    logOperatorChange(db, currentCode, QStringLiteral("修改权限 %1").arg(selectedCode.trimmed()));
     tx.commit();
 }
 

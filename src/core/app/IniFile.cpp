@@ -22,6 +22,17 @@ QString decodeLegacyText(const QByteArray& bytes)
     return QString::fromLatin1(b);
 }
 
+namespace {
+
+QString oneLine(QString text)
+{
+    for (QChar& c : text)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0) c = QLatin1Char(' ');
+    return text;
+}
+
+} // namespace
+
 IniFile IniFile::load(const QString& path)
 {
     QFile f(path);
@@ -92,18 +103,22 @@ std::optional<QString> IniFile::value(const QString& section, const QString& key
 
 void IniFile::setValue(const QString& section, const QString& key, const QString& value)
 {
-    Section* s = find(section);
+    // A line of this format is one entry: a line break inside a value would add entries of
+    // its own (a name ending "\nDBType=929"), so CR, LF and NUL never reach the file, and
+    // section and key names cannot hold the characters that end them either.
+    const QString name = oneLine(section).remove(QLatin1Char('[')).remove(QLatin1Char(']')).trimmed();
+    const QString k = oneLine(key).remove(QLatin1Char('=')).trimmed();
+    const QString v = oneLine(value);
+    if (name.isEmpty() || k.isEmpty()) return;
+    Section* s = find(name);
     if (!s) {
-        m_sections.append(Section{section, {}});
+        m_sections.append(Section{name, {}});
         s = &m_sections.last();
     }
     for (Entry& e : s->entries) {
-        if (e.key.compare(key, Qt::CaseInsensitive) == 0) { e.value = value; return; }
+        if (e.key.compare(k, Qt::CaseInsensitive) == 0) { e.value = v; return; }
     }
-    // A value cannot span lines in this format.
-    QString v = value;
-    v.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    s->entries.append(Entry{key, v});
+    s->entries.append(Entry{k, v});
 }
 
 bool IniFile::remove(const QString& section, const QString& key)

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <array>
+#include <stdexcept>
 
 namespace kv::app {
 
@@ -224,27 +227,56 @@ int Settings::integer(const QString& key) const
     return d;
 }
 
+namespace {
+
+// Several programs (windows, command lines) share one SysSet.ini: each write takes the
+// file's lock, reads the file as it is now and changes only its own key, so a key another
+// process wrote a moment ago is kept. A lock left by a killed process goes stale.
+class FileWriteLock {
+public:
+    explicit FileWriteLock(const QString& path) : m_lock(path + QStringLiteral(".lock"))
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        m_lock.setStaleLockTime(10000);
+        if (!m_lock.tryLock(15000))
+            throw std::runtime_error(QStringLiteral("无法写入文件 %1：文件正被其它程序占用。").arg(path).toStdString());
+    }
+
+private:
+    QLockFile m_lock;
+};
+
+// Sets one key of the file under its lock; nothing is written when the file already holds it.
+void updateKey(const QString& path, const QString& section, const QString& key, const QString& value, int mode)
+{
+    FileWriteLock lock(path);
+    IniFile ini = IniFile::load(path);
+    if (ini.exists() && ini.value(section, key) == value) return;
+    ini.setValue(section, key, value);
+    writeFileAtomically(path, ini.serialize(), mode);
+}
+
+} // namespace
+
 void Settings::write(const QString& key, const QString& value)
 {
     const QString section = sectionOf(key);
     const KeyDef* k = findKey(key);
     const QString name = k ? QString::fromLatin1(k->key) : key;
+    // What the file keeps is one line; memory holds what the file will read back.
+    QString stored = value;
+    for (QChar& c : stored)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c.unicode() == 0) c = QLatin1Char(' ');
     if (isSecretKey(key)) {
-        IniFile cred = IniFile::load(m_credentialsPath);
-        cred.setValue(section, name, value);
-        writeFileAtomically(m_credentialsPath, cred.serialize(), 0600);
+        updateKey(m_credentialsPath, section, name, stored, 0600);
         // A password left in SysSet.ini by an older installation is removed once replaced.
-        IniFile ini = IniFile::load(m_iniPath);
-        if (ini.exists() && ini.value(section, key) && !ini.value(section, key)->isEmpty()) {
-            ini.setValue(section, name, QString());
-            ini.save(m_iniPath);
-        }
+        const IniFile ini = IniFile::load(m_iniPath);
+        if (ini.exists() && ini.value(section, key) && !ini.value(section, key)->isEmpty())
+            updateKey(m_iniPath, section, name, QString(), 0644);
     } else {
-        IniFile ini = IniFile::load(m_iniPath);
-        ini.setValue(section, name, value);
-        ini.save(m_iniPath);
+        updateKey(m_iniPath, section, name, stored, 0644);
     }
-    m_values.insert(key.toLower(), value);
+    m_values.insert(key.toLower(), stored.trimmed());
 }
 
 } // namespace kv::app

@@ -50,6 +50,7 @@ enum class Outcome {
     NotAudited, // the bill is not audited: there is no audit to cancel
     Settled,    // a receipt or payment line names the bill: its audit stays
     NegativeStock, // negative stock is forbidden and the bill would take a stock row below zero
+    OutOfRange,    // a stock row's quantity or value would leave the range Currency holds
 };
 
 // The stock row an audit or a cancel would have taken below zero (Outcome::NegativeStock).

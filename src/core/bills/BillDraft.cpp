@@ -3,7 +3,9 @@
 #include "app/AppContext.h"
 #include "bills/BillStore.h"
 #include "bills/LineMath.h"
+#include "common/TextHelpers.h"
 #include "db/Tdm.h"
+#include "db/schema/TableDef.h"
 
 namespace kv::bills {
 
@@ -24,6 +26,22 @@ QString displayFormat(const Tdm& tdm, CellFormat f)
 }
 
 namespace {
+
+// A text value too wide for its column, or holding a control character: the refusal naming it.
+RuleResult textRefusal(const QString& table, const QString& column, const QVariant& value)
+{
+    if (value.typeId() != QMetaType::QString) return RuleResult::ok();
+    const db::schema::TableDef* t = db::schema::findTable(table);
+    const db::schema::ColumnDef* c = t ? t->column(column) : nullptr;
+    using db::schema::ColumnType;
+    if (!c || (c->type != ColumnType::Text && c->type != ColumnType::Code)) return RuleResult::ok();
+    const QString text = value.toString().trimmed();
+    if (c->length > 0 && text.size() > c->length)
+        return RuleResult::refuse(column, QStringLiteral("该项内容不能超过%1个字符。").arg(c->length));
+    if (HasControlCharacters(text, column.endsWith(QLatin1String("Note"))))
+        return RuleResult::refuse(column, ControlCharacterText(QStringLiteral("该项内容")));
+    return RuleResult::ok();
+}
 
 // A number typed in a cell: nullopt for text that is not a plain number ("1.2.3", "-").
 std::optional<Currency> number(const QString& text) { return Currency::parse(text.trimmed()); }
@@ -248,7 +266,11 @@ RuleResult BillDraft::scanGoods(const db::Row& goods)
     const int existing = lineWithCode(goods.text(kSpCode));
     if (existing >= 0) {
         const QString qtyColumn = m_kind->family == BillFamily::Stocktake ? QStringLiteral("SpPDQty") : QStringLiteral("SpQty");
-        setCell(existing, qtyColumn, (number(cell(existing, qtyColumn)).value_or(Currency()) + Currency::fromInt(1)).toString());
+        try {
+            setCell(existing, qtyColumn, (number(cell(existing, qtyColumn)).value_or(Currency()) + Currency::fromInt(1)).toString());
+        } catch (const CurrencyRangeError&) {
+            return RuleResult::refuse(qtyColumn, currencyRangeText()).atLine(existing);
+        }
         return RuleResult::ok();
     }
     const int target = firstEmptyLine();
@@ -261,6 +283,18 @@ RuleResult BillDraft::scanGoods(const db::Row& goods)
 void BillDraft::recalcLine(int index)
 {
     DraftLine& l = m_lines[index];
+    try {
+        computeLine(l);
+    } catch (const CurrencyRangeError&) {
+        // An amount out of range is not shown as a wrapped figure; check() names the line.
+        for (const QString& c : {QStringLiteral("JKPrice"), QStringLiteral("SpMoney")})
+            if (l.cells.contains(c)) l.cells.insert(c, QString());
+        if (m_kind->lineRule == LineRule::Difference) l.cells.insert(QStringLiteral("SpQty"), QString());
+    }
+}
+
+void BillDraft::computeLine(DraftLine& l) const
+{
     const auto& s = m_tdm->settings;
     switch (m_kind->lineRule) {
     case LineRule::Discounted:
@@ -293,6 +327,17 @@ bool BillDraft::isStored(const DraftLine& l) const
 
 BillDraft::Totals BillDraft::totals() const
 {
+    try {
+        return sumLines();
+    } catch (const CurrencyRangeError&) {
+        Totals t;
+        t.inRange = false;
+        return t;
+    }
+}
+
+BillDraft::Totals BillDraft::sumLines() const
+{
     Totals t;
     for (const DraftLine& l : m_lines) {
         if (!isStored(l)) continue;
@@ -302,10 +347,33 @@ BillDraft::Totals BillDraft::totals() const
     return t;
 }
 
-RuleResult BillDraft::check(const Answers& answers) const
+void BillDraft::addPostings(PendingStock& pending) const
+{
+    for (const DraftLine& l : m_lines) {
+        if (!isStored(l)) continue;
+        const Currency qty = cellNumber(l.text(m_kind->lineQtyColumn));
+        for (const StockPosting& p : m_kind->postings) {
+            if (p.count == 0) continue;
+            Currency& moved = pending[{warehouseOf(p.warehouseColumn), l.text(kSpCode)}];
+            moved += qty * int64_t(p.count);
+        }
+    }
+}
+
+RuleResult BillDraft::check(const Answers& answers, const PendingStock* pending) const
 {
     if (m_billCode.isEmpty()) return RuleResult::refuse(QStringLiteral("BillCode"), QStringLiteral("单据编号不能为空。"));
     if (headerText(m_kind->personColumn).isEmpty()) return RuleResult::refuse(m_kind->personColumn, QStringLiteral("请选择经手人。"));
+    // Typed texts fit their columns on both engines (SQLite would keep what PostgreSQL refuses)
+    // and are one line each, as everywhere else.
+    for (const QString& c : m_kind->enteredColumns())
+        if (RuleResult r = textRefusal(m_kind->code, c, m_header.value(c))) return r;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        if (!m_lines[i].has(keyColumn())) continue;
+        for (const EntryColumn& c : m_kind->entryColumns)
+            if (!c.numeric())
+                if (RuleResult r = textRefusal(m_kind->lineTable, c.column, m_lines[i].text(c.column))) return r.atLine(i);
+    }
     for (const RequiredColumn& r : m_kind->required) {
         const bool warehouseColumn = r.column == QLatin1String("CKid") || r.column == QLatin1String("InCK") || r.column == QLatin1String("OutCK")
                                      || r.column == QLatin1String("BankID");
@@ -322,6 +390,20 @@ RuleResult BillDraft::check(const Answers& answers) const
     for (int i = 0; i < m_lines.size(); ++i) {
         const DraftLine& l = m_lines[i];
         if (!l.has(keyColumn())) continue;
+        // A number beyond the range, typed or following from the others, is named as such
+        // rather than stored wrapped or reported as missing.
+        for (const EntryColumn& c : m_kind->entryColumns) {
+            bool outOfRange = false;
+            if (c.numeric() && l.has(c.column) && !Currency::parse(l.text(c.column).trimmed(), &outOfRange) && outOfRange)
+                return RuleResult::refuse(c.column, currencyRangeText()).atLine(i);
+        }
+        try {
+            DraftLine computed = l;
+            computeLine(computed);
+        } catch (const CurrencyRangeError&) {
+            const QString amount = m_kind->lineMoneyColumn.isEmpty() ? m_kind->lineQtyColumn : m_kind->lineMoneyColumn;
+            return RuleResult::refuse(amount, currencyRangeText()).atLine(i);
+        }
         for (const QString& c : m_kind->completeColumns) {
             const int at = m_kind->entryIndex(c);
             const bool numeric = at > 0 && m_kind->entryColumns[at - 1].numeric();
@@ -330,6 +412,8 @@ RuleResult BillDraft::check(const Answers& answers) const
         any = any || isStored(l);
     }
     if (!any) return RuleResult::refuse(keyColumn(), m_kind->texts.incompleteLines);
+    if (!totals().inRange)
+        return RuleResult::refuse(m_kind->lineMoneyColumn.isEmpty() ? m_kind->lineQtyColumn : m_kind->lineMoneyColumn, currencyRangeText());
 
     if (!m_kind->advanceFlagColumn.isEmpty() && header(m_kind->advanceFlagColumn).toBool()) {
         const Currency balance = m_kind->advanceBalanceColumn == QLatin1String("YsMoney") ? m_partner.receivable : m_partner.payable;
@@ -340,7 +424,9 @@ RuleResult BillDraft::check(const Answers& answers) const
             const DraftLine& l = m_lines[i];
             const QString code = l.text(kSpCode);
             if (code.isEmpty() || !l.has(m_kind->lineQtyColumn) || answers.contains(outOfStockKey(code))) continue;
-            if (m_tdm->CheckStock(code, warehouse(), cellNumber(l.text(m_kind->lineQtyColumn))))
+            Currency taken = cellNumber(l.text(m_kind->lineQtyColumn));
+            if (pending) taken -= pending->value({warehouse(), code});
+            if (m_tdm->CheckStock(code, warehouse(), taken))
                 return RuleResult::ask(outOfStockKey(code),
                                        QStringLiteral("商品【") + code + QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"))
                     .atLine(i);

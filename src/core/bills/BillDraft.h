@@ -6,6 +6,7 @@
 #include "db/Row.h"
 
 #include <QHash>
+#include <QPair>
 #include <QList>
 #include <QVariantMap>
 
@@ -95,13 +96,21 @@ public:
     RuleResult scanGoods(const db::Row& goods);
 
     // ---- totals and checks ----
+    // inRange false: a sum left Currency's range (check() refuses the bill then).
     struct Totals {
         Currency qty, money;
+        bool inRange = true;
     };
     Totals totals() const;
+    // Stock moves of bills checked but not yet posted (the earlier bills of one command-line
+    // stream): by warehouse ID and goods code, the signed quantity their audits will post.
+    using PendingStock = QHash<QPair<int, QString>, Currency>;
     // The bill's checks in the order the windows make them: the first refusal, or the
-    // first question (the out-of-stock question) not among `answers`.
-    RuleResult check(const Answers& answers = {}) const;
+    // first question (the out-of-stock question) not among `answers`. The out-of-stock
+    // question counts the stock as `pending` will leave it.
+    RuleResult check(const Answers& answers = {}, const PendingStock* pending = nullptr) const;
+    // Adds what auditing this bill will post to each stock row's quantity.
+    void addPostings(PendingStock& pending) const;
     // The question key that answers the out-of-stock question of one goods code.
     static QString outOfStockKey(const QString& code) { return QStringLiteral("outOfStock:") + code; }
 
@@ -114,6 +123,9 @@ private:
     // the goods' remark; the book quantity of a stocktaking.
     RuleResult fillLine(int index, const db::Row& goods);
     void recalcLine(int index);
+    // The amounts that follow from a line's numbers; throws CurrencyRangeError.
+    void computeLine(DraftLine& l) const;
+    Totals sumLines() const;
     bool isStored(const DraftLine& l) const;
     QString keyColumn() const { return m_kind->entryColumns.value(0).column; }
 

@@ -26,6 +26,7 @@ QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, co
         const QString warehouse = s.CKName.isEmpty() ? QString::number(s.StockID) : s.CKName;
         return QStringLiteral("商品【%1】在仓库【%2】的库存将小于零，不允许负库存。").arg(s.SpCode, warehouse);
     }
+    case Outcome::OutOfRange: return QStringLiteral("库存数量或金额将超出允许范围，") + currencyRangeText();
     }
     return QStringLiteral("%1 %2").arg(kind.name, billCode);
 }

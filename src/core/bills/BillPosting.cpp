@@ -49,6 +49,18 @@ std::optional<StockShortage> shortageAfterPosting(db::Database& db, const BillKi
     return StockShortage{row->integer(QStringLiteral("StockID")), row->text(QStringLiteral("CKName")), row->text(QStringLiteral("SpCode"))};
 }
 
+// A stock row of the bill's goods whose running totals left the range: kept, the next read
+// would no longer be exact on SQLite. Runs after postStock in the same transaction.
+bool stockOutOfRange(db::Database& db, const BillKind& kind, const QString& billCode)
+{
+    if (kind.postings.isEmpty()) return false;
+    const QString limit = Currency::max().toSqlText();
+    return db.exists(QStringLiteral("SELECT 1 FROM StockInfo WHERE SpCode IN (SELECT SpCode FROM %1 WHERE BillCode = :sCode) "
+                                    "AND (ABS(SpCount) > %2 OR ABS(SpMoney) > %2 OR ABS(SpCosQty) > %2) LIMIT 1")
+                         .arg(kind.lineTable, limit),
+                     {{QStringLiteral("sCode"), billCode}});
+}
+
 // Posts or takes back the bill's stock; false, with the shortage reported, when the rules
 // forbid the stock it leaves.
 bool postStockWithin(db::Database& db, const BillKind& kind, const QString& billCode, int sign, const PostingRules& rules)
@@ -93,6 +105,7 @@ Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCod
         != 1)
         return auditState(db, kind, code);
     if (!postStockWithin(db, kind, code, +1, rules)) return Outcome::NegativeStock;
+    if (stockOutOfRange(db, kind, code)) return Outcome::OutOfRange;
     postBalances(db, kind, code, +1);
     admin::writeSysLog(db, auditor, QStringLiteral("审核%1 %2").arg(kind.name, code));
     t.commit();
@@ -111,6 +124,7 @@ Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billC
     }
     if (isSettled(db, kind, code)) return Outcome::Settled;
     if (!postStockWithin(db, kind, code, -1, rules)) return Outcome::NegativeStock;
+    if (stockOutOfRange(db, kind, code)) return Outcome::OutOfRange;
     postBalances(db, kind, code, -1);
     admin::writeSysLog(db, auditor, QStringLiteral("去审%1 %2").arg(kind.name, code));
     t.commit();

@@ -1,5 +1,7 @@
 #include "common/ClassTree.h"
 
+#include "common/TextHelpers.h"
+
 #include <QHash>
 #include <stdexcept>
 
@@ -23,6 +25,7 @@ void changedOne(int rows)
 RuleResult insertClass(db::Database& db, const QString& table, int parent, const QString& name)
 {
     if (name.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("ClassName"), {});
+    if (HasControlCharacters(name)) return RuleResult::refuse(QStringLiteral("ClassName"), ControlCharacterText(QStringLiteral("分类名称")));
     db.exec(QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (:iParent, :sName)").arg(table),
             {{QStringLiteral("iParent"), parent}, {QStringLiteral("sName"), name}});
     return RuleResult::ok();
@@ -124,6 +127,7 @@ RuleResult ModifyClass(db::Database& db, const QString& table, const ClassSelect
     const QString t = classTableName(table);
     if (RuleResult r = classSelectionRefusal(ClassCommand::Modify, selected)) return r;
     if (name.trimmed().isEmpty() || name.trimmed() == selected.text.trimmed()) return RuleResult::refuse(QStringLiteral("ClassName"), {});
+    if (HasControlCharacters(name)) return RuleResult::refuse(QStringLiteral("ClassName"), ControlCharacterText(QStringLiteral("分类名称")));
     changedOne(db.exec(QStringLiteral("UPDATE %1 SET ClassName = :sName WHERE MainID = :iKey").arg(t),
                        {{QStringLiteral("sName"), name}, {QStringLiteral("iKey"), selected.key}}));
     return RuleResult::ok();
@@ -135,12 +139,19 @@ RuleResult DeleteClass(db::Database& db, const QString& table, const QString& re
     const QString ref = referringTableName(referringTable);
     if (RuleResult r = classSelectionRefusal(ClassCommand::Delete, selected)) return r;
     const db::Params key{{QStringLiteral("iKey"), selected.key}};
+    // Checked inside the write transaction, and the delete itself repeats the conditions:
+    // a record or subclass another client adds in between must not be left without its class.
+    db::Transaction tx(db);
     // The child rule is reported first, even when the class is also in use.
     if (db.exists(QStringLiteral("SELECT ParentID FROM %1 WHERE ParentID = :iKey LIMIT 1").arg(t), key))
         return RuleResult::refuse(QStringLiteral("MainID"), QStringLiteral("该类别下有子类，请删除子类再删除该类别。"));
     if (db.exists(QStringLiteral("SELECT ClassID FROM %1 WHERE ClassID = :iKey LIMIT 1").arg(ref), key))
         return RuleResult::refuse(QStringLiteral("MainID"), QStringLiteral("该类别已经被相关的资料表引用，请删除相关的资料。"));
-    changedOne(db.exec(QStringLiteral("DELETE FROM %1 WHERE MainID = :iKey").arg(t), key));
+    changedOne(db.exec(QStringLiteral("DELETE FROM %1 WHERE MainID = :iKey AND NOT EXISTS (SELECT 1 FROM %1 c WHERE c.ParentID = :iKey)"
+                                      " AND NOT EXISTS (SELECT 1 FROM %2 r WHERE r.ClassID = :iKey)")
+                           .arg(t, ref),
+                       key));
+    tx.commit();
     return RuleResult::ok();
 }
 

@@ -11,7 +11,9 @@ QString MoneyToChinese(Currency amount)
         QStringLiteral("佰"), QStringLiteral("仟"), QStringLiteral("万"), QStringLiteral("拾"),
         QStringLiteral("佰"), QStringLiteral("仟"), QStringLiteral("亿"), QStringLiteral("十"),
         QStringLiteral("佰"), QStringLiteral("仟")};
-    const QString text = amount.abs().toFixed(2);
+    // The digits of the text, not of abs(): the most negative count has no positive twin.
+    QString text = amount.toFixed(2);
+    if (text.startsWith(QLatin1Char('-'))) text.remove(0, 1);
     QString out;
     int pos = -2;
     for (int i = text.size() - 1; i >= 0; --i) {
@@ -22,7 +24,7 @@ QString MoneyToChinese(Currency amount)
         out.prepend(digits[c.unicode() - '0'] + units[u]);
         ++pos;
     }
-    if (amount < Currency()) out.prepend(QStringLiteral("负"));
+    if (amount.raw() < 0) out.prepend(QStringLiteral("负"));
     return out;
 }
 

@@ -1,5 +1,7 @@
 #include "common/TextHelpers.h"
 
+#include "common/Currency.h"
+
 #include <QLocale>
 #include <cmath>
 
@@ -76,6 +78,62 @@ QString NormalizeNumberText(const QString& text)
     const double v = c.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(v) || v == 0) return QStringLiteral("0");
     return QString::number(v, 'f', QLocale::FloatingPointShortest);
+}
+
+bool HasControlCharacters(const QString& text, bool allowLineBreaks)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (allowLineBreaks && (u == u'\n' || u == u'\r' || u == u'\t')) continue;
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F) || u == 0x2028 || u == 0x2029) return true;
+    }
+    return false;
+}
+
+qsizetype FirstInvalidUtf8(const QByteArray& bytes)
+{
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype n = bytes.size();
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char c = b[i];
+        if (c < 0x80) { ++i; continue; }
+        int len = 0;
+        unsigned char lo = 0x80, hi = 0xBF; // range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        else if (c == 0xE0) { len = 3; lo = 0xA0; }
+        else if (c >= 0xE1 && c <= 0xEC) len = 3;
+        else if (c == 0xED) { len = 3; hi = 0x9F; } // no surrogates
+        else if (c >= 0xEE && c <= 0xEF) len = 3;
+        else if (c == 0xF0) { len = 4; lo = 0x90; }
+        else if (c >= 0xF1 && c <= 0xF3) len = 4;
+        else if (c == 0xF4) { len = 4; hi = 0x8F; }
+        else return i;
+        if (i + len > n) return i;
+        if (b[i + 1] < lo || b[i + 1] > hi) return i;
+        for (int k = 2; k < len; ++k)
+            if (b[i + k] < 0x80 || b[i + k] > 0xBF) return i;
+        i += len;
+    }
+    return -1;
+}
+
+int LineOfOffset(const QByteArray& bytes, qsizetype offset)
+{
+    return int(bytes.left(offset).count('\n')) + 1;
+}
+
+QString FormulaSafeText(const QString& text)
+{
+    if (text.isEmpty()) return text;
+    const QChar c = text[0];
+    const bool formula = c == QLatin1Char('=') || c == QLatin1Char('+') || c == QLatin1Char('@') || c == QLatin1Char('\t')
+        || c == QLatin1Char('\r') || (c == QLatin1Char('-') && !Currency::parse(text));
+    return formula ? QLatin1Char('\'') + text : text;
+}
+
+QString ControlCharacterText(const QString& caption)
+{
+    return QStringLiteral("%1不能包含换行、制表符等控制字符。").arg(caption);
 }
 
 } // namespace kv

@@ -3,12 +3,19 @@
 #include <QFile>
 #include <QHash>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <stdexcept>
 #include <zip.h>
 
 namespace kv {
 
 namespace {
+
+// What one worksheet may hold: more than a shop's lists ever need, far less than would
+// exhaust the memory of the computer reading it.
+constexpr int kMaxColumn = 16384;
+constexpr qsizetype kMaxRows = 1000000;
+constexpr qsizetype kMaxCells = 10000000;
 
 [[noreturn]] void fail(const QString& path, const QString& why)
 {
@@ -29,27 +36,48 @@ public:
 
     bool has(const QString& name) const { return zip_name_locate(m_zip, name.toUtf8().constData(), 0) >= 0; }
 
+    // Reads an entry as it inflates, never trusting the sizes the archive declares: a few
+    // kilobytes can claim or inflate to gigabytes. The whole read of one workbook is held
+    // to kMaxTotal bytes, and a large entry to kMaxRatio times its compressed size.
     QByteArray read(const QString& name) const
     {
         zip_stat_t st;
         if (zip_stat(m_zip, name.toUtf8().constData(), 0, &st) != 0) fail(m_path, QStringLiteral("缺少 %1").arg(name));
-        // A worksheet of a shop's list is small; a huge entry is not a list to import.
-        if (st.size > 256ull * 1024 * 1024) fail(m_path, QStringLiteral("%1 过大").arg(name));
         zip_file_t* f = zip_fopen(m_zip, name.toUtf8().constData(), 0);
         if (!f) fail(m_path, QStringLiteral("无法读取 %1").arg(name));
-        QByteArray data(qsizetype(st.size), Qt::Uninitialized);
-        const zip_int64_t n = zip_fread(f, data.data(), st.size);
+        const quint64 compressed = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+        QByteArray data;
+        char chunk[65536];
+        for (;;) {
+            const zip_int64_t n = zip_fread(f, chunk, sizeof chunk);
+            if (n < 0) {
+                zip_fclose(f);
+                fail(m_path, QStringLiteral("无法读取 %1").arg(name));
+            }
+            if (n == 0) break;
+            m_total += quint64(n);
+            const quint64 size = quint64(data.size()) + quint64(n);
+            if (m_total > kMaxTotal || (size > kRatioFrom && size > kMaxRatio * std::max<quint64>(compressed, 1))) {
+                zip_fclose(f);
+                fail(m_path, QStringLiteral("%1 过大").arg(name));
+            }
+            data.append(chunk, qsizetype(n));
+        }
         zip_fclose(f);
-        if (n < 0 || zip_uint64_t(n) != st.size) fail(m_path, QStringLiteral("无法读取 %1").arg(name));
         return data;
     }
+
+    static constexpr quint64 kMaxTotal = 128ull * 1024 * 1024;
+    static constexpr quint64 kRatioFrom = 1024 * 1024;
+    static constexpr quint64 kMaxRatio = 200;
 
 private:
     QString m_path;
     zip_t* m_zip = nullptr;
+    mutable quint64 m_total = 0;
 };
 
-QStringList sharedStrings(const ZipArchive& zip)
+QStringList sharedStrings(const ZipArchive& zip, const QString& path)
 {
     QStringList out;
     if (!zip.has(QStringLiteral("xl/sharedStrings.xml"))) return out;
@@ -63,7 +91,11 @@ QStringList sharedStrings(const ZipArchive& zip)
             else if (x.name() == QLatin1String("rPh")) inRuby = true; // phonetic hints are not the text
             else if (x.name() == QLatin1String("t") && inSi && !inRuby) current += x.readElementText();
         } else if (x.isEndElement()) {
-            if (x.name() == QLatin1String("si")) { out << current; inSi = false; }
+            if (x.name() == QLatin1String("si")) {
+                if (out.size() >= kMaxCells) fail(path, QStringLiteral("共享字符串过多"));
+                out << current;
+                inSi = false;
+            }
             else if (x.name() == QLatin1String("rPh")) inRuby = false;
         }
     }
@@ -98,13 +130,15 @@ QString firstSheetPath(const ZipArchive& zip, QString* sheetName)
     return QStringLiteral("xl/worksheets/sheet1.xml");
 }
 
-// "AB12" → 27 (0-based column 27); -1 when the reference has no letters.
+// "AB12" → 27 (0-based column 27); -1 when the reference has no letters, -2 when it has
+// more than the three a worksheet's columns (A to XFD) take.
 int columnOf(QStringView ref)
 {
     int col = 0, letters = 0;
     for (QChar c : ref) {
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) { col = col * 26 + (c.unicode() - 'A' + 1); ++letters; }
-        else break;
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z')) break;
+        if (++letters > 3) return -2;
+        col = col * 26 + (c.unicode() - 'A' + 1);
     }
     return letters ? col - 1 : -1;
 }
@@ -116,11 +150,12 @@ XlsxSheet readFirstXlsxSheet(const QString& path)
     ZipArchive zip(path);
     XlsxSheet sheet;
     const QString sheetPath = firstSheetPath(zip, &sheet.name);
-    const QStringList strings = sharedStrings(zip);
+    const QStringList strings = sharedStrings(zip, path);
 
     QXmlStreamReader x(zip.read(sheetPath));
     QStringList row;
     int rowNumber = 0, col = 0;
+    qsizetype width = 0, cells = 0;
     QString type, value;
     bool inCell = false;
     while (!x.atEnd()) {
@@ -135,6 +170,7 @@ XlsxSheet readFirstXlsxSheet(const QString& path)
                 inCell = true;
                 type = x.attributes().value(QLatin1String("t")).toString();
                 const int c = columnOf(x.attributes().value(QLatin1String("r")));
+                if (c == -2 || c >= kMaxColumn) fail(path, QStringLiteral("列号无效"));
                 if (c >= 0) col = c;
                 value.clear();
             } else if (inCell && (x.name() == QLatin1String("v") || x.name() == QLatin1String("t"))) {
@@ -152,13 +188,22 @@ XlsxSheet readFirstXlsxSheet(const QString& path)
                 } else if (type == QLatin1String("b")) {
                     text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 }
-                if (col > 16384) fail(path, QStringLiteral("列号无效"));
-                while (row.size() < col) row << QString();
-                if (row.size() == col) row << text; else row[col] = text;
+                if (col >= kMaxColumn) fail(path, QStringLiteral("列号无效"));
+                // Below the first row, a cell right of the first row's last column has no
+                // title and is not read; nor is an empty cell (it would only pad the row).
+                const bool beyondTitles = !sheet.rows.isEmpty() && col >= width;
+                if (!beyondTitles && !text.isEmpty()) {
+                    if (cells + (col - row.size()) + 1 > kMaxCells) fail(path, QStringLiteral("单元格过多"));
+                    cells += std::max<qsizetype>(col - row.size(), 0) + 1;
+                    while (row.size() < col) row << QString();
+                    if (row.size() == col) row << text; else row[col] = text;
+                }
                 ++col;
             } else if (x.name() == QLatin1String("row")) {
                 while (!row.isEmpty() && row.last().trimmed().isEmpty()) row.removeLast();
                 if (!row.isEmpty()) {
+                    if (sheet.rows.size() >= kMaxRows) fail(path, QStringLiteral("行数过多"));
+                    if (sheet.rows.isEmpty()) width = row.size();
                     sheet.rows << row;
                     sheet.rowNumbers << rowNumber;
                 }

@@ -3,6 +3,7 @@
 #include "admin/ServerConfig.h"
 #include "db/AddressLookup.h"
 #include "db/Tdm.h"
+#include "db/schema/AccountSetFiles.h"
 
 #include <QFileInfo>
 
@@ -43,6 +44,10 @@ QString Tdm::accountSetFile() const
     // and nothing else.
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.startsWith(QLatin1Char('.')))
         return {};
+    // The empty template new sets are copied from and the catalogue of sets live beside the
+    // sets: neither is a set to work in.
+    for (const char* reserved : {db::schema::kTemplateFile, db::schema::kCatalogFile})
+        if (name.compare(QFileInfo(QString::fromLatin1(reserved)).completeBaseName(), Qt::CaseInsensitive) == 0) return {};
     return appDir + QStringLiteral("data/") + name + QStringLiteral(".db");
 }
 

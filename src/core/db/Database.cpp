@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QThread>
+#include <utility>
 
 namespace kv::db {
 
@@ -205,6 +206,8 @@ QVariant bindValue(const QVariant& v, Engine engine)
     if (!v.isValid()) return QVariant(QMetaType::fromType<QString>());
     if (v.metaType() == QMetaType::fromType<Currency>()) {
         const Currency c = v.value<Currency>();
+        // The last guard of the range: nothing a double cannot hold exactly reaches a table.
+        if (!c.inRange()) throw DbError(currencyRangeText());
         // SQLite must get a number so arithmetic in SQL works; PostgreSQL gets exact text.
         return engine == Engine::SQLite ? QVariant(c.toDouble()) : QVariant(c.toSqlText());
     }
@@ -361,6 +364,12 @@ qint64 Database::lastInsertId(const QString& table, const QString& column)
 
 Transaction Database::transaction() { return Transaction(*this); }
 
+void Database::afterCommit(std::function<void()> fn)
+{
+    if (m_depth > 0) m_afterCommit.push_back(std::move(fn));
+    else fn();
+}
+
 void Database::begin()
 {
     if (m_depth++ > 0) return;
@@ -368,7 +377,14 @@ void Database::begin()
     QSqlDatabase h = handle();
     if (isSqlite()) {
         // IMMEDIATE takes the write lock at once, so two writers queue instead of deadlocking.
-        run(QStringLiteral("BEGIN IMMEDIATE"), {}, true);
+        // A refused BEGIN ("database is locked") opened nothing: the depth must fall back,
+        // or every later transaction of this connection would join one that never began.
+        try {
+            run(QStringLiteral("BEGIN IMMEDIATE"), {}, true);
+        } catch (...) {
+            --m_depth;
+            throw;
+        }
     } else if (!h.transaction()) {
         const DbError e = errorOf(h.lastError());
         --m_depth;
@@ -393,6 +409,7 @@ void Database::commit()
         try {
             run(QStringLiteral("COMMIT"), {}, true);
         } catch (const DbError&) {
+            m_afterCommit.clear();
             // A refused COMMIT (deferred constraint, I/O error) leaves SQLite's
             // transaction open; end it, or the connection would stay inside it.
             QSqlQuery q(handle());
@@ -402,11 +419,14 @@ void Database::commit()
     } else {
         QSqlDatabase h = handle();
         if (!h.commit()) {
+            m_afterCommit.clear();
             const DbError e = errorOf(h.lastError());
             h.rollback();
             throw e;
         }
     }
+    const auto pending = std::exchange(m_afterCommit, {});
+    for (const auto& fn : pending) fn();
 }
 
 void Database::rollback()
@@ -415,6 +435,7 @@ void Database::rollback()
     if (m_depth > 0) --m_depth;
     if (m_depth > 0) { m_rollbackOnly = true; return; }
     m_rollbackOnly = false;
+    m_afterCommit.clear();
     if (isSqlite()) {
         QSqlQuery q(handle());
         q.exec(QStringLiteral("ROLLBACK"));

@@ -7,9 +7,11 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QVariantMap>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace kv::db {
 
@@ -80,6 +82,10 @@ public:
 
     Transaction transaction();
     bool inTransaction() const { return m_depth > 0; }
+    // Runs fn once the work of the current transaction is committed, and never when it is
+    // rolled back (changes outside the database that belong to that work, such as a
+    // setting); at once outside a transaction.
+    void afterCommit(std::function<void()> fn);
 
     // Closes the connection (backup, compaction, restart); the object must not be used afterwards.
     void close();
@@ -123,6 +129,7 @@ private:
     std::map<QString, PreparedStatement> m_prepared;
     std::optional<PgOptions> m_pgOptions; // how to open the server connection again
     int m_reconnects = 0;
+    std::vector<std::function<void()>> m_afterCommit;
 };
 
 // Runs the statements of one unit of work: commits only when commit() is called,

@@ -62,46 +62,58 @@ Column accountSetColumn(const QString& table, const QString& column)
     refuse(table, column);
 }
 
-bool isWellFormed(const QString& code, const QString& prefix)
+bool isWellFormed(const QString& code, const QString& prefix, int digits)
 {
-    if (code.size() != prefix.size() + 5 || !code.startsWith(prefix)) return false;
+    if (code.size() != prefix.size() + digits || !code.startsWith(prefix)) return false;
     for (qsizetype i = prefix.size(); i < code.size(); ++i)
         if (code[i] < QLatin1Char('0') || code[i] > QLatin1Char('9')) return false;
     return true;
 }
 
-// The highest code in the column that is prefix + exactly five decimal digits, or empty.
+// The highest code in the column that is prefix + exactly `digits` decimal digits, or empty.
 // The range between prefix+"00000" and prefix+"99999" holds every such code in any
 // collation and keeps the query an index seek. Its top row is normally the answer; only
 // when a hand-typed code of another shape ("S12345X") sits there is the range searched
 // again with the shape test in SQL.
-QString highestWellFormed(db::Database& db, const Column& c, const QString& prefix)
+QString highestWellFormed(db::Database& db, const Column& c, const QString& prefix, int digits)
 {
-    const db::Params range{{QStringLiteral("lo"), prefix + QStringLiteral("00000")},
-                           {QStringLiteral("hi"), prefix + QStringLiteral("99999")}};
+    const db::Params range{{QStringLiteral("lo"), prefix + QString(digits, QLatin1Char('0'))},
+                           {QStringLiteral("hi"), prefix + QString(digits, QLatin1Char('9'))}};
     const QString top = db.scalar(QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 BETWEEN :lo AND :hi "
                                                  "ORDER BY %1 DESC LIMIT 1").arg(c.column, c.table),
                                   range).toString();
-    if (top.isEmpty() || isWellFormed(top, prefix)) return top;
+    if (top.isEmpty() || isWellFormed(top, prefix, digits)) return top;
 
     db::Params params = range;
     QString shape;
     if (db.isSqlite()) {
-        shape = QStringLiteral("length(%1)=:len AND substr(%1,:len-4) GLOB '[0-9][0-9][0-9][0-9][0-9]'");
-        params.insert(QStringLiteral("len"), int(prefix.size() + 5));
+        shape = QStringLiteral("length(%1)=:len AND substr(%1,:len-") + QString::number(digits - 1) + QStringLiteral(") GLOB '")
+            + QStringLiteral("[0-9]").repeated(digits) + QLatin1Char('\'');
+        params.insert(QStringLiteral("len"), int(prefix.size() + digits));
     } else {
         shape = QStringLiteral("%1 ~ :pattern");
-        params.insert(QStringLiteral("pattern"), QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]{5}$"));
+        params.insert(QStringLiteral("pattern"),
+                      QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]{%1}$").arg(digits));
     }
     const QString sql = QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 BETWEEN :lo AND :hi AND ") + shape
         + QStringLiteral(" ORDER BY %1 DESC LIMIT 1");
     return db.scalar(sql.arg(c.column, c.table), params).toString();
 }
 
-// The serial after the highest well-formed code, in five digits.
-QString nextSerial(const QString& highest)
+// The next code after the highest: five digits, and more once five are used up (S99999 is
+// followed by S100000, then S100001), so automatic codes never run out into a duplicate.
+QString nextCode(db::Database& db, const Column& c, const QString& prefix)
 {
-    return QStringLiteral("%1").arg(highest.isEmpty() ? 1 : highest.right(5).toInt() + 1, 5, 10, QLatin1Char('0'));
+    int digits = 5;
+    QString top = highestWellFormed(db, c, prefix, digits);
+    while (digits < 12 && top.size() == prefix.size() + digits && top.endsWith(QString(digits, QLatin1Char('9')))) {
+        const QString wider = highestWellFormed(db, c, prefix, digits + 1);
+        if (wider.isEmpty()) break;
+        top = wider;
+        ++digits;
+    }
+    const qlonglong next = top.isEmpty() ? 1 : top.right(digits).toLongLong() + 1;
+    return prefix + QStringLiteral("%1").arg(next, digits, 10, QLatin1Char('0'));
 }
 
 bool anyBlank(std::initializer_list<const QString*> args)
@@ -118,7 +130,7 @@ QString Tdm::GetAutoCode(const QString& ATableName, const QString& AFieldName, c
     if (anyBlank({&ATableName, &AFieldName, &ABillCodeHeader})) return {};
     const Column c = knownColumn(kCodeColumns, ATableName.trimmed(), AFieldName.trimmed());
     const QString prefix = ABillCodeHeader.trimmed();
-    return prefix + nextSerial(highestWellFormed(con(), c, prefix));
+    return nextCode(con(), c, prefix);
 }
 
 QString Tdm::GetBillCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader)
@@ -126,7 +138,7 @@ QString Tdm::GetBillCode(const QString& ATableName, const QString& AFieldName, c
     if (anyBlank({&ATableName, &AFieldName, &ABillCodeHeader})) return {};
     const Column c = knownColumn(kBillCodeColumns, ATableName.trimmed(), AFieldName.trimmed());
     const QString base = ABillCodeHeader.trimmed() + app::Clock::today().toString(QStringLiteral("yyyyMMdd"));
-    return base + QLatin1Char('-') + nextSerial(highestWellFormed(con(), c, base + QLatin1Char('-')));
+    return nextCode(con(), c, base + QLatin1Char('-'));
 }
 
 bool Tdm::CheckStock(const QString& sSpCode, int iCK, Currency spQty)

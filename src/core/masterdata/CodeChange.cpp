@@ -1,6 +1,8 @@
 #include "masterdata/CodeChange.h"
 
+#include "common/TextHelpers.h"
 #include "db/schema/TableDef.h"
+#include "masterdata/MasterFields.h"
 #include "masterdata/RecordRules.h"
 
 namespace kv::masterdata {
@@ -48,13 +50,31 @@ QList<CodeColumn> codeColumns(MasterKind kind)
     return out;
 }
 
-void rewriteCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode)
+namespace {
+
+const QString kCodeTaken = QStringLiteral("系统已存在该编码，请输入另一个。");
+
+bool codeTaken(db::Database& db, const MasterTable& m, const QString& code)
 {
+    return db.exists(QStringLiteral("SELECT %2 FROM %1 WHERE %2=:sCode").arg(m.table, m.codeColumn), {{QStringLiteral("sCode"), code}});
+}
+
+} // namespace
+
+RuleResult rewriteCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode)
+{
+    const MasterTable& m = masterTable(kind);
     db::Transaction t(db);
+    // Another client may have taken the code or removed the record since the question.
+    if (codeTaken(db, m, newCode)) return RuleResult::refuse(m.codeColumn, kCodeTaken);
     const db::Params params{{QStringLiteral("sNew"), newCode}, {QStringLiteral("sOld"), oldCode}};
+    int changed = 0;
     for (const CodeColumn& c : codeColumns(kind))
-        db.exec(QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(c.table, c.column), params);
+        changed = db.exec(QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(c.table, c.column), params);
+    // The record's own row comes last: it must have been there to be renamed.
+    if (changed != 1) return RuleResult::refuse(m.codeColumn, QStringLiteral("该记录已被删除，请刷新后再试。"));
     t.commit();
+    return RuleResult::ok();
 }
 
 RuleResult ChangeCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode, const Answers& answers)
@@ -65,13 +85,12 @@ RuleResult ChangeCode(db::Database& db, MasterKind kind, const QString& oldCode,
     if (code.isEmpty()) return RuleResult::refuse(m.codeColumn, {});
     const int width = columnWidth(m.table, m.codeColumn);
     if (code.size() > width) return RuleResult::refuse(m.codeColumn, QStringLiteral("编码不能超过%1个字符。").arg(width));
-    if (db.exists(QStringLiteral("SELECT %2 FROM %1 WHERE %2=:sCode").arg(m.table, m.codeColumn), {{QStringLiteral("sCode"), code}}))
-        return RuleResult::refuse(m.codeColumn, QStringLiteral("系统已存在该编码，请输入另一个。"));
+    if (HasControlCharacters(code)) return RuleResult::refuse(m.codeColumn, ControlCharacterText(QStringLiteral("编码")));
+    if (codeTaken(db, m, code)) return RuleResult::refuse(m.codeColumn, kCodeTaken);
     if (rewritesBills(kind) && !answers.contains(kAskRewriteBills))
         return RuleResult::ask(kAskRewriteBills, QStringLiteral("将对所有与该资料相关的信息更新，如果使用的是网络版，请其它客户端停止软件的操作\r\n"
                                                                 "点击“是” 开始执行更新,点击”否“ 取消操作。"));
-    rewriteCode(db, kind, oldCode, code);
-    return RuleResult::ok();
+    return rewriteCode(db, kind, oldCode, code);
 }
 
 } // namespace kv::masterdata

@@ -20,9 +20,10 @@ struct CodeColumn {
 // employee numbers only in the employee table, since bills keep the handler's name.
 QList<CodeColumn> codeColumns(MasterKind kind);
 
-// Writes the new code into every column of codeColumns in one transaction; throws
+// Writes the new code into every column of codeColumns in one transaction, refusing (and
+// changing nothing) when the new code is taken or the record is gone by then; throws
 // db::DbError and then leaves every table as it was.
-void rewriteCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode);
+RuleResult rewriteCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode);
 
 inline const QString kAskRewriteBills = QStringLiteral("rewriteBills");
 

@@ -13,7 +13,10 @@ bool autoCodes(const Tdm& dm) { return dm.settings.autoEmployeeCode(); }
 // The running program proposes the name as handler from now on; unticking never clears it.
 void applyDefault(Tdm& dm, const EmployeeInput& in)
 {
-    if (in.makeDefault) dm.settings.write(QStringLiteral("DefaultEmp"), in.EmpName.trimmed());
+    // The setting follows the record: a save rolled back with the rest of its file or
+    // window must not leave it pointing at a record that does not exist.
+    if (in.makeDefault)
+        dm.con().afterCommit([&settings = dm.settings, name = in.EmpName.trimmed()] { settings.write(QStringLiteral("DefaultEmp"), name); });
 }
 
 } // namespace

@@ -103,7 +103,8 @@ DeleteRule goodsDeleteRule()
     rule.checks << UseCheck{QStringLiteral("StockInfo"), QStringLiteral("SpCode"), used, QStringLiteral("SpCount<>0")};
     rule.question = QStringLiteral("是否真的要删除当前选中的商品资料。");
     // Empty stock rows belong to the goods alone and go with them.
-    rule.statements = {QStringLiteral("DELETE FROM StockInfo WHERE SpCode=:key"), QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode=:key")};
+    rule.statements = {QStringLiteral("DELETE FROM StockInfo WHERE SpCode=:key AND SpCount=0"),
+                       QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode=:key")};
     return rule;
 }
 

@@ -150,6 +150,9 @@ RuleResult widthRefusal(const QString& table, const FieldSpec& f, const QString&
     const int width = columnWidth(table, f.column);
     if (width > 0 && value.trimmed().size() > width)
         return RuleResult::refuse(f.column, QStringLiteral("%1不能超过%2个字符。").arg(f.caption()).arg(width));
+    // Notes are typed in a multi-line box; every other text is one line.
+    if (HasControlCharacters(value, f.column.endsWith(QLatin1String("Note"))))
+        return RuleResult::refuse(f.column, ControlCharacterText(f.caption()));
     return RuleResult::ok();
 }
 

@@ -19,7 +19,9 @@ RuleResult checkNumber(QString& text, const QString& field, const QString& capti
         text = blankValue;
         return RuleResult::ok();
     }
-    if (!Currency::parse(text)) return RuleResult::refuse(field, caption + QStringLiteral("必须是数字。"));
+    bool outOfRange = false;
+    if (!Currency::parse(text, &outOfRange))
+        return RuleResult::refuse(field, outOfRange ? caption + currencyRangeText() : caption + QStringLiteral("必须是数字。"));
     return RuleResult::ok();
 }
 

@@ -23,7 +23,8 @@ RuleResult askAbout(const QString& field, const QString& key, const QString& que
 inline const QString kAskDisable = QStringLiteral("disable");
 
 // A number typed into a field: blank becomes blankValue (and the field shows it), anything
-// else that is not a plain number is refused with "<caption>必须是数字。".
+// else that is not a plain number is refused with "<caption>必须是数字。", a number beyond
+// Currency's range with the caption and currencyRangeText().
 RuleResult checkNumber(QString& text, const QString& field, const QString& caption, const QString& blankValue = QStringLiteral("0"));
 
 // The class of a record as its dialog shows it, "3)饮料": blank is refused with

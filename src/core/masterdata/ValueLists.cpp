@@ -1,6 +1,8 @@
 #include "masterdata/ValueLists.h"
 
+#include "common/TextHelpers.h"
 #include "masterdata/Deletion.h"
+#include "masterdata/MasterFields.h"
 #include "masterdata/RecordRules.h"
 
 #include <stdexcept>
@@ -27,6 +29,7 @@ RuleResult checkValue(const ValueListKind& k, const QString& value)
     if (value.isEmpty()) return RuleResult::refuse(k.column, {});
     const int width = columnWidth(k.table, k.column);
     if (value.size() > width) return RuleResult::refuse(k.column, QStringLiteral("名称不能超过%1个字符。").arg(width));
+    if (HasControlCharacters(value)) return RuleResult::refuse(k.column, ControlCharacterText(QStringLiteral("名称")));
     return RuleResult::ok();
 }
 

@@ -11,7 +11,10 @@ const QString kTable = QStringLiteral("ZlCKInfo");
 // GetDefaultCK finds the default by name, so renaming it without ticking again leaves none.
 void applyDefault(Tdm& dm, const WarehouseInput& in)
 {
-    if (in.makeDefault) dm.settings.write(QStringLiteral("DefaultCK"), in.CKName.trimmed());
+    // The setting follows the record: a save rolled back with the rest of its file or
+    // window must not leave it pointing at a record that does not exist.
+    if (in.makeDefault)
+        dm.con().afterCommit([&settings = dm.settings, name = in.CKName.trimmed()] { settings.write(QStringLiteral("DefaultCK"), name); });
 }
 
 } // namespace
@@ -95,8 +98,14 @@ DeleteRule warehouseDeleteRule()
     DeleteRule rule;
     for (const char* bills : {"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "KCPD"})
         rule.checks << UseCheck{QString::fromLatin1(bills), QStringLiteral("CKid"), used, {}};
+    // A transfer names the warehouse on both sides, and stock on hand is posted to it: deleting
+    // it would leave those pointing at nothing and the stock uncounted.
+    rule.checks << UseCheck{QStringLiteral("CKDB"), QStringLiteral("InCK"), used, {}}
+                << UseCheck{QStringLiteral("CKDB"), QStringLiteral("OutCK"), used, {}}
+                << UseCheck{QStringLiteral("StockInfo"), QStringLiteral("StockID"), used, QStringLiteral("SpCount<>0 OR SpMoney<>0")};
     rule.question = QStringLiteral("是否真的要删除当前选中的仓库位置管理记录。");
-    rule.statements = {QStringLiteral("DELETE FROM ZlCKInfo WHERE ID=:key")};
+    rule.statements = {QStringLiteral("DELETE FROM StockInfo WHERE StockID=:key AND SpCount=0 AND SpMoney=0"),
+                       QStringLiteral("DELETE FROM ZlCKInfo WHERE ID=:key")};
     return rule;
 }
 

@@ -1,5 +1,7 @@
 #include "reports/BillType.h"
 
+#include "reports/ReportError.h"
+
 #include "reports/TemplateFile.h"
 
 #include <array>
@@ -97,6 +99,9 @@ QStringList templateEntries(TBillType t)
 
 QString templatePath(const QString& appDir, TBillType t, const QString& entry)
 {
+    // The entry names a file: only the kind's own layouts, never a path to another file.
+    if (t == btSXCH && !entry.trimmed().isEmpty() && !templateEntries(t).contains(entry.trimmed()))
+        throw ReportError(QStringLiteral("没有名为“%1”的版式，可用：%2").arg(entry.trimmed(), templateEntries(t).join(QStringLiteral("、"))));
     const QString file = t == btSXCH && !entry.trimmed().isEmpty() ? entry.trimmed() : templateName(t);
     return appDir + QStringLiteral("Reports/") + file + kTemplateExtension;
 }

@@ -29,8 +29,8 @@ QString templateName(TBillType t);
 // "销售出货单三" for btSXCH, "报表模版" for every other kind.
 QStringList templateEntries(TBillType t);
 inline const QString kTemplateEntry = QStringLiteral("报表模版");
-// appDir + "Reports/" + file. For btSXCH the chosen entry names the file (trimmed); the
-// other kinds ignore entry.
+// appDir + "Reports/" + file. For btSXCH the chosen entry names the file (trimmed), and
+// must be one of templateEntries (ReportError otherwise); the other kinds ignore entry.
 QString templatePath(const QString& appDir, TBillType t, const QString& entry = {});
 
 // Bill kinds: the header table, and the line query with the parameter :sCode whose

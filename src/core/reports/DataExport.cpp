@@ -1,5 +1,7 @@
 #include "reports/DataExport.h"
 
+#include "common/TextHelpers.h"
+
 #include "common/SpreadsheetExport.h"
 #include "reports/DataSetModel.h"
 #include "reports/ReportError.h"
@@ -29,10 +31,7 @@ QString csvField(const QVariant& v)
 {
     QString s = displayText(v);
     // A text that a spreadsheet would run as a formula is kept as text.
-    if (v.metaType().id() == QMetaType::QString && !s.isEmpty()
-        && (s[0] == QLatin1Char('=') || s[0] == QLatin1Char('+') || s[0] == QLatin1Char('@')
-            || (s[0] == QLatin1Char('-') && !Currency::parse(s))))
-        s.prepend(QLatin1Char('\''));
+    if (v.metaType().id() == QMetaType::QString) s = FormulaSafeText(s);
     if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))
         || s.startsWith(QLatin1Char(' ')) || s.endsWith(QLatin1Char(' ')))
         s = QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');

@@ -7,6 +7,7 @@
 #include "reports/ReportValue.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -152,8 +153,13 @@ private:
                 ++i;
             }
         }
+        // A chain of operators grows the tree as deep as it is long.
+        if (m_tokens.size() > kMaxTokens) fail(1, QStringLiteral("过长（超过 %1 个记号）").arg(kMaxTokens));
         m_tokens.push_back({Tok::End, QStringLiteral("结尾"), n + 1});
     }
+
+    static constexpr size_t kMaxTokens = 1000;
+    int m_depth = 0;
 
     const Token& peek() const { return m_tokens[m_pos]; }
     Token take() { return m_tokens[m_pos++]; }
@@ -171,8 +177,22 @@ private:
         return n;
     }
 
+    // Every nesting (brackets, arguments, "not", a sign) passes through here or parseUnary:
+    // a template's expression is outside input, and unbounded nesting would exhaust the
+    // stack of the parser and of every walk over the tree.
+    struct Nesting {
+        explicit Nesting(Parser& p) : parser(p)
+        {
+            if (++parser.m_depth > kMaxDepth) parser.fail(parser.peek().pos, QStringLiteral("嵌套超过 %1 层").arg(kMaxDepth));
+        }
+        ~Nesting() { --parser.m_depth; }
+        Parser& parser;
+    };
+    static constexpr int kMaxDepth = 64;
+
     NodePtr parseOr()
     {
+        Nesting nesting(*this);
         NodePtr n = parseAnd();
         while (isWord("or") || isOp("||")) {
             const int pos = take().pos;
@@ -194,6 +214,7 @@ private:
     NodePtr parseNot()
     {
         if (isWord("not")) {
+            Nesting nesting(*this);
             auto n = std::make_unique<Node>();
             n->kind = Node::Not;
             n->pos = take().pos;
@@ -241,6 +262,7 @@ private:
     NodePtr parseUnary()
     {
         if (isOp("-")) {
+            Nesting nesting(*this);
             auto n = std::make_unique<Node>();
             n->kind = Node::Neg;
             n->pos = take().pos;
@@ -526,7 +548,8 @@ private:
         }
         case Fn::DateToStr: return displayText(a[0], QStringLiteral("yyyy-MM-dd"));
         case Fn::Trim: return displayText(a[0]).trimmed();
-        case Fn::Round: return number(num(a[0]).rounded(a.size() > 1 ? int(num(a[1]).toDouble()) : 0));
+        // Places beyond 0..4 mean 0 or 4: clamped before the conversion to int.
+        case Fn::Round: return number(num(a[0]).rounded(a.size() > 1 ? int(std::clamp(num(a[1]).toDouble(), -1.0, 4.0)) : 0));
         case Fn::Abs: return number(num(a[0]).abs());
         default: return {};
         }

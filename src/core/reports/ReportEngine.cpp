@@ -69,7 +69,8 @@ void PreparedReport::compile()
                 const auto n = toNumber(text);
                 if (!n) throw ReportError(QStringLiteral("行数“%1”不是数字。").arg(text));
                 // A form never has more than a few hundred lines; a wild value must not hang the layout.
-                m_paddingRows = std::clamp(int(n->toDouble()), 0, 10000);
+                // Clamped before the conversion: a double beyond int's range has no int.
+                m_paddingRows = int(std::clamp(n->toDouble(), 0.0, 10000.0));
             } catch (const ReportError& e) {
                 throw ReportError(place(bi, -1) + QStringLiteral("：") + e.message());
             }

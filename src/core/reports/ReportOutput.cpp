@@ -65,7 +65,12 @@ QImage renderPageImage(const PreparedReport& report, int page, double dpi, QImag
 {
     const double pxPerMm = dpi / 25.4;
     const QSizeF mm = report.pageSize();
-    QImage img(qRound(mm.width() * pxPerMm), qRound(mm.height() * pxPerMm), format);
+    const double width = mm.width() * pxPerMm, height = mm.height() * pxPerMm;
+    // A picture of a page holds at most 100 million pixels: beyond that memory runs out
+    // before the page is drawn.
+    if (!(width >= 1 && height >= 1 && width * height <= 1e8))
+        throw ReportError(QStringLiteral("页面太大，无法输出为图片（%1×%2 像素）。").arg(qRound64(width)).arg(qRound64(height)));
+    QImage img(int(width + 0.5), int(height + 0.5), format);
     img.setDotsPerMeterX(qRound(dpi / 0.0254));
     img.setDotsPerMeterY(qRound(dpi / 0.0254));
     img.fill(Qt::white);

@@ -8,6 +8,7 @@
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+#include <cmath>
 
 namespace kv::reports {
 
@@ -161,6 +162,8 @@ private:
     bool has(const char* name) const { return m_xml.attributes().hasAttribute(QLatin1String(name)); }
     QString str(const char* name) const { return m_xml.attributes().value(QLatin1String(name)).toString(); }
 
+    static constexpr double kMaxMillimetres = 10000;
+
     double number(const char* name, double def, bool mustBePositive = false)
     {
         if (!has(name)) return def;
@@ -168,7 +171,9 @@ private:
         const double v = str(name).trimmed().toDouble(&ok);
         if (!ok || !std::isfinite(v)) fail(QStringLiteral("属性 %1 的值“%2”不是数字").arg(QLatin1String(name), str(name)));
         if (mustBePositive && v <= 0) fail(QStringLiteral("属性 %1 必须大于 0").arg(QLatin1String(name)));
-        if (mustBePositive && v > 10000) fail(QStringLiteral("属性 %1 的值 %2 太大").arg(QLatin1String(name), str(name)));
+        // Every length is in millimetres: ten metres is beyond any paper, and far larger
+        // values would overflow the painter's integer coordinates.
+        if (std::fabs(v) > kMaxMillimetres) fail(QStringLiteral("属性 %1 的值 %2 太大").arg(QLatin1String(name), str(name)));
         return v;
     }
 
@@ -282,6 +287,7 @@ private:
             fail(QStringLiteral("<%1> 的宽度和高度不能为负数").arg(el));
         o.fontFamily = str("font");
         o.fontSize = number("size", o.fontSize, true);
+        if (o.fontSize > 500) fail(QStringLiteral("属性 size 的值 %1 太大").arg(str("size")));
         o.bold = boolean("bold", false);
         o.italic = boolean("italic", false);
         o.underline = boolean("underline", false);

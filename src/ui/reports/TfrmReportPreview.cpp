@@ -262,6 +262,9 @@ QString TfrmReportPreview::askFile(const QString& title, const QString& suffix, 
     QString file = prompter().saveFileName(title, proposed, filter);
     if (file.isEmpty()) return {};
     if (QFileInfo(file).suffix().isEmpty()) file += QLatin1Char('.') + suffix;
+    // The file dialog does not ask (the suffix may be added after it): an existing file is
+    // replaced only when the user says so.
+    if (QFileInfo::exists(file) && !prompter().askYesNo(QStringLiteral("文件“%1”已存在，是否覆盖？").arg(file), title)) return {};
     m_lastDir = QFileInfo(file).absolutePath();
     return file;
 }

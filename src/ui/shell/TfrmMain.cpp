@@ -74,7 +74,10 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
     m_timer->setObjectName(QStringLiteral("Timer1"));
     m_timer->setInterval(80);
     connect(m_timer, &QTimer::timeout, this, &TfrmMain::growReminders);
-    connect(m_reminders, &ReminderPanel::openItem, this, &TfrmMain::execute);
+    // A reminder opens its list only for an operator who may open it from the menu.
+    connect(m_reminders, &ReminderPanel::openItem, this, [this](const QString& item) {
+        if (!runMenuItem(item)) ShowTip(QStringLiteral("对不起，您没有查看该应用的权限，请与管理员联系。"));
+    });
     connect(m_reminders, &ReminderPanel::neverAgainClicked, this, [this] {
         guarded([this] { m_dm.settings.write(QStringLiteral("SysTip"), 1); });
         m_timer->stop();

@@ -1,4 +1,5 @@
 #include "admin/Login.h"
+#include "admin/LoginThrottle.h"
 #include "admin/OperatorCommon.h"
 #include "admin/Operators.h"
 #include "app/IniFile.h"
@@ -132,6 +133,45 @@ TEST_P(LoginTest, RecoverySetsANewPasswordOnlyForTheRightAnswer)
     EXPECT_TRUE(resetPasswordByAnswer(db(), "zhang", "我的生日是多少", "0101", " new "));
     EXPECT_TRUE(unlockPasswordMatches(db(), "zhang", "new"));
     EXPECT_FALSE(unlockPasswordMatches(db(), "zhang", "abc"));
+}
+
+// Guessing is slowed down for everyone who shares the account set: after five failures in
+// a row, each further failure locks the operator out for a doubling time, even for the
+// right password; recovery answers count alike; a success starts the count afresh. Every
+// try is in the log with the operator's code.
+TEST_P(LoginTest, FailuresLockTheOperatorOutForADoublingTime)
+{
+    addZhang();
+    QDateTime now(QDate(2026, 3, 12), QTime(9, 0, 0));
+    app::Clock::set([&now] { return now; });
+    const QString failed = "登陆失败，用户名或密码错误，请重新输入您的密码。";
+    struct Step { int after; const char* password; QString message; };
+    const Step steps[] = {
+        {0, "x", failed}, {1, "x", failed}, {1, "x", failed}, {1, "x", failed}, {1, "x", failed},
+        {1, "abc", lockedOutText(29)},   // locked 30 s from the fifth failure
+        {30, "x", failed},               // lock over: the sixth failure locks for 60 s
+        {59, "abc", lockedOutText(1)},
+        {1, "abc", {}},                  // right password once unlocked
+        {0, "x", failed},                // counted afresh: four more are free
+    };
+    for (const Step& st : steps) {
+        now = now.addSecs(st.after);
+        const auto r = Login(*tdm, "zhang", "张三", st.password);
+        SCOPED_TRACE(now.toString().toStdString() + " " + st.password);
+        EXPECT_EQ(r ? r->message : QString(), st.message);
+    }
+    // Recovery answers draw on the same count.
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "9999"));
+    EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "0101"));
+    EXPECT_EQ(Login(*tdm, "zhang", "张三", "abc")->message, lockedOutText(30));
+    app::Clock::set({});
+
+    const auto logged = [&](const QString& note) {
+        return db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote=:n", {{"n", note}}).toInt();
+    };
+    EXPECT_EQ(logged("登陆失败：zhang"), 7);
+    EXPECT_EQ(logged("登陆：zhang"), 1);
+    EXPECT_EQ(logged("找回密码失败：zhang"), 4);
 }
 
 TEST_P(LoginTest, RecoveryWithoutAStoredQuestionCannotSucceed)

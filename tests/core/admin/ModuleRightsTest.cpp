@@ -43,6 +43,29 @@ TEST_P(ModuleRightsTest, DeniedControlsAreThoseRefusedUnderTheWindowsItem)
     EXPECT_TRUE(admin::deniedControls(db(), "u1", "mmNoSuchItem").isEmpty());
 }
 
+// An operator without a row for a guarded item or control (inserted by hand, or made with
+// an older catalogue) is denied it; only the administrator holds rights without rows.
+TEST_P(ModuleRightsTest, AMissingRowDeniesExceptForTheAdministrator)
+{
+    QStringList everything;
+    for (const db::Row& r : db().rows("SELECT ModuleEnName FROM ZlFunModule")) everything << r.text("ModuleEnName");
+    test::grantRights(db(), "u1", everything);
+    db().exec("DELETE FROM ZlUserModule WHERE UserCode='u1' AND ModuleEnName IN ('mmSXCH', 'btnSh')");
+    db().exec("DELETE FROM ZlUserModule WHERE UserCode IN ('admin', 'u2')");
+    struct Case { const char* user; bool sxch, ckjh, sh, add; };
+    const Case cases[] = {{"u1", false, true, false, true}, {"u2", false, false, false, false}, {"admin", true, true, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.user);
+        const auto states = admin::menuItemStates({"mmSXCH", "mmCKJH", "mmOut"}, admin::menuRights(db(), c.user));
+        EXPECT_EQ(states.value("mmSXCH", true), c.sxch);
+        EXPECT_EQ(states.value("mmCKJH", true), c.ckjh);
+        EXPECT_FALSE(states.contains("mmOut"));
+        const QStringList denied = admin::deniedControls(db(), c.user, "mmCKJH");
+        EXPECT_EQ(!denied.contains("btnSh", Qt::CaseInsensitive), c.sh);
+        EXPECT_EQ(!denied.contains("btnAdd", Qt::CaseInsensitive), c.add);
+    }
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(ModuleRightsTest);
 
 } // namespace

@@ -2,9 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <chrono>
+#include <thread>
 
 using kv::app::IniFile;
 using kv::app::Settings;
@@ -122,6 +125,68 @@ TEST(IniFile, CaseInsensitiveSectionsAndKeysKeepSpelling)
     ini.setValue("sysset", "NewKey", "c");
     EXPECT_EQ(*ini.value("SYSSET", "AUTODIR"), "b");
     EXPECT_EQ(ini.serialize(), QByteArray("[SysSet]\nAutoDir=b\nNewKey=c\n\n"));
+}
+
+// A value typed somewhere (a default warehouse's name) cannot add lines of its own to the
+// file, whether the key is new or already there.
+TEST_F(SettingsTest, ValuesWithLineBreaksStayOneLine)
+{
+    for (const QString& name : {QString("a\nDBType=929"), QString("a\r\nServerIP=10.9.9.9"), QString("a\rDBType=929"),
+                                QString::fromUtf8("a\0DBType=929", 12)}) {
+        for (bool existing : {false, true}) {
+            SCOPED_TRACE(name.toStdString() + (existing ? " existing" : " new"));
+            QFile::remove(ini());
+            Settings s = make();
+            s.load();
+            if (!existing) {
+                IniFile f = IniFile::load(ini());
+                f.remove("SysSet", "DefaultCK");
+                f.save(ini());
+            }
+            s.write("DefaultCK", name);
+            Settings again = make();
+            again.load();
+            EXPECT_EQ(again.dbType(), 326);
+            EXPECT_EQ(again.serverIP(), "127.0.0.1");
+            EXPECT_EQ(again.defaultWarehouse(), s.defaultWarehouse());
+            EXPECT_FALSE(again.defaultWarehouse().contains('\n'));
+        }
+    }
+    IniFile f;
+    f.setValue("S\n[X]", "K\nDBType", "v");
+    EXPECT_EQ(IniFile::parse(f.serialize()).sections(), QStringList{"S X"});
+}
+
+// Another process writing the file at the same moment keeps its key: a write waits for the
+// file's lock and changes only its own key of the file as it is then.
+TEST_F(SettingsTest, AWriteWaitsForTheLockAndKeepsWhatAnotherProcessWrote)
+{
+    Settings s = make();
+    s.load();
+    QLockFile other(ini() + ".lock");
+    ASSERT_TRUE(other.tryLock(0));
+    std::thread writer([&] { s.write("DefaultCK", "A"); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    IniFile f = IniFile::load(ini());
+    f.setValue("SysSet", "ShowZero", "1");
+    f.save(ini());
+    other.unlock();
+    writer.join();
+    Settings again = make();
+    again.load();
+    EXPECT_TRUE(again.hideZeroStock());
+    EXPECT_EQ(again.defaultWarehouse(), "A");
+}
+
+TEST_F(SettingsTest, AnUnchangedValueLeavesTheFileAlone)
+{
+    writeAll(ini(), "; kept\n[SysSet]\nDefaultCK=A\n");
+    Settings s = make();
+    s.load();
+    s.write("DefaultCK", "A");
+    EXPECT_TRUE(readAll(ini()).startsWith("; kept"));
+    s.write("DefaultCK", "B");
+    EXPECT_EQ(IniFile::load(ini()).value("SysSet", "DefaultCK"), "B");
 }
 
 } // namespace

@@ -303,6 +303,100 @@ TEST_P(BillEngineTest, StocktakingCountsOnlyGoodsTheWarehouseKeeps)
     EXPECT_EQ(d.fillGoods(0, {*goodsByCode(db(), "S00001")}).message, "表格中已存在相同编码的货品信息，请重新选择。编码：S00001");
 }
 
+// Numbers beyond the range, typed or following from the others, are refused naming their
+// cell instead of being saved wrapped or reported as missing.
+TEST_P(BillEngineTest, NumbersBeyondTheRangeAreRefusedNamingTheirCell)
+{
+    const QString range = currencyRangeText();
+    struct Case {
+        const char* name;
+        QList<std::pair<const char*, const char*>> line0, line1; // cell → typed text
+        const char* field;
+        int line;
+    };
+    const Case cases[] = {
+        {"product", {{"SpQty", "100000000"}, {"SpPrice", "100000000"}}, {}, "SpMoney", 0},
+        {"typed quantity", {{"SpQty", "100000000000"}}, {}, "SpQty", 0},
+        {"full-width price", {{"SpPrice", "１００００００００００００"}}, {}, "SpPrice", 0},
+        {"negative product", {{"SpQty", "-100000000"}, {"SpPrice", "100000000"}}, {}, "SpMoney", 0},
+        {"second line", {}, {{"SpQty", "10000000"}, {"SpPrice", "100000"}}, "SpMoney", 1},
+        {"total", {{"SpQty", "1"}, {"SpPrice", "60000000000"}}, {{"SpQty", "1"}, {"SpPrice", "60000000000"}}, "SpMoney", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillDraft d(*tdm, billKind("CKJH"), 50);
+        d.newBill();
+        d.setWarehouse("CKid", 1);
+        d.setPartner("K00001");
+        ASSERT_FALSE(d.fillGoods(0, {*goodsByCode(db(), "S00001")}));
+        ASSERT_FALSE(d.fillGoods(1, {*goodsByCode(db(), "S00002")}));
+        for (const auto& [cell, text] : c.line0) d.setCell(0, QString::fromLatin1(cell), QString::fromUtf8(text));
+        for (const auto& [cell, text] : c.line1) d.setCell(1, QString::fromLatin1(cell), QString::fromUtf8(text));
+        const RuleResult r = d.check();
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.message, range);
+        EXPECT_EQ(r.field, QString::fromLatin1(c.field));
+        EXPECT_EQ(r.line, c.line);
+        EXPECT_TRUE(d.totals().inRange == (c.line >= 0));
+    }
+}
+
+// Typed header and line texts are held to their columns (PostgreSQL refuses what SQLite
+// would keep) and to one line; a scan into a full grid changes no line.
+TEST_P(BillEngineTest, TextsFitTheirColumnsAndAFullGridKeepsItsLines)
+{
+    struct Case { const char* name; std::function<void(BillDraft&)> change; const char* field; int line; };
+    const Case cases[] = {
+        {"note of 256 on a purchase", [](BillDraft& d) { d.setHeader("JhNote", QString(256, QChar(0x6C34))); }, "JhNote", -1},
+        {"line break in a header text", [](BillDraft& d) { d.setHeader("UnitMan", QStringLiteral("张三\nDBType=929")); }, "UnitMan", -1},
+        {"line text too long", [](BillDraft& d) { d.setCell(0, "SpKg", QString(300, QLatin1Char('x'))); }, "SpKg", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillDraft d(*tdm, billKind("CKJH"), 2);
+        d.newBill();
+        d.setWarehouse("CKid", 1);
+        d.setPartner("K00001");
+        ASSERT_FALSE(d.fillGoods(0, {*goodsByCode(db(), "S00001")}));
+        ASSERT_TRUE(d.check().isOk());
+        c.change(d);
+        const RuleResult r = d.check();
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.field, QString::fromLatin1(c.field));
+        EXPECT_EQ(r.line, c.line);
+    }
+    BillDraft full(*tdm, billKind("CKJH"), 2);
+    full.newBill();
+    full.setWarehouse("CKid", 1);
+    ASSERT_FALSE(full.fillGoods(0, {*goodsByCode(db(), "S00001")}));
+    ASSERT_FALSE(full.fillGoods(1, {*goodsByCode(db(), "S00002")}));
+    EXPECT_TRUE(full.scanGoods(*goodsByCode(db(), "S00003")).refused());
+    EXPECT_EQ(full.cell(0, "SpCode"), "S00001");
+    EXPECT_EQ(full.cell(1, "SpCode"), "S00002");
+}
+
+// Stock values up to the range read back exactly on both engines (SQLite holds them as
+// doubles); a posting that would take a running total beyond it is refused and changes nothing.
+TEST_P(BillEngineTest, RunningTotalsStayExactUpToTheRangeAndNoFurther)
+{
+    const QString money = stockOf(2, "S00002", "SpMoney");
+    const auto post = [&](const char* price) {
+        const QString code = save(CKJH, 2, {{"S00002", "1", price}});
+        return auditBill(db(), CKJH, code, QStringLiteral("张三"));
+    };
+    ASSERT_EQ(post("28375356696.34"), Outcome::Done);
+    ASSERT_EQ(post("4282899022.78"), Outcome::Done);
+    EXPECT_EQ(probe(money), "32658255719.1200");
+    ASSERT_EQ(post("67341744280.87"), Outcome::Done);
+    EXPECT_EQ(probe(money), "99999999999.9900");
+    EXPECT_EQ(post("0.01"), Outcome::OutOfRange);
+    EXPECT_EQ(probe(money), "99999999999.9900");
+    EXPECT_EQ(probe(stockOf(2, "S00002", "SpCount")), "3.0000");
+    // Values the range does not hold never reach a table, whichever path binds them.
+    EXPECT_THROW(db().exec("UPDATE StockInfo SET SpMoney=:m", {{"m", QVariant::fromValue(Currency::fromRaw(Currency::kMaxRaw + 1))}}),
+                 db::DbError);
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(BillEngineTest);
 
 } // namespace

@@ -31,3 +31,28 @@ TEST_P(CommitFailureTest, ARefusedCommitRollsBackAndEndsTheTransaction)
 INSTANTIATE_ON_BOTH_ENGINES(CommitFailureTest);
 
 } // namespace
+
+// While another connection holds the write lock, BEGIN IMMEDIATE fails; the connection must
+// come out of that unchanged, so its next unit of work is atomic again.
+TEST(BeginFailureTest, ALockedBeginLeavesTheConnectionOutsideAnyTransaction)
+{
+    QTemporaryDir dir;
+    auto db = kv::test::openFreshDatabase(Engine::SQLite, dir.path());
+    db->exec("CREATE TABLE t (n INTEGER)");
+    auto other = kv::test::openSameDatabase(*db);
+    db->scalar("PRAGMA busy_timeout=50");
+    {
+        Transaction holder(*other);
+        other->exec("INSERT INTO t VALUES(0)");
+        EXPECT_THROW(Transaction tx(*db), DbError);
+        EXPECT_FALSE(db->inTransaction());
+        holder.commit();
+    }
+    {
+        Transaction tx(*db);
+        db->exec("INSERT INTO t VALUES(1)");
+        // Left without commit: the row must go with it.
+    }
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(other->scalar("SELECT COUNT(*) FROM t WHERE n=1").toInt(), 0);
+}

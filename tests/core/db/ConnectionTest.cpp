@@ -65,6 +65,18 @@ TEST_F(ConnectionTest, MissingAccountSetFileIsReportedAndNothingIsWritten)
     EXPECT_FALSE(QFile::exists(app() + "SysSet.ini"));
 }
 
+// The template of new sets and the catalogue sit in data/ beside the sets but are not sets.
+TEST_F(ConnectionTest, TheTemplateAndTheCatalogueAreNotAccountSets)
+{
+    for (const char* name : {"zqSale", "ZQSALE", "MultiDB", "multidb"}) {
+        writeFile(app() + "data/" + QString::fromLatin1(name) + ".db", "x");
+        auto t = makeTdm();
+        t->currentAccountSet = QString::fromLatin1(name);
+        EXPECT_EQ(connectFailure(*t, false), "账套文件不存在，不能启动应用程序！请您与软件开发商联系 ") << name;
+        EXPECT_FALSE(t->ADOCon);
+    }
+}
+
 TEST_F(ConnectionTest, AFileThatIsNoDatabaseGivesTheEngineMessage)
 {
     writeFile(app() + "data/默认账套.db", QByteArray(4096, 'x'));

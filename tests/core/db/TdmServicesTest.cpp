@@ -37,6 +37,19 @@ TEST_P(TdmServicesTest, AutoCodeFollowsTheHighestWellFormedCode)
         EXPECT_EQ(tdm->GetAutoCode(args[0], args[1], args[2]), "");
 }
 
+// Five digits do not end the numbering: the code after S99999 is S100000, and the one
+// after that is S100001, not S100000 again.
+TEST_P(TdmServicesTest, AutoCodesGrowPastFiveDigits)
+{
+    struct Step { const char* added; const char* next; };
+    const Step steps[] = {{"S99998", "S99999"}, {"S99999", "S100000"}, {"S100000", "S100001"},
+                          {"S123456", "S123457"}, {"S999999", "S1000000"}};
+    for (const Step& st : steps) {
+        addCodes("ZlSpInfo", "SpCode", {st.added});
+        EXPECT_EQ(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), st.next) << st.added;
+    }
+}
+
 TEST_P(TdmServicesTest, BillCodeCountsPerPrefixAndDay)
 {
     {

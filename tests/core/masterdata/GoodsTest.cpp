@@ -3,8 +3,11 @@
 
 #include "MasterDataFixture.h"
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <gmock/gmock.h>
+#include <thread>
 
 using namespace kv;
 using namespace kv::masterdata;
@@ -84,6 +87,11 @@ TEST_P(GoodsTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
         {"blank state", [](GoodsInput& g) { g.SpState.clear(); }, U("使用状态不能为空。"), "SpState", {}},
         {"price not a number", [](GoodsInput& g) { g.SpOutPrice = QStringLiteral("1.2.3"); }, U("预设售价必须是数字。"), "SpOutPrice", {}},
         {"name too long", [](GoodsInput& g) { g.SpName = QString(51, QChar(0x6C34)); }, U("商品名称不能超过50个字符。"), "SpName", {}},
+        {"name with a line break", [](GoodsInput& g) { g.SpName = U("雪碧\nDBType=929"); }, U("商品名称不能包含换行、制表符等控制字符。"),
+         "SpName", {}},
+        {"code with a tab", [](GoodsInput& g) { g.SpCode = QStringLiteral("S\t2"); }, U("商品编码不能包含换行、制表符等控制字符。"), "SpCode", {}},
+        {"price beyond the range", [](GoodsInput& g) { g.SpOutPrice = QStringLiteral("100000000000"); }, U("预设售价") + currencyRangeText(),
+         "SpOutPrice", {}},
         {"code taken", [](GoodsInput& g) { g.SpCode = QStringLiteral("S1"); },
          U("注：商品编码具有唯一性，不能重复。系统已存在了相同的商品资料编码，重新录入。"), "SpCode", {}},
         {"barcode taken", [](GoodsInput& g) { g.SpSN = QStringLiteral("690"); }, U("条形码已经有重复，是否继续录入？"), "SpSN", true},
@@ -243,6 +251,49 @@ TEST_P(GoodsCodeTest, GoodsOnAnyBillOrInStockAreNotDeleted)
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S1'")), 0);
     // The empty stock row went with the goods.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StockInfo WHERE SpCode='S1'")), 0);
+}
+
+// Another client saves a bill line of the goods while the delete question is open: the
+// delete, answered Yes, waits for that bill and then refuses instead of orphaning its line.
+TEST_P(GoodsTest, ADeleteWaitsForABillBeingSavedAndThenRefuses)
+{
+    save(goods(QStringLiteral("S7"), U("雪碧")));
+    ASSERT_TRUE(DeleteGoods(db(), QStringLiteral("S7")).asks());
+    std::promise<void> started;
+    std::string failure;
+    bool signalled = false;
+    const auto signal = [&] {
+        if (!std::exchange(signalled, true)) started.set_value();
+    };
+    std::thread other([&] {
+        try {
+            auto con = test::openSameDatabase(db());
+            db::Transaction tx(*con);
+            con->exec(QStringLiteral("INSERT INTO SXCH (BillCode) VALUES ('XS.1')"));
+            con->exec(QStringLiteral("INSERT INTO SXCH_2 (BillCode, SH, SpCode) VALUES ('XS.1', 1, 'S7')"));
+            signal();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            tx.commit();
+        } catch (const std::exception& e) {
+            failure = e.what();
+            signal();
+        }
+    });
+    started.get_future().wait();
+    const RuleResult r = DeleteGoods(db(), QStringLiteral("S7"), {kAskDelete});
+    other.join();
+    ASSERT_EQ(failure, "");
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.message, U("该商品已经开始使用，不能删除，如不使用请修改为停用状态。"));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S7'")), 1);
+}
+
+// A code change whose record another client deleted changes nothing and says so.
+TEST_P(GoodsTest, ACodeChangeOfADeletedRecordIsRefused)
+{
+    const RuleResult r = ChangeCode(db(), MasterKind::Goods, QStringLiteral("S404"), QStringLiteral("N1"), {kAskRewriteBills});
+    EXPECT_TRUE(r.refused());
+    EXPECT_EQ(r.message, U("该记录已被删除，请刷新后再试。"));
 }
 
 TEST_P(GoodsTest, TheListShowsTheFirstFiftyOfItsFilterByCode)

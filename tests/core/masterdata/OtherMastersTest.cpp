@@ -151,19 +151,57 @@ TEST_P(WarehouseTest, ChecksNamesInBothModes)
     EXPECT_TRUE(test::passed(CheckWarehouse(*tdm, first, Mode::Edit)));
 }
 
-TEST_P(WarehouseTest, AWarehouseOnABillStaysOneOnlyOnATransferGoes)
+TEST_P(WarehouseTest, AWarehouseOnABillATransferOrHoldingStockStays)
 {
     const int id = saveNewWarehouse(*tdm, warehouse(U("一号仓")));
     const QString used = U("该仓库已经开始在使用，不能删除，如不使用请修改为停用状态。");
-    for (const char* table : {"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "KCPD"}) {
-        SCOPED_TRACE(table);
-        addHeader(QString::fromLatin1(table), QStringLiteral("X.1"), QStringLiteral("CKid"), id);
+    const QList<std::pair<QString, QString>> uses = {
+        {"CKJH", "CKid"}, {"CKTH", "CKid"}, {"SXCH", "CKid"}, {"SXTH", "CKid"}, {"SPRK", "CKid"},
+        {"SPCK", "CKid"}, {"KCPD", "CKid"}, {"CKDB", "InCK"}, {"CKDB", "OutCK"}};
+    for (const auto& [table, column] : uses) {
+        SCOPED_TRACE((table + "." + column).toStdString());
+        addHeader(table, QStringLiteral("X.1"), column, id);
         EXPECT_EQ(DeleteWarehouse(db(), id, {kAskDelete}).message, used);
-        db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        db().exec(QStringLiteral("DELETE FROM %1").arg(table));
     }
-    addHeader(QStringLiteral("CKDB"), QStringLiteral("DB.1"), QStringLiteral("InCK"), id);
+    addStock(id, QStringLiteral("S1"), 2);
+    EXPECT_EQ(DeleteWarehouse(db(), id, {kAskDelete}).message, used);
+    db().exec(QStringLiteral("UPDATE StockInfo SET SpCount=0"));
     EXPECT_EQ(DeleteWarehouse(db(), id).message, U("是否真的要删除当前选中的仓库位置管理记录。"));
     EXPECT_TRUE(test::passed(DeleteWarehouse(db(), id, {kAskDelete})));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StockInfo")), 0);
+    // Deleted meanwhile by another client: nothing to report as done.
+    const RuleResult again = DeleteWarehouse(db(), id, {kAskDelete});
+    EXPECT_TRUE(again.refused());
+    EXPECT_EQ(again.message, U("该记录已被删除，请刷新后再试。"));
+}
+
+// Two clients cannot share a warehouse name even when both pass the check at once.
+TEST_P(WarehouseTest, TheDatabaseKeepsWarehouseNamesUnique)
+{
+    saveNewWarehouse(*tdm, warehouse(U("一号仓")));
+    EXPECT_THROW(saveNewWarehouse(*tdm, warehouse(U("一号仓"))), db::DbError);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlCKInfo")), 1);
+}
+
+// A default saved inside a unit of work that rolls back (a file of records with a bad one)
+// leaves the setting as it was; committed, the setting follows.
+TEST_P(WarehouseTest, TheDefaultFollowsOnlyACommittedSave)
+{
+    tdm->settings.write(QStringLiteral("DefaultCK"), U("总仓"));
+    for (bool commit : {false, true}) {
+        SCOPED_TRACE(commit);
+        db::Transaction tx(db());
+        WarehouseInput w = warehouse(commit ? U("二号仓") : U("一号仓"));
+        w.makeDefault = true;
+        saveNewWarehouse(*tdm, w);
+        EXPECT_EQ(tdm->settings.defaultWarehouse(), U("总仓"));
+        if (commit) tx.commit();
+    }
+    EXPECT_EQ(tdm->settings.defaultWarehouse(), U("二号仓"));
+    app::Settings reread(tdm->settings.appDir(), tdm->settings.iniPath(), tdm->settings.credentialsPath());
+    reread.read();
+    EXPECT_EQ(reread.defaultWarehouse(), U("二号仓"));
 }
 
 using FeeItemTest = test::MasterDataTest;

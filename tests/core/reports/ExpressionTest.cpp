@@ -6,6 +6,7 @@
 #include "reports/TextTemplate.h"
 
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace kv::reports;
 
@@ -93,6 +94,25 @@ TEST_P(ExpressionErrors, AreChineseAndPrecise)
         EXPECT_TRUE(e.message().contains(QString::fromUtf8(GetParam().expected))) << e.message().toStdString();
     }
 }
+
+// A template is outside input: nesting and length are bounded before they exhaust the stack.
+const std::string kDeepBrackets = "[" + std::string(200, '(') + "1" + std::string(200, ')') + "]";
+const std::string kDeepSigns = "[" + std::string(200, '-') + "1]";
+std::string repeated(const std::string& part, int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) out += part;
+    return out;
+}
+const std::string kDeepNots = "[" + repeated("not ", 200) + "true]";
+const std::string kDeepCalls = "[" + repeated("Abs(", 200) + "1" + std::string(200, ')') + "]";
+const std::string kLongChain = "[1" + repeated("+1", 100000) + "]";
+
+INSTANTIATE_TEST_SUITE_P(
+    Bounds, ExpressionErrors,
+    ::testing::Values(BadCase{kDeepBrackets.c_str(), "嵌套超过 64 层"}, BadCase{kDeepSigns.c_str(), "嵌套超过 64 层"},
+                      BadCase{kDeepNots.c_str(), "嵌套超过 64 层"}, BadCase{kDeepCalls.c_str(), "嵌套超过 64 层"},
+                      BadCase{kLongChain.c_str(), "过长"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ExpressionErrors,

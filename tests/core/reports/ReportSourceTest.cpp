@@ -77,6 +77,9 @@ TEST(BillTypes, TemplatesAndEntries)
     EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btSXCH, QStringLiteral(" 销售出货单二 ")), QStringLiteral("/app/Reports/销售出货单二.kvr"));
     EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btCKJH, QStringLiteral("报表模版")), QStringLiteral("/app/Reports/采购进货.kvr"));
     EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btCKFK), QStringLiteral("/app/Reports/付款单.kvr"));
+    // A layout is chosen by name among the kind's own, never by a path to another file.
+    for (const char* entry : {"../../etc/x", "/tmp/evil", "采购进货", "销售出货单四"})
+        EXPECT_THROW(templatePath(QStringLiteral("/app/"), kv::btSXCH, QString::fromUtf8(entry)), kv::reports::ReportError) << entry;
     EXPECT_EQ(headerTable(kv::btCKFK), QStringLiteral("JHFK"));
     int bills = 0;
     for (int t = 0; t < kv::btCount; ++t) {

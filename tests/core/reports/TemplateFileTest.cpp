@@ -135,7 +135,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadTemplate{"<report version=\"1\"><band type=\"detail\"><text>[Foo(1)]</text></band></report>", "不认识的函数“Foo”"},
         BadTemplate{"<report version=\"1\"><page width=\"100\" margin-left=\"60\" margin-right=\"60\"/></report>", "没有可打印的区域"},
         BadTemplate{"<report version=\"1\"><band type=\"detail\">\n<text>a</txet></band></report>", "第 2 行第 14 列格式错误"},
-        BadTemplate{"<report version=\"1\"><band type=\"detail\" rows=\"3\"/></report>", "只有补空行带区"}));
+        BadTemplate{"<report version=\"1\"><band type=\"detail\" rows=\"3\"/></report>", "只有补空行带区"},
+        // Lengths beyond any paper would overflow the painter's coordinates.
+        BadTemplate{"<report version=\"1\"><band type=\"detail\"><text x=\"1e300\">a</text></band></report>", "属性 x 的值 1e300 太大"},
+        BadTemplate{"<report version=\"1\"><band type=\"detail\"><line w=\"-99999999\"/></band></report>", "属性 w 的值 -99999999 太大"},
+        BadTemplate{"<report version=\"1\"><band type=\"detail\" height=\"1e9\"/></report>", "属性 height 的值 1e9 太大"},
+        BadTemplate{"<report version=\"1\"><page margin-top=\"-20000\"/></report>", "太大"},
+        BadTemplate{"<report version=\"1\"><band type=\"detail\"><text size=\"5000\">a</text></band></report>", "属性 size 的值 5000 太大"}));
 
 TEST(TemplateFile, ATemplateCutAnywhereIsAnErrorNotACrash)
 {

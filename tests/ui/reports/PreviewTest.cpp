@@ -3,6 +3,7 @@
 #include "reports/TfrmReportPreview.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -94,6 +95,17 @@ TEST_F(Preview, ExportsGoToTheFilesChosen)
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("无扩展名.csv"))));
     preview->exportPdf();
     EXPECT_TRUE(prompter.messages.isEmpty());
+
+    // An existing file is replaced only when the user says so.
+    for (bool replace : {false, true}) {
+        prompter.files.push_back(base + QStringLiteral(".csv"));
+        prompter.yesNo.push_back(replace);
+        QFile(base + QStringLiteral(".csv")).resize(0);
+        preview->exportCsv();
+        EXPECT_EQ(QFileInfo(base + QStringLiteral(".csv")).size() > 0, replace);
+        EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("已存在，是否覆盖"))) << prompter.lastText().toStdString();
+    }
+    prompter.clear();
 
     prompter.files.push_back(QStringLiteral("/no/such/dir/x.pdf"));
     preview->exportPdf();

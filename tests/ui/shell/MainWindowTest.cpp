@@ -214,10 +214,20 @@ TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
     m->tabs()->setCurrentIndex(home);
     EXPECT_TRUE(m->reminders()->isVisible());
 
-    // A number opens its list whatever the menu rights say.
-    // (the receipts list comes later, and says so)
+    // A number opens its list as the menu item would (the receipts list comes later, and
+    // says so), and only for an operator the menu lets open it.
     emit m->reminders()->openItem("mmSXSK");
     EXPECT_EQ(prompter.lastText(), "该功能尚未提供。");
+    {
+        test::grantRights(db(), "u1", {"mmCKJH"});
+        tdm->currentOperator = {"u1", "张三"};
+        auto limited = openMain();
+        const QString before = tabTitles(*limited);
+        emit limited->reminders()->openItem("mmSXCH");
+        EXPECT_EQ(prompter.lastText(), "对不起，您没有查看该应用的权限，请与管理员联系。");
+        EXPECT_EQ(tabTitles(*limited), before);
+        tdm->currentOperator = {"admin", "超级管理员"};
+    }
 
     emit m->reminders()->neverAgainClicked();
     EXPECT_FALSE(m->reminders()->isVisible());

@@ -173,7 +173,7 @@ QList<TableDef> buildAccountSet()
                   {counter("ID"), text("CKName", 50), text("CKMan", 50), text("CKLinkMan", 50), text("CKPhone", 50),
                    text("CKAddr", 50), text("CKNote", 50), dateTime("InputDate"), dateTime("LastDate"),
                    text("OperMan", 50), boolean("IfDefault")},
-                  {}, {index({QStringLiteral("CKName")})}, {}};
+                  {}, {unique({QStringLiteral("CKName")})}, {}};
     t << TableDef{QStringLiteral("ZlFeeClass"),
                   {counter("ID"), text("FeeName", 255), text("OperMan", 255), dateTime("InputDate")},
                   {}, {index({QStringLiteral("FeeName")})}, {}};
@@ -243,6 +243,10 @@ QList<TableDef> buildAccountSet()
                   {QStringLiteral("UserCode")},
                   {userCodeIgnoringCase},
                   {}};
+    // Failed logins in a row per operator (code in lower case) and the lock they earned.
+    t << TableDef{QStringLiteral("ZlLoginFail"),
+                  {text("UserCode", 10), integer("Failures", "0"), dateTime("LockedUntil")},
+                  {QStringLiteral("UserCode")}, {}, {}};
     t << TableDef{QStringLiteral("ZlFunModule"),
                   {integer("MainKey"), integer("UpKey", "0"), text("ModuleEnName", 50), text("ModuleChName", 50),
                    integer("IfForm", "1")},
