@@ -219,7 +219,7 @@ TEST_P(MainWindowTest, LeavingAsksThenBacksUpTheAccountSet)
     const app::ScopedClock clock(QDateTime(QDate(2015, 3, 12), QTime(18, 5, 9)));
     tdm->settings.write("AutoBackup", 1);
     QDir(dir.path()).mkdir("Backup");
-    const QString backup = dir.path() + "/Backup/2015-03-12 18_05_09.db";
+    const QString backup = dir.path() + "/Backup/" + tdm->currentAccountSet + " 2015-03-12 18_05_09.db";
     auto m = openMain();
     prompter.yesNo.push_back(false);
     EXPECT_FALSE(m->confirmAndClose(false));
@@ -280,7 +280,7 @@ TEST_P(MainWindowTest, ShellCommandsOfTheSystemAndHelpMenus)
     EXPECT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[0].endsWith("Help.chm"));
     prompter.clear();
-    m->execute("mmSysSet");
+    m->execute("mmUpdate");
     EXPECT_EQ(prompter.texts(), QStringList{"该功能尚未提供。"});
 }
 
