@@ -55,7 +55,7 @@ TfrmInitSys::TfrmInitSys(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
     fields->addLayout(choice);
     fields->addWidget(m_lblBackup);
     layOutDialog(this, fields, {m_btnStart, m_btnClose});
-    resize(400, 620);
+    resize(400, 700);
 
     connect(m_rbAll, &QRadioButton::clicked, this, [this] { tickAll(true); });
     connect(m_rbNone, &QRadioButton::clicked, this, [this] { tickAll(false); });

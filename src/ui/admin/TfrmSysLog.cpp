@@ -4,6 +4,8 @@
 #include "admin/SysLogQuery.h"
 #include "common/Prompter.h"
 #include "db/Tdm.h"
+#include "grid/GridLayout.h"
+#include "widgets/DataGrid.h"
 #include "widgets/RefillCombo.h"
 #include "widgets/ToolBar.h"
 
@@ -47,6 +49,17 @@ void TfrmSysLog::RefreshRecord()
         runQuery(admin::sysLogConditions(dDate1()->date(), dDate2()->date(), m_user->currentText()));
     } catch (const std::exception& e) {
         ShowWarning(QStringLiteral("读取系统日志错误,请重试：") + errorText(e));
+    }
+}
+
+void TfrmSysLog::FormShow()
+{
+    TfrmBaseQueryLeftManager::FormShow();
+    // Whole times and notes until the owner saves a layout of their own.
+    if (!grid::loadGridLayout(grid::gridLayoutPath(dm().appDir, objectName()))) {
+        DBGrid()->view()->setColumnWidth(1, 150);
+        DBGrid()->view()->setColumnWidth(2, 100);
+        DBGrid()->view()->setColumnWidth(3, 420);
     }
 }
 

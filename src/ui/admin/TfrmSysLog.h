@@ -17,6 +17,9 @@ public:
     void clearLog();
     QComboBox* cbbUser() const { return m_user; }
 
+protected:
+    void FormShow() override;
+
 private:
     QComboBox* m_user;
 };

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -59,7 +60,15 @@ protected:
         QCoreApplication::processEvents();
         w->grab().save(QDir(dir).filePath(name + ".png"));
     }
-    static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    // Near the left edge, where a box's or a radio button's mark is, whatever its width.
+    static void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); }
+    // Chinese arrives from the input method as committed text.
+    static void type(QWidget* w, const QString& text)
+    {
+        QInputMethodEvent im;
+        im.setCommitString(text);
+        QCoreApplication::sendEvent(w, &im);
+    }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
 
     test::ScopedScriptedPrompter prompter;
@@ -74,7 +83,7 @@ TEST_P(AdminToolWindowsTest, SettingsSaveTheActiveTabOnly)
     shot(w.get(), "TfrmSysSet-company");
     click(w->btnSave());
     EXPECT_EQ(prompter.lastText(), "企业名称不能为空，这里将作为所有报表的标题信息打印。");
-    QTest::keyClicks(w->companyField("CompanyName"), "好运商行");
+    type(w->companyField("CompanyName"), "好运商行");
     QTest::keyClicks(w->companyField("CompanyPhone"), "0571-1234");
     click(w->btnSave());
     EXPECT_EQ(prompter.lastText(), "保存成功。");
@@ -188,7 +197,7 @@ TEST_P(AdminToolWindowsTest, FeedbackKeepsWhatWasTypedWhenItCannotBeSent)
     QTest::keyClicks(w->edtMail(), "a@b.cn");
     click(w->btnSubmit());
     EXPECT_EQ(prompter.lastText(), "请输入您要提交的问题描述，以便我们审核。");
-    QTest::keyClicks(w->memoProblem(), "打印不出来");
+    type(w->memoProblem(), "打印不出来");
     click(w->btnSubmit());
     EXPECT_TRUE(prompter.lastText().contains("[Mail]")) << "no server configured";
     EXPECT_TRUE(w->isVisible());

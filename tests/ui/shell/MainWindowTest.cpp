@@ -32,6 +32,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         tdm->currentOperator = {"admin", "超级管理员"};
         tdm->company.name = "示例商贸";
+        // The start tip is modal; the test that is about it asks for it.
+        tdm->settings.write("FirstRun", 1);
         setProgramStarter([this] { ++restarts; });
         setDefaultProgramOpener([this](const QString& f) { opened << f; });
     }
