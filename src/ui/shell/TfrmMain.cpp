@@ -32,7 +32,10 @@ const QString kNotProvided = QStringLiteral("该功能尚未提供。");
 TfrmMain::TfrmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Korvelta ") + GetVersionNumber() + QStringLiteral(" - 【") + dm.company.name + QStringLiteral("】"));
+    // A set without a company name shows no empty brackets.
+    const QString company = dm.company.name.trimmed();
+    setWindowTitle(QStringLiteral("Korvelta ") + GetVersionNumber()
+                   + (company.isEmpty() ? QString() : QStringLiteral(" - 【") + company + QStringLiteral("】")));
     setWindowIcon(itemIcon(QStringLiteral("mmSpInfo")));
     resize(1200, 780);
 

@@ -69,6 +69,8 @@ TEST_P(MainWindowTest, EveryMenuEntryExistsWithItsNameCaptionAndVisibility)
 {
     auto m = openMain();
     EXPECT_EQ(m->windowTitle(), "Korvelta " + QString(KV_VERSION).section('.', 0, 1) + " - 【示例商贸】");
+    tdm->company.name.clear();
+    EXPECT_EQ(TfrmMain(*tdm).windowTitle(), "Korvelta " + QString(KV_VERSION).section('.', 0, 1));
     int headings = 0;
     for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
         if (e.separator) continue;
@@ -280,7 +282,7 @@ TEST_P(MainWindowTest, ShellCommandsOfTheSystemAndHelpMenus)
     m->execute("N40");
     m->execute("N24");
     EXPECT_EQ(opened.size(), 2);
-    EXPECT_TRUE(opened[0].endsWith("Help.chm"));
+    EXPECT_TRUE(opened[0].endsWith("manual/index.html"));
     prompter.clear();
     m->execute("mmUpdate");
     EXPECT_EQ(prompter.texts(), QStringList{"该功能尚未提供。"});

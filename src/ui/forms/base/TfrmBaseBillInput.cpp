@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -74,6 +75,18 @@ private:
 };
 
 } // namespace
+
+void BillGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    // The editor of the current cell is the focus widget or holds it.
+    QWidget* editor = indexWidget(currentIndex());
+    for (QWidget* w = QApplication::focusWidget(); !editor && w && w != this; w = w->parentWidget())
+        if (w->parentWidget() == viewport()) editor = w;
+    if (!editor) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
 
 BillGrid::BillGrid(QWidget* parent) : QTableWidget(parent)
 {
@@ -366,6 +379,48 @@ void TfrmBaseBillInput::showDraft()
     headerFromDraft();
     renderLines();
     RecalcTotals();
+    m_savedState = shownState();
+}
+
+QString TfrmBaseBillInput::shownState()
+{
+    allHeaderToDraft();
+    const bills::Bill b = m_draft.toBill();
+    const auto text = [](const QVariant& v) {
+        if (v.metaType() == QMetaType::fromType<Currency>()) return Currency::fromVariant(v).toSqlText();
+        return v.toString().trimmed();
+    };
+    QStringList parts;
+    for (auto it = b.header.cbegin(); it != b.header.cend(); ++it) parts << it.key() + QLatin1Char('=') + text(it.value());
+    for (const bills::BillLine& l : b.lines) {
+        parts << QStringLiteral("#%1").arg(l.SH);
+        for (auto it = l.values.cbegin(); it != l.values.cend(); ++it)
+            if (l.has(it.key())) parts << it.key() + QLatin1Char('=') + text(it.value());
+    }
+    return parts.join(QChar(0x1f));
+}
+
+bool TfrmBaseBillInput::hasUnsavedChanges()
+{
+    if (FOpt == TOpType::otView || !btnSave()->isEnabled() || !btnSave()->isVisible()) return false;
+    m_grid->commitOpenEditor();
+    return shownState() != m_savedState;
+}
+
+bool TfrmBaseBillInput::FormCloseQuery()
+{
+    bool unsaved = false;
+    guarded([&] { unsaved = hasUnsavedChanges(); });
+    if (!unsaved) return true;
+    switch (AskYesNoCancel(QStringLiteral("单据尚未保存，是否保存？"))) {
+    case Prompter::Choice::No: return true;
+    case Prompter::Choice::Cancel: return false;
+    case Prompter::Choice::Yes: break;
+    }
+    onSaveClicked();
+    bool stillUnsaved = true;
+    guarded([&] { stillUnsaved = hasUnsavedChanges(); });
+    return !stillUnsaved;
 }
 
 void TfrmBaseBillInput::LoadBill(const bills::StoredBill& bill)
@@ -571,8 +626,42 @@ void TfrmBaseBillInput::showEvent(QShowEvent* event)
     TfrmBase::showEvent(event);
     if (!extraArea()->isVisible()) {
         extraArea()->show();
-        if (!QFileInfo::exists(layoutFile())) resize(862, 530);
+        if (!QFileInfo::exists(layoutFile())) resize(firstSize());
+        centreOverOwner();
     }
+}
+
+QSize TfrmBaseBillInput::firstSize()
+{
+    // Every column and at least twelve lines, within the screen.
+    layout()->activate();
+    int columns = 0;
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        if (!m_grid->isColumnHidden(c)) columns += m_grid->columnWidth(c);
+    const int frame = 2 * m_grid->frameWidth();
+    const int gridWidth = frame + m_grid->verticalHeader()->sizeHint().width() + columns + m_grid->verticalScrollBar()->sizeHint().width();
+    const int gridHeight = frame + m_grid->horizontalHeader()->sizeHint().height() + 12 * m_grid->verticalHeader()->defaultSectionSize()
+                           + m_grid->horizontalScrollBar()->sizeHint().height();
+    QSize want(qMax(862, width() - m_grid->width() + gridWidth), qMax(530, height() - m_grid->height() + gridHeight));
+    if (const QScreen* s = screen()) want = want.boundedTo(s->availableGeometry().size() * 0.95);
+    return want;
+}
+
+void TfrmBaseBillInput::centreOverOwner()
+{
+    if (isTabbed()) return;
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || owner == this) owner = QApplication::activeWindow();
+    QRect area = owner && owner != this ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+    if (area.isEmpty()) return;
+    QRect r = frameGeometry();
+    r.moveCenter(area.center());
+    if (const QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        r.moveLeft(qBound(avail.left(), r.left(), qMax(avail.left(), avail.right() - r.width())));
+        r.moveTop(qBound(avail.top(), r.top(), qMax(avail.top(), avail.bottom() - r.height())));
+    }
+    move(r.topLeft());
 }
 
 QString TfrmBaseBillInput::layoutFile() const
@@ -632,6 +721,7 @@ void TfrmBaseBillInput::onSaveClicked()
     m_grid->setEnabled(false);
     if (FOpt == TOpType::otAdd) btnAdd()->setEnabled(true);
     FIfSave = true;
+    m_savedState = shownState();
     if (!m_btnSh->isEnabled()) {
         FisSh = false;
         ShowTip(QStringLiteral("单据已成功存入草稿。"));

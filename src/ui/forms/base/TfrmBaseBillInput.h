@@ -22,6 +22,8 @@ class BillGrid : public QTableWidget {
     Q_OBJECT
 public:
     explicit BillGrid(QWidget* parent = nullptr);
+    // Text typed into an open cell editor goes into the cell (closing, saving).
+    void commitOpenEditor();
     void setNumericColumns(const QList<int>& columns) { m_numeric = columns; }
     bool isNumericColumn(int column) const { return m_numeric.contains(column); }
 
@@ -78,6 +80,9 @@ public:
     QString cell(int line, int column) const;
     void setCell(int line, int column, const QString& text);
     int currentLine() const { return m_grid->currentRow() + 1; }
+
+    // The window shows a bill that differs from the one last shown or saved.
+    bool hasUnsavedChanges();
 
     // "删除选中行": removes the current line from the grid; the lines below move up with
     // their line numbers. The stored bill keeps it until the bill is saved.
@@ -138,6 +143,9 @@ protected:
     void renderLine(int index);
 
     void FormShow() override;
+    // Unsaved changes ask "单据尚未保存，是否保存？": 是 saves (and closes when it did),
+    // 否 discards, 取消 stays.
+    bool FormCloseQuery() override;
     void FormClose() override;
     void showEvent(QShowEvent* event) override;
     // Shows "扫描条码"; a scan fills lines as the kind's price rule says.
@@ -168,6 +176,11 @@ private:
     void askClearGrid();
     void placeSelectButton();
     QString layoutFile() const;
+    // The size a window opens at before the person chose one; placed over the main window.
+    QSize firstSize();
+    void centreOverOwner();
+    // What the window holds, header and lines, as one comparable text.
+    QString shownState();
     void GetFormInfo();
     void SaveFormInfo();
 
@@ -189,6 +202,7 @@ private:
     bool m_rendering = false;
     QString m_titleAdd, m_titleEdit, m_titleView;
     int m_nextRow = 3;
+    QString m_savedState; // shownState() when the bill was last shown whole or saved
 };
 
 } // namespace kv::ui
