@@ -15,7 +15,9 @@ const queries::QueryDescriptor& sysLogQuery()
             {QStringLiteral("sUserName"), QStringLiteral("操作员"), grid::ColumnKind::Text},
             {QStringLiteral("sNote"), QStringLiteral("内容"), grid::ColumnKind::Text},
         };
-        q.tieBreak = {QStringLiteral("iID")};
+        // In time order; the time's own index reads a period in that order and stops after
+        // the first page, even on a million rows (iID, SQLite's row key, settles ties).
+        q.tieBreak = {QStringLiteral("dDate"), QStringLiteral("iID")};
         return q;
     }();
     return d;

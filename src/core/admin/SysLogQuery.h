@@ -3,8 +3,7 @@
 
 namespace kv::admin {
 
-// "系统日志跟踪": the log's rows with the time, the operator and what was done, in the order
-// they were written.
+// "系统日志跟踪": the log's rows with the time, the operator and what was done, in time order.
 const queries::QueryDescriptor& sysLogQuery();
 // The period (from the start of the first day to the end of the last) and, when not empty,
 // the operator's name.

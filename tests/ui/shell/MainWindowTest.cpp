@@ -101,6 +101,15 @@ TEST_P(MainWindowTest, EveryMenuEntryExistsWithItsNameCaptionAndVisibility)
     for (int i : {0, 1, 4, 5}) EXPECT_EQ(m->statusPanel(i)->text(), panels[i]);
 }
 
+TEST_P(MainWindowTest, EveryAdministrationAndHelpItemDoesSomethingButTheUpdater)
+{
+    auto m = openMain();
+    for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
+        if (e.separator || e.isHeading() || (e.parent != "mmSystem" && e.parent != "mmHelp")) continue;
+        EXPECT_EQ(m->registry().contains(e.name), e.name != "mmUpdate") << e.name.toStdString();
+    }
+}
+
 TEST_P(MainWindowTest, RightsDisableExactlyTheGuardedItemsNotGranted)
 {
     test::grantRights(db(), "u1", {"mmCKJH", "mmSpClass"});
