@@ -1,11 +1,10 @@
 // korvelta-cli sets ...: the account sets of the run-time directory, their backup and restore.
 
 #include "admin/AccountSets.h"
+#include "admin/Maintenance.h"
 #include "app/AppContext.h"
 #include "cli/CliError.h"
 #include "cli/Command.h"
-#include "db/SqliteBackup.h"
-#include "db/SqliteRestore.h"
 #include "db/schema/AccountSetFiles.h"
 #include "db/schema/Schema.h"
 
@@ -72,25 +71,15 @@ void createSet(CommandContext& c)
     c.say(QStringLiteral("建立账套成功。%1").arg(c.args[0].trimmed()));
 }
 
-// Backup and restore work on the file of an embedded set, as the desktop's menu items do.
-void requireEmbedded(CommandContext& c, const QString& serverHint)
-{
-    if (!c.session().db().isSqlite()) throw CliError(serverHint, CliError::Refused);
-}
-
 void backupSet(CommandContext& c)
 {
     Session& s = c.session();
     s.require(QStringLiteral("mmBackup"));
-    requireEmbedded(c, QStringLiteral("提示：网络版请联系管理员在服务器端的帐套管理程序中备份帐套信息。"));
-    QString target = c.args[0];
-    if (!target.toLower().contains(QLatin1String(".db"))) target += QStringLiteral(".db");
-    try {
-        db::backupSqliteTo(s.db(), target);
-    } catch (const db::DbError& e) {
-        throw CliError(QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。%1").arg(e.message()));
-    }
-    s.log(QStringLiteral("备份账套到 ") + QFileInfo(target).fileName());
+    const QString target = admin::backupTargetPath(c.args[0]);
+    if (!s.db().isSqlite()) throw CliError(admin::serverHint(admin::Maintenance::Backup), CliError::Refused);
+    // A copy that could not be written is a failure, not a refusal.
+    const RuleResult r = admin::backupAccountSet(s.tdm(), target);
+    if (r) throw CliError(r.message);
     c.say(QStringLiteral("已成功备份当前账套：%1").arg(target));
 }
 
@@ -98,22 +87,13 @@ void restoreSet(CommandContext& c)
 {
     Session& s = c.session();
     s.require(QStringLiteral("mmRest"));
-    requireEmbedded(c, QStringLiteral("提示：网络版请联系管理员在服务器端的帐套管理程序中做帐套恢复。"));
-    const QString source = c.args[0];
-    if (const auto refusal = db::accountSetFileRefusal(source)) throw CliError(*refusal, CliError::Refused);
-    // What the set held before is kept in Backup/, so a wrong file chosen loses nothing.
-    const QString keep = s.tdm().appDir + QStringLiteral("Backup/%1-恢复前-%2.db")
-                                              .arg(s.tdm().currentAccountSet,
-                                                   app::Clock::now().toString(QStringLiteral("yyyyMMdd-hhmmss")));
-    QDir().mkpath(QFileInfo(keep).absolutePath());
-    db::backupSqliteTo(s.db(), keep);
-    try {
-        db::restoreSqliteFrom(s.db(), source);
-    } catch (const db::DbError& e) {
-        throw CliError(QStringLiteral("数据恢复失败，可能数据文件已经被占用，请稍后再试。%1").arg(e.message()));
-    }
-    s.log(QStringLiteral("从 %1 恢复账套").arg(QFileInfo(source).fileName()));
-    c.say(QStringLiteral("数据恢复成功。恢复前的账套已保存为：%1").arg(keep));
+    Answers answers;
+    if (c.prompter.answerYes()) answers.insert(QStringLiteral("restore"));
+    QString kept;
+    const RuleResult r = admin::restoreAccountSet(s.tdm(), c.args[0], answers, &kept);
+    if (r.asks()) throw CliError(r.message + QStringLiteral("（加 --yes 回答“是”）"), CliError::Refused);
+    if (r) throw CliError(r.message, CliError::Refused);
+    c.say(QStringLiteral("数据恢复成功。恢复前的账套已保存为：%1").arg(kept));
 }
 
 } // namespace
@@ -130,7 +110,8 @@ QList<Command> accountSetCommands()
         {QStringLiteral("sets"), QStringLiteral("backup"), QStringLiteral("<file>"),
          QStringLiteral("把当前账套在线备份到一个新文件（不会覆盖已有文件）。需要“备份当前账套数据”的权限。"), {}, backupSet},
         {QStringLiteral("sets"), QStringLiteral("restore"), QStringLiteral("<file>"),
-         QStringLiteral("先检查文件确是账套，再用它替换当前账套；替换前的账套保存在 Backup/ 中。需要“恢复旧的账套数据”的权限。"), {},
+         QStringLiteral("先检查文件确是本程序的账套，再用它替换当前账套（须加 --yes）；替换前的账套保存在 Backup/ 中；"
+                        "管理员以外的操作员恢复时保留当前的操作员和权限。需要“恢复旧的账套数据”的权限。"), {},
          restoreSet},
     };
 }

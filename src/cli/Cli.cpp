@@ -30,7 +30,9 @@ QList<QCommandLineOption> globalOptions()
 QList<Command> allCommands()
 {
     QList<Command> all;
-    all << accountSetCommands() << masterDataCommands() << billCommands() << stockCommands() << demoCommands() << reportCommands();
+    // The administration commands come before "log" alone, which would take "log clear".
+    all << accountSetCommands() << adminCommands() << masterDataCommands() << billCommands() << stockCommands() << demoCommands()
+        << reportCommands();
     return all;
 }
 

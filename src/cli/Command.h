@@ -57,6 +57,7 @@ private:
 
 // The commands of each area.
 QList<Command> accountSetCommands();
+QList<Command> adminCommands();
 QList<Command> stockCommands();
 QList<Command> masterDataCommands();
 QList<Command> billCommands();

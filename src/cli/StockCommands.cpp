@@ -169,7 +169,9 @@ QList<Command> stockCommands()
         {QStringLiteral("print"), QString(), QStringLiteral("<billcode>"),
          QStringLiteral("按单据的报表模板把单据输出为 PDF 或 PNG，不开窗口。需要该单据“打印”的权限。"),
          {outOption, entryOption, kindOption}, printBill},
-        {QStringLiteral("log"), QString(), QString(), QStringLiteral("列出系统操作日志（SysLog）。"), {fromOption, toOption, formatOption()},
+        {QStringLiteral("log"), QStringLiteral("list"), QString(), QStringLiteral("列出系统操作日志（SysLog）。需要“系统操作日志跟踪”的权限。"),
+         {fromOption, toOption, formatOption()}, listLog},
+        {QStringLiteral("log"), QString(), QString(), QStringLiteral("同 log list。"), {fromOption, toOption, formatOption()},
          listLog},
     };
 }

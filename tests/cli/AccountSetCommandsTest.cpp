@@ -55,14 +55,19 @@ TEST_F(AccountSetCommandsTest, CreateListBackUpAndRestore)
     }
     EXPECT_EQ(run({"--set", "分店", "classes", "list", "goods"}).out, QStringLiteral("MainID,ParentID,ClassName\n1,0,饮料\n"));
 
-    const CliResult restored = run({"--set", "分店", "sets", "restore", path("before.db")});
+    // Replacing a set is asked first, naming the set and the file.
+    const CliResult asked = run({"--set", "分店", "sets", "restore", path("before.db")});
+    EXPECT_EQ(asked.code, 3);
+    EXPECT_TRUE(asked.err.contains("分店") && asked.err.contains("before.db")) << asked.err.toStdString();
+    EXPECT_EQ(run({"--set", "分店", "classes", "list", "goods"}).out, QStringLiteral("MainID,ParentID,ClassName\n1,0,饮料\n"));
+    const CliResult restored = run({"--set", "分店", "--yes", "sets", "restore", path("before.db")});
     ASSERT_EQ(restored.code, 0) << restored.err.toStdString();
     EXPECT_EQ(run({"--set", "分店", "classes", "list", "goods"}).out, QStringLiteral("MainID,ParentID,ClassName\n"));
     // The set as it was before the restore is kept in Backup/.
     const QStringList kept = QDir(path("Backup")).entryList({QStringLiteral("分店-恢复前-*.db")});
     ASSERT_EQ(kept.size(), 1);
     EXPECT_FALSE(db::accountSetFileRefusal(path("Backup/") + kept.first()));
-    EXPECT_TRUE(run({"--set", "分店", "log"}).out.contains(QStringLiteral("命令行：从 before.db 恢复账套")));
+    EXPECT_TRUE(run({"--set", "分店", "log"}).out.contains(QStringLiteral("从 before.db 恢复账套")));
 }
 
 } // namespace

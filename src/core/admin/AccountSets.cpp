@@ -4,6 +4,7 @@
 #include "db/schema/AccountSetFiles.h"
 #include "db/schema/Schema.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
@@ -64,7 +65,9 @@ void snapshotSqlite(const QString& source, const QString& target)
     }
     QSqlDatabase::removeDatabase(name);
     if (!error.isEmpty()) throw failure(error.trimmed());
-    // The copy is renamed into place next: it must be on disk before its name is.
+    // Only the owner reads a set; the copy is renamed into place next, so it must be on
+    // disk before its name is.
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QFile f(target);
     if (!f.open(QIODevice::ReadWrite) || ::fsync(f.handle()) != 0) throw failure(QStringLiteral("无法写入账套文件：") + f.errorString());
 }
@@ -179,23 +182,43 @@ bool accountSetPasswordMatches(db::Database& catalog, const QString& name, const
     return row && secretMatches(row->rawText(QStringLiteral("DBPwd")), password.trimmed());
 }
 
-DeleteOutcome deleteAccountSet(db::Database& catalog, const QString& dataDir, const QString& name, const QString& password)
+QString deletedSetPath(const QString& dataDir, const QString& name, const QDateTime& when)
+{
+    return QDir(dataDir + QStringLiteral("../Backup")).absoluteFilePath(
+        QStringLiteral("%1-已删除-%2.db").arg(name.trimmed(), when.toString(QStringLiteral("yyyyMMdd-hhmmss"))));
+}
+
+DeleteOutcome deleteAccountSet(db::Database& catalog, const QString& dataDir, const QString& name, const QString& password,
+                               const QDateTime& when, QString* keptAs)
 {
     if (!accountSetPasswordMatches(catalog, name, password)) return DeleteOutcome::WrongPassword;
     const QString path = accountSetPath(dataDir, name);
-    if (path.isEmpty()) return DeleteOutcome::FileNotDeleted;
-    const QString aside = scratchPath(dataDir, ".db.deleted");
-    if (!QFile::rename(path, aside)) return DeleteOutcome::FileNotDeleted;
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return DeleteOutcome::FileNotDeleted;
+    // A deleted set is moved into Backup/, never destroyed: a wrong choice in the list or a
+    // guessed password costs nothing that cannot be brought back.
+    const QString kept = deletedSetPath(dataDir, name, when);
+    QDir().mkpath(QFileInfo(kept).absolutePath());
+    if (QFileInfo::exists(kept)) return DeleteOutcome::FileNotDeleted;
+    // The write-ahead log may still hold committed pages: it travels with the file under
+    // the name SQLite looks for beside the new one.
+    const QByteArray from = QFile::encodeName(path), to = QFile::encodeName(kept);
+    if (::link(from.constData(), to.constData()) != 0 && !QFile::copy(path, kept)) return DeleteOutcome::FileNotDeleted;
+    QFile(kept).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (QFileInfo::exists(path + QStringLiteral("-wal")) && !QFile::copy(path + QStringLiteral("-wal"), kept + QStringLiteral("-wal"))) {
+        QFile::remove(kept);
+        return DeleteOutcome::FileNotDeleted;
+    }
     try {
         db::Transaction tx(catalog);
         catalog.exec(QStringLiteral("DELETE FROM MultiDBTable WHERE DBName=:sName"), {{QStringLiteral("sName"), name.trimmed()}});
         tx.commit();
     } catch (...) {
-        QFile::rename(aside, path);
+        for (const char* suffix : {"", "-wal"}) QFile::remove(kept + QLatin1String(suffix));
         throw;
     }
-    QFile::remove(aside);
+    QFile::remove(path);
     removeSidecars(path);
+    if (keptAs) *keptAs = kept;
     return DeleteOutcome::Deleted;
 }
 

@@ -59,9 +59,13 @@ void createAccountSet(db::Database& catalog, const QString& dataDir, const QStri
 bool accountSetPasswordMatches(db::Database& catalog, const QString& name, const QString& password);
 
 enum class DeleteOutcome { Deleted, WrongPassword, FileNotDeleted };
-// Checks the password, then removes the file and its catalogue row together: the file is
-// moved aside first and put back when the row cannot be removed. Database errors throw.
-DeleteOutcome deleteAccountSet(db::Database& catalog, const QString& dataDir, const QString& name, const QString& password);
+// Where a set deleted at `when` is kept: Backup/<name>-已删除-<yyyyMMdd-hhmmss>.db beside data/.
+QString deletedSetPath(const QString& dataDir, const QString& name, const QDateTime& when);
+// Checks the password, then takes the set out of the catalogue and moves its file (and
+// write-ahead log) into Backup/ (deletedSetPath, mode 0600): the file leaves data/ only once
+// the row is gone, and nothing is destroyed. Database errors throw; keptAs receives the path.
+DeleteOutcome deleteAccountSet(db::Database& catalog, const QString& dataDir, const QString& name, const QString& password,
+                               const QDateTime& when, QString* keptAs = nullptr);
 
 enum class PasswordChangeOutcome { Changed, NewPasswordsDiffer, WrongOldPassword };
 PasswordChangeOutcome changeAccountSetPassword(db::Database& catalog, const QString& name, const QString& oldPassword,

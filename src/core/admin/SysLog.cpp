@@ -13,4 +13,14 @@ void writeSysLog(db::Database& db, const QString& userName, const QString& note)
              {QStringLiteral("sNote"), note.left(50)}});
 }
 
+int clearSysLog(db::Database& db, const QString& userName)
+{
+    db::Transaction t(db);
+    const int removed = db.exec(QStringLiteral("DELETE FROM SysLog"));
+    // An emptied log would hide who emptied it.
+    writeSysLog(db, userName, QStringLiteral("清空系统日志：删除 %1 条记录").arg(removed));
+    t.commit();
+    return removed;
+}
+
 } // namespace kv::admin

@@ -68,6 +68,15 @@ constexpr std::array kKeys{
     // Built-in secrets of the account-set window and the catalogue, kept as settings.
     KeyDef{"Servercfg", "DefaultDBPwd", Type::Str, "88888888"},
     KeyDef{"Servercfg", "CatalogPwd", Type::Str, "581047"},
+    // The feedback mail's server ([Mail]); no account is built into the program.
+    KeyDef{"Mail", "MailServer", Type::Str, ""},
+    KeyDef{"Mail", "MailPort", Type::Int, "465"},
+    KeyDef{"Mail", "MailSecurity", Type::Str, "smtps"},
+    KeyDef{"Mail", "MailUser", Type::Str, ""},
+    KeyDef{"Mail", "MailPassword", Type::Str, ""},
+    KeyDef{"Mail", "MailFrom", Type::Str, ""},
+    KeyDef{"Mail", "MailTo", Type::Str, ""},
+    KeyDef{"Mail", "MailCAFile", Type::Str, ""},
 };
 
 const KeyDef* findKey(const QString& key)
@@ -154,10 +163,24 @@ bool Settings::isSecretKey(const QString& key)
         || key.compare(QLatin1String("WanPsw"), Qt::CaseInsensitive) == 0
         || key.compare(QLatin1String("PWDServer"), Qt::CaseInsensitive) == 0
         || key.compare(QLatin1String("DefaultDBPwd"), Qt::CaseInsensitive) == 0
-        || key.compare(QLatin1String("CatalogPwd"), Qt::CaseInsensitive) == 0;
+        || key.compare(QLatin1String("CatalogPwd"), Qt::CaseInsensitive) == 0
+        || key.compare(QLatin1String("MailPassword"), Qt::CaseInsensitive) == 0;
 }
 
 bool Settings::isKnownKey(const QString& key) const { return findKey(key) != nullptr; }
+
+QStringList Settings::keyNames()
+{
+    QStringList out;
+    for (const KeyDef& k : kKeys) out << QString::fromLatin1(k.key);
+    return out;
+}
+
+bool Settings::isIntegerKey(const QString& key)
+{
+    const KeyDef* k = findKey(key);
+    return k && k->type == Type::Int;
+}
 
 QString Settings::defaultOf(const QString& key) const
 {
@@ -277,6 +300,18 @@ void Settings::write(const QString& key, const QString& value)
         updateKey(m_iniPath, section, name, stored, 0644);
     }
     m_values.insert(key.toLower(), stored.trimmed());
+}
+
+void Settings::writeAll(const QList<std::pair<QString, QString>>& values)
+{
+    IniFile ini = IniFile::load(m_iniPath);
+    for (const auto& [key, value] : values) {
+        if (isSecretKey(key)) throw std::invalid_argument("password keys are written one by one");
+        const KeyDef* k = findKey(key);
+        ini.setValue(sectionOf(key), k ? QString::fromLatin1(k->key) : key, value);
+    }
+    ini.save(m_iniPath);
+    for (const auto& [key, value] : values) m_values.insert(key.toLower(), value);
 }
 
 } // namespace kv::app

@@ -27,6 +27,9 @@ public:
     void read();
 
     bool isKnownKey(const QString& key) const;
+    // Every key of the key table in its own spelling, and whether a key holds an integer.
+    static QStringList keyNames();
+    static bool isIntegerKey(const QString& key);
     QString str(const QString& key) const;
     // An integer key; a missing or non-integer value reads as the key's default.
     int integer(const QString& key) const;
@@ -90,6 +93,9 @@ public:
     // write failure. Passwords go to the credentials file, never to SysSet.ini.
     void write(const QString& key, const QString& value);
     void write(const QString& key, int value) { write(key, QString::number(value)); }
+    // Writes several keys of SysSet.ini with one rewrite of the file, so a failure leaves
+    // none of them written (file and memory). Password keys are not accepted here.
+    void writeAll(const QList<std::pair<QString, QString>>& values);
 
     // The default of a key as the key table gives it.
     QString defaultOf(const QString& key) const;

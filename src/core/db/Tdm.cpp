@@ -1,5 +1,7 @@
 #include "db/Tdm.h"
 
+#include "admin/SystemSettings.h"
+
 namespace kv {
 
 namespace {
@@ -28,14 +30,8 @@ db::Database& Tdm::con() const
 void Tdm::InitVar()
 {
     company = {};
-    if (auto r = con().firstRow(QStringLiteral("SELECT * FROM ZlCompany LIMIT 1"))) {
-        company.name = r->text(QStringLiteral("CompanyName"));
-        company.addr = r->text(QStringLiteral("CompanyAddr"));
-        company.phone = r->text(QStringLiteral("CompanyPhone"));
-        company.fax = r->text(QStringLiteral("CompanyFax"));
-        company.man = r->text(QStringLiteral("CompanyMan"));
-        company.email = r->text(QStringLiteral("CompanyEmail"));
-    }
+    // The same row the settings window saves.
+    if (const auto r = admin::firstCompanyRow(con())) company = {r->name, r->addr, r->phone, r->fax, r->man, r->email};
     settings.load();
     ime = GetIME();
 }

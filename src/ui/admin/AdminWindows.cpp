@@ -1,5 +1,6 @@
 #include "admin/AdminWindows.h"
 
+#include "admin/MaintenanceCommands.h"
 #include "admin/TfrmLockSys.h"
 #include "admin/TfrmModPWD.h"
 #include "admin/TfrmModWenTi.h"
@@ -12,6 +13,7 @@ namespace kv::ui {
 
 void registerAdminWindows(WindowRegistry& r)
 {
+    registerMaintenanceCommands(r);
     r.addTab(QStringLiteral("mmOperMan"), QStringLiteral("TfrmUserManager"),
              [](const WindowContext& c) { return new TfrmUserManager(c.dm); });
     r.addCommand(QStringLiteral("mmLock"), [](const WindowContext& c) { TfrmLockSys::lockSystem(c.dm, c.mainWindow); });

@@ -181,7 +181,7 @@ void TfrmSelectDB::DelDB()
                                             QString(), true)
                                  .value_or(QString());
     try {
-        switch (admin::deleteAccountSet(*m_catalog, sDBPath, name, password)) {
+        switch (admin::deleteAccountSet(*m_catalog, sDBPath, name, password, app::Clock::now())) {
         case admin::DeleteOutcome::WrongPassword:
             return ShowWarning(QStringLiteral("您提供的账套密码不正确，不能删除。"));
         case admin::DeleteOutcome::FileNotDeleted:

@@ -396,6 +396,16 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void TfrmMain::restartIntoLogin()
+{
+    m_leaving = true;
+    finishPages();
+    m_timer->stop();
+    if (m_dm.ADOCon) m_dm.ADOCon->close();
+    startProgramAgain();
+    close();
+}
+
 void TfrmMain::finishPages()
 {
     for (int i = m_tabs->count() - 1; i >= 0; --i) {
@@ -405,7 +415,7 @@ void TfrmMain::finishPages()
 
 void TfrmMain::runAutoBackup()
 {
-    const admin::AutoBackupPlan plan = admin::planAutoBackup(m_dm.settings, m_dm.appDir, app::Clock::now());
+    const admin::AutoBackupPlan plan = admin::planAutoBackup(m_dm.settings, m_dm.appDir, m_dm.currentAccountSet, app::Clock::now());
     if (plan.kind == admin::AutoBackupPlan::Kind::None) return;
     if (plan.kind == admin::AutoBackupPlan::Kind::MissingDirectory) {
         ShowTip(QStringLiteral("指定的自动备份目录不存在，本次备份不成功，请在系统管理-系统全局参数设置处重新指定目录。"));
@@ -414,7 +424,7 @@ void TfrmMain::runAutoBackup()
     TfrmProcess progress(this);
     progress.showNow();
     try {
-        db::backupSqliteTo(m_dm.con(), plan.target);
+        admin::runAutoBackup(m_dm.con(), plan, m_dm.currentAccountSet);
     } catch (const std::exception&) {
         progress.hide();
         ShowWarning(QStringLiteral("本次自动备份不成功，请手工备份。"));

@@ -35,6 +35,7 @@ public:
     void CloseMPISheet(TfrmBase* window) override;
     bool isMenuItemEnabled(const QString& itemName) const override;
     bool runMenuItem(const QString& itemName) override;
+    void restartIntoLogin() override;
 
     // Runs what the item does whatever the rights (the reminders open their lists so).
     void execute(const QString& itemName);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 using namespace kv;
 using namespace kv::admin;
@@ -86,6 +87,8 @@ TEST_F(EmbeddedSets, CreatesACompleteCopyAndItsRow)
 {
     create(" 二号店 ");
     EXPECT_EQ(sets(), QStringList{"二号店.db"});
+    EXPECT_EQ(QFileInfo(accountSetPath(data, "二号店")).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+              QFileDevice::Permissions()) << "readable by its owner only";
     auto copy = db::Database::openSqlite(accountSetPath(data, "二号店"));
     EXPECT_EQ(copy->scalar("SELECT Text FROM Marker").toString(), QString("模板"));
 
@@ -116,28 +119,42 @@ TEST_F(EmbeddedSets, FailedCreationLeavesNothing)
 TEST_F(EmbeddedSets, DeleteNeedsThePasswordAndRemovesFileAndRow)
 {
     create("abc", " secret ");
-    EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", ""), DeleteOutcome::WrongPassword);
-    EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", "88888888"), DeleteOutcome::WrongPassword);
+    EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", "", kNow), DeleteOutcome::WrongPassword);
+    EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", "88888888", kNow), DeleteOutcome::WrongPassword);
     EXPECT_EQ(sets(), QStringList{"abc.db"});
 
     // A catalogue that cannot remove the row puts the file back.
     catalog->exec("CREATE TRIGGER t_keep BEFORE DELETE ON MultiDBTable BEGIN SELECT RAISE(ABORT, 'locked'); END");
-    EXPECT_THROW(deleteAccountSet(*catalog, data, "abc", "secret"), db::DbError);
+
+    EXPECT_THROW(deleteAccountSet(*catalog, data, "abc", "secret", kNow), db::DbError);
     EXPECT_EQ(sets(), QStringList{"abc.db"});
+    EXPECT_FALSE(QFileInfo::exists(deletedSetPath(data, "abc", kNow)));
     catalog->exec("DROP TRIGGER t_keep");
 
-    EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", "secret"), DeleteOutcome::Deleted);
+    // Deleting moves the set, with what its write-ahead log still holds, into Backup/.
+    {
+        auto set = db::Database::openSqlite(accountSetPath(data, "abc"));
+        set->exec("PRAGMA wal_autocheckpoint=0");
+        set->exec("INSERT INTO Marker VALUES('删除前')");
+        QString kept;
+        EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", "secret", kNow, &kept), DeleteOutcome::Deleted);
+        EXPECT_EQ(kept, deletedSetPath(data, "abc", kNow));
+    }
     EXPECT_TRUE(sets().isEmpty());
     EXPECT_TRUE(listAccountSets(*catalog).isEmpty());
+    const QString kept = deletedSetPath(data, "abc", kNow);
+    EXPECT_EQ(QFileInfo(kept).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
+    auto copy = db::Database::openSqlite(kept);
+    EXPECT_EQ(copy->scalar("SELECT COUNT(*) FROM Marker").toInt(), 2);
 }
 
 TEST_F(EmbeddedSets, DeleteWithTheDefaultPasswordAndAMissingFile)
 {
     create("abc");
-    EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", " 88888888 "), DeleteOutcome::Deleted);
+    EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", " 88888888 ", kNow.addSecs(1)), DeleteOutcome::Deleted);
     create("gone");
     QFile::remove(accountSetPath(data, "gone"));
-    EXPECT_EQ(deleteAccountSet(*catalog, data, "gone", "88888888"), DeleteOutcome::FileNotDeleted);
+    EXPECT_EQ(deleteAccountSet(*catalog, data, "gone", "88888888", kNow), DeleteOutcome::FileNotDeleted);
     EXPECT_EQ(listAccountSets(*catalog).size(), 1);
 }
 

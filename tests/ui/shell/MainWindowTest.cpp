@@ -32,6 +32,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         tdm->currentOperator = {"admin", "超级管理员"};
         tdm->company.name = "示例商贸";
+        // The start tip is modal; the test that is about it asks for it.
+        tdm->settings.write("FirstRun", 1);
         setProgramStarter([this] { ++restarts; });
         setDefaultProgramOpener([this](const QString& f) { opened << f; });
     }
@@ -97,6 +99,15 @@ TEST_P(MainWindowTest, EveryMenuEntryExistsWithItsNameCaptionAndVisibility)
 
     const QStringList panels = {"当前帐套：默认账套", "操作员：[admin]超级管理员", "", "", "程序版本号：" + QString(KV_VERSION), "单机版"};
     for (int i : {0, 1, 4, 5}) EXPECT_EQ(m->statusPanel(i)->text(), panels[i]);
+}
+
+TEST_P(MainWindowTest, EveryAdministrationAndHelpItemDoesSomethingButTheUpdater)
+{
+    auto m = openMain();
+    for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
+        if (e.separator || e.isHeading() || (e.parent != "mmSystem" && e.parent != "mmHelp")) continue;
+        EXPECT_EQ(m->registry().contains(e.name), e.name != "mmUpdate") << e.name.toStdString();
+    }
 }
 
 TEST_P(MainWindowTest, RightsDisableExactlyTheGuardedItemsNotGranted)
@@ -241,7 +252,7 @@ TEST_P(MainWindowTest, LeavingAsksThenBacksUpTheAccountSet)
     const app::ScopedClock clock(QDateTime(QDate(2015, 3, 12), QTime(18, 5, 9)));
     tdm->settings.write("AutoBackup", 1);
     QDir(dir.path()).mkdir("Backup");
-    const QString backup = dir.path() + "/Backup/2015-03-12 18_05_09.db";
+    const QString backup = dir.path() + "/Backup/" + tdm->currentAccountSet + " 2015-03-12 18_05_09.db";
     auto m = openMain();
     prompter.yesNo.push_back(false);
     EXPECT_FALSE(m->confirmAndClose(false));
@@ -302,7 +313,7 @@ TEST_P(MainWindowTest, ShellCommandsOfTheSystemAndHelpMenus)
     EXPECT_EQ(opened.size(), 2);
     EXPECT_TRUE(opened[0].endsWith("manual/index.html"));
     prompter.clear();
-    m->execute("mmSysSet");
+    m->execute("mmUpdate");
     EXPECT_EQ(prompter.texts(), QStringList{"该功能尚未提供。"});
 }
 

@@ -87,6 +87,7 @@ TEST_P(ScreenshotTest, MainWindowPagesAndWindows)
     db().exec("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (1, '笔类'), (1, '本册'), (3, '耳机')");
     test::createGridTable(db(), 300);
 
+    tdm->settings.write("FirstRun", 1);
     TfrmMain m(*tdm);
     m.resize(1280, 800);
     m.show();

@@ -1,6 +1,7 @@
 #include "db/schema/AccountSetFiles.h"
 
 #include "app/InstallPaths.h"
+#include "db/ExclusiveFile.h"
 
 #include "db/schema/Schema.h"
 
@@ -28,6 +29,8 @@ void createDatabaseFile(const QString& path, Fill fill)
     const QString temp = path + QStringLiteral(".creating");
     removeDatabaseFiles(temp);
     try {
+        // The business's figures are readable by their owner only; SQLite keeps the mode.
+        if (!createPrivateFile(temp)) throw DbError(QStringLiteral("不能建立文件：%1").arg(temp));
         auto db = Database::openSqlite(temp, Database::OpenMode::Create);
         fill(*db);
         // Back to a single file, so the set can be copied as it is.

@@ -17,6 +17,10 @@ public:
     virtual bool isMenuItemEnabled(const QString& itemName) const = 0;
     // Runs the item exactly as if chosen from the menu; false when it is disabled or unknown.
     virtual bool runMenuItem(const QString& itemName) = 0;
+    // Closes every window without a question and starts the program again at the login:
+    // after the account set was replaced under them, nothing open may go on showing or
+    // writing what belonged to the old one.
+    virtual void restartIntoLogin() {}
 };
 
 } // namespace kv::ui

@@ -1,0 +1,143 @@
+// Initialisation empties the ticked tables together, after a backup, refuses to orphan
+// records that stay, and leaves the balances and stock that the remaining bills explain.
+
+#include "DbFixture.h"
+
+#include "admin/Initialisation.h"
+#include "app/AppContext.h"
+#include "warehouse/StockRebuild.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kv;
+
+namespace {
+
+class InitialisationTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        tdm->currentAccountSet = QStringLiteral("分店");
+        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+        // One of everything: a purchase of 10 and a sale of 2 (both audited), the sale half
+        // received and the purchase paid through account 1, an advance of 20, an income
+        // of 5; the bank and stock figures stored wrong on purpose.
+        for (const char* sql : {
+                 "INSERT INTO ZlSpClass (ClassName) VALUES ('饮料')",
+                 "INSERT INTO ZlSpInfo (SpCode, SpName, ClassID) VALUES ('S1', '矿泉水', 1)",
+                 "INSERT INTO ZlCustom (CusCode, CusName, YsMoney) VALUES ('K1', '娃哈哈', 0)",
+                 "INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')",
+                 "INSERT INTO ZlBank (BankName, BankMoney, BankInitMoney) VALUES ('工行', 999, 1000)",
+                 "INSERT INTO CKJH (BillCode, UnitCode, CKid, BillMoney, GetedMoney, NotGetMoney, IsSH) VALUES ('JH1', 'K1', 1, 100, 100, 0, TRUE)",
+                 "INSERT INTO CKJH_2 (BillCode, SH, SpCode, SpQty, SpMoney) VALUES ('JH1', 1, 'S1', 10, 100)",
+                 "INSERT INTO SXCH (BillCode, UnitCode, CKid, BillMoney, GetedMoney, NotGetMoney, IsSH) VALUES ('SX1', 'K1', 1, 50, 30, 0, TRUE)",
+                 "INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpQty, SpMoney) VALUES ('SX1', 1, 'S1', 2, 50)",
+                 "INSERT INTO SXSK (BillCode, UnitCode, BankID, GetedMoney, IsSH, IFYS) VALUES ('SK1', 'K1', 1, 30, TRUE, FALSE)",
+                 "INSERT INTO SXSK_2 (BillCode, SH, BusBillCode, BillType, ThisGet) VALUES ('SK1', 1, 'SX1', '销售出货单', 30)",
+                 "INSERT INTO JHFK (BillCode, UnitCode, BankID, GetedMoney, IsSH, IFYF) VALUES ('FK1', 'K1', 1, 100, TRUE, FALSE)",
+                 "INSERT INTO JHFK_2 (BillCode, SH, BusBillCode, BillType, ThisGet) VALUES ('FK1', 1, 'JH1', '采购入库单', 100)",
+                 "INSERT INTO YSYFMoney (BillCode, CusCode, BillType, yyMoney, BankID, ISSH) VALUES ('YS1', 'K1', 1, 20, 1, TRUE)",
+                 "INSERT INTO SRDJ (BillCode, BankID, BillMoney, IsSH) VALUES ('SR1', 1, 5, TRUE)",
+                 "INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S1', 3, 0, 0)",
+             })
+            db().exec(QString::fromUtf8(sql));
+    }
+    RuleResult init(const QStringList& tables) { return admin::initialiseAccountSet(*tdm, tables, {"init"}, &outcome); }
+    // A new account set with the same rows, for the next case of a table.
+    void fresh()
+    {
+        TearDown();
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(dir.filePath(QStringLiteral("test.db") + QLatin1String(suffix)));
+        SetUp();
+    }
+    QString money(const char* sql) { return db().scalar(QString::fromUtf8(sql)).toString(); }
+    double number(const char* sql) { return db().scalar(QString::fromUtf8(sql)).toDouble(); }
+    int count(const QString& table) { return db().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
+
+    const app::ScopedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
+    admin::InitOutcome outcome;
+};
+
+TEST_P(InitialisationTest, AsksFirstThenWantsATickedRow)
+{
+    EXPECT_EQ(admin::initialiseAccountSet(*tdm, {}, {}).key, "init");
+    EXPECT_EQ(admin::initialiseAccountSet(*tdm, {}, {"init"}).message, "至少要选中列表中的一个项目。");
+    EXPECT_TRUE(admin::initialiseAccountSet(*tdm, {"ZlUserInfo"}, {"init"}).refused());
+    EXPECT_EQ(count("ZlUserInfo"), 1);
+    EXPECT_EQ(admin::initialisationRows().size(), 28);
+}
+
+TEST_P(InitialisationTest, WhatRemainsIsConsistentWithTheBillsLeft)
+{
+    struct Case {
+        QStringList tables;
+        double bank, ys, soldSettled, boughtSettled, stock;
+    };
+    // The bank: +30 receipt, −100 payment, +20 advance, +5 income while they remain.
+    const QList<Case> cases{
+        {{"SXSK", "JHFK"}, 25, 20, 0, 0, 8},
+        {{"YSYFMoney"}, -65, 0, 30, 100, 8},
+        {{"SRDJ", "StockInfo"}, -50, 20, 30, 100, 8},
+        {{"CKJH"}, -45, 20, 30, 0, -2},
+    };
+    for (const Case& c : cases) {
+        fresh();
+        ASSERT_TRUE(init(c.tables).isOk()) << c.tables.join(',').toStdString();
+        const std::string what = c.tables.join(',').toStdString();
+        EXPECT_EQ(number("SELECT BankMoney FROM ZlBank"), c.bank) << what;
+        EXPECT_EQ(number("SELECT BankInitMoney FROM ZlBank"), 1000) << what;
+        EXPECT_EQ(number("SELECT YsMoney FROM ZlCustom"), c.ys) << what;
+        EXPECT_EQ(number("SELECT COALESCE(MAX(GetedMoney), 0) FROM SXCH"), c.soldSettled) << what;
+        EXPECT_EQ(number("SELECT COALESCE(MAX(GetedMoney), 0) FROM CKJH"), c.boughtSettled) << what;
+        EXPECT_EQ(number("SELECT SpCount FROM StockInfo WHERE SpCode = 'S1'"), c.stock) << what;
+        // Stock rows come back from the audited bills that stay.
+        for (const QString& t : c.tables)
+            if (t != "StockInfo") EXPECT_EQ(count(t), 0) << t.toStdString();
+        // Nothing is left for the stock rebuild to repair.
+        EXPECT_EQ(warehouse::rebuildStockCounts(db(), "x").rowsChanged, 0) << what;
+    }
+}
+
+TEST_P(InitialisationTest, EmptiesBillsWithTheirLinesAfterABackupAndLogsIt)
+{
+    const QStringList bills{"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "KCPD", "CKDB", "SRDJ", "ZCDJ", "SXSK", "JHFK", "YSYFMoney"};
+    ASSERT_TRUE(init(bills).isOk());
+    for (const char* t : {"CKJH_2", "SXCH_2", "SXSK_2", "JHFK_2", "CKJH", "YSYFMoney"}) EXPECT_EQ(count(t), 0) << t;
+    EXPECT_EQ(number("SELECT BankMoney FROM ZlBank"), 0);
+    EXPECT_EQ(number("SELECT SpCount FROM StockInfo"), 0);
+    EXPECT_EQ(count("ZlSpInfo"), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '系统初始化：清空 %'").toInt(), 1);
+    if (engine() == db::Engine::SQLite) {
+        ASSERT_TRUE(QFile::exists(outcome.backup));
+        EXPECT_EQ(db::Database::openSqlite(outcome.backup)->scalar("SELECT COUNT(*) FROM CKJH_2").toInt(), 1);
+    } else {
+        EXPECT_TRUE(outcome.backup.isEmpty());
+    }
+}
+
+TEST_P(InitialisationTest, RecordsStillInUseRefuseTheWholeRun)
+{
+    const QList<std::pair<QStringList, QString>> refused{
+        {{"ZlSpInfo", "StockInfo"}, "商品资料表"},          // the bills' lines name the goods
+        {{"ZlSpClass"}, "商品分类表"},                       // the goods name their class
+        {{"ZlCkInfo", "StockInfo", "SXCH", "SXTH", "CKTH"}, "仓库信息表"}, // the purchase stays
+        {{"ZlCustom", "CKJH", "SXCH"}, "往来单位表"},        // receipts, payments and the advance stay
+        {{"ZlBank", "SXSK", "JHFK", "SRDJ"}, "银行帐户信息表"}, // the advance bill stays
+    };
+    for (const auto& [tables, says] : refused) {
+        const RuleResult r = init(tables);
+        EXPECT_TRUE(r.refused()) << tables.join(',').toStdString();
+        EXPECT_TRUE(r.message.contains(says)) << r.message.toStdString();
+        EXPECT_EQ(count("StockInfo") + count("SXCH") + count("ZlSpInfo") + count("ZlBank"), 4) << tables.join(',').toStdString();
+    }
+    EXPECT_EQ(QDir(dir.filePath("Backup")).entryList(QDir::Files).size(), 0) << "no copy kept of a run that did nothing";
+    ASSERT_TRUE(init({"ZlSpInfo", "ZlSpClass", "StockInfo", "CKJH", "SXCH"}).isOk());
+    EXPECT_EQ(count("ZlSpInfo") + count("ZlSpClass"), 0);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(InitialisationTest);
+
+} // namespace

@@ -1,0 +1,160 @@
+// Backup, restore and compaction of the open account set: a restore takes only this
+// program's own account sets, asks first, keeps what it replaces and the operators.
+
+#include "DbFixture.h"
+
+#include "admin/Maintenance.h"
+#include "app/AppContext.h"
+#include "db/SqliteBackup.h"
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+
+using namespace kv;
+
+namespace {
+
+class MaintenanceTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        tdm->currentAccountSet = QStringLiteral("分店");
+        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+        db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+    }
+    int count(const char* sql) { return db().scalar(QString::fromUtf8(sql)).toInt(); }
+    QString backupOf(const QString& name)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(admin::backupAccountSet(*tdm, path).isOk());
+        return path;
+    }
+    QString passwordOf(const char* code)
+    {
+        return db().scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode=:c", {{"c", QString::fromLatin1(code)}}).toString();
+    }
+    const app::ScopedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
+};
+
+TEST_P(MaintenanceTest, ServerSetsAreLookedAfterOnTheServer)
+{
+    if (engine() == db::Engine::SQLite) GTEST_SKIP() << "server hints";
+    EXPECT_EQ(admin::backupAccountSet(*tdm, dir.filePath("x.db")).message, admin::serverHint(admin::Maintenance::Backup));
+    EXPECT_EQ(admin::restoreAccountSet(*tdm, dir.filePath("x.db"), {QStringLiteral("restore")}).message,
+              admin::serverHint(admin::Maintenance::Restore));
+    EXPECT_EQ(admin::compactAccountSet(*tdm).message, admin::serverHint(admin::Maintenance::Compact));
+}
+
+TEST_P(MaintenanceTest, ARestoreAsksKeepsTheReplacedSetAndBringsTheFileBack)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
+    EXPECT_EQ(admin::backupTargetPath(dir.filePath("before")), dir.filePath("before.db"));
+    EXPECT_EQ(admin::backupTargetPath(dir.filePath("before.DB")), dir.filePath("before.DB"));
+    const QString before = backupOf("before.db");
+    EXPECT_TRUE(admin::backupAccountSet(*tdm, before).refused()) << "never over an existing file";
+    db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('分仓')");
+
+    const RuleResult asked = admin::restoreAccountSet(*tdm, before, {});
+    ASSERT_TRUE(asked.asks());
+    EXPECT_TRUE(asked.message.contains("分店") && asked.message.contains("before.db")) << asked.message.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 2);
+
+    QString kept;
+    ASSERT_TRUE(admin::restoreAccountSet(*tdm, before, {QStringLiteral("restore")}, &kept).isOk());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
+    EXPECT_EQ(kept, dir.filePath("Backup/分店-恢复前-20261213-100000.db"));
+    EXPECT_EQ(db::Database::openSqlite(kept)->scalar("SELECT COUNT(*) FROM ZlCKInfo").toInt(), 2);
+    EXPECT_EQ(QFileInfo(kept).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE sNote = '从 before.db 恢复账套'"), 1);
+    // No scratch copy is left beside the backups.
+    EXPECT_EQ(QDir(dir.filePath("Backup")).entryList({".restore*"}, QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST_P(MaintenanceTest, OnlyTheAdministratorBringsBackOperatorsAndRights)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
+    const QString before = backupOf("before.db");
+    const QString old = passwordOf("admin");
+    db().exec("UPDATE ZlUserInfo SET UserPassWord = 'changed' WHERE UserCode = 'admin'");
+    db().exec("DELETE FROM ZlUserModule WHERE ModuleEnName = 'mmSQL'");
+
+    tdm->currentOperator = {QStringLiteral("002"), QStringLiteral("库管")};
+    ASSERT_TRUE(admin::restoreAccountSet(*tdm, before, {QStringLiteral("restore")}).isOk());
+    EXPECT_EQ(passwordOf("admin"), "changed");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlUserModule WHERE ModuleEnName = 'mmSQL'"), 0);
+
+    const app::ScopedClock later(QDateTime(QDate(2026, 12, 13), QTime(10, 0, 1)));
+    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    ASSERT_TRUE(admin::restoreAccountSet(*tdm, before, {QStringLiteral("restore")}).isOk());
+    EXPECT_EQ(passwordOf("admin"), old);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlUserModule WHERE ModuleEnName = 'mmSQL'"), 1);
+}
+
+TEST_P(MaintenanceTest, FilesThatAreNotExactlyAnAccountSetAreRefusedAndChangeNothing)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
+    struct Case {
+        const char* name;
+        std::function<void(db::Database&)> spoil;
+        const char* says;
+    };
+    const QList<Case> cases{
+        {"trigger", [](db::Database& f) { f.exec("CREATE TRIGGER t AFTER INSERT ON SysLog BEGIN DELETE FROM ZlCKInfo; END"); }, "trigger"},
+        {"view", [](db::Database& f) { f.exec("CREATE VIEW v AS SELECT 1"); }, "view"},
+        {"table", [](db::Database& f) { f.exec("CREATE TABLE Extra(a INTEGER)"); }, "Extra"},
+        {"column", [](db::Database& f) { f.exec("ALTER TABLE ZlCKInfo ADD COLUMN Extra TEXT"); }, "ZlCKInfo"},
+        {"index", [](db::Database& f) { f.exec("DROP INDEX " + f.scalar("SELECT name FROM sqlite_master WHERE type='index' AND sql IS NOT NULL LIMIT 1").toString()); }, "缺少"},
+        {"orphan line", [](db::Database& f) {
+             f.exec("PRAGMA foreign_keys=OFF");
+             f.exec("INSERT INTO CKJH_2 (BillCode, SH, SpCode) VALUES ('JH.无此单', 1, 'S1')");
+         }, "CKJH_2"},
+        {"newer", [](db::Database& f) { f.exec("UPDATE SysVersion SET SchemaVersion = 99"); }, "更新版本"},
+    };
+    for (const Case& c : cases) {
+        const QString path = backupOf(QStringLiteral("%1.db").arg(QString::fromUtf8(c.name)));
+        {
+            auto file = db::Database::openSqlite(path);
+            c.spoil(*file);
+        }
+        const RuleResult r = admin::restoreAccountSet(*tdm, path, {QStringLiteral("restore")});
+        EXPECT_TRUE(r.refused()) << c.name;
+        EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << c.name << ": " << r.message.toStdString();
+    }
+    QFile junk(dir.filePath("junk.db"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database");
+    junk.close();
+    EXPECT_EQ(admin::restoreAccountSet(*tdm, junk.fileName(), {QStringLiteral("restore")}).message, "“junk.db”不是账套文件。");
+    EXPECT_EQ(admin::restoreAccountSet(*tdm, dir.filePath("missing.db"), {}).message, "源文件不存在。");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
+    EXPECT_FALSE(QDir(dir.filePath("Backup")).exists() && !QDir(dir.filePath("Backup")).isEmpty());
+}
+
+TEST_P(MaintenanceTest, CompactionRewritesTheSetOrLeavesItWhenAnotherProgramHoldsIt)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
+    for (int i = 0; i < 200; ++i) db().exec("INSERT INTO SysLog (sUserName, sNote) VALUES ('a', :n)", {{"n", QString(40, QChar(u'字'))}});
+    db().exec("DELETE FROM SysLog");
+    {
+        auto other = test::openSameDatabase(db());
+        other->exec("BEGIN IMMEDIATE");
+        other->exec("INSERT INTO ZlCKInfo (CKName) VALUES ('未提交')");
+        const RuleResult locked = admin::compactAccountSet(*tdm);
+        EXPECT_TRUE(locked.refused());
+        EXPECT_TRUE(locked.message.startsWith("系统维护失败。")) << locked.message.toStdString();
+        other->exec("ROLLBACK");
+    }
+    const qint64 before = QFileInfo(db().location()).size() + QFileInfo(db().location() + "-wal").size();
+    ASSERT_TRUE(admin::compactAccountSet(*tdm).isOk());
+    EXPECT_LT(QFileInfo(db().location()).size() + QFileInfo(db().location() + "-wal").size(), before);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE sNote = '压缩整理账套'"), 1);
+    EXPECT_EQ(db().scalar("PRAGMA integrity_check").toString(), "ok");
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(MaintenanceTest);
+
+} // namespace

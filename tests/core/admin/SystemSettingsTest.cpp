@@ -1,0 +1,123 @@
+// The settings window's stores: the company row start-up reads, the decimal places, the
+// nineteen parameters, and the command line's one key; a failed write changes nothing.
+
+#include "DbFixture.h"
+
+#include "admin/SystemSettings.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace kv;
+using namespace kv::admin;
+
+namespace {
+
+class SystemSettingsTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped()) return;
+        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    }
+    // SysSet.ini cannot be replaced while a directory stands in its place.
+    void breakTheFile()
+    {
+        QFile::remove(tdm->settings.iniPath());
+        QDir().mkpath(tdm->settings.iniPath());
+    }
+};
+
+TEST_P(SystemSettingsTest, TheCompanyRowSavedIsTheOneStartUpReads)
+{
+    CompanyRow row{" 好运商行 ", "杭州", "张三", "123", "456", "a@b.cn", "310000", "http://x", "说明"};
+    EXPECT_EQ(saveCompany(*tdm, CompanyRow{"  "}).field, "CompanyName");
+    EXPECT_FALSE(firstCompanyRow(db()));
+    ASSERT_TRUE(saveCompany(*tdm, row).isOk());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlCompany").toInt(), 1);
+    EXPECT_EQ(tdm->company.name, "好运商行");
+
+    // With several rows only the first changes, and stays first for the next start.
+    db().exec("INSERT INTO ZlCompany (CompanyName) VALUES ('第二行')");
+    for (const char* name : {"新名字", "再改一次"}) {
+        row.name = QString::fromUtf8(name);
+        ASSERT_TRUE(saveCompany(*tdm, row).isOk());
+        tdm->company = {};
+        tdm->InitVar();
+        EXPECT_EQ(tdm->company.name, name);
+        EXPECT_EQ(tdm->company.phone, "123");
+    }
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlCompany").toInt(), 2);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlCompany WHERE CompanyName = '第二行'").toInt(), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '修改企业信息：%'").toInt(), 3);
+}
+
+TEST_P(SystemSettingsTest, DecimalPlacesAndFontSizes)
+{
+    const QList<std::pair<int, QString>> formats{{0, "0."}, {2, "0.00"}, {3, "0.000"}, {8, "0.00000000"}};
+    for (const auto& [places, format] : formats) {
+        EXPECT_EQ(floatFormat(places), format);
+        EXPECT_EQ(placesOf(format), places);
+    }
+    ASSERT_TRUE(saveFloatFormats(*tdm, 3, 0, 2).isOk());
+    EXPECT_EQ(tdm->settings.countFormat(), "0.");
+    EXPECT_EQ(tdm->settings.priceFormat(), "0.000");
+    EXPECT_TRUE(saveFloatFormats(*tdm, 9, 0, 2).refused());
+    for (const auto& [text, size] : QList<std::pair<QString, int>>{{"12", 12}, {" 22 ", 22}, {"abc", 8}, {"30", 8}, {"7", 8}, {"", 8}})
+        EXPECT_EQ(fontSizeFrom(text), size) << text.toStdString();
+}
+
+TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
+{
+    EXPECT_EQ(systemParameters().size(), 19);
+    tdm->settings.write("IfZeroStock", 1);
+    QMap<QString, QString> values = currentParameters(*tdm);
+    EXPECT_EQ(values["SysTip"], "1") << "SysTip 0 ticks the reminders box";
+    EXPECT_EQ(values["IfZeroStock"], "1");
+    values["SysTip"] = "0";
+    values["FontSize"] = "abc";
+    values["AutoDir"] = "  /tmp/备份  ";
+    values["SaveAndSh"] = "1";
+    ASSERT_TRUE(saveSystemParameters(*tdm, values).isOk());
+    app::Settings reread(tdm->appDir, tdm->settings.iniPath(), tdm->settings.credentialsPath());
+    reread.read();
+    EXPECT_EQ(reread.str("SysTip"), "1");
+    EXPECT_EQ(reread.str("FontSize"), "8");
+    EXPECT_EQ(reread.str("AutoDir"), "/tmp/备份");
+    EXPECT_EQ(reread.str("IfZeroStock"), "1");
+    EXPECT_TRUE(reread.saveAndAudit());
+
+    // A file that cannot be written is a failure, and nothing is taken as saved.
+    breakTheFile();
+    values["SaveAndSh"] = "0";
+    const RuleResult failed = saveSystemParameters(*tdm, values);
+    EXPECT_TRUE(failed.refused());
+    EXPECT_TRUE(failed.message.startsWith("保存失败，错误信息：")) << failed.message.toStdString();
+    EXPECT_TRUE(tdm->settings.saveAndAudit());
+    EXPECT_TRUE(saveFloatFormats(*tdm, 1, 1, 1).refused());
+    EXPECT_EQ(tdm->settings.priceFormat(), "0.00");
+}
+
+TEST_P(SystemSettingsTest, OneKeyFromTheCommandLine)
+{
+    const QList<std::tuple<QString, QString, bool>> cases{
+        {"NoOutStock", "1", true},   {"nooutstock", " 0 ", true}, {"FontSize", "12", true},  {"FontSize", "30", false},
+        {"FontSize", "abc", false},  {"CountSet", "0.", true},    {"CountSet", "0.000000000", false},
+        {"PriceSet", "#,##0", false}, {"PWD", "x", false},        {"NoSuchKey", "1", false},
+        {"DefaultEmp", "甲\nDBType=929", false},                 {"DefaultEmp", "王小明", true},
+    };
+    for (const auto& [key, value, ok] : cases) EXPECT_EQ(setSetting(*tdm, key, value).isOk(), ok) << key.toStdString() << "=" << value.toStdString();
+    EXPECT_EQ(tdm->settings.fontSize(), 12);
+    EXPECT_EQ(tdm->settings.dbType(), 326);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '修改设置 %'").toInt(), 5);
+    bool masked = false;
+    tdm->settings.write("PWD", "secret");
+    for (const auto& [key, value] : listSettings(*tdm))
+        if (key == "PWD") masked = value == "******";
+    EXPECT_TRUE(masked);
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(SystemSettingsTest);
+
+} // namespace
