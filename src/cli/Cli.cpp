@@ -30,7 +30,7 @@ QList<QCommandLineOption> globalOptions()
 QList<Command> allCommands()
 {
     QList<Command> all;
-    all << accountSetCommands() << masterDataCommands() << billCommands() << stockCommands() << demoCommands();
+    all << accountSetCommands() << masterDataCommands() << billCommands() << stockCommands() << moneyCommands() << demoCommands();
     return all;
 }
 

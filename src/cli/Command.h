@@ -61,6 +61,7 @@ QList<Command> stockCommands();
 QList<Command> masterDataCommands();
 QList<Command> billCommands();
 QList<Command> demoCommands();
+QList<Command> moneyCommands();
 
 // Shared options.
 QCommandLineOption formatOption();
