@@ -580,7 +580,7 @@ void receipt(BillKind& k, bool sales)
     const char* done = sales ? "已收金额" : "已付金额";
     const char* open = sales ? "未收金额" : "未付金额";
     const char* now = sales ? "本次收款" : "本次付款";
-    k.entryColumns = {col("BusBillCode", "业务单号", 130, false), col("BillType", "单据类型", 90, false),
+    k.entryColumns = {col("BusBillCode", "业务单号", 150, false), col("BillType", "单据类型", 90, false),
                       col("BillMoney", "单据金额", 80, false, CellFormat::Money), col("NotGetMoney", "优惠金额", 70, false, CellFormat::Money),
                       col("YMoney", due, 80, false, CellFormat::Money), col("GetedMoney", done, 80, false, CellFormat::Money),
                       col("NoPay", open, 80, false, CellFormat::Money), col("ThisGet", now, 90, true, CellFormat::Money),

@@ -134,36 +134,41 @@ bool isSettled(db::Database& db, const BillKind& kind, const QString& billCode)
 std::optional<BalanceRefusal> postBalances(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
 {
     using Reason = BalanceRefusal::Reason;
+    // The documents the lines name, by type, read once: the checks run only for those.
+    bool settles = false;
+    for (const BalancePosting& b : kind.balances) settles = settles || b.scope == BalancePosting::Scope::Line;
+    const QHash<QString, int> counts = settles ? settledDocumentCounts(db, kind, billCode) : QHash<QString, int>{};
+    // The stored header says which balances its flags send the money to.
+    const std::optional<db::Row> header = db.firstRow(QStringLiteral("SELECT * FROM %1 WHERE BillCode = :sCode").arg(kind.code),
+                                                      {{QStringLiteral("sCode"), billCode}});
+    if (!header) return BalanceRefusal{};
     for (const BalancePosting& b : kind.balances) {
         const QString delta = QString::number(sign * b.sign);
         db::Params p{{QStringLiteral("sCode"), billCode}};
         if (b.scope == BalancePosting::Scope::Header) {
             // The header names the row (the bank account, the partner) and carries the amount.
-            QString where = QStringLiteral("h.BillCode = :sCode");
-            if (!b.flagColumn.isEmpty())
-                where += QStringLiteral(" AND COALESCE(h.%1, FALSE) = %2").arg(b.flagColumn, b.flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-            auto target = db.firstRow(QStringLiteral("SELECT h.%1 AS Target FROM %2 h WHERE %3").arg(b.keySource, kind.code, where), p);
-            if (!target) continue; // the flag sends the money elsewhere
+            if (!b.flagColumn.isEmpty() && db::toBool(header->value(b.flagColumn)) != b.flag) continue; // the money goes elsewhere
             const QString next = QStringLiteral("ROUND(COALESCE(%1, 0) + %2 * (SELECT COALESCE(h.%3, 0) FROM %4 h WHERE h.BillCode = :sCode), 4)")
                                      .arg(b.column, delta, b.amount, kind.code);
             // One incrementing statement that must find its row; a floored balance keeps it
             // only when it stays at zero or above.
-            QString update = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = (SELECT h.%5 FROM %6 h WHERE %7)")
-                                 .arg(b.table, b.column, next, b.keyColumn, b.keySource, kind.code, where);
+            QString update = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = (SELECT h.%5 FROM %6 h WHERE h.BillCode = :sCode)")
+                                 .arg(b.table, b.column, next, b.keyColumn, b.keySource, kind.code);
             if (b.floorZero) update += QStringLiteral(" AND ") + next + QStringLiteral(" >= 0");
             if (db.exec(update, p) == 1) continue;
-            const QString key = target->text(QStringLiteral("Target"));
+            const QVariant target = header->value(b.keySource);
+            const QString key = target.toString().trimmed();
             const bool rowExists = !key.isEmpty() && db.exists(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :sKey").arg(b.keyColumn, b.table),
-                                                               {{QStringLiteral("sKey"), target->value(QStringLiteral("Target"))}});
+                                                               {{QStringLiteral("sKey"), target}});
             if (rowExists && b.floorZero) return BalanceRefusal{Reason::AdvanceShort, key};
             return BalanceRefusal{b.table == QLatin1String("ZlBank") ? Reason::NoAccount : Reason::NoPartner, key};
         } else {
             // Each document the lines of this type name moves by the sum of its lines.
             p.insert(QStringLiteral("sType"), b.lineType);
+            const int expected = counts.value(b.lineType);
+            if (expected == 0) continue;
             const QString lines = QStringLiteral("SELECT l.%1 FROM %2 l WHERE l.BillCode = :sCode AND l.%3 = :sType")
                                       .arg(b.keySource, kind.lineTable, b.lineTypeColumn);
-            const int expected = db.scalar(QStringLiteral("SELECT COUNT(DISTINCT x.%1) FROM (%2) x").arg(b.keySource, lines), p).toInt();
-            if (expected == 0) continue;
             QString where = QStringLiteral("%1 IN (%2)").arg(b.keyColumn, lines);
             if (!b.keyFilter.isEmpty()) where += QStringLiteral(" AND ") + b.keyFilter;
             const int moved = db.exec(QStringLiteral("UPDATE %1 SET %2 = ROUND(COALESCE(%2, 0) + %3 * (SELECT COALESCE(SUM(l.%4), 0) FROM %5 l "
@@ -171,14 +176,15 @@ std::optional<BalanceRefusal> postBalances(db::Database& db, const BillKind& kin
                                           .arg(b.table, b.column, delta, b.amount, kind.lineTable, b.lineTypeColumn, b.keySource, b.keyColumn, where),
                                       p);
             if (moved != expected) {
-                auto why = settlementProblem(db, kind, billCode, false);
+                auto why = settlementProblem(db, kind, billCode, false, &counts);
                 return why ? *why : BalanceRefusal{Reason::NoDocument, {}};
             }
         }
     }
     // The settled documents, after the move: each the bill's partner's, audited, and
     // settled within 0 .. its amount due.
-    return settlementProblem(db, kind, billCode, true);
+    if (!settles) return std::nullopt;
+    return settlementProblem(db, kind, billCode, true, &counts);
 }
 
 } // namespace kv::bills

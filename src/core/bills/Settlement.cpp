@@ -36,15 +36,44 @@ std::optional<BalanceRefusal> unknownType(db::Database& db, const BillKind& kind
     return BalanceRefusal{Reason::UnknownType, r->text(QStringLiteral("BusBillCode"))};
 }
 
+// Some line names a type the kind does not settle.
+bool anyUnknown(const BillKind& kind, const QHash<QString, int>& counts)
+{
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        bool known = false;
+        for (const BalancePosting& b : kind.balances) known = known || (settles(b) && b.lineType == it.key());
+        if (!known) return true;
+    }
+    return false;
+}
+
 } // namespace
 
-std::optional<BalanceRefusal> settlementProblem(db::Database& db, const BillKind& kind, const QString& billCode,
-                                                bool checkAmounts)
+QHash<QString, int> settledDocumentCounts(db::Database& db, const BillKind& kind, const QString& billCode)
 {
-    if (auto u = unknownType(db, kind, billCode)) return u;
+    QHash<QString, int> out;
+    QString keySource, typeColumn;
+    for (const BalancePosting& b : kind.balances)
+        if (settles(b)) {
+            keySource = b.keySource;
+            typeColumn = b.lineTypeColumn;
+        }
+    if (typeColumn.isEmpty()) return out;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT COALESCE(%1, '') AS T, COUNT(DISTINCT %2) AS N FROM %3 WHERE BillCode = :sCode GROUP BY %1")
+                                        .arg(typeColumn, keySource, kind.lineTable),
+                                    {{QStringLiteral("sCode"), billCode}}))
+        out.insert(r.text(QStringLiteral("T")), r.integer(QStringLiteral("N")));
+    return out;
+}
+
+std::optional<BalanceRefusal> settlementProblem(db::Database& db, const BillKind& kind, const QString& billCode,
+                                                bool checkAmounts, const QHash<QString, int>* counts)
+{
+    if (!counts || anyUnknown(kind, *counts))
+        if (auto u = unknownType(db, kind, billCode)) return u;
     std::optional<std::pair<int, BalanceRefusal>> first;
     for (const BalancePosting& b : kind.balances) {
-        if (!settles(b)) continue;
+        if (!settles(b) || (counts && !counts->contains(b.lineType))) continue;
         // One statement per document type finds the first offending line and says why.
         const QString over = checkAmounts ? QStringLiteral(" OR ROUND(d.%1, 4) < 0 OR ROUND(d.%1 - (%2), 4) > 0")
                                                 .arg(b.column, b.dueExpr)
@@ -73,15 +102,17 @@ std::optional<BalanceRefusal> settlementProblem(db::Database& db, const BillKind
 
 std::optional<BalanceRefusal> holdSettledDocuments(db::Database& db, const BillKind& kind, const QString& billCode)
 {
-    if (auto u = unknownType(db, kind, billCode)) return u;
+    const QHash<QString, int> counts = settledDocumentCounts(db, kind, billCode);
+    if (anyUnknown(kind, counts))
+        if (auto u = unknownType(db, kind, billCode)) return u;
     bool short_ = false;
     for (const BalancePosting& b : kind.balances) {
         if (!settles(b)) continue;
+        const int expected = counts.value(b.lineType);
+        if (expected == 0) continue;
         const db::Params p{{QStringLiteral("sCode"), billCode}, {QStringLiteral("sType"), b.lineType}};
         const QString lines = QStringLiteral("SELECT l.%1 FROM %2 l WHERE l.BillCode = :sCode AND l.%3 = :sType")
                                   .arg(b.keySource, kind.lineTable, b.lineTypeColumn);
-        const int expected = db.scalar(QStringLiteral("SELECT COUNT(DISTINCT x.%1) FROM (%2) x").arg(b.keySource, lines), p).toInt();
-        if (expected == 0) continue;
         // Rows are taken in key order, so savers over the same documents never deadlock.
         QString where = QStringLiteral("%1 IN (%2) AND %3 = TRUE AND %4 = (SELECT h.%5 FROM %6 h WHERE h.BillCode = :sCode)")
                             .arg(b.keyColumn, lines, b.auditColumn, b.ownerColumn, kind.partnerColumn, kind.code);
@@ -90,7 +121,7 @@ std::optional<BalanceRefusal> holdSettledDocuments(db::Database& db, const BillK
         short_ = short_ || held != expected;
     }
     if (!short_) return std::nullopt;
-    if (auto why = settlementProblem(db, kind, billCode, false)) return why;
+    if (auto why = settlementProblem(db, kind, billCode, false, &counts)) return why;
     // Every document passed the check after all: a concurrent change in between.
     return BalanceRefusal{Reason::NotAudited, {}};
 }

@@ -2,6 +2,7 @@
 #include "masterdata/ClassWindows.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/MasterDataWindows.h"
+#include "money/MoneyWindows.h"
 #include "shell/WindowRegistry.h"
 #include "trade/TfrmTradeList.h"
 #include "warehouse/WarehouseLists.h"
@@ -20,6 +21,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerTradeWindows(registry);
     registerWarehouseWindows(registry);
     registerStockViewWindows(registry);
+    registerMoneyWindows(registry);
 }
 
 } // namespace kv::ui

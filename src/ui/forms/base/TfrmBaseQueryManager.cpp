@@ -142,6 +142,14 @@ void TfrmBaseQueryManager::runQuery(const queries::Conditions& conditions)
     }
 }
 
+void TfrmBaseQueryManager::runStatement(const grid::ListQuery& query)
+{
+    Q_ASSERT(m_descriptor);
+    Busy busy(this);
+    m_model->setFilter({});
+    m_model->open(query);
+}
+
 void TfrmBaseQueryManager::printRows(TBillType type, const reports::ReportPeriod& period)
 {
     QList<reports::DataSet::Column> columns;
