@@ -1,6 +1,8 @@
 #include "app/AppContext.h"
 #include "db/Tdm.h"
+#include "db/schema/AccountSetFiles.h"
 #include "forms/base/TfrmBase.h"
+#include "shell/QtTranslations.h"
 #include "shell/Startup.h"
 #include "shell/TfrmMain.h"
 #include "widgets/QtPrompter.h"
@@ -12,11 +14,19 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Korvelta"));
     kv::ui::installToolTipDuration(10000);
+    kv::ui::installQtChineseTranslations();
     kv::app::fixRegionalFormats();
     kv::ui::QtPrompter prompter;
     kv::ScopedPrompter promptScope(&prompter);
 
-    kv::Tdm dm(kv::app::applicationDirectory());
+    const QString home = kv::app::applicationDirectory();
+    try {
+        kv::db::schema::layoutInstalledAppDir(home);
+    } catch (const std::exception& e) {
+        kv::ShowError(kv::ui::errorText(e));
+        return 1;
+    }
+    kv::Tdm dm(home);
     if (!kv::ui::StartUp(dm)) return 0;
 
     kv::ui::TfrmMain main(dm);

@@ -18,11 +18,7 @@ namespace {
 
 const QCommandLineOption noteOption(QStringLiteral("note"), QStringLiteral("账套说明。"), QStringLiteral("text"));
 
-QString homeOf(const CommandContext& c)
-{
-    QString home = c.login().home.isEmpty() ? app::applicationDirectory() : c.login().home;
-    return home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/');
-}
+QString homeOf(const CommandContext& c) { return homeDirectory(c.login()); }
 
 // The catalogue of the run-time directory: the embedded one, or the server's MutilDB.
 std::unique_ptr<db::Database> openCatalog(const QString& home)

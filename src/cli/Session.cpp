@@ -27,10 +27,19 @@ void logIn(Tdm& tdm, const QString& code, const QString& password)
 
 } // namespace
 
+QString homeDirectory(const Login& login)
+{
+    QString home = login.home;
+    if (home.isEmpty()) {
+        home = app::applicationDirectory();
+        db::schema::layoutInstalledAppDir(home);
+    }
+    return home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/');
+}
+
 std::unique_ptr<Session> Session::open(const Login& login)
 {
-    QString home = login.home.isEmpty() ? app::applicationDirectory() : login.home;
-    if (!home.endsWith(QLatin1Char('/'))) home += QLatin1Char('/');
+    const QString home = homeDirectory(login);
     auto tdm = std::make_unique<Tdm>(home);
     tdm->currentAccountSet = login.accountSet.trimmed().isEmpty() ? QString::fromUtf8(db::schema::kDefaultAccountSet)
                                                                    : login.accountSet.trimmed();

@@ -18,6 +18,10 @@ struct Login {
     QString password;
 };
 
+// The run-time directory of a login, ending with "/": the one given, else the
+// application directory (laid out first when the program is installed).
+QString homeDirectory(const Login& login);
+
 // The program's refusal when the operator lacks the right to a menu item or a button.
 inline const QString kNoRightText = QStringLiteral("对不起，您没有查看该应用的权限，请与管理员联系。");
 

@@ -16,6 +16,15 @@ bool ScriptedPrompter::askYesNo(const QString& text, const QString& title)
     return a;
 }
 
+Prompter::Choice ScriptedPrompter::askYesNoCancel(const QString& text, const QString& title)
+{
+    messages.append({Kind::Question, title, text});
+    if (choices.empty()) return Choice::No;
+    const Choice c = choices.front();
+    choices.pop_front();
+    return c;
+}
+
 std::optional<QString> ScriptedPrompter::inputText(const QString& title, const QString& prompt, const QString& defaultText, bool)
 {
     messages.append({Kind::Message, title, prompt});

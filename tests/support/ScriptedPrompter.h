@@ -20,6 +20,7 @@ public:
 
     void show(Kind kind, const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title) override;
+    Choice askYesNoCancel(const QString& text, const QString& title) override;
     std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& defaultText, bool password) override;
     QString openFileName(const QString& title, const QString& dir, const QString& filter) override;
     QString saveFileName(const QString& title, const QString& dir, const QString& filter) override;
@@ -27,6 +28,7 @@ public:
 
     // Queues
     std::deque<bool> yesNo;
+    std::deque<Choice> choices; // Yes/No/Cancel questions; empty answers No
     std::deque<std::optional<QString>> inputs;
     std::deque<QString> files;
 

@@ -1,8 +1,10 @@
 #include "app/AppContext.h"
+#include "app/InstallPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
+#include <QStandardPaths>
 
 namespace kv::app {
 
@@ -10,9 +12,18 @@ namespace {
 std::function<QDateTime()> g_clock;
 }
 
+QString installedDataDirectory()
+{
+    if (!QCoreApplication::instance()) return {};
+    const QDir share(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/korvelta"));
+    return share.exists(QStringLiteral("Reports")) ? share.absolutePath() + QLatin1Char('/') : QString();
+}
+
 QString applicationDirectory()
 {
     QString dir = qEnvironmentVariable("KORVELTA_HOME");
+    if (dir.isEmpty() && !installedDataDirectory().isEmpty())
+        dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/korvelta");
     if (dir.isEmpty()) dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
     dir = QDir(dir.trimmed()).absolutePath();
     if (!dir.endsWith(QLatin1Char('/'))) dir += QLatin1Char('/');

@@ -5,8 +5,9 @@
 
 namespace kv::app {
 
-// The directory of the program file, unless KORVELTA_HOME names another; always
-// ending with "/".
+// The run-time directory, always ending with "/": KORVELTA_HOME when set; for an
+// installed program the user's data folder (app/InstallPaths.h); else the directory of
+// the program file (a build tree).
 QString applicationDirectory();
 
 // The clock of the program; tests replace it so that bill numbers and periods are fixed.

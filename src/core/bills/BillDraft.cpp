@@ -56,7 +56,11 @@ void BillDraft::newBill()
     m_partner = DraftPartner();
     m_billCode = m_tdm->GetBillCode(m_kind->code, QStringLiteral("BillCode"), m_kind->prefix);
     m_header.insert(QStringLiteral("dDate"), app::Clock::today());
-    m_header.insert(m_kind->personColumn, m_tdm->settings.defaultEmployee());
+    // The settings file serves every account set: a default handler this set does not
+    // know is not proposed (the default warehouse is looked up the same way).
+    const QString emp = m_tdm->settings.defaultEmployee();
+    const bool known = !emp.isEmpty() && m_tdm->HaveValue(QStringLiteral("ZlEmployee"), QStringLiteral("EmpName"), emp);
+    m_header.insert(m_kind->personColumn, known ? emp : QString());
     if (!m_kind->warehouseColumn.isEmpty()) {
         const QString ck = m_tdm->GetDefaultCK();
         if (!ck.isEmpty()) setWarehouse(m_kind->warehouseColumn, ck.section(QLatin1Char(')'), 0, 0).toInt(), ck.section(QLatin1Char(')'), 1));

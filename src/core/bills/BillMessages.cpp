@@ -50,4 +50,17 @@ QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, co
     return QStringLiteral("%1 %2").arg(kind.name, billCode);
 }
 
+QString questionNamingBill(const QString& question, const QString& billCode)
+{
+    QString q = question;
+    int end = q.size();
+    while (end > 0 && (q[end - 1] == QChar(0xff1f) || q[end - 1] == QLatin1Char('?') || q[end - 1] == QChar(0x3002))) --end;
+    return q.insert(end, QStringLiteral("【%1】").arg(billCode));
+}
+
+QString cancelAuditQuestion(const QString& billCode)
+{
+    return QStringLiteral("是否真的要取消单据【%1】的审核？").arg(billCode);
+}
+
 } // namespace kv::bills

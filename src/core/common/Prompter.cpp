@@ -41,6 +41,7 @@ void ShowTip(const QString& text, const QString& title) { prompter().show(Prompt
 void ShowWarning(const QString& text, const QString& title) { prompter().show(Prompter::Kind::Warning, text, title); }
 void ShowError(const QString& text, const QString& title) { prompter().show(Prompter::Kind::Error, text, title); }
 bool AskYesNo(const QString& text, const QString& title) { return prompter().askYesNo(text, title); }
+Prompter::Choice AskYesNoCancel(const QString& text, const QString& title) { return prompter().askYesNoCancel(text, title); }
 void ShowMessageBox(const QString& text, const QString& title) { prompter().show(Prompter::Kind::Message, text, title); }
 
 } // namespace kv

@@ -18,6 +18,13 @@ public:
     virtual void show(Kind kind, const QString& text, const QString& title) = 0;
     // Yes/No question; true on Yes.
     virtual bool askYesNo(const QString& text, const QString& title) = 0;
+    // Yes/No/Cancel question (unsaved work on close: save, discard, stay). A prompter
+    // without such a box asks Yes/No and never answers Cancel.
+    enum class Choice { Yes, No, Cancel };
+    virtual Choice askYesNoCancel(const QString& text, const QString& title)
+    {
+        return askYesNo(text, title) ? Choice::Yes : Choice::No;
+    }
     // One-line input box; nullopt when cancelled.
     virtual std::optional<QString> inputText(const QString& title, const QString& prompt,
                                              const QString& defaultText, bool password = false) = 0;
@@ -54,6 +61,7 @@ void ShowTip(const QString& text, const QString& title = kTitleTip);
 void ShowWarning(const QString& text, const QString& title = kTitleWarning);
 void ShowError(const QString& text, const QString& title = kTitleError);
 bool AskYesNo(const QString& text, const QString& title = kTitleQuestion);
+Prompter::Choice AskYesNoCancel(const QString& text, const QString& title = kTitleQuestion);
 void ShowMessageBox(const QString& text, const QString& title = kTitleTip);
 
 } // namespace kv

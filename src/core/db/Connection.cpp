@@ -47,7 +47,7 @@ QString Tdm::accountSetFile() const
 
 void Tdm::DataModuleCreate()
 {
-    helpFile = appDir + QStringLiteral("Help.chm");
+    helpFile = appDir + QStringLiteral("manual/index.html");
     dbType = app::Settings::readStartupModes(settings.iniPath()).dbType == 929 ? 929 : 326;
     // The server settings are needed before InitVar writes the first-run file.
     settings.read();

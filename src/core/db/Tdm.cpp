@@ -14,7 +14,7 @@ Tdm::Tdm(QString dir, QString credentialsPath)
     : settings(withSlash(dir), withSlash(dir) + QStringLiteral("SysSet.ini"), std::move(credentialsPath)),
       appDir(withSlash(dir))
 {
-    helpFile = appDir + QStringLiteral("Help.chm");
+    helpFile = appDir + QStringLiteral("manual/index.html");
 }
 
 Tdm::~Tdm() = default;

@@ -84,7 +84,7 @@ RebuildResult rebuildStockCounts(db::Database& db, const QString& who) { return 
 
 RebuildResult rebuildStockCost(db::Database& db, const QString& who) { return rebuild(db, Rebuilt::Cost, who); }
 
-RuleResult deleteStockRow(db::Database& db, int stockId, const QString& spCode, const QString& who)
+RuleResult deleteStockRow(db::Database& db, int stockId, const QString& spCode, const QString& who, const Answers& answers)
 {
     const QString code = spCode.trimmed();
     const db::Params p{{QStringLiteral("iID"), stockId}, {QStringLiteral("sCode"), code}};
@@ -100,16 +100,21 @@ RuleResult deleteStockRow(db::Database& db, int stockId, const QString& spCode, 
                                    "WHERE h.%3 = :iID AND l.SpCode = :sCode)")
                         .arg(kind.code, kind.lineTable, column);
     }
-    db::Transaction t(db);
-    // Checked and deleted in one statement, so a bill saved meanwhile either keeps the row
-    // or finds it gone.
-    const int deleted = db.exec(
-        QStringLiteral("DELETE FROM StockInfo WHERE StockID = :iID AND SpCode = :sCode AND %1").arg(used.join(QStringLiteral(" AND "))), p);
-    if (deleted == 0) {
+    const QString deletable = QStringLiteral("StockID = :iID AND SpCode = :sCode AND %1").arg(used.join(QStringLiteral(" AND ")));
+    const auto why = [&]() -> RuleResult {
         if (db.exists(QStringLiteral("SELECT StockID FROM StockInfo WHERE StockID = :iID AND SpCode = :sCode"), p))
             return RuleResult::refuse(QString(), QStringLiteral("已有单据在引用了此件商品，不能删除。"));
         return RuleResult::refuse(QString(), QStringLiteral("当前没有库存记录可操作。"));
+    };
+    // A row that cannot go is refused before anyone is asked to confirm its deletion.
+    if (!answers.contains(QLatin1String(kDeleteStockRowQuestion))) {
+        if (!db.exists(QStringLiteral("SELECT StockID FROM StockInfo WHERE ") + deletable, p)) return why();
+        return RuleResult::ask(QLatin1String(kDeleteStockRowQuestion), QStringLiteral("确定要删除此库存记录？删除后不能恢复。"));
     }
+    db::Transaction t(db);
+    // Checked again and deleted in one statement, so a bill saved since the question
+    // either keeps the row or finds it gone.
+    if (db.exec(QStringLiteral("DELETE FROM StockInfo WHERE ") + deletable, p) == 0) return why();
     admin::writeSysLog(db, who, QStringLiteral("删除库存记录：仓库 %1 商品 %2").arg(stockId).arg(code));
     t.commit();
     return RuleResult::ok();

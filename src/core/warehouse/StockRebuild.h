@@ -19,7 +19,9 @@ RebuildResult rebuildStockCost(db::Database& db, const QString& who);
 
 // Deletes the stock row (StockID, SpCode) when no bill names that goods in that warehouse
 // (either side of a transfer included); otherwise refuses with the window's message.
-// Check and delete are one statement; logged to SysLog.
-RuleResult deleteStockRow(db::Database& db, int stockId, const QString& spCode, const QString& who);
+// A deletable row first asks kDeleteStockRowQuestion; with it answered, check and delete
+// are one statement; logged to SysLog.
+inline constexpr char kDeleteStockRowQuestion[] = "deleteStockRow";
+RuleResult deleteStockRow(db::Database& db, int stockId, const QString& spCode, const QString& who, const Answers& answers);
 
 } // namespace kv::warehouse

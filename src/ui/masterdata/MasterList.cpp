@@ -141,12 +141,16 @@ ClassedMasterList::ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, Maste
     treeItem("mnuAddSame", QStringLiteral("新增同级类别"), Glyph::SameLevel, ClassCommand::AddSameLevel);
     treeItem("mnuAddChild", QStringLiteral("新增下级类别"), Glyph::SubLevel, ClassCommand::AddSub);
     treeItem("mnuModClass", QStringLiteral("修改当前类别"), Glyph::Edit, ClassCommand::Modify);
-    connect(tvClass(), &QTreeWidget::currentItemChanged, this, [this] {
+    const auto filterByClass = [this] {
         if (m_loadingTree) return;
         const ClassSelection s = tvClass()->selection();
         if (s.kind == ClassSelection::Kind::None) return;
         guarded([&] { RefreshRecord(toFilter(masterdata::classFilter(m_kind, s.kind == ClassSelection::Kind::Class ? s.key : 0))); });
-    });
+    };
+    // The arrow keys and a click on another class move the current class; a click on the
+    // class already current moves nothing, so it filters by itself.
+    connect(tvClass(), &QTreeWidget::currentItemChanged, this, filterByClass);
+    connect(tvClass(), &ClassTreeWidget::currentClickedAgain, this, filterByClass);
 }
 
 void ClassedMasterList::FillSearchFields()

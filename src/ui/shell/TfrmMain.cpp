@@ -32,7 +32,10 @@ const QString kNotProvided = QStringLiteral("该功能尚未提供。");
 TfrmMain::TfrmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Korvelta ") + GetVersionNumber() + QStringLiteral(" - 【") + dm.company.name + QStringLiteral("】"));
+    // A set without a company name shows no empty brackets.
+    const QString company = dm.company.name.trimmed();
+    setWindowTitle(QStringLiteral("Korvelta ") + GetVersionNumber()
+                   + (company.isEmpty() ? QString() : QStringLiteral(" - 【") + company + QStringLiteral("】")));
     setWindowIcon(itemIcon(QStringLiteral("mmSpInfo")));
     resize(1200, 780);
 
@@ -76,6 +79,20 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
         guarded([this] { m_dm.settings.write(QStringLiteral("SysTip"), 1); });
         m_timer->stop();
         m_reminders->hide();
+    });
+    // The panel floats over the client area: it stays with the home page and steps aside
+    // while another page is in front, so it never covers a grid.
+    connect(m_tabs, &QTabWidget::currentChanged, this, [this] {
+        const QWidget* page = m_tabs->currentWidget();
+        const bool home = !page || page->objectName() == QLatin1String("frmUI");
+        if (!home && m_reminders->isVisible()) {
+            m_remindersAside = true;
+            m_reminders->hide();
+        } else if (home && m_remindersAside) {
+            m_remindersAside = false;
+            m_reminders->show();
+            m_reminders->raise();
+        }
     });
     connect(m_reminders, &ReminderPanel::refreshClicked, this, [this] {
         guarded([this] {
@@ -284,6 +301,7 @@ void TfrmMain::closeAllPages()
 
 void TfrmMain::showReminders()
 {
+    m_remindersAside = false;
     m_reminders->hide();
     m_reminders->resize(m_reminders->width(), 0);
     m_timer->stop();

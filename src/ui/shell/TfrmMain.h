@@ -83,6 +83,7 @@ private:
     QHash<QString, QPointer<TfrmBase>> m_windows; // class name → open window
     QHash<QString, QAction*> m_items;             // lower-case item name → menu action
     bool m_firstPaintDone = false;
+    bool m_remindersAside = false; // shown, but hidden while a page other than the home page is in front
     bool m_restart = false;
     bool m_leaving = false;
 };

@@ -40,9 +40,9 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
     m_ck->setObjectName(QStringLiteral("cbbCK"));
     m_custom = new QLineEdit(form);
     m_custom->setObjectName(QStringLiteral("edtCustom"));
-    m_custom->setReadOnly(true);
-    connect(m_custom->addAction(glyphIcon(Glyph::People, palette::teal), QLineEdit::TrailingPosition), &QAction::triggered,
-            this, &TfrmTradeBill::pickPartner);
+    makePickerField(
+        m_custom, Glyph::People, [this] { return this->services().partner ? this->services().partner(this) : QString(); },
+        [this](const QString& chosen) { guarded([&] { SaveCusInfo(beforeParen(chosen)); }); });
     int row = nextFieldRow();
     addField(texts().warehouseCaption, m_ck, row);
     addField(texts().partnerCaption, m_custom, row, 1);
@@ -83,9 +83,6 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
     addField(QStringLiteral("优惠金额"), m_notGetMoney, row);
     addField(texts().netCaption, m_yMoney, row, 1);
 
-    // Enter on the partner opens its dialog, as its button does.
-    keepEnterKey(m_custom);
-    connect(m_custom, &QLineEdit::returnPressed, this, &TfrmTradeBill::pickPartner);
     // 订货单号 → 摘要说明 → the first line's goods code.
     keepEnterKey(m_dBillCode);
     keepEnterKey(edtRemark());
@@ -134,14 +131,6 @@ void TfrmTradeBill::focusField(const QString& column, int line)
     if (column == QLatin1String("UnitCode")) return m_custom->setFocus();
     if (column == QLatin1String("CKid")) return m_ck->showPopup();
     TfrmBaseBillInput::focusField(column, line);
-}
-
-void TfrmTradeBill::pickPartner()
-{
-    if (FOpt == TOpType::otView || !services().partner) return;
-    const QString chosen = services().partner(this);
-    m_custom->setText(chosen);
-    if (!chosen.isEmpty()) guarded([&] { SaveCusInfo(beforeParen(chosen)); });
 }
 
 void TfrmTradeBill::RecalcTotals()

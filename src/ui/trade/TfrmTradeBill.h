@@ -33,8 +33,6 @@ protected:
     void FormShow() override;
 
 private:
-    void pickPartner();
-
     QComboBox* m_ck;
     QLineEdit* m_custom;
     QComboBox* m_getPay;

@@ -244,8 +244,13 @@ void TfrmViewStock::deleteRow()
     if (row < 0) return ShowWarning(QStringLiteral("当前没有库存记录可操作。"));
     const int stockId = model()->value(row, QStringLiteral("StockID")).toInt();
     const QString code = model()->value(row, QStringLiteral("SpCode")).toString();
-    if (!AskYesNo(QStringLiteral("确定要删除此库存记录？删除后不能恢复。"))) return;
-    const RuleResult r = warehouse::deleteStockRow(dm().con(), stockId, code, dm().currentOperator.name);
+    Answers answers;
+    RuleResult r = warehouse::deleteStockRow(dm().con(), stockId, code, dm().currentOperator.name, answers);
+    if (r.asks()) {
+        if (!AskYesNo(r.message)) return;
+        answers << r.key;
+        r = warehouse::deleteStockRow(dm().con(), stockId, code, dm().currentOperator.name, answers);
+    }
     if (r.refused()) return ShowTip(r.message);
     ShowTip(QStringLiteral("此库存记录已删除，请点击刷新按钮查看最新库存状况。"));
 }

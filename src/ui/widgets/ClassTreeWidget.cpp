@@ -4,6 +4,7 @@
 #include "widgets/Icons.h"
 
 #include <QHeaderView>
+#include <QMouseEvent>
 
 namespace kv::ui {
 
@@ -13,6 +14,9 @@ constexpr int kNodeRole = Qt::UserRole + 1;
 
 ClassTreeWidget::ClassTreeWidget(QWidget* parent) : QTreeWidget(parent)
 {
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        if (item && item == m_currentBeforePress) emit currentClickedAgain();
+    });
     setObjectName(QStringLiteral("tvClass"));
     setHeaderHidden(true);
     setColumnCount(1);
@@ -111,6 +115,12 @@ void ClassTreeWidget::selectKey(int mainKey)
             return;
         }
     }
+}
+
+void ClassTreeWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_currentBeforePress = currentItem();
+    QTreeWidget::mousePressEvent(event);
 }
 
 } // namespace kv::ui

@@ -28,8 +28,17 @@ public:
     // Selects the node of a class, or the root for key 0.
     void selectKey(int mainKey);
 
+signals:
+    // A click on the node that was already current: the current node does not move, yet
+    // the person asked for that class again (after a search, say).
+    void currentClickedAgain();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     ClassTreeData m_data;
+    QTreeWidgetItem* m_currentBeforePress = nullptr;
 };
 
 } // namespace kv::ui

@@ -339,6 +339,22 @@ void DataGrid::setAllColumnWidths(int width)
     for (int i = 0; i < header->count(); ++i) header->resizeSection(i, width);
 }
 
+void DataGrid::fitColumnsToContent(int minWidth, int maxWidth)
+{
+    if (!m_model) return;
+    QHeaderView* header = m_view->horizontalHeader();
+    const QFontMetrics body = m_view->fontMetrics();
+    const QFontMetrics title = header->fontMetrics();
+    const int rows = qMin(m_model->rowCount(), 200); // the first screens; later pages cost a query
+    const int padding = 2 * body.averageCharWidth() + 8;
+    for (int c = 0; c < header->count(); ++c) {
+        int w = title.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + padding + 12;
+        for (int r = 0; r < rows && w < maxWidth; ++r)
+            w = qMax(w, body.horizontalAdvance(m_model->index(r, c).data().toString()) + padding);
+        header->resizeSection(c, qBound(minWidth, w, maxWidth));
+    }
+}
+
 bool DataGrid::isColumnVisible(int column) const { return !m_view->horizontalHeader()->isSectionHidden(column); }
 
 void DataGrid::setColumnVisible(int column, bool visible)

@@ -60,6 +60,9 @@ public:
     grid::GridLayout layout() const;
     void applyLayout(const grid::GridLayout& layout);
     void setAllColumnWidths(int width);
+    // Each column as wide as its title and the texts of the first rows need (at least
+    // minWidth, at most maxWidth): a grid opened without a saved layout cuts nothing.
+    void fitColumnsToContent(int minWidth, int maxWidth);
     bool isColumnVisible(int column) const;
     void setColumnVisible(int column, bool visible);
 

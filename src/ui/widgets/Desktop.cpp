@@ -1,6 +1,9 @@
 #include "widgets/Desktop.h"
 
+#include "common/Prompter.h"
+
 #include <QCoreApplication>
+#include <QDir>
 #include <QDesktopServices>
 #include <QProcess>
 #include <QFileInfo>
@@ -22,8 +25,14 @@ void openWithDefaultProgram(const QString& fileOrUrl)
         opener()(fileOrUrl);
         return;
     }
-    const QUrl url = fileOrUrl.contains(QLatin1String("://")) ? QUrl(fileOrUrl) : QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath());
-    QDesktopServices::openUrl(url);
+    const bool isUrl = fileOrUrl.contains(QLatin1String("://"));
+    if (!isUrl && !QFileInfo::exists(fileOrUrl)) {
+        ShowWarning(QStringLiteral("找不到文件：%1").arg(QDir::toNativeSeparators(fileOrUrl)));
+        return;
+    }
+    const QUrl url = isUrl ? QUrl(fileOrUrl) : QUrl::fromLocalFile(QFileInfo(fileOrUrl).absoluteFilePath());
+    if (!QDesktopServices::openUrl(url))
+        ShowWarning(QStringLiteral("无法打开：%1\n系统中没有能打开它的程序。").arg(isUrl ? fileOrUrl : QDir::toNativeSeparators(fileOrUrl)));
 }
 
 namespace {

@@ -34,7 +34,7 @@ void GetDBGridCol(const Tdm& dm, const QString& AFileName, DataGrid* AGrid)
     if (const auto layout = grid::loadGridLayout(grid::gridLayoutPath(dm.appDir, AFileName)))
         AGrid->applyLayout(*layout);
     else
-        AGrid->setAllColumnWidths(100);
+        AGrid->fitColumnsToContent(100, 360);
 }
 
 void AutoFitGridColumns(DataGrid* grid)

@@ -31,6 +31,19 @@ bool QtPrompter::askYesNo(const QString& text, const QString& title)
     return box.clickedButton() == yes;
 }
 
+Prompter::Choice QtPrompter::askYesNoCancel(const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, owner());
+    QPushButton* yes = box.addButton(QStringLiteral("是"), QMessageBox::YesRole);
+    QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box.setDefaultButton(yes);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == yes) return Choice::Yes;
+    return box.clickedButton() == no ? Choice::No : Choice::Cancel;
+}
+
 std::optional<QString> QtPrompter::inputText(const QString& title, const QString& prompt, const QString& defaultText, bool password)
 {
     QInputDialog dlg(owner());

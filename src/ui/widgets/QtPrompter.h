@@ -9,6 +9,7 @@ class QtPrompter final : public Prompter {
 public:
     void show(Kind kind, const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title) override;
+    Choice askYesNoCancel(const QString& text, const QString& title) override;
     std::optional<QString> inputText(const QString& title, const QString& prompt, const QString& defaultText,
                                      bool password = false) override;
     QString openFileName(const QString& title, const QString& dir, const QString& filter) override;

@@ -22,6 +22,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
+        d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
         // Warehouse 1 keeps 10 of S00001 at a cost price of 8.
         d.exec("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 'x', 10, 80, 10)");
         d.exec("INSERT INTO ZlBank (BankName, BankCode, BankMoney) VALUES ('工行', '6222', 1000)");
@@ -208,6 +209,21 @@ TEST_P(BillEngineTest, OnePriceRuleForPickedAndScannedGoods)
             }
         }
     }
+}
+
+// The settings file serves every account set: a default handler or warehouse that this
+// set does not have is not proposed on a new bill.
+TEST_P(BillEngineTest, DefaultsOfAnotherAccountSetAreNotProposed)
+{
+    const BillKind& kind = billKind("SXCH");
+    BillDraft d(*tdm, kind);
+    d.newBill();
+    EXPECT_EQ(d.headerText(kind.personColumn), QStringLiteral("王五"));
+    tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("别家的人"));
+    tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("别家的仓"));
+    d.newBill();
+    EXPECT_EQ(d.headerText(kind.personColumn), QString());
+    EXPECT_EQ(d.warehouse(), 0);
 }
 
 TEST_P(BillEngineTest, TheDraftRefusesInTheWindowsOrder)

@@ -10,6 +10,8 @@
 #include "warehouse/StockRebuild.h"
 
 #include <QRandomGenerator>
+#include <atomic>
+#include <thread>
 
 using namespace kv;
 using namespace kv::bills;
@@ -201,7 +203,12 @@ TEST_P(StockRebuildTest, DeleteKeepsRowsThatBillsName)
         {ck1, "S00003", {}},    // no bill names it
     };
     for (const auto& c : cases) {
-        const RuleResult r = warehouse::deleteStockRow(db(), c.ck, QString::fromLatin1(c.code), "张三");
+        // A row that cannot go is refused before the question; a deletable one asks first.
+        const RuleResult first = warehouse::deleteStockRow(db(), c.ck, QString::fromLatin1(c.code), "张三", {});
+        EXPECT_EQ(first.asks(), c.refusal.isEmpty()) << c.code;
+        EXPECT_FALSE(stock(c.ck, c.code).count.isEmpty() && c.refusal != none) << c.code;
+        const RuleResult r = warehouse::deleteStockRow(db(), c.ck, QString::fromLatin1(c.code), "张三",
+                                                       {QString::fromLatin1(warehouse::kDeleteStockRowQuestion)});
         EXPECT_EQ(r.message, c.refusal) << c.code;
         EXPECT_EQ(stock(c.ck, c.code).count.isEmpty(), c.refusal != used) << c.code;
     }
@@ -238,6 +245,39 @@ TEST_P(StockRebuildTest, ForbiddenNegativeStockRefusesAuditAndCancel)
     EXPECT_EQ(auditBill(db(), CKJH, saveGoods(CKJH, ck1, {{"S00001", "1", "10"}}), "张三", forbid), Outcome::Done);
     EXPECT_EQ(stock(ck1, "S00001"), st("-2.5", "60", "6"));
     EXPECT_EQ(cancelAudit(db(), SXCH, part, "张三", forbid), Outcome::Done);
+}
+
+// On the server a rebuild locks the stock table for its whole transaction: an audit by
+// another client waits and then posts onto the rebuilt rows, so it is neither lost nor
+// counted twice. (SQLite's write transaction serialises writers by itself.)
+TEST_P(StockRebuildTest, AuditOfAnotherClientWaitsForTheRebuild)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "one writer at a time on SQLite";
+    audited(CKJH, ck1, {{"S00001", "5", "10"}});
+    const QString out = saveGoods(SXCH, ck1, {{"S00001", "2", "15"}});
+    // The audit's row needs no repair: it must wait all the same, or it could commit
+    // between the rebuild's reading of the totals and its writing of them.
+
+    std::atomic<bool> posted{false};
+    Outcome outcome = Outcome::NotAudited;
+    std::thread client;
+    {
+        db::Transaction outer(db());
+        warehouse::rebuildStockCounts(db(), "张三");
+        client = std::thread([&] {
+            const auto other = openSameDatabase(db());
+            outcome = auditBill(*other, SXCH, out, "李四");
+            posted = true;
+        });
+        // Long enough for an audit that did not wait to finish many times over.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        EXPECT_FALSE(posted.load()) << "the audit did not wait for the rebuild";
+        outer.commit();
+    }
+    client.join();
+    EXPECT_EQ(outcome, Outcome::Done);
+    EXPECT_EQ(stock(ck1, "S00001").count, st("3", "0", "0").count);
+    EXPECT_EQ(warehouse::rebuildStockCounts(db(), "张三").rowsChanged, 0);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(StockRebuildTest);

@@ -111,6 +111,19 @@ TEST_P(DataGridTest, ColumnLayoutIsSavedAndRestored)
     EXPECT_EQ(saved.columns[3].width, 100);
 }
 
+// A list opened without a saved layout fits its columns to the first rows: a long text is
+// never cut, short columns keep the usual 100.
+TEST_P(DataGridTest, ColumnsFitTheirTextsWithoutASavedLayout)
+{
+    const QString longName = QStringLiteral("特级精选长白山野生蓝莓果汁饮料礼盒装");
+    db().exec("UPDATE GridT SET Name = :n WHERE ID = 1", {{"n", longName}});
+    model->refresh();
+    ui::GetDBGridCol(*tdm, "frmFitList", &grid);
+    QHeaderView* h = grid.view()->horizontalHeader();
+    EXPECT_GE(h->sectionSize(1), grid.view()->fontMetrics().horizontalAdvance(longName));
+    EXPECT_EQ(h->sectionSize(2), 100);
+}
+
 TEST_P(DataGridTest, EmptyListPaintsItsText)
 {
     auto inkIn = [&](const QRect& area) {

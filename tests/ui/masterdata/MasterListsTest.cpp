@@ -87,6 +87,11 @@ TEST_P(MasterListsTest, TheTreeNarrowsTheGoodsToAClassAndTheClassesBelow)
     test::typeText(w->edtKey(), "mb");
     QTest::keyClick(w->edtKey(), Qt::Key_Return);
     EXPECT_EQ(shownCodes(w->grid()), QStringList{"S00002"});
+    // A click on the class already current filters again after the search.
+    QTreeWidgetItem* current = w->tvClass()->currentItem();
+    ASSERT_TRUE(current);
+    QTest::mouseClick(w->tvClass()->viewport(), Qt::LeftButton, {}, w->tvClass()->visualItemRect(current).center());
+    EXPECT_EQ(shownCodes(w->grid()).size(), 3);
     // The import is not provided yet: its button stays disabled.
     EXPECT_EQ(w->btnImport()->text(), "导入");
     EXPECT_FALSE(w->btnImport()->isEnabled());

@@ -67,6 +67,8 @@ TEST_P(MainWindowTest, EveryMenuEntryExistsWithItsNameCaptionAndVisibility)
 {
     auto m = openMain();
     EXPECT_EQ(m->windowTitle(), "Korvelta " + QString(KV_VERSION).section('.', 0, 1) + " - 【示例商贸】");
+    tdm->company.name.clear();
+    EXPECT_EQ(TfrmMain(*tdm).windowTitle(), "Korvelta " + QString(KV_VERSION).section('.', 0, 1));
     int headings = 0;
     for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
         if (e.separator) continue;
@@ -202,6 +204,16 @@ TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
     EXPECT_TRUE(m->reminders()->numberLabel(4)->text().contains(">3<"));
     EXPECT_TRUE(m->reminders()->numberLabel(2)->text().contains(">2<"));
 
+    // It steps aside while a list is in front and comes back with the home page.
+    m->showHomePage();
+    EXPECT_TRUE(m->reminders()->isVisible());
+    const int home = m->tabs()->currentIndex();
+    m->execute("mmCKJH");
+    ASSERT_NE(m->tabs()->currentIndex(), home);
+    EXPECT_FALSE(m->reminders()->isVisible());
+    m->tabs()->setCurrentIndex(home);
+    EXPECT_TRUE(m->reminders()->isVisible());
+
     // A number opens its list whatever the menu rights say.
     // (the receipts list comes later, and says so)
     emit m->reminders()->openItem("mmSXSK");
@@ -278,7 +290,7 @@ TEST_P(MainWindowTest, ShellCommandsOfTheSystemAndHelpMenus)
     m->execute("N40");
     m->execute("N24");
     EXPECT_EQ(opened.size(), 2);
-    EXPECT_TRUE(opened[0].endsWith("Help.chm"));
+    EXPECT_TRUE(opened[0].endsWith("manual/index.html"));
     prompter.clear();
     m->execute("mmSysSet");
     EXPECT_EQ(prompter.texts(), QStringList{"该功能尚未提供。"});

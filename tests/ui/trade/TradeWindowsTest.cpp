@@ -36,6 +36,7 @@ protected:
         tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+        d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
         d.exec("INSERT INTO ZlMoneyType (MoneyType) VALUES ('现金')");
         const char* goods[][5] = {{"S00001", "笔记本", "bjb", "6901", "10"}, {"S00002", "铅笔", "qb", "6902", "10"},
                                   {"S00003", "橡皮", "xp", "6903", "2"}};
@@ -167,6 +168,7 @@ TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAudits
     EXPECT_EQ(list.detailModel()->rowCount(), 3);
     shot(&list, "list_CKJH");
     prompter.clear();
+    prompter.yesNo = {true};
     list.button("btnNoSh")->click();
     EXPECT_EQ(prompter.lastText(), "单据去审成功。");
     EXPECT_EQ(stock("S00001"), (Stock{"0", "0", "0"}));
@@ -177,6 +179,17 @@ TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAudits
     EXPECT_EQ(stock("S00001"), (Stock{"3", "28.5", "3"}));
     list.button("btnDel")->click();
     EXPECT_EQ(prompter.lastText(), "已审核的单据不能删除，请去审后再删除。");
+
+    // 去审 and 删除 name the bill in their questions; No leaves it as it was.
+    prompter.clear();
+    list.button("btnNoSh")->click();
+    prompter.yesNo = {true};
+    list.button("btnNoSh")->click();
+    list.button("btnDel")->click();
+    EXPECT_EQ(prompter.texts(), (QStringList{"是否真的要取消单据【JH.20150312-00001】的审核？",
+                                             "是否真的要取消单据【JH.20150312-00001】的审核？", "单据去审成功。",
+                                             "是否真的要删除当前选中的采购进货单【JH.20150312-00001】？"}));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH").toInt(), 1);
 }
 
 TEST_P(TradeWindowsTest, LinesDeletedInTheGridGoOnlyWithTheSave)
@@ -219,6 +232,12 @@ TEST_P(TradeWindowsTest, IncompleteInputIsRefusedWithTheBillsOwnMessages)
     QTest::keyClick(w.edtCustom(), Qt::Key_Return);
     w.btnSave()->click();
     EXPECT_EQ(prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等");
+    // A line without its quantity is named.
+    w.setCell(1, TfrmTradeBill::colCode, "S00001");
+    w.setCell(1, TfrmTradeBill::colName, QStringLiteral("笔记本"));
+    w.setCell(1, TfrmTradeBill::colPrice, "15");
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等（第1行）");
     shot(&w, "entry_SXCH");
     w.btnSh()->click();
     EXPECT_EQ(prompter.lastText(), "单据未保存，不能执行审核过程。");
@@ -258,7 +277,6 @@ TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
 // same: both go through one draft.
 TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
 {
-    db().exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E00001', '王五')");
     tdm->settings.write(QStringLiteral("IfCosPrice"), 1);
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00003', 4, 6, 4)");
     TfrmCKJHBill w(*tdm, services);
@@ -304,6 +322,112 @@ TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
     ASSERT_EQ(a->lines.size(), 2);
     ASSERT_EQ(b->lines.size(), 2);
     for (int i = 0; i < 2; ++i) same(a->lines[i], b->lines[i], {"BillCode"});
+}
+
+// Closing an entry window that holds unsaved changes asks whether to save: 取消 keeps the
+// window and its lines, 否 closes without writing, 是 saves; an untouched window closes
+// without asking, whether new or opened to edit.
+TEST_P(TradeWindowsTest, ClosingWithUnsavedChangesAsksToSave)
+{
+    const QString ask = QStringLiteral("单据尚未保存，是否保存？");
+    const auto open = [&](TfrmCKJHBill& w, const QString& code = {}) {
+        if (code.isEmpty()) w.prepareAdd();
+        else ASSERT_TRUE(w.prepareEdit(code));
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        prompter.clear();
+    };
+    const auto typeLine = [&](TfrmCKJHBill& w) {
+        w.edtCustom()->setFocus();
+        QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+        w.edtRemark()->setFocus();
+        type(&w, QStringLiteral("未存"));
+        type(&w, "bjb");
+        type(&w, "2", false); // still in the cell editor when the window closes
+    };
+    {
+        TfrmCKJHBill w(*tdm, services);
+        open(w);
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(prompter.texts(), QStringList{});
+    }
+    {
+        TfrmCKJHBill w(*tdm, services);
+        open(w);
+        typeLine(w);
+        prompter.choices = {Prompter::Choice::Cancel};
+        w.close(); // the title bar's close box
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(w.cell(1, TfrmTradeBill::colQty), "2");
+        prompter.choices = {Prompter::Choice::No};
+        QTest::keyClick(w.strGrid(), Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(prompter.texts(), (QStringList{ask, ask}));
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH").toInt(), 0);
+    }
+    {
+        TfrmCKJHBill w(*tdm, services);
+        open(w);
+        typeLine(w);
+        prompter.choices = {Prompter::Choice::Yes};
+        prompter.yesNo = {false}; // not audited now
+        w.btnClose()->click();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(prompter.texts().value(0), ask);
+        const auto stored = bills::loadBill(db(), bills::billKind("CKJH"), "JH.20150312-00001");
+        ASSERT_TRUE(stored);
+        ASSERT_EQ(stored->lines.size(), 1);
+        EXPECT_EQ(stored->lines[0].money("SpQty").toString(), "2");
+    }
+    {
+        TfrmCKJHBill w(*tdm, services);
+        open(w, "JH.20150312-00001");
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(prompter.texts(), QStringList{});
+    }
+}
+
+// The handler and partner fields at the keyboard: Enter walks on from a field that holds a
+// choice and picks in an empty one; Backspace empties; a picker left with Esc (an empty
+// answer) leaves the field as it was.
+TEST_P(TradeWindowsTest, PickerFieldsPickWhenEmptyAndKeepTheirChoice)
+{
+    int asked = 0;
+    QString answer = QStringLiteral("K00001)甲供应商");
+    services.employee = [&](QWidget*) { ++asked; return QStringLiteral("王五"); };
+    services.partner = [&](QWidget*) { ++asked; return answer; };
+    TfrmCKJHBill w(*tdm, services);
+    w.prepareAdd();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+
+    w.edtEmp()->setFocus();
+    QTest::keyClick(w.edtEmp(), Qt::Key_Return);
+    EXPECT_EQ(asked, 0);
+    EXPECT_NE(QApplication::focusWidget(), w.edtEmp());
+    EXPECT_EQ(w.edtEmp()->text(), "王五");
+    w.edtEmp()->setFocus();
+    QTest::keyClick(w.edtEmp(), Qt::Key_Backspace);
+    EXPECT_EQ(w.edtEmp()->text(), "");
+    QTest::keyClick(w.edtEmp(), Qt::Key_Return);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(w.edtEmp()->text(), "王五");
+
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲供应商");
+    answer.clear(); // the picker is left with Esc
+    w.edtCustom()->actions().first()->trigger();
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲供应商");
+    QTest::keyClick(w.edtCustom(), Qt::Key_Delete);
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    EXPECT_EQ(w.edtCustom()->text(), "");
+    prompter.choices = {Prompter::Choice::No};
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(TradeWindowsTest);

@@ -34,6 +34,7 @@ protected:
         tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+        d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('门店')");
         d.exec("INSERT INTO ZlInOutType (ClassName) VALUES ('赠品入库')");
         const char* goods[][4] = {{"S00001", "笔记本", "bjb", "6901"}, {"S00002", "铅笔", "qb", "6902"}};
@@ -166,6 +167,7 @@ TEST_P(WarehouseBillsTest, StockInTransferAndCountWithTheKeyboard)
     ASSERT_EQ(list.model()->rowCount(), 1);
     EXPECT_EQ(list.windowTitle(), "商品库存盘点单管理");
     prompter.clear();
+    prompter.yesNo = {true};
     list.button("btnNoSh")->click();
     EXPECT_EQ(prompter.lastText(), "单据去审成功。");
     EXPECT_EQ(stock(1, "S00001"), "1");

@@ -1,5 +1,7 @@
 #include "db/schema/AccountSetFiles.h"
 
+#include "app/InstallPaths.h"
+
 #include "db/schema/Schema.h"
 
 #include <QDir>
@@ -41,7 +43,18 @@ void createDatabaseFile(const QString& path, Fill fill)
     }
 }
 
-void copyMissingFiles(const QString& fromDir, const QString& toDir, QStringList& created, const QString& label)
+// Copies the files of fromDir that toDir lacks; with `replace`, also those that differ
+// (what the program owns, such as its manual, follows the program; templates a user may
+// have edited are never replaced).
+bool sameContent(const QString& a, const QString& b)
+{
+    QFile fa(a), fb(b);
+    if (fa.size() != fb.size() || !fa.open(QIODevice::ReadOnly) || !fb.open(QIODevice::ReadOnly)) return false;
+    return fa.readAll() == fb.readAll();
+}
+
+void copyMissingFiles(const QString& fromDir, const QString& toDir, QStringList& created, const QString& label,
+                      bool replace = false)
 {
     if (fromDir.isEmpty() || !QFileInfo(fromDir).isDir()) return;
     QDirIterator it(fromDir, QDir::Files, QDirIterator::Subdirectories);
@@ -49,7 +62,10 @@ void copyMissingFiles(const QString& fromDir, const QString& toDir, QStringList&
         const QString source = it.next();
         const QString relative = QDir(fromDir).relativeFilePath(source);
         const QString target = QDir(toDir).filePath(relative);
-        if (QFileInfo::exists(target)) continue;
+        if (QFileInfo::exists(target)) {
+            if (!replace || sameContent(source, target)) continue;
+            QFile::remove(target);
+        }
         QDir().mkpath(QFileInfo(target).absolutePath());
         if (!QFile::copy(source, target)) throw DbError(QStringLiteral("不能复制文件：%1").arg(source));
         created << label + QLatin1Char('/') + relative;
@@ -100,8 +116,16 @@ LayoutResult layoutAppDir(const QString& appDir, const QString& resourcesDir)
                          QStringLiteral("Reports"));
         copyMissingFiles(res.filePath(QStringLiteral("Excel")), root.filePath(QStringLiteral("Excel")), result.created,
                          QStringLiteral("Excel"));
+        copyMissingFiles(res.filePath(QStringLiteral("manual")), root.filePath(QStringLiteral("manual")), result.created,
+                         QStringLiteral("manual"), true);
     }
     return result;
+}
+
+void layoutInstalledAppDir(const QString& appDir)
+{
+    const QString shipped = app::installedDataDirectory();
+    if (!shipped.isEmpty()) layoutAppDir(appDir, shipped);
 }
 
 } // namespace kv::db::schema

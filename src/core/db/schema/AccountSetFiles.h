@@ -32,5 +32,8 @@ struct LayoutResult {
 // copies the report and import templates from resourcesDir/Reports and
 // resourcesDir/Excel that the directory does not hold yet. Throws DbError on failure.
 LayoutResult layoutAppDir(const QString& appDir, const QString& resourcesDir = {});
+// An installed program lays out the user's run-time directory from what it ships, on
+// first start and whenever a part is missing; a build tree's is laid out by the build.
+void layoutInstalledAppDir(const QString& appDir);
 
 } // namespace kv::db::schema

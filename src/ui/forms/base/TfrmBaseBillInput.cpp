@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QToolButton>
@@ -75,6 +76,63 @@ private:
 
 } // namespace
 
+namespace {
+
+// Backspace and Delete empty a picker field, which takes no typing.
+class PickerFieldKeys : public QObject {
+public:
+    PickerFieldKeys(QLineEdit* field, std::function<bool()> editable) : QObject(field), m_editable(std::move(editable)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Backspace && key != Qt::Key_Delete) return false;
+        if (m_editable()) static_cast<QLineEdit*>(watched)->clear();
+        return true;
+    }
+
+private:
+    std::function<bool()> m_editable;
+};
+
+} // namespace
+
+void TfrmBaseBillInput::makePickerField(QLineEdit* field, Glyph glyph, std::function<QString()> pick,
+                                        std::function<void(const QString&)> chosen)
+{
+    field->setReadOnly(true);
+    const auto run = [this, field, pick, chosen] {
+        if (FOpt == TOpType::otView) return;
+        const QString c = pick();
+        if (c.isEmpty()) return; // cancelled: the field keeps what it held
+        field->setText(c);
+        if (chosen) chosen(c);
+    };
+    connect(field->addAction(glyphIcon(glyph, palette::teal), QLineEdit::TrailingPosition), &QAction::triggered, this, run);
+    keepEnterKey(field);
+    // Enter chooses while the field is empty and walks on once it holds a choice.
+    connect(field, &QLineEdit::returnPressed, this, [this, field, run] {
+        if (field->text().trimmed().isEmpty()) run();
+        else focusNextChild();
+    });
+    field->installEventFilter(new PickerFieldKeys(field, [this] { return FOpt != TOpType::otView; }));
+    field->setToolTip(QStringLiteral("回车选择；Backspace 清空后可重新选择"));
+}
+
+void BillGrid::commitOpenEditor()
+{
+    if (state() != QAbstractItemView::EditingState) return;
+    // The editor of the current cell is the focus widget or holds it.
+    QWidget* editor = indexWidget(currentIndex());
+    for (QWidget* w = QApplication::focusWidget(); !editor && w && w != this; w = w->parentWidget())
+        if (w->parentWidget() == viewport()) editor = w;
+    if (!editor) return;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 BillGrid::BillGrid(QWidget* parent) : QTableWidget(parent)
 {
     setItemDelegate(new BillDelegate(this));
@@ -115,13 +173,7 @@ TfrmBaseBillInput::TfrmBaseBillInput(Tdm& dm, const bills::BillKind& kind, BillS
 
     m_emp = new QLineEdit(form);
     m_emp->setObjectName(QStringLiteral("edtEmp"));
-    m_emp->setReadOnly(true);
-    QAction* pickEmp = m_emp->addAction(glyphIcon(Glyph::Person, palette::teal), QLineEdit::TrailingPosition);
-    connect(pickEmp, &QAction::triggered, this, [this] {
-        if (FOpt != otView && m_services.employee) m_emp->setText(m_services.employee(this));
-    });
-    keepEnterKey(m_emp);
-    connect(m_emp, &QLineEdit::returnPressed, pickEmp, &QAction::trigger);
+    makePickerField(m_emp, Glyph::Person, [this] { return m_services.employee ? m_services.employee(this) : QString(); });
     addField(QStringLiteral("经手人"), m_emp, 1);
 
     m_fpCode = new QLineEdit(form);
@@ -366,6 +418,48 @@ void TfrmBaseBillInput::showDraft()
     headerFromDraft();
     renderLines();
     RecalcTotals();
+    m_savedState = shownState();
+}
+
+QString TfrmBaseBillInput::shownState()
+{
+    allHeaderToDraft();
+    const bills::Bill b = m_draft.toBill();
+    const auto text = [](const QVariant& v) {
+        if (v.metaType() == QMetaType::fromType<Currency>()) return Currency::fromVariant(v).toSqlText();
+        return v.toString().trimmed();
+    };
+    QStringList parts;
+    for (auto it = b.header.cbegin(); it != b.header.cend(); ++it) parts << it.key() + QLatin1Char('=') + text(it.value());
+    for (const bills::BillLine& l : b.lines) {
+        parts << QStringLiteral("#%1").arg(l.SH);
+        for (auto it = l.values.cbegin(); it != l.values.cend(); ++it)
+            if (l.has(it.key())) parts << it.key() + QLatin1Char('=') + text(it.value());
+    }
+    return parts.join(QChar(0x1f));
+}
+
+bool TfrmBaseBillInput::hasUnsavedChanges()
+{
+    if (FOpt == TOpType::otView || !btnSave()->isEnabled() || !btnSave()->isVisible()) return false;
+    m_grid->commitOpenEditor();
+    return shownState() != m_savedState;
+}
+
+bool TfrmBaseBillInput::FormCloseQuery()
+{
+    bool unsaved = false;
+    guarded([&] { unsaved = hasUnsavedChanges(); });
+    if (!unsaved) return true;
+    switch (AskYesNoCancel(QStringLiteral("单据尚未保存，是否保存？"))) {
+    case Prompter::Choice::No: return true;
+    case Prompter::Choice::Cancel: return false;
+    case Prompter::Choice::Yes: break;
+    }
+    onSaveClicked();
+    bool stillUnsaved = true;
+    guarded([&] { stillUnsaved = hasUnsavedChanges(); });
+    return !stillUnsaved;
 }
 
 void TfrmBaseBillInput::LoadBill(const bills::StoredBill& bill)
@@ -411,7 +505,8 @@ bool TfrmBaseBillInput::CheckInput()
             answers.insert(r.key);
             continue;
         }
-        ShowWarning(r.message);
+        // A refusal about a line names it, so the clerk need not hunt for it.
+        ShowWarning(r.line >= 0 ? r.message + QStringLiteral("（第%1行）").arg(r.line + 1) : r.message);
         focusField(r.field, r.line);
         return false;
     }
@@ -576,8 +671,42 @@ void TfrmBaseBillInput::showEvent(QShowEvent* event)
     TfrmBase::showEvent(event);
     if (!extraArea()->isVisible()) {
         extraArea()->show();
-        if (!QFileInfo::exists(layoutFile())) resize(862, 530);
+        if (!QFileInfo::exists(layoutFile())) resize(firstSize());
+        centreOverOwner();
     }
+}
+
+QSize TfrmBaseBillInput::firstSize()
+{
+    // Every column and at least twelve lines, within the screen.
+    layout()->activate();
+    int columns = 0;
+    for (int c = 0; c < m_grid->columnCount(); ++c)
+        if (!m_grid->isColumnHidden(c)) columns += m_grid->columnWidth(c);
+    const int frame = 2 * m_grid->frameWidth();
+    const int gridWidth = frame + m_grid->verticalHeader()->sizeHint().width() + columns + m_grid->verticalScrollBar()->sizeHint().width();
+    const int gridHeight = frame + m_grid->horizontalHeader()->sizeHint().height() + 12 * m_grid->verticalHeader()->defaultSectionSize()
+                           + m_grid->horizontalScrollBar()->sizeHint().height();
+    QSize want(qMax(862, width() - m_grid->width() + gridWidth), qMax(530, height() - m_grid->height() + gridHeight));
+    if (const QScreen* s = screen()) want = want.boundedTo(s->availableGeometry().size() * 0.95);
+    return want;
+}
+
+void TfrmBaseBillInput::centreOverOwner()
+{
+    if (isTabbed()) return;
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || owner == this) owner = QApplication::activeWindow();
+    QRect area = owner && owner != this ? owner->frameGeometry() : (screen() ? screen()->availableGeometry() : QRect());
+    if (area.isEmpty()) return;
+    QRect r = frameGeometry();
+    r.moveCenter(area.center());
+    if (const QScreen* s = screen()) {
+        const QRect avail = s->availableGeometry();
+        r.moveLeft(qBound(avail.left(), r.left(), qMax(avail.left(), avail.right() - r.width())));
+        r.moveTop(qBound(avail.top(), r.top(), qMax(avail.top(), avail.bottom() - r.height())));
+    }
+    move(r.topLeft());
 }
 
 QString TfrmBaseBillInput::layoutFile() const
@@ -637,6 +766,7 @@ void TfrmBaseBillInput::onSaveClicked()
     m_grid->setEnabled(false);
     if (FOpt == TOpType::otAdd) btnAdd()->setEnabled(true);
     FIfSave = true;
+    m_savedState = shownState();
     if (!m_btnSh->isEnabled()) {
         FisSh = false;
         ShowTip(QStringLiteral("单据已成功存入草稿。"));

@@ -4,6 +4,7 @@
 #include "forms/base/BillServices.h"
 #include "forms/base/TfrmBaseBaseInfoInput.h"
 #include "forms/base/TfrmBaseInput.h"
+#include "widgets/Icons.h"
 
 #include <QMap>
 #include <QTableWidget>
@@ -22,6 +23,8 @@ class BillGrid : public QTableWidget {
     Q_OBJECT
 public:
     explicit BillGrid(QWidget* parent = nullptr);
+    // Text typed into an open cell editor goes into the cell (closing, saving).
+    void commitOpenEditor();
     void setNumericColumns(const QList<int>& columns) { m_numeric = columns; }
     bool isNumericColumn(int column) const { return m_numeric.contains(column); }
 
@@ -78,6 +81,9 @@ public:
     QString cell(int line, int column) const;
     void setCell(int line, int column, const QString& text);
     int currentLine() const { return m_grid->currentRow() + 1; }
+
+    // The window shows a bill that differs from the one last shown or saved.
+    bool hasUnsavedChanges();
 
     // "删除选中行": removes the current line from the grid; the lines below move up with
     // their line numbers. The stored bill keeps it until the bill is saved.
@@ -138,11 +144,19 @@ protected:
     void renderLine(int index);
 
     void FormShow() override;
+    // Unsaved changes ask "单据尚未保存，是否保存？": 是 saves (and closes when it did),
+    // 否 discards, 取消 stays.
+    bool FormCloseQuery() override;
     void FormClose() override;
     void showEvent(QShowEvent* event) override;
     // Shows "扫描条码"; a scan fills lines as the kind's price rule says.
     void showScanPanel() { m_snPanel->show(); }
 
+    // A field filled from a picker (handler, partner): its button picks; Enter picks while
+    // it is empty and walks on once it holds a choice; Backspace/Delete empty it; a picker
+    // left with Esc leaves it as it was. `chosen` runs after each choice.
+    void makePickerField(QLineEdit* field, Glyph glyph, std::function<QString()> pick,
+                         std::function<void(const QString&)> chosen = {});
     // A read-only, right-aligned number field showing "0", for a bill's totals.
     QLineEdit* totalField(const char* objectName);
     // The fields a concrete window adds go here (two columns, below the base's fields).
@@ -168,6 +182,11 @@ private:
     void askClearGrid();
     void placeSelectButton();
     QString layoutFile() const;
+    // The size a window opens at before the person chose one; placed over the main window.
+    QSize firstSize();
+    void centreOverOwner();
+    // What the window holds, header and lines, as one comparable text.
+    QString shownState();
     void GetFormInfo();
     void SaveFormInfo();
 
@@ -189,6 +208,7 @@ private:
     bool m_rendering = false;
     QString m_titleAdd, m_titleEdit, m_titleView;
     int m_nextRow = 3;
+    QString m_savedState; // shownState() when the bill was last shown whole or saved
 };
 
 } // namespace kv::ui

@@ -126,7 +126,7 @@ void TfrmBillList::DelRecord()
 {
     if (!hasCurrentRow()) return ShowWarning(m_texts.noRowDelete);
     if (db::toBool(currentValue(QStringLiteral("IsSH")))) return ShowWarning(m_texts.deleteAudited);
-    if (!AskYesNo(m_texts.deleteAsk)) return;
+    if (!AskYesNo(bills::questionNamingBill(m_texts.deleteAsk, currentCode()))) return;
     try {
         const bills::Outcome o = bills::deleteBill(dm().con(), m_kind, currentCode(), dm().currentOperator.name);
         if (o == bills::Outcome::Audited) ShowWarning(bills::refusalText(m_kind, bills::BillAction::Delete, o, currentCode()));
@@ -176,6 +176,7 @@ void TfrmBillList::CancelRecord()
     try {
         // The check runs again inside the cancel's transaction; this one spares a write.
         if (bills::isSettled(dm().con(), m_kind, currentCode())) return ShowWarning(m_texts.cancelRefused);
+        if (!AskYesNo(bills::cancelAuditQuestion(currentCode()))) return;
         bills::StockShortage shortage;
         bills::BalanceRefusal refusal;
         const bills::Outcome o = bills::cancelAudit(dm().con(), m_kind, currentCode(), dm().currentOperator.name,
