@@ -46,6 +46,7 @@ protected:
         d.exec("INSERT INTO ZlCustom (CusCode, CusName, YsMoney, YfMoney) VALUES ('K00001', '甲客户', 0, 0)");
         d.exec("INSERT INTO ZlCustom (CusCode, CusName, YsMoney, YfMoney) VALUES ('K00002', '乙供应商', 0, 0)");
         d.exec("INSERT INTO ZlFeeClass (FeeName) VALUES ('房租')");
+        d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E00001', '王五')");
         for (const auto& [table, code, partner, amount] :
              {std::tuple{"SXCH", "SX.20150301-00001", "K00001", 1000}, {"SXCH", "SX.20150302-00001", "K00001", 500},
               {"CKJH", "JH.20150301-00001", "K00002", 800}})
@@ -144,6 +145,7 @@ TEST_P(MoneyWindowsTest, ReceiptTypedByKeyboardSettlesTheChosenDocuments)
     list.resize(1000, 500);
     show(list);
     shot(&list, "list_SXSK");
+    prompter.yesNo = {true};
     list.CancelRecord();
     EXPECT_EQ(prompter.lastText(), "单据去审已成功。");
     EXPECT_EQ(money("SELECT BankMoney FROM ZlBank"), "0");
