@@ -86,11 +86,11 @@ QByteArray billJson(const bills::BillKind& kind, const bills::StoredBill& bill)
 
 // The list windows' messages for what a refused operation came to.
 void refuseUnless(const bills::BillKind& kind, const QString& code, Outcome o, bills::BillAction action,
-                  const bills::StockShortage* shortage = nullptr)
+                  const bills::StockShortage* shortage = nullptr, const bills::BalanceRefusal* refusal = nullptr)
 {
     if (o == Outcome::Done) return;
     if (o == Outcome::NotFound) throw CliError(QStringLiteral("找不到%1：%2").arg(kind.name, code), CliError::Refused);
-    throw CliError(bills::refusalText(kind, action, o, code, shortage), CliError::Refused);
+    throw CliError(bills::refusalText(kind, action, o, code, shortage, refusal), CliError::Refused);
 }
 
 void createBills(CommandContext& c)
@@ -132,12 +132,13 @@ void createBills(CommandContext& c)
         try {
             db::Transaction tx = s.db().transaction();
             const bills::SaveResult saved = bills::saveNewBill(s.tdm(), *p.kind, p.bill);
-            refuseUnless(*p.kind, saved.billCode, saved.outcome, bills::BillAction::Save);
+            refuseUnless(*p.kind, saved.billCode, saved.outcome, bills::BillAction::Save, nullptr, &saved.refusal);
             if (audit) {
                 bills::StockShortage shortage;
+                bills::BalanceRefusal refusal;
                 const Outcome o = bills::auditBill(s.db(), *p.kind, saved.billCode, s.tdm().currentOperator.name,
-                                                   {s.tdm().settings.forbidNegativeStock(), &shortage});
-                refuseUnless(*p.kind, saved.billCode, o, bills::BillAction::Audit, &shortage);
+                                                   {s.tdm().settings.forbidNegativeStock(), &shortage, &refusal});
+                refuseUnless(*p.kind, saved.billCode, o, bills::BillAction::Audit, &shortage, &refusal);
             }
             tx.commit();
             c.say(saved.billCode);
@@ -174,7 +175,8 @@ void changeBill(CommandContext& c, const QString& action)
     QString done;
     bills::BillAction what;
     bills::StockShortage shortage;
-    const bills::PostingRules rules{s.tdm().settings.forbidNegativeStock(), &shortage};
+    bills::BalanceRefusal refusal;
+    const bills::PostingRules rules{s.tdm().settings.forbidNegativeStock(), &shortage, &refusal};
     if (action == QLatin1String("audit")) {
         o = bills::auditBill(s.db(), kind, code, who, rules);
         done = kind.texts.auditDone;
@@ -188,7 +190,7 @@ void changeBill(CommandContext& c, const QString& action)
         done = QStringLiteral("单据已删除。");
         what = bills::BillAction::Delete;
     }
-    refuseUnless(kind, code, o, what, &shortage);
+    refuseUnless(kind, code, o, what, &shortage, &refusal);
     tx.commit();
     c.say(done);
 }

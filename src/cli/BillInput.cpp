@@ -2,6 +2,7 @@
 
 #include "cli/CliError.h"
 #include "common/TextHelpers.h"
+#include "money/OpenDocuments.h"
 
 namespace kv::cli {
 
@@ -28,19 +29,16 @@ QString numberField(const InputRecord& r, const QString& field)
     return t;
 }
 
-void requireGoodsKind(const BillKind& kind)
-{
-    if (!kind.isGoods())
-        throw CliError(QStringLiteral("命令行目前可以开具商品类单据（CKJH、CKTH、SXCH、SXTH、SPRK、SPCK、CKDB、KCPD），不能开具%1。").arg(kind.name),
-                       CliError::Usage);
-}
-
-// The warehouse columns a record may name: the kind's own, or both sides of a transfer.
+// The warehouse columns a record may name: the kind's own, or both sides of a transfer;
+// none for the money bills.
 QStringList warehouseColumns(const BillKind& kind)
 {
     if (kind.family == BillFamily::Transfer) return {QStringLiteral("OutCK"), QStringLiteral("InCK")};
+    if (kind.warehouseColumn.isEmpty()) return {};
     return {kind.warehouseColumn};
 }
+
+bool isMoney(const BillKind& kind) { return kind.family == BillFamily::Settle || kind.family == BillFamily::Fee; }
 
 // "CKid" → "CKName", "OutCK" → "OutCKName".
 QString nameField(const QString& column)
@@ -48,11 +46,37 @@ QString nameField(const QString& column)
     return column == QLatin1String("CKid") ? QStringLiteral("CKName") : column + QStringLiteral("Name");
 }
 
+// A receipt's line names a document (its type follows from its number, as the selection
+// dialog fills it); a fee bill's line a fee item that must exist.
+void fillMoneyLine(Tdm& tdm, BillDraft& draft, const InputRecord& line, BillLookups& rows)
+{
+    const BillKind& kind = draft.kind();
+    const QString key = kind.entryColumns.value(0).column;
+    const QString value = line.text(key);
+    if (value.isEmpty()) refuse(line, key, kind.texts.incompleteLines);
+    const int index = draft.firstEmptyLine();
+    if (kind.family == BillFamily::Settle) {
+        for (int i = 0; i < draft.lineCount(); ++i)
+            if (i != index && draft.cell(i, key) == value) refuse(line, key, QStringLiteral("表格中已存在相同业务单据信息，请重新选择。单号：") + value);
+        const QString type = money::settledTypeOf(value);
+        if (type.isEmpty()) refuse(line, key, QStringLiteral("业务单据【%1】的单据类型不能结算。").arg(value));
+        draft.setCell(index, key, value);
+        draft.setCell(index, QStringLiteral("BillType"), type);
+    } else {
+        for (int i = 0; i < draft.lineCount(); ++i)
+            if (i != index && draft.cell(i, key) == value) refuse(line, key, QStringLiteral("表格中已存在相同的行信息，请重新选择。"));
+        if (!rows.row(tdm.con(), QStringLiteral("SELECT FeeName FROM ZlFeeClass WHERE FeeName=:sName"), {{QStringLiteral("sName"), value}}))
+            refuse(line, key, QStringLiteral("费用项目不存在：%1").arg(value));
+        draft.setCell(index, key, value);
+    }
+    for (const bills::EntryColumn& c : kind.entryColumns)
+        if (c.editable && c.column != key && line.has(c.column)) draft.setCell(index, c.column, c.numeric() ? numberField(line, c.column) : line.text(c.column));
+}
+
 } // namespace
 
 QStringList billHeaderFields(const BillKind& kind)
 {
-    requireGoodsKind(kind);
     // Partner texts (name, address, phone, contact) come with the partner, as the picker fills them.
     QStringList out{kHeaderKind, kLines, QStringLiteral("dDate"), kind.personColumn, kind.noteColumn};
     if (!kind.remarkColumn.isEmpty()) out << kind.remarkColumn;
@@ -61,16 +85,21 @@ QStringList billHeaderFields(const BillKind& kind)
     if (kind.family == BillFamily::Trade)
         out << QStringLiteral("GetPay") << QStringLiteral("DBillCode") << QStringLiteral("FpCode") << QStringLiteral("NotGetMoney");
     if (kind.family == BillFamily::Stock) out << QStringLiteral("InOutType");
+    // The account by its iID, as the drop-down names it; a receipt or payment may be
+    // settled from the partner's advance balance.
+    if (isMoney(kind)) out << QStringLiteral("BankID");
+    if (!kind.advanceFlagColumn.isEmpty()) out << kind.advanceFlagColumn;
     return out;
 }
 
 QStringList billLineFields(const BillKind& kind)
 {
-    requireGoodsKind(kind);
-    // The typed columns of the entry grid.
+    // The typed columns of the entry grid; a receipt's document and a fee item are picked
+    // in the window and named here.
     QStringList out;
+    if (isMoney(kind)) out << kind.entryColumns.value(0).column;
     for (const bills::EntryColumn& c : kind.entryColumns)
-        if (c.editable && c.column != QLatin1String("JKPrice")) out << c.column;
+        if (c.editable && c.column != QLatin1String("JKPrice") && !out.contains(c.column)) out << c.column;
     return out;
 }
 
@@ -135,7 +164,19 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
             continue;
         if (f == QLatin1String("NotGetMoney"))
             draft.setHeader(f, QVariant::fromValue(Currency::parse(numberField(r, f)).value_or(Currency())));
-        else
+        else if (f == QLatin1String("BankID")) {
+            bool ok = false;
+            const int id = r.text(f).toInt(&ok);
+            const auto bank = ok ? lookup(QStringLiteral("SELECT iID, BankName, BankCode FROM ZlBank WHERE iID=:iID"), {{QStringLiteral("iID"), id}})
+                                 : std::nullopt;
+            if (!bank) refuse(r, f, QStringLiteral("银行帐户不存在：%1").arg(r.text(f)));
+            draft.setHeader(f, id);
+            draft.setHeader(QStringLiteral("BankName"), bank->text(QStringLiteral("BankName")));
+            draft.setHeader(QStringLiteral("BankCode"), bank->text(QStringLiteral("BankCode")));
+        } else if (f == kind.advanceFlagColumn) {
+            const QString v = r.text(f).toLower();
+            draft.setHeader(f, v == QLatin1String("true") || v == QLatin1String("1") || v == QStringLiteral("是"));
+        } else
             draft.setHeader(f, r.text(f));
     }
 
@@ -144,6 +185,10 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
     const QList<InputRecord> lines = r.list(kLines);
     for (InputRecord line : lines) {
         checkColumns(line, lineFields);
+        if (isMoney(kind)) {
+            fillMoneyLine(tdm, draft, line, rows);
+            continue;
+        }
         const QString code = line.text(QStringLiteral("SpCode"));
         if (code.isEmpty()) refuse(line, QStringLiteral("SpCode"), kind.texts.incompleteLines);
         const auto goods = lookup(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode=:sCode"), {{QStringLiteral("sCode"), code}});

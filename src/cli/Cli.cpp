@@ -31,8 +31,8 @@ QList<Command> allCommands()
 {
     QList<Command> all;
     // The administration commands come before "log" alone, which would take "log clear".
-    all << accountSetCommands() << adminCommands() << masterDataCommands() << billCommands() << stockCommands() << demoCommands()
-        << reportCommands();
+    all << accountSetCommands() << adminCommands() << masterDataCommands() << billCommands() << stockCommands()
+        << moneyCommands() << demoCommands() << reportCommands();
     return all;
 }
 

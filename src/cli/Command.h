@@ -63,6 +63,7 @@ QList<Command> masterDataCommands();
 QList<Command> billCommands();
 QList<Command> demoCommands();
 QList<Command> reportCommands();
+QList<Command> moneyCommands();
 
 // Shared options.
 QCommandLineOption formatOption();

@@ -207,7 +207,7 @@ TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
          QStringLiteral("b.json:1: 字段 SpCode：表格中已存在相同编码的货品信息，请重新选择。编码：S00001")},
         {R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":""}]})",
          QStringLiteral("b.json:1: 字段 SpQty：表格中的商品资料填写不完整。如，数量，单价等")},
-        {R"({"kind":"SXSK","lines":[]})", QStringLiteral("命令行目前可以开具")},
+        {R"({"kind":"SXSK","lines":[]})", QStringLiteral("b.json:1: 字段 BankID：请选择收入帐户。")},
         {R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001",]})", QStringLiteral("b.json:1:64: JSON 格式错误：应为字段名")},
     };
     for (const Case& c : cases) {

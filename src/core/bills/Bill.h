@@ -51,6 +51,26 @@ enum class Outcome {
     Settled,    // a receipt or payment line names the bill: its audit stays
     NegativeStock, // negative stock is forbidden and the bill would take a stock row below zero
     OutOfRange,    // a stock row's quantity or value would leave the range Currency holds
+    BalanceRefused, // a balance the bill moves cannot take it (BalanceRefusal says which and why)
+};
+
+// Why a money bill cannot move a balance: the row it names is gone, a document it settles
+// is not one it may settle, or the balance would leave its bounds. `code` names the row:
+// the account's iID, the partner's code or the document's number.
+struct BalanceRefusal {
+    enum class Reason {
+        None,
+        NoAccount,        // the bank account is gone
+        NoPartner,        // the partner is gone
+        NoDocument,       // the settled document is gone (or is not of the line's type)
+        NotAudited,       // the settled document is not audited
+        OtherPartner,     // the settled document belongs to another partner
+        OverSettled,      // the document's settled amount would leave 0 .. its amount due
+        UnknownType,      // the line's document type is none this bill settles
+        AdvanceShort,     // the partner's advance balance would fall below zero
+    };
+    Reason reason = Reason::None;
+    QString code;
 };
 
 // The stock row an audit or a cancel would have taken below zero (Outcome::NegativeStock).
@@ -63,6 +83,7 @@ struct StockShortage {
 struct SaveResult {
     Outcome outcome = Outcome::Done;
     QString billCode; // the code the bill is stored under
+    BalanceRefusal refusal; // with BalanceRefused: the document the save could not hold
 };
 
 } // namespace kv::bills

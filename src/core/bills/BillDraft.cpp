@@ -147,6 +147,28 @@ bool BillDraft::setPartner(const QString& code)
     return true;
 }
 
+RuleResult BillDraft::changePartner(const QString& code, const Answers& answers)
+{
+    const QString next = code.trimmed();
+    if (next == m_partner.code && !next.isEmpty()) return RuleResult::ok();
+    bool named = false;
+    for (const DraftLine& l : m_lines) named = named || l.has(keyColumn());
+    if (named && !answers.contains(partnerChangeKey()))
+        return RuleResult::ask(partnerChangeKey(), QStringLiteral("更换往来单位将清空表格中已选择的业务单据，是否继续？"));
+    if (!next.isEmpty() && !m_tdm->con().exists(QStringLiteral("SELECT CusCode FROM ZlCustom WHERE CusCode=:sCode"),
+                                                {{QStringLiteral("sCode"), next}}))
+        return RuleResult::refuse(m_kind->partnerColumn, m_kind->texts.noPartner);
+    if (named) clearLines(1);
+    if (next.isEmpty()) {
+        m_partner = DraftPartner();
+        m_header.remove(m_kind->partnerColumn);
+        m_header.remove(m_kind->partnerNameColumn);
+        return RuleResult::ok();
+    }
+    setPartner(next);
+    return RuleResult::ok();
+}
+
 // ---- lines ----
 
 void BillDraft::setCell(int index, const QString& column, const QString& text)
@@ -383,6 +405,10 @@ RuleResult BillDraft::check(const Answers& answers, const PendingStock* pending)
         return RuleResult::refuse(QStringLiteral("InCK"), m_kind->texts.sameWarehouse);
     if (m_kind->refuseTakenCode && m_new && m_tdm->HaveValue(m_kind->code, QStringLiteral("BillCode"), m_billCode))
         return RuleResult::refuse(QStringLiteral("BillCode"), m_kind->texts.takenCode);
+
+    // An income or expense bill moves its total: one of 0 moves nothing.
+    if (!m_kind->texts.zeroTotal.isEmpty() && totals().money == Currency())
+        return RuleResult::refuse(m_kind->totalMoneyColumn, m_kind->texts.zeroTotal);
 
     // Every line with goods (or a document, or a fee item) must be complete; a number that
     // is not a number counts as missing, so it can never be stored as 0.

@@ -68,6 +68,11 @@ public:
     // its discount becomes the discount of lines filled afterwards. False when there is none.
     bool setPartner(const QString& code);
     const DraftPartner& partner() const { return m_partner; }
+    // The partner of a receipt or payment, whose lines name that partner's documents:
+    // another partner (or none, when the dialog was cancelled) clears the lines, after
+    // asking when some line names a document. Refused when the code names no partner.
+    RuleResult changePartner(const QString& code, const Answers& answers = {});
+    static QString partnerChangeKey() { return QStringLiteral("partnerChange"); }
 
     // ---- lines ----
     int lineCount() const { return int(m_lines.size()); }

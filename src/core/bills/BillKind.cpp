@@ -188,11 +188,12 @@ BalancePosting advance(const char* column, const char* flag)
     b.sign = -1;
     b.flagColumn = s(flag);
     b.flag = true;
+    b.floorZero = true;
     return b;
 }
 
 // The settled amount of the document a receipt or payment line names, by the line's type text.
-BalancePosting settles(const char* lineType, const char* table, int sign)
+BalancePosting settles(const char* lineType, const char* table, int sign, const char* keyFilter = "")
 {
     BalancePosting b;
     b.scope = BalancePosting::Scope::Line;
@@ -204,6 +205,11 @@ BalancePosting settles(const char* lineType, const char* table, int sign)
     b.sign = sign;
     b.lineTypeColumn = s("BillType");
     b.lineType = u(lineType);
+    b.keyFilter = s(keyFilter);
+    // An opening balance carries no discount.
+    b.dueExpr = b.keyFilter.isEmpty() ? s("d.BillMoney - COALESCE(d.NotGetMoney, 0)") : s("d.BillMoney");
+    b.auditColumn = s("IsSH");
+    b.ownerColumn = s("UnitCode");
     return b;
 }
 
@@ -558,13 +564,38 @@ void stocktake(BillKind& k)
 void receipt(BillKind& k, bool sales)
 {
     BillTexts& t = k.texts;
-    t.titleNew = sales ? u("新建销售收款单") : u("新建采购付款单");
-    t.titleEdit = sales ? u("编辑销售收款单") : u("编辑采购付款单");
-    t.titleView = sales ? u("浏览销售收款单") : u("浏览采购付款单");
+    t.titleNew = sales ? u("新建收款单") : u("新建采购付款单");
+    t.titleEdit = sales ? u("编辑收款单") : u("编辑采购付款单");
+    t.titleView = sales ? u("浏览收款单") : u("查看采购付款单");
+    t.partnerCaption = sales ? u("客户名称") : u("供 应  商");
+    t.netCaption = sales ? u("本次收款") : u("付款金额");
     t.noBank = sales ? u("请选择收入帐户。") : u("请选择付款帐户。");
     t.noPartner = sales ? u("请选择待收款的客户名称。") : u("请选择待付款的供应商名称。");
     t.noAdvance = sales ? u("客户预收款余额不足结算本次单据，请取消使用预收款结算。") : u("预付款余额不足结算本次单据，请取消使用预付款结算。");
-    t.listTitle = sales ? u("销售收款单管理") : u("采购付款单管理");
+    t.listTitle = sales ? u("销售收款单据管理") : u("采购付款单据管理");
+    t.pickWithoutWarehouse = sales ? u("请选择待收款的客户名称。") : u("请选择待付款的供应商。");
+    // The document's amounts are shown from the document itself; only the amount settled
+    // now and the remark are typed.
+    const char* due = sales ? "本单应收" : "本单应付";
+    const char* done = sales ? "已收金额" : "已付金额";
+    const char* open = sales ? "未收金额" : "未付金额";
+    const char* now = sales ? "本次收款" : "本次付款";
+    k.entryColumns = {col("BusBillCode", "业务单号", 150, false), col("BillType", "单据类型", 90, false),
+                      col("BillMoney", "单据金额", 80, false, CellFormat::Money), col("NotGetMoney", "优惠金额", 70, false, CellFormat::Money),
+                      col("YMoney", due, 80, false, CellFormat::Money), col("GetedMoney", done, 80, false, CellFormat::Money),
+                      col("NoPay", open, 80, false, CellFormat::Money), col("ThisGet", now, 90, true, CellFormat::Money),
+                      col("GetNote", "备注说明", 140, true)};
+    k.listColumns = {listCol(s("BillCode"), "单据编号"), listCol(s("dDate"), "业务日期", ColumnKind::Date), listCol(k.personColumn, "经手人"),
+                     listCol(s("UnitCode"), sales ? "客户编码" : "往来单位简码"), listCol(s("TheUnit"), sales ? "客户名称" : "往来单位名称"),
+                     listCol(k.noteColumn, "摘要说明"), listCol(s("GetedMoney"), sales ? "收款金额" : "付款金额", ColumnKind::Money),
+                     listCol(sales ? s("SKMoney") : s("FKMoney"), "", ColumnKind::Money, false), listCol(s("OperMan"), "操作员"),
+                     listCol(s("IsSH"), "审核状态", ColumnKind::Boolean), listCol(s("InputDate"), "录入时间", ColumnKind::DateTime),
+                     listCol(s("LastDate"), "最后修改时间", ColumnKind::DateTime), listCol(s("BankCode"), "卡号"),
+                     listCol(s("BankID"), "", ColumnKind::Integer, false), listCol(s("BankName"), "银行名称"), listCol(s("SHMan"), "审核人")};
+    if (!sales) k.listColumns << listCol(s("IFYF"), "预付款结算", ColumnKind::Boolean);
+    k.lineListColumns = {listCol(s("SH"), "序号", ColumnKind::Integer), listCol(s("BusBillCode"), "业务单据号"), listCol(s("BillType"), "单据类型"),
+                         listCol(s("ThisGet"), now, ColumnKind::Money), listCol(s("GetNote"), "备注")};
+    k.footerSums = {sales ? u("收款金额") : u("付款金额")};
     t.noRowEdit = t.noRowView = t.noRowDelete = sales ? u("当前没有收款单记录。") : u("当前没有付款单记录。");
     t.noRowAudit = t.noRowCancel = sales ? u("当前没有收款单据。") : u("当前没有付款单据。");
     t.deleteAsk = sales ? u("是否真的要删除当前选中的收款单？") : u("是否真的要删除当前选中的付款单？");
@@ -584,9 +615,9 @@ void receipt(BillKind& k, bool sales)
     // taken from the partner's advance balance instead.
     k.balances = {bank("GetedMoney", sales ? +1 : -1, flag, false), advance(sales ? "YsMoney" : "YfMoney", flag)};
     if (sales)
-        k.balances << settles("销售出货单", "SXCH", +1) << settles("销售退货单", "SXTH", -1) << settles("期初应收款", "ZlInitMoney", +1);
+        k.balances << settles("销售出货单", "SXCH", +1) << settles("销售退货单", "SXTH", -1) << settles("期初应收款", "ZlInitMoney", +1, "BillType = 1");
     else
-        k.balances << settles("采购入库单", "CKJH", +1) << settles("采购退货单", "CKTH", -1) << settles("期初应付款", "ZlInitMoney", +1);
+        k.balances << settles("采购入库单", "CKJH", +1) << settles("采购退货单", "CKTH", -1) << settles("期初应付款", "ZlInitMoney", +1, "BillType = 2");
 }
 
 void feeBill(BillKind& k, bool income)
@@ -597,6 +628,32 @@ void feeBill(BillKind& k, bool income)
     t.titleView = income ? u("浏览收入单") : u("浏览支出单");
     t.noBank = income ? u("请选择收入帐户。") : u("请选择支出帐户。");
     t.listTitle = income ? u("日常收入管理") : u("日常支出管理");
+    t.remarkCaption = income ? u("收入说明") : u("支出说明");
+    t.noRowEdit = t.noRowView = t.noRowDelete = t.noRowCancel = income ? u("当前没有收入单据记录。") : u("当前没有支出单据记录。");
+    t.noRowAudit = income ? u("没有收入单据记录。") : u("没有支出单据记录。");
+    t.editAudited = income ? u("已审核的单据不能修改，请作去审处理后再修改。") : u("本单据已审核，修改失败，请作去审处理后再修改。");
+    t.deleteAudited = income ? u("单据已审核不能删除，请作去审处理后再删除。") : u("本单据已审核不能删除，请作去审处理后再删除。");
+    t.deleteAsk = income ? u("是否真的要删除当前选中的收入单据？") : u("是否真的要删除当前选中的支出单据？");
+    t.deleteError = u("单据删除失败。错误信息：");
+    t.alreadyAudited = u("此单据已经处于审核状态，不需执行此操作。");
+    t.notAudited = u("此单据已经处于未审核状态，不需执行此操作。");
+    t.auditErrorPrefix = income ? u("审核失败。") : u("单据审核失败。");
+    t.auditErrorIsError = true;
+    k.entryColumns = {col("FeeName", "费用项目(名称)", 140, false), col("FeeMoney", income ? "收入金额" : "支出金额", 90, true, CellFormat::Money),
+                      col("FeeNote", "备注", 160, true)};
+    k.listColumns = {listCol(s("BillCode"), "单据编号"), listCol(s("dDate"), "业务日期", ColumnKind::Date), listCol(k.personColumn, "经手人"),
+                     listCol(s("BillMoney"), "单据金额", ColumnKind::Money), listCol(k.noteColumn, "摘要说明"),
+                     listCol(k.remarkColumn, income ? "收入说明" : "支出说明"), listCol(s("IsSH"), "审核状态", ColumnKind::Boolean),
+                     listCol(s("IsPrint"), "", ColumnKind::Boolean, false), listCol(s("OperMan"), "操作员"),
+                     listCol(s("InputDate"), income ? "入录时间" : "录入时间", ColumnKind::DateTime),
+                     listCol(s("LastDate"), "最后修改时间", ColumnKind::DateTime), listCol(s("BankID"), "", ColumnKind::Integer, false),
+                     listCol(s("BankCode"), "卡号"), listCol(s("BankName"), "银行名称"), listCol(s("SHMan"), "审核人")};
+    k.lineListColumns = {listCol(s("SH"), "序号", ColumnKind::Integer), listCol(s("FeeName"), "费用项目"),
+                         listCol(s("FeeMoney"), "金额", ColumnKind::Money), listCol(s("FeeNote"), "备注")};
+    k.footerSums = {u("单据金额")};
+    t.pickWithoutWarehouse.clear();
+    t.blankTotal = u("本次发生的单据金额不能为空。");
+    t.zeroTotal = income ? u("本次发生的单据金额为0,请正确填好本次金额。") : u("本次发生的单据金额为0,请正确填好金额。");
     k.required = {{s("BankID"), t.noBank}};
     k.balances = {bank("BillMoney", income ? +1 : -1)};
 }

@@ -51,6 +51,16 @@ struct BalancePosting {
     bool flag = true;
     QString lineTypeColumn;
     QString lineType;
+    // The balance may not end below zero through this posting (the advance balances).
+    bool floorZero = false;
+    // Line postings settle documents: a further condition on the document's row (the
+    // opening receivable or payable by its BillType), the amount it can be settled up to,
+    // (an expression on the document's row `d`) and the columns saying whether it is
+    // audited and whose it is.
+    QString keyFilter;
+    QString dueExpr;
+    QString auditColumn;
+    QString ownerColumn;
 };
 
 // How a line's own columns follow from each other.

@@ -2,7 +2,26 @@
 
 namespace kv::bills {
 
-QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, const QString& billCode, const StockShortage* shortage)
+QString balanceRefusalText(const BillKind& kind, const BalanceRefusal& r)
+{
+    using R = BalanceRefusal::Reason;
+    switch (r.reason) {
+    case R::None: break;
+    case R::NoAccount: return QStringLiteral("结算帐户不存在，请重新选择结算帐户。");
+    case R::NoPartner: return QStringLiteral("往来单位【%1】不存在。").arg(r.code);
+    case R::NoDocument: return QStringLiteral("业务单据【%1】不存在，不能结算。").arg(r.code);
+    case R::NotAudited: return QStringLiteral("业务单据【%1】尚未审核，不能结算。").arg(r.code);
+    case R::OtherPartner: return QStringLiteral("业务单据【%1】不是本单往来单位的单据，不能结算。").arg(r.code);
+    case R::OverSettled: return QStringLiteral("业务单据【%1】的已结金额将超出其应结金额，不能结算。").arg(r.code);
+    case R::UnknownType: return QStringLiteral("业务单据【%1】的单据类型不能结算。").arg(r.code);
+    case R::AdvanceShort:
+        return kind.texts.noAdvance.isEmpty() ? QStringLiteral("往来单位的预收预付款余额不足，不能执行此操作。") : kind.texts.noAdvance;
+    }
+    return {};
+}
+
+QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, const QString& billCode, const StockShortage* shortage,
+                    const BalanceRefusal* refusal)
 {
     const BillTexts& t = kind.texts;
     switch (outcome) {
@@ -27,6 +46,7 @@ QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, co
         return QStringLiteral("商品【%1】在仓库【%2】的库存将小于零，不允许负库存。").arg(s.SpCode, warehouse);
     }
     case Outcome::OutOfRange: return QStringLiteral("库存数量或金额将超出允许范围，") + currencyRangeText();
+    case Outcome::BalanceRefused: return balanceRefusalText(kind, refusal ? *refusal : BalanceRefusal{});
     }
     return QStringLiteral("%1 %2").arg(kind.name, billCode);
 }

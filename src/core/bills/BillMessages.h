@@ -15,8 +15,12 @@ QString cancelAuditQuestion(const QString& billCode);
 
 // The kind's own words for an operation that did not happen, as its list window says
 // them; empty for Done. Windows and the command line refuse with the same text.
-// NegativeStock names the goods and warehouse of `shortage` when given.
+// NegativeStock names the goods and warehouse of `shortage` when given, BalanceRefused
+// the account, partner or document of `refusal`.
 QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, const QString& billCode,
-                    const StockShortage* shortage = nullptr);
+                    const StockShortage* shortage = nullptr, const BalanceRefusal* refusal = nullptr);
+
+// Why a balance could not move, in words.
+QString balanceRefusalText(const BillKind& kind, const BalanceRefusal& refusal);
 
 } // namespace kv::bills

@@ -2,6 +2,7 @@
 
 #include "admin/SysLog.h"
 #include "bills/BillStore.h"
+#include "bills/Settlement.h"
 
 namespace kv::bills {
 
@@ -106,7 +107,10 @@ Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCod
         return auditState(db, kind, code);
     if (!postStockWithin(db, kind, code, +1, rules)) return Outcome::NegativeStock;
     if (stockOutOfRange(db, kind, code)) return Outcome::OutOfRange;
-    postBalances(db, kind, code, +1);
+    if (auto why = postBalances(db, kind, code, +1)) {
+        if (rules.refusal) *rules.refusal = *why;
+        return Outcome::BalanceRefused;
+    }
     admin::writeSysLog(db, auditor, QStringLiteral("审核%1 %2").arg(kind.name, code));
     t.commit();
     return Outcome::Done;
@@ -125,7 +129,10 @@ Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billC
     if (isSettled(db, kind, code)) return Outcome::Settled;
     if (!postStockWithin(db, kind, code, -1, rules)) return Outcome::NegativeStock;
     if (stockOutOfRange(db, kind, code)) return Outcome::OutOfRange;
-    postBalances(db, kind, code, -1);
+    if (auto why = postBalances(db, kind, code, -1)) {
+        if (rules.refusal) *rules.refusal = *why;
+        return Outcome::BalanceRefused;
+    }
     admin::writeSysLog(db, auditor, QStringLiteral("去审%1 %2").arg(kind.name, code));
     t.commit();
     return Outcome::Done;
@@ -138,30 +145,60 @@ bool isSettled(db::Database& db, const BillKind& kind, const QString& billCode)
                      {{QStringLiteral("sCode"), billCode.trimmed()}});
 }
 
-void postBalances(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
+std::optional<BalanceRefusal> postBalances(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
 {
+    using Reason = BalanceRefusal::Reason;
+    // The documents the lines name, by type, read once: the checks run only for those.
+    bool settles = false;
+    for (const BalancePosting& b : kind.balances) settles = settles || b.scope == BalancePosting::Scope::Line;
+    const QHash<QString, int> counts = settles ? settledDocumentCounts(db, kind, billCode) : QHash<QString, int>{};
+    // The stored header says which balances its flags send the money to.
+    const std::optional<db::Row> header = db.firstRow(QStringLiteral("SELECT * FROM %1 WHERE BillCode = :sCode").arg(kind.code),
+                                                      {{QStringLiteral("sCode"), billCode}});
+    if (!header) return BalanceRefusal{};
     for (const BalancePosting& b : kind.balances) {
         const QString delta = QString::number(sign * b.sign);
         db::Params p{{QStringLiteral("sCode"), billCode}};
         if (b.scope == BalancePosting::Scope::Header) {
             // The header names the row (the bank account, the partner) and carries the amount.
-            QString where = QStringLiteral("h.BillCode = :sCode");
-            if (!b.flagColumn.isEmpty())
-                where += QStringLiteral(" AND COALESCE(h.%1, FALSE) = %2").arg(b.flagColumn, b.flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
-            db.exec(QStringLiteral("UPDATE %1 SET %2 = ROUND(COALESCE(%2, 0) + %3 * (SELECT COALESCE(h.%4, 0) FROM %5 h WHERE h.BillCode = :sCode), 4) "
-                                   "WHERE %6 = (SELECT h.%7 FROM %5 h WHERE %8)")
-                        .arg(b.table, b.column, delta, b.amount, kind.code, b.keyColumn, b.keySource, where),
-                    p);
+            if (!b.flagColumn.isEmpty() && db::toBool(header->value(b.flagColumn)) != b.flag) continue; // the money goes elsewhere
+            const QString next = QStringLiteral("ROUND(COALESCE(%1, 0) + %2 * (SELECT COALESCE(h.%3, 0) FROM %4 h WHERE h.BillCode = :sCode), 4)")
+                                     .arg(b.column, delta, b.amount, kind.code);
+            // One incrementing statement that must find its row; a floored balance keeps it
+            // only when it stays at zero or above.
+            QString update = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = (SELECT h.%5 FROM %6 h WHERE h.BillCode = :sCode)")
+                                 .arg(b.table, b.column, next, b.keyColumn, b.keySource, kind.code);
+            if (b.floorZero) update += QStringLiteral(" AND ") + next + QStringLiteral(" >= 0");
+            if (db.exec(update, p) == 1) continue;
+            const QVariant target = header->value(b.keySource);
+            const QString key = target.toString().trimmed();
+            const bool rowExists = !key.isEmpty() && db.exists(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :sKey").arg(b.keyColumn, b.table),
+                                                               {{QStringLiteral("sKey"), target}});
+            if (rowExists && b.floorZero) return BalanceRefusal{Reason::AdvanceShort, key};
+            return BalanceRefusal{b.table == QLatin1String("ZlBank") ? Reason::NoAccount : Reason::NoPartner, key};
         } else {
             // Each document the lines of this type name moves by the sum of its lines.
             p.insert(QStringLiteral("sType"), b.lineType);
-            db.exec(QStringLiteral("UPDATE %1 SET %2 = ROUND(COALESCE(%2, 0) + %3 * (SELECT COALESCE(SUM(l.%4), 0) FROM %5 l "
-                                   "WHERE l.BillCode = :sCode AND l.%6 = :sType AND l.%7 = %1.%8), 4) "
-                                   "WHERE %8 IN (SELECT l.%7 FROM %5 l WHERE l.BillCode = :sCode AND l.%6 = :sType)")
-                        .arg(b.table, b.column, delta, b.amount, kind.lineTable, b.lineTypeColumn, b.keySource, b.keyColumn),
-                    p);
+            const int expected = counts.value(b.lineType);
+            if (expected == 0) continue;
+            const QString lines = QStringLiteral("SELECT l.%1 FROM %2 l WHERE l.BillCode = :sCode AND l.%3 = :sType")
+                                      .arg(b.keySource, kind.lineTable, b.lineTypeColumn);
+            QString where = QStringLiteral("%1 IN (%2)").arg(b.keyColumn, lines);
+            if (!b.keyFilter.isEmpty()) where += QStringLiteral(" AND ") + b.keyFilter;
+            const int moved = db.exec(QStringLiteral("UPDATE %1 SET %2 = ROUND(COALESCE(%2, 0) + %3 * (SELECT COALESCE(SUM(l.%4), 0) FROM %5 l "
+                                                     "WHERE l.BillCode = :sCode AND l.%6 = :sType AND l.%7 = %1.%8), 4) WHERE %9")
+                                          .arg(b.table, b.column, delta, b.amount, kind.lineTable, b.lineTypeColumn, b.keySource, b.keyColumn, where),
+                                      p);
+            if (moved != expected) {
+                auto why = settlementProblem(db, kind, billCode, false, &counts);
+                return why ? *why : BalanceRefusal{Reason::NoDocument, {}};
+            }
         }
     }
+    // The settled documents, after the move: each the bill's partner's, audited, and
+    // settled within 0 .. its amount due.
+    if (!settles) return std::nullopt;
+    return settlementProblem(db, kind, billCode, true, &counts);
 }
 
 } // namespace kv::bills

@@ -3,6 +3,8 @@
 #include "bills/Bill.h"
 #include "bills/BillKind.h"
 
+#include <optional>
+
 namespace kv::bills {
 
 // What an audit or a cancel must respect besides the bill's own state.
@@ -14,13 +16,17 @@ struct PostingRules {
     bool forbidNegativeStock = false;
     // Filled with the first such row when refused with NegativeStock; may be null.
     StockShortage* shortage = nullptr;
+    // Filled with the account, partner or document a refusal with BalanceRefused names;
+    // may be null.
+    BalanceRefusal* refusal = nullptr;
 };
 
 // Audits a saved bill: marks it audited by `auditor`, posts its stored lines to stock and
 // its balances (bank, advance, settled documents) and writes the operation log, all in
 // one transaction. The mark is set only where the bill is still unaudited, and only then
 // is anything posted, so two clients auditing one bill post it once.
-// Returns Done, NotFound, Audited (already audited: nothing changed) or NegativeStock.
+// Returns Done, NotFound, Audited (already audited: nothing changed), NegativeStock or
+// BalanceRefused (an account, partner or settled document that cannot take the move).
 Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor,
                   const PostingRules& rules = {});
 
@@ -38,8 +44,10 @@ Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billC
 // and the goods' texts are rewritten from the lines.
 void postStock(db::Database& db, const BillKind& kind, const QString& billCode, int sign);
 
-// Adds sign × the bill's amounts to the balances its kind declares (BalancePosting).
-void postBalances(db::Database& db, const BillKind& kind, const QString& billCode, int sign);
+// Adds sign × the bill's amounts to the balances its kind declares (BalancePosting), each
+// by one incrementing statement that must find its rows, and then checks the documents
+// it settles. The first balance that cannot take the move; the caller rolls back.
+std::optional<BalanceRefusal> postBalances(db::Database& db, const BillKind& kind, const QString& billCode, int sign);
 
 // True when a receipt or payment line, audited or not, names the trade bill
 // (CheckSXSKBill / CheckJHFKBill).

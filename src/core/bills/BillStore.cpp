@@ -2,6 +2,7 @@
 
 #include "admin/SysLog.h"
 #include "app/AppContext.h"
+#include "bills/Settlement.h"
 #include "db/schema/TableDef.h"
 
 #include <stdexcept>
@@ -94,6 +95,14 @@ void insertLines(db::Database& db, const BillKind& kind, const QString& billCode
     }
 }
 
+// A receipt or payment names audited documents of its own partner, and keeps them
+// audited until it is stored.
+std::optional<BalanceRefusal> holdDocuments(db::Database& db, const BillKind& kind, const QString& code)
+{
+    if (kind.family != BillFamily::Settle) return std::nullopt;
+    return holdSettledDocuments(db, kind, code);
+}
+
 } // namespace
 
 Outcome auditState(db::Database& db, const BillKind& kind, const QString& billCode)
@@ -167,9 +176,10 @@ SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
         if (attempt + 1 == kCodeAttempts) throw db::DbError(QStringLiteral("取不到空闲的单据编号：%1").arg(code));
     }
     insertLines(db, kind, code, bill.lines);
+    if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, {}, *why};
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("新增%1 %2").arg(kind.name, code));
     t.commit();
-    return {Outcome::Done, code};
+    return {Outcome::Done, code, {}};
 }
 
 SaveResult saveBill(Tdm& tdm, const BillKind& kind, const Bill& bill, bool isNew)
@@ -193,13 +203,14 @@ SaveResult saveEditedBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
                     .arg(kind.code, sets.join(QLatin1Char(','))),
                 p)
         != 1)
-        return {auditState(db, kind, code), code};
+        return {auditState(db, kind, code), code, {}};
     // The bill's lines are exactly those handed in: lines deleted or emptied in the grid go.
     db.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode").arg(kind.lineTable), {{QStringLiteral("sCode"), code}});
     insertLines(db, kind, code, bill.lines);
+    if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, code, *why};
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("修改%1 %2").arg(kind.name, code));
     t.commit();
-    return {Outcome::Done, code};
+    return {Outcome::Done, code, {}};
 }
 
 std::optional<StoredBill> loadBill(db::Database& db, const BillKind& kind, const QString& billCode)

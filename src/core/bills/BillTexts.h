@@ -12,6 +12,7 @@ struct BillTexts {
     QString inWarehouseCaption, typeCaption, remarkCaption; // transfer, stock bills
     QString noPartner, noWarehouse, noInWarehouse, noOutWarehouse, sameWarehouse, noType, noBank, noAdvance, takenCode;
     QString incompleteLines, searchWithoutWarehouse, pickWithoutWarehouse, auditUnsaved;
+    QString blankTotal, zeroTotal;     // income and expense: the total is blank or 0
     QString auditErrorPrefix;          // "错误：", "提示：", "审核失败。"
     bool auditErrorIsError = true;     // shown as an error; otherwise as a warning
     // ---- list window ----

@@ -111,6 +111,26 @@ QString headerTable(TBillType t)
     return QString::fromLatin1(kind(t).header);
 }
 
+
+// The lines of a receipt or payment with the amounts of the documents they settle.
+static QString settledLines(const char* lines, const char* out, const char* back, const char* outType, const char* backType,
+                     const char* initType, const char* done, const char* open, const char* now)
+{
+    return QStringLiteral(
+               "SELECT a.BusBillCode AS 业务单据号,a.BillType AS 单据类型,"
+               "COALESCE(x.BillMoney, 0 - y.BillMoney, z.BillMoney, 0) AS 单据金额,"
+               "COALESCE(x.GetedMoney, 0 - y.GetedMoney, z.GetedMoney, 0) AS %7,"
+               "COALESCE(x.BillMoney - COALESCE(x.NotGetMoney, 0) - x.GetedMoney, 0 - (y.BillMoney - COALESCE(y.NotGetMoney, 0) - y.GetedMoney), "
+               "z.BillMoney - z.GetedMoney, 0) AS %8,"
+               "a.ThisGet AS %9,a.GetNote AS 备注, a.SH AS 序号 FROM %1 a "
+               "LEFT JOIN %2 x ON x.BillCode = a.BusBillCode AND a.BillType = '%4' "
+               "LEFT JOIN %3 y ON y.BillCode = a.BusBillCode AND a.BillType = '%5' "
+               "LEFT JOIN ZlInitMoney z ON z.BillCode = a.BusBillCode AND a.BillType = '%6' "
+               "WHERE a.BillCode=:sCode ORDER BY a.SH ASC")
+        .arg(QString::fromLatin1(lines), QString::fromLatin1(out), QString::fromLatin1(back), QString::fromUtf8(outType),
+             QString::fromUtf8(backType), QString::fromUtf8(initType), QString::fromUtf8(done), QString::fromUtf8(open), QString::fromUtf8(now));
+}
+
 QString lineQuery(TBillType t)
 {
     const QString table = headerTable(t) + QStringLiteral("_2");
@@ -137,12 +157,12 @@ QString lineQuery(TBillType t)
         return QStringLiteral("SELECT FeeName AS 费用项目,FeeMoney AS 收入金额,FeeNote AS 备注, SH AS 序号 FROM SRDJ_2 WHERE BillCode=:sCode ORDER BY SH ASC");
     case Lines::Expense:
         return QStringLiteral("SELECT FeeName AS 费用项目,FeeMoney AS 支出金额,FeeNote AS 备注, SH AS 序号 FROM ZCDJ_2 WHERE BillCode=:sCode ORDER BY SH ASC");
+    // The settled documents' amounts are read from the documents as they stand (a return
+    // negated), not from the line's own amount columns, which nothing writes.
     case Lines::Receipt:
-        return QStringLiteral("SELECT BusBillCode AS 业务单据号,BillType AS 单据类型,BillMoney AS 单据金额,GetedMoney AS 已收金额,"
-                              "NotGetMoney AS 未收金额,ThisGet AS 本次收款,GetNote AS 备注, SH AS 序号 FROM SXSK_2 WHERE BillCode=:sCode ORDER BY SH ASC");
+        return settledLines("SXSK_2", "SXCH", "SXTH", "销售出货单", "销售退货单", "期初应收款", "已收金额", "未收金额", "本次收款");
     case Lines::Payment:
-        return QStringLiteral("SELECT BusBillCode AS 业务单据号,BillType AS 单据类型,BillMoney AS 单据金额,GetedMoney AS 已付金额,"
-                              "NotGetMoney AS 未付金额,ThisGet AS 本次付款,GetNote AS 备注, SH AS 序号 FROM JHFK_2 WHERE BillCode=:sCode ORDER BY SH ASC");
+        return settledLines("JHFK_2", "CKJH", "CKTH", "采购入库单", "采购退货单", "期初应付款", "已付金额", "未付金额", "本次付款");
     case Lines::None: break;
     }
     return {};

@@ -8,6 +8,7 @@
 #include "queries/TfrmPartnerAccounts.h"
 #include "queries/TfrmProfit.h"
 #include "queries/TfrmSaleReport.h"
+#include "money/MoneyWindows.h"
 #include "shell/WindowRegistry.h"
 #include "trade/TfrmTradeList.h"
 #include "warehouse/WarehouseLists.h"
@@ -32,6 +33,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerInOutWindows(registry);
     registerPartnerAccountWindows(registry);
     registerProfitWindows(registry);
+    registerMoneyWindows(registry);
 }
 
 } // namespace kv::ui

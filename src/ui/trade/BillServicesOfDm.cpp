@@ -4,7 +4,9 @@
 #include "masterdata/Selection.h"
 #include "masterdata/TfrmSelectCustom.h"
 #include "masterdata/TfrmSelectEmp.h"
+#include "masterdata/TfrmSelectFee.h"
 #include "masterdata/TfrmSelectSp.h"
+#include "money/TfrmSelectBill.h"
 
 namespace kv::ui {
 
@@ -25,6 +27,10 @@ BillServices billServicesOf(Tdm& dm)
         return chosen ? chosen->text() : QString();
     };
     s.employee = [d](QWidget* parent) { return TfrmSelectEmp::select(*d, parent).value_or(QString()); };
+    s.documents = [d](QWidget* parent, bool sales, const QString& partner, const QString& exceptBill) {
+        return TfrmSelectBill::select(*d, parent, sales, partner, exceptBill);
+    };
+    s.fee = [d](QWidget* parent) { return TfrmSelectFee::select(*d, parent).value_or(QString()); };
     return s;
 }
 

@@ -1,4 +1,5 @@
 #include "TradeFixture.h"
+#include "money/OpenDocuments.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
 
@@ -95,10 +96,12 @@ TEST_P(BillPostingTest, CancelIsRefusedOnceAReceiptOrPaymentNamesTheBill)
 
         const BillKind& settle = billKind(k->settleLineTable == "JHFK_2" ? "JHFK" : "SXSK");
         Bill pay;
-        pay.header = {{settle.personColumn, QStringLiteral("王五")}, {"UnitCode", "K00001"}, {"dDate", QDate(2015, 3, 12)}};
+        // The receipt or payment names the bill's own partner and its settled-document type.
+        const QString partner = loadBill(db(), *k, code)->header.text("UnitCode");
+        pay.header = {{settle.personColumn, QStringLiteral("王五")}, {"UnitCode", partner}, {"dDate", QDate(2015, 3, 12)}};
         BillLine line;
         line.SH = 1;
-        line.values = {{"BusBillCode", code}, {"BillType", k->name}, {"ThisGet", "7"}};
+        line.values = {{"BusBillCode", code}, {"BillType", money::settledTypeOf(code)}, {"ThisGet", "7"}};
         pay.lines = {line};
         const QString payCode = saveNewBill(*tdm, settle, pay).billCode;
         EXPECT_EQ(loadBill(db(), settle, payCode)->header.money("GetedMoney").toSqlText(), "7.0000");

@@ -21,6 +21,11 @@ struct BillServices {
     std::function<QString(QWidget* parent)> employee;
     // "CusCode)CusName" of the chosen partner, empty when cancelled.
     std::function<QString(QWidget* parent)> partner;
+    // "单据选择": the open documents marked by the clerk, as money::openDocuments gives
+    // them (sales side or purchase side, one partner); empty when none were marked.
+    std::function<QList<db::Row>(QWidget* parent, bool sales, const QString& partner, const QString& exceptBill)> documents;
+    // The fee item chosen in "费用项目选择", empty when cancelled.
+    std::function<QString(QWidget* parent)> fee;
     // Prints a saved bill; unset: the report window with the kind's form.
     std::function<void(QWidget* parent, const bills::BillKind& kind, const QString& billCode)> print;
 };

@@ -516,6 +516,10 @@ bool TfrmBaseBillInput::SaveNewBill()
 {
     try {
         const bills::SaveResult r = bills::saveNewBill(dm(), m_kind, m_draft.toBill());
+        if (r.outcome != bills::Outcome::Done) {
+            ShowWarning(bills::refusalText(m_kind, bills::BillAction::Save, r.outcome, m_draft.billCode(), nullptr, &r.refusal));
+            return false;
+        }
         m_draft.setBillCode(r.billCode);
         edtCode()->setText(r.billCode);
         return true;
@@ -528,9 +532,9 @@ bool TfrmBaseBillInput::SaveNewBill()
 bool TfrmBaseBillInput::SaveEditedBill()
 {
     try {
-        const bills::Outcome o = bills::saveEditedBill(dm(), m_kind, m_draft.toBill()).outcome;
-        if (o == bills::Outcome::Done) return true;
-        ShowWarning(bills::refusalText(m_kind, bills::BillAction::Save, o, m_draft.billCode()));
+        const bills::SaveResult r = bills::saveEditedBill(dm(), m_kind, m_draft.toBill());
+        if (r.outcome == bills::Outcome::Done) return true;
+        ShowWarning(bills::refusalText(m_kind, bills::BillAction::Save, r.outcome, m_draft.billCode(), nullptr, &r.refusal));
         return false;
     } catch (const std::exception& e) {
         ShowWarning(QStringLiteral("提示：") + errorText(e));
@@ -548,14 +552,15 @@ bool TfrmBaseBillInput::AuditBill()
             return false;
         }
         bills::StockShortage shortage;
-        const bills::Outcome o =
-            bills::auditBill(dm().con(), m_kind, code, dm().currentOperator.name, {dm().settings.forbidNegativeStock(), &shortage});
+        bills::BalanceRefusal refusal;
+        const bills::Outcome o = bills::auditBill(dm().con(), m_kind, code, dm().currentOperator.name,
+                                                  {dm().settings.forbidNegativeStock(), &shortage, &refusal});
         if (o == bills::Outcome::Done) {
             m_btnSh->setEnabled(false);
             btnSave()->setEnabled(false);
             return true;
         }
-        ShowWarning(o == bills::Outcome::NotFound ? t.auditUnsaved : bills::refusalText(m_kind, bills::BillAction::Audit, o, code, &shortage));
+        ShowWarning(o == bills::Outcome::NotFound ? t.auditUnsaved : bills::refusalText(m_kind, bills::BillAction::Audit, o, code, &shortage, &refusal));
         return false;
     } catch (const std::exception& e) {
         if (t.auditErrorIsError)
@@ -829,7 +834,7 @@ void TfrmBaseBillInput::onCurrentCellChanged()
 void TfrmBaseBillInput::placeSelectButton()
 {
     const int column = m_grid->currentColumn();
-    if (FOpt == TOpType::otView || !m_kind.isGoods() || (column != 1 && column != 2) || m_grid->currentRow() < 0) {
+    if (FOpt == TOpType::otView || (column != 1 && column != 2) || m_grid->currentRow() < 0) {
         m_btnSelect->hide();
         return;
     }

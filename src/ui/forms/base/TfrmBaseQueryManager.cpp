@@ -146,6 +146,14 @@ void TfrmBaseQueryManager::runQuery(const queries::Conditions& conditions)
     }
 }
 
+void TfrmBaseQueryManager::runStatement(const grid::ListQuery& query)
+{
+    Q_ASSERT(m_descriptor);
+    Busy busy(this);
+    m_model->setFilter({});
+    m_model->open(query);
+}
+
 void TfrmBaseQueryManager::printRows(TBillType type, const reports::ReportPeriod& period)
 {
     // The rows are read from the database as the pages are made, in the order shown,

@@ -63,6 +63,9 @@ protected:
     // Reads the report with the conditions, showing the progress window meanwhile.
     // Throws db::DbError; the grid is then left as it was.
     void runQuery(const queries::Conditions& conditions);
+    // Reads a report whose statement binds its own values inside (a union narrowed in
+    // each of its parts); the descriptor still gives the columns and the footer.
+    void runStatement(const grid::ListQuery& query);
     // "查看" or "打印" that a window does not offer.
     void hideButton(const QString& name);
     // Hands every row of the grid, in the order shown, to the report window.

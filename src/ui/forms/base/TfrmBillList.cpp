@@ -157,11 +157,12 @@ void TfrmBillList::ConfirRecord()
     if (db::toBool(currentValue(QStringLiteral("IsSH")))) return ShowWarning(m_texts.alreadyAudited);
     try {
         bills::StockShortage shortage;
+        bills::BalanceRefusal refusal;
         const bills::Outcome o = bills::auditBill(dm().con(), m_kind, currentCode(), dm().currentOperator.name,
-                                                  {dm().settings.forbidNegativeStock(), &shortage});
+                                           {dm().settings.forbidNegativeStock(), &shortage, &refusal});
         if (o == bills::Outcome::Done) ShowTip(m_texts.auditDone);
         else if (o == bills::Outcome::NotFound) ShowTip(m_texts.noRowAudit);
-        else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Audit, o, currentCode(), &shortage));
+        else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Audit, o, currentCode(), &shortage, &refusal));
     } catch (const std::exception& e) {
         ShowError(m_texts.auditFailed + errorText(e));
     }
@@ -177,11 +178,12 @@ void TfrmBillList::CancelRecord()
         if (bills::isSettled(dm().con(), m_kind, currentCode())) return ShowWarning(m_texts.cancelRefused);
         if (!AskYesNo(bills::cancelAuditQuestion(currentCode()))) return;
         bills::StockShortage shortage;
+        bills::BalanceRefusal refusal;
         const bills::Outcome o = bills::cancelAudit(dm().con(), m_kind, currentCode(), dm().currentOperator.name,
-                                                    {dm().settings.forbidNegativeStock(), &shortage});
+                                           {dm().settings.forbidNegativeStock(), &shortage, &refusal});
         if (o == bills::Outcome::Done) ShowTip(m_texts.cancelDone);
         else if (o == bills::Outcome::NotFound) ShowTip(m_texts.noRowCancel);
-        else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Cancel, o, currentCode(), &shortage));
+        else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Cancel, o, currentCode(), &shortage, &refusal));
     } catch (const std::exception& e) {
         ShowError(m_texts.cancelFailed + errorText(e));
     }

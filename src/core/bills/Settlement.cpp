@@ -1,0 +1,129 @@
+#include "bills/Settlement.h"
+
+namespace kv::bills {
+
+namespace {
+
+using Reason = BalanceRefusal::Reason;
+
+bool settles(const BalancePosting& b) { return b.scope == BalancePosting::Scope::Line && !b.dueExpr.isEmpty(); }
+
+QString docJoin(const BalancePosting& b)
+{
+    QString on = QStringLiteral("d.%1 = l.%2").arg(b.keyColumn, b.keySource);
+    if (!b.keyFilter.isEmpty()) on += QStringLiteral(" AND d.") + b.keyFilter;
+    return on;
+}
+
+std::optional<BalanceRefusal> unknownType(db::Database& db, const BillKind& kind, const QString& code)
+{
+    QStringList marks;
+    db::Params p{{QStringLiteral("sCode"), code}};
+    QString typeColumn;
+    for (const BalancePosting& b : kind.balances) {
+        if (!settles(b)) continue;
+        const QString name = QStringLiteral("t%1").arg(marks.size());
+        marks << QLatin1Char(':') + name;
+        p.insert(name, b.lineType);
+        typeColumn = b.lineTypeColumn;
+    }
+    if (marks.isEmpty()) return std::nullopt;
+    auto r = db.firstRow(QStringLiteral("SELECT BusBillCode FROM %1 WHERE BillCode = :sCode AND "
+                                        "(%2 IS NULL OR %2 NOT IN (%3)) ORDER BY SH LIMIT 1")
+                             .arg(kind.lineTable, typeColumn, marks.join(QLatin1Char(','))),
+                         p);
+    if (!r) return std::nullopt;
+    return BalanceRefusal{Reason::UnknownType, r->text(QStringLiteral("BusBillCode"))};
+}
+
+// Some line names a type the kind does not settle.
+bool anyUnknown(const BillKind& kind, const QHash<QString, int>& counts)
+{
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        bool known = false;
+        for (const BalancePosting& b : kind.balances) known = known || (settles(b) && b.lineType == it.key());
+        if (!known) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QHash<QString, int> settledDocumentCounts(db::Database& db, const BillKind& kind, const QString& billCode)
+{
+    QHash<QString, int> out;
+    QString keySource, typeColumn;
+    for (const BalancePosting& b : kind.balances)
+        if (settles(b)) {
+            keySource = b.keySource;
+            typeColumn = b.lineTypeColumn;
+        }
+    if (typeColumn.isEmpty()) return out;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT COALESCE(%1, '') AS T, COUNT(DISTINCT %2) AS N FROM %3 WHERE BillCode = :sCode GROUP BY %1")
+                                        .arg(typeColumn, keySource, kind.lineTable),
+                                    {{QStringLiteral("sCode"), billCode}}))
+        out.insert(r.text(QStringLiteral("T")), r.integer(QStringLiteral("N")));
+    return out;
+}
+
+std::optional<BalanceRefusal> settlementProblem(db::Database& db, const BillKind& kind, const QString& billCode,
+                                                bool checkAmounts, const QHash<QString, int>* counts)
+{
+    if (!counts || anyUnknown(kind, *counts))
+        if (auto u = unknownType(db, kind, billCode)) return u;
+    std::optional<std::pair<int, BalanceRefusal>> first;
+    for (const BalancePosting& b : kind.balances) {
+        if (!settles(b) || (counts && !counts->contains(b.lineType))) continue;
+        // One statement per document type finds the first offending line and says why.
+        const QString over = checkAmounts ? QStringLiteral(" OR ROUND(d.%1, 4) < 0 OR ROUND(d.%1 - (%2), 4) > 0")
+                                                .arg(b.column, b.dueExpr)
+                                          : QString();
+        auto r = db.firstRow(
+            QStringLiteral("SELECT l.SH, l.%1 AS Doc, d.%2 AS Found, d.%3 AS Audited, d.%4 AS Owner, h.%5 AS Partner "
+                           "FROM %6 l JOIN %7 h ON h.BillCode = l.BillCode LEFT JOIN %8 d ON %9 "
+                           "WHERE l.BillCode = :sCode AND l.%10 = :sType AND "
+                           "(d.%2 IS NULL OR d.%3 IS NULL OR d.%3 = FALSE OR d.%4 IS NULL OR d.%4 <> h.%5%11) "
+                           "ORDER BY l.SH LIMIT 1")
+                .arg(b.keySource, b.keyColumn, b.auditColumn, b.ownerColumn, kind.partnerColumn, kind.lineTable, kind.code,
+                     b.table, docJoin(b))
+                .arg(b.lineTypeColumn, over),
+            {{QStringLiteral("sCode"), billCode}, {QStringLiteral("sType"), b.lineType}});
+        if (!r) continue;
+        BalanceRefusal why{Reason::OverSettled, r->text(QStringLiteral("Doc"))};
+        if (r->value(QStringLiteral("Found")).isNull()) why.reason = Reason::NoDocument;
+        else if (!r->boolean(QStringLiteral("Audited"))) why.reason = Reason::NotAudited;
+        else if (r->text(QStringLiteral("Owner")) != r->text(QStringLiteral("Partner"))) why.reason = Reason::OtherPartner;
+        const int sh = r->integer(QStringLiteral("SH"));
+        if (!first || sh < first->first) first = std::pair{sh, why};
+    }
+    if (first) return first->second;
+    return std::nullopt;
+}
+
+std::optional<BalanceRefusal> holdSettledDocuments(db::Database& db, const BillKind& kind, const QString& billCode)
+{
+    const QHash<QString, int> counts = settledDocumentCounts(db, kind, billCode);
+    if (anyUnknown(kind, counts))
+        if (auto u = unknownType(db, kind, billCode)) return u;
+    bool short_ = false;
+    for (const BalancePosting& b : kind.balances) {
+        if (!settles(b)) continue;
+        const int expected = counts.value(b.lineType);
+        if (expected == 0) continue;
+        const db::Params p{{QStringLiteral("sCode"), billCode}, {QStringLiteral("sType"), b.lineType}};
+        const QString lines = QStringLiteral("SELECT l.%1 FROM %2 l WHERE l.BillCode = :sCode AND l.%3 = :sType")
+                                  .arg(b.keySource, kind.lineTable, b.lineTypeColumn);
+        // Rows are taken in key order, so savers over the same documents never deadlock.
+        QString where = QStringLiteral("%1 IN (%2) AND %3 = TRUE AND %4 = (SELECT h.%5 FROM %6 h WHERE h.BillCode = :sCode)")
+                            .arg(b.keyColumn, lines, b.auditColumn, b.ownerColumn, kind.partnerColumn, kind.code);
+        if (!b.keyFilter.isEmpty()) where += QStringLiteral(" AND ") + b.keyFilter;
+        const int held = db.exec(QStringLiteral("UPDATE %1 SET %2 = TRUE WHERE %3").arg(b.table, b.auditColumn, where), p);
+        short_ = short_ || held != expected;
+    }
+    if (!short_) return std::nullopt;
+    if (auto why = settlementProblem(db, kind, billCode, false, &counts)) return why;
+    // Every document passed the check after all: a concurrent change in between.
+    return BalanceRefusal{Reason::NotAudited, {}};
+}
+
+} // namespace kv::bills

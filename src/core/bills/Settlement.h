@@ -1,0 +1,32 @@
+#pragma once
+#include "bills/Bill.h"
+#include "bills/BillKind.h"
+#include "db/Database.h"
+
+#include <QHash>
+#include <optional>
+
+namespace kv::bills {
+
+// The documents a receipt or payment settles, as its stored lines name them. Both
+// functions run inside the caller's transaction and read the stored bill only.
+
+// How many distinct documents the stored lines name, by line type text (types the kind
+// does not settle included): one statement that also tells which checks are needed.
+QHash<QString, int> settledDocumentCounts(db::Database& db, const BillKind& kind, const QString& billCode);
+
+// The first line (by SH) whose document the bill may not settle as things stand: a type
+// the kind does not settle, a document that is gone, not audited or another partner's,
+// or, with `checkAmounts`, one whose settled amount lies outside 0 .. its amount due.
+// `counts`, when given, are the settledDocumentCounts of the bill: only the types it
+// names are checked.
+std::optional<BalanceRefusal> settlementProblem(db::Database& db, const BillKind& kind, const QString& billCode,
+                                                bool checkAmounts, const QHash<QString, int>* counts = nullptr);
+
+// Holds the settled documents as audited for the rest of the transaction: each is
+// touched by a guarded statement (audited, the bill's partner), so a concurrent cancel of
+// a document's audit either waits for this transaction and then sees the line, or has
+// already committed and this save is refused. The first document that cannot be held.
+std::optional<BalanceRefusal> holdSettledDocuments(db::Database& db, const BillKind& kind, const QString& billCode);
+
+} // namespace kv::bills

@@ -1,0 +1,122 @@
+#include "money/BankBalances.h"
+
+#include "admin/SysLog.h"
+
+namespace kv::money {
+
+namespace {
+
+using grid::ColumnKind;
+
+struct MovementPart {
+    const char* table;
+    const char* label;
+    const char* note;
+    const char* amount;
+    const char* condition;
+};
+
+// In the ledger's order of kinds.
+const MovementPart kParts[] = {
+    {"SRDJ", "日常收入", "SRRemark", "BillMoney", ""},
+    {"ZCDJ", "日常支出", "ZCRemark", "0 - BillMoney", ""},
+    {"SXSK", "销售收入", "SKNote", "GetedMoney", " AND COALESCE(IFYS, FALSE) = FALSE"},
+    {"YSYFMoney", "预收款项", "yyNote", "yyMoney", " AND BillType = 1"},
+    {"YSYFMoney", "预付款项", "yyNote", "0 - yyMoney", " AND BillType = 2"},
+    {"JHFK", "采购支出", "FKNote", "0 - GetedMoney", " AND COALESCE(IFYF, FALSE) = FALSE"},
+};
+
+} // namespace
+
+QString bankMovementsSql(const QString& partCondition)
+{
+    QStringList parts;
+    for (const MovementPart& m : kParts)
+        parts << QStringLiteral("SELECT BillCode, dDate, '%1' AS Kind, BankID, BankName, BankCode, %2 AS Note, %3 AS Amount "
+                                "FROM %4 WHERE IsSH = TRUE%5%6")
+                     .arg(QString::fromUtf8(m.label), QString::fromLatin1(m.note), QString::fromLatin1(m.amount),
+                          QString::fromLatin1(m.table), QString::fromLatin1(m.condition), partCondition);
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+int rebuildBankMoney(db::Database& db, const QString& who)
+{
+    db::Transaction t(db);
+    // Audits lock the account rows they move; this lock waits for those running and holds
+    // off new ones until the rebuilt totals are committed.
+    if (!db.isSqlite()) db.exec(QStringLiteral("LOCK TABLE ZlBank IN SHARE ROW EXCLUSIVE MODE"));
+    const int changed = db.exec(QStringLiteral(
+        "UPDATE ZlBank SET BankMoney = x.Total FROM ("
+        "SELECT b.iID, COALESCE(m.Total, 0) AS Total FROM ZlBank b LEFT JOIN ("
+        "SELECT BankID, ROUND(SUM(Amount), 4) AS Total FROM (%1) k GROUP BY BankID) m ON m.BankID = b.iID) x "
+        "WHERE x.iID = ZlBank.iID AND (ZlBank.BankMoney IS NULL OR ROUND(ZlBank.BankMoney, 4) <> x.Total)")
+                                    .arg(bankMovementsSql()));
+    admin::writeSysLog(db, who, QStringLiteral("更新银行帐户余额，%1 个帐户有变动").arg(changed));
+    t.commit();
+    return changed;
+}
+
+const queries::QueryDescriptor& bankBalanceQuery()
+{
+    static const queries::QueryDescriptor d = [] {
+        queries::QueryDescriptor q;
+        q.select = QStringLiteral("SELECT iID, BankName, BankCode, BankAddr, BankMan, COALESCE(BankMoney, 0) AS BankMoney, "
+                                  "COALESCE(BankInitMoney, 0) AS BankInitMoney, BankNote, OperMan, InputDate, LastDate, "
+                                  "COALESCE(BankMoney, 0) + COALESCE(BankInitMoney, 0) AS BMoney FROM ZlBank");
+        q.columns = {
+            {QStringLiteral("iID"), QString(), ColumnKind::Integer, false},
+            {QStringLiteral("BankName"), QStringLiteral("帐户名称"), ColumnKind::Text},
+            {QStringLiteral("BankCode"), QStringLiteral("卡号"), ColumnKind::Text},
+            {QStringLiteral("BankAddr"), QStringLiteral("开户地址"), ColumnKind::Text},
+            {QStringLiteral("BankMan"), QStringLiteral("开户人"), ColumnKind::Text},
+            {QStringLiteral("BankMoney"), QStringLiteral("流动金额"), ColumnKind::Money},
+            {QStringLiteral("BankInitMoney"), QStringLiteral("期初金额"), ColumnKind::Money},
+            {QStringLiteral("BankNote"), QStringLiteral("BankNote"), ColumnKind::Text},
+            {QStringLiteral("OperMan"), QStringLiteral("OperMan"), ColumnKind::Text},
+            {QStringLiteral("InputDate"), QStringLiteral("InputDate"), ColumnKind::DateTime},
+            {QStringLiteral("LastDate"), QString(), ColumnKind::DateTime, false},
+            {QStringLiteral("BMoney"), QStringLiteral("本帐户余额"), ColumnKind::Money},
+        };
+        q.tieBreak = {QStringLiteral("iID")};
+        q.footer = {QStringLiteral("BankMoney"), QStringLiteral("BankInitMoney"), QStringLiteral("BMoney")};
+        return q;
+    }();
+    return d;
+}
+
+const queries::QueryDescriptor& bankLedgerQuery()
+{
+    static const queries::QueryDescriptor d = [] {
+        queries::QueryDescriptor q;
+        q.select = QStringLiteral("SELECT * FROM (%1) BankTable").arg(bankMovementsSql());
+        q.columns = {
+            {QStringLiteral("BillCode"), QStringLiteral("单据编号"), ColumnKind::Text},
+            {QStringLiteral("dDate"), QStringLiteral("业务日期"), ColumnKind::Date},
+            {QStringLiteral("Kind"), QStringLiteral("收支类型"), ColumnKind::Text},
+            {QStringLiteral("BankID"), QStringLiteral("帐户编号"), ColumnKind::Integer},
+            {QStringLiteral("BankName"), QStringLiteral("银行名称"), ColumnKind::Text},
+            {QStringLiteral("BankCode"), QStringLiteral("卡号"), ColumnKind::Text},
+            {QStringLiteral("Note"), QStringLiteral("摘要说明"), ColumnKind::Text},
+            {QStringLiteral("Amount"), QStringLiteral("收支金额"), ColumnKind::Money},
+        };
+        // Bill numbers are unique across the kinds (each kind its own prefix).
+        q.tieBreak = {QStringLiteral("dDate"), QStringLiteral("BillCode")};
+        q.footer = {QStringLiteral("Amount")};
+        return q;
+    }();
+    return d;
+}
+
+grid::ListQuery bankLedgerListQuery(const QDate& from, const QDate& to, int bankId)
+{
+    // Half-open, so the last day is whole whatever time a bill carries.
+    QString part = QStringLiteral(" AND dDate >= :dFrom AND dDate < :dTo");
+    db::Params p{{QStringLiteral("dFrom"), from}, {QStringLiteral("dTo"), to.addDays(1)}};
+    if (bankId != 0) {
+        part += QStringLiteral(" AND BankID = :iBank");
+        p.insert(QStringLiteral("iBank"), bankId);
+    }
+    return {QStringLiteral("SELECT * FROM (%1) BankTable").arg(bankMovementsSql(part)), p, {}, bankLedgerQuery().tieBreak};
+}
+
+} // namespace kv::money

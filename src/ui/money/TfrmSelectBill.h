@@ -1,0 +1,52 @@
+#pragma once
+#include "db/Row.h"
+#include "forms/base/TfrmBase.h"
+
+class QCheckBox;
+class QDateEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace kv::ui {
+
+// "单据选择": the audited documents of one partner with an amount still open, for a
+// receipt (FType "OUT") or a payment ("IN"). Several can be marked; the dialog changes
+// nothing. What unaudited receipts or payments already claim of a document is shown
+// beside its open amount, so two clerks do not settle the same money twice.
+class TfrmSelectBill : public TfrmBase {
+    Q_OBJECT
+public:
+    TfrmSelectBill(Tdm& dm, QWidget* parent = nullptr);
+
+    // Shows the dialog modally: the marked documents in grid order, empty when none.
+    static QList<db::Row> select(Tdm& dm, QWidget* parent, bool sales, const QString& partner, const QString& exceptBill = {});
+
+    QString FType;        // "OUT" or "IN"
+    QString FCode;        // the partner
+    QString FExceptBill;  // the receipt or payment being edited
+
+    void search();
+    // "确认选择": the marked rows, or the message when there are none.
+    void confirm();
+    QList<db::Row> chosen() const { return m_chosen; }
+
+    QTableWidget* grid() const { return m_grid; }
+    QCheckBox* chkFilter() const { return m_filter; }
+    QDateEdit* dtBegin() const { return m_begin; }
+    QDateEdit* dtEnd() const { return m_end; }
+    QPushButton* btnSearch() const { return m_btnSearch; }
+    QPushButton* btnOk() const { return m_btnOk; }
+
+protected:
+    void FormShow() override;
+
+private:
+    QTableWidget* m_grid;
+    QCheckBox* m_filter;
+    QDateEdit *m_begin, *m_end;
+    QPushButton *m_btnSearch, *m_btnOk, *m_btnClose;
+    QList<db::Row> m_rows;
+    QList<db::Row> m_chosen;
+};
+
+} // namespace kv::ui

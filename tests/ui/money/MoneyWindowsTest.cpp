@@ -1,0 +1,327 @@
+#include "DbFixture.h"
+#include "KeyTyping.h"
+#include "ModalHelper.h"
+#include "ScriptedPrompter.h"
+
+#include "app/AppContext.h"
+#include "bills/BillStore.h"
+#include "db/Tdm.h"
+#include "money/AdvanceBills.h"
+#include "money/BankWindows.h"
+#include "money/MoneyRecordWindows.h"
+#include "money/MoneyWindows.h"
+#include "money/OpenDocuments.h"
+#include "money/TfrmMoneyBills.h"
+#include "money/TfrmSelectBill.h"
+#include "widgets/DataGrid.h"
+#include "widgets/ToolBar.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+using namespace kv;
+using namespace kv::ui;
+
+namespace {
+
+// A clerk's keyboard at the money windows: a customer who bought on credit pays.
+class MoneyWindowsTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        auto& d = db();
+        d.exec("INSERT INTO ZlBank (BankName, BankCode, BankMoney, BankInitMoney) VALUES ('工商银行', '6222-01', 0, 1000)");
+        d.exec("INSERT INTO ZlCustom (CusCode, CusName, YsMoney, YfMoney) VALUES ('K00001', '甲客户', 0, 0)");
+        d.exec("INSERT INTO ZlCustom (CusCode, CusName, YsMoney, YfMoney) VALUES ('K00002', '乙供应商', 0, 0)");
+        d.exec("INSERT INTO ZlFeeClass (FeeName) VALUES ('房租')");
+        d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E00001', '王五')");
+        for (const auto& [table, code, partner, amount] :
+             {std::tuple{"SXCH", "SX.20150301-00001", "K00001", 1000}, {"SXCH", "SX.20150302-00001", "K00001", 500},
+              {"CKJH", "JH.20150301-00001", "K00002", 800}})
+            d.exec(QStringLiteral("INSERT INTO %1 (BillCode, dDate, UnitCode, TheUnit, BillMoney, NotGetMoney, GetedMoney, IsSH) "
+                                  "VALUES (:c, :d, :u, '单位', :m, 0, 0, TRUE)")
+                       .arg(QString::fromLatin1(table)),
+                   {{"c", code}, {"d", QDate(2015, 3, 1)}, {"u", partner}, {"m", amount}});
+        services.partner = [this](QWidget*) { return partnerChoice; };
+        services.employee = [](QWidget*) { return QStringLiteral("王五"); };
+        services.fee = [](QWidget*) { return QStringLiteral("房租"); };
+        services.documents = [this](QWidget*, bool sales, const QString& partner, const QString& except) {
+            return money::openDocuments(db(), {sales, partner, {}, {}, except});
+        };
+    }
+
+    static void type(const QString& text, bool enter = true) { test::typeIntoFocus(text, enter); }
+    void show(QWidget& w)
+    {
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    }
+    void shot(QWidget* w, const QString& name)
+    {
+        const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+        if (dir.isEmpty()) return;
+        QDir().mkpath(dir);
+        QCoreApplication::processEvents();
+        w->grab().save(QDir(dir).filePath(name + ".png"));
+    }
+    QString money(const QString& sql) { return Currency::fromVariant(db().scalar(sql)).toString(); }
+    void chooseBank(QComboBox* box)
+    {
+        box->showPopup();
+        box->hidePopup();
+        box->setCurrentIndex(0);
+    }
+
+    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter prompter;
+    BillServices services;
+    QString partnerChoice = QStringLiteral("K00001)甲客户");
+};
+
+// A receipt typed by keyboard: the customer, the account, both open sales bills from
+// "单据选择", one of them settled in part; saved and audited in one go.
+TEST_P(MoneyWindowsTest, ReceiptTypedByKeyboardSettlesTheChosenDocuments)
+{
+    TfrmSXSKBill w(*tdm, services);
+    w.prepareAdd();
+    show(w);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(w.windowTitle(), "新建收款单");
+    EXPECT_EQ(w.edtEmp()->text(), "王五");
+
+    // "..." without a customer is refused with the receipt's message.
+    w.action("mmAddSp")->trigger();
+    EXPECT_EQ(prompter.lastText(), "请选择待收款的客户名称。");
+
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲客户");
+    chooseBank(w.cbbBank());
+    w.edtRemark()->setFocus();
+    type(QStringLiteral("收货款"));
+    EXPECT_EQ(w.strGrid()->currentColumn(), 1);
+    w.action("mmAddSp")->trigger();
+    EXPECT_EQ(w.cell(1, 1), "SX.20150301-00001");
+    EXPECT_EQ(w.cell(1, 2), "销售出货单");
+    EXPECT_EQ(w.cell(2, 1), "SX.20150302-00001");
+    EXPECT_EQ(w.cell(1, 7), "1000.00");
+    // The editor of the first line's amount is open: part of the first bill is paid.
+    type("600");
+    type(QStringLiteral("部分"));
+    EXPECT_EQ(w.edtTotal()->text(), "1100.00");
+    shot(&w, "entry_SXSK");
+
+    // Marking a document already on the receipt for another line is refused.
+    w.strGrid()->setCurrentCell(2, 1);
+    w.action("mmAddSp")->trigger();
+    EXPECT_TRUE(prompter.lastText().startsWith("表格中已存在相同业务单据信息，请重新选择。单号："));
+
+    prompter.clear();
+    prompter.yesNo = {true};
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.lastText(), "单据信息已审核入账成功。");
+    EXPECT_EQ(money("SELECT GetedMoney FROM SXCH WHERE BillCode='SX.20150301-00001'"), "600");
+    EXPECT_EQ(money("SELECT GetedMoney FROM SXCH WHERE BillCode='SX.20150302-00001'"), "500");
+    EXPECT_EQ(money("SELECT BankMoney FROM ZlBank"), "1100");
+    const auto stored = bills::loadBill(db(), bills::billKind("SXSK"), "SK.20150312-00001");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->lines[0].text("GetNote"), QStringLiteral("部分"));
+
+    // The list shows it, and its cancel puts every figure back.
+    TfrmSXSK list(*tdm, services);
+    list.resize(1000, 500);
+    show(list);
+    shot(&list, "list_SXSK");
+    prompter.yesNo = {true};
+    list.CancelRecord();
+    EXPECT_EQ(prompter.lastText(), "单据去审已成功。");
+    EXPECT_EQ(money("SELECT BankMoney FROM ZlBank"), "0");
+    EXPECT_EQ(money("SELECT GetedMoney FROM SXCH WHERE BillCode='SX.20150301-00001'"), "0");
+}
+
+// Another customer clears the lines after asking; an amount beyond what is open is
+// refused at the audit, naming the document, and nothing moves.
+TEST_P(MoneyWindowsTest, PartnerChangeAndOverSettlementInTheWindow)
+{
+    TfrmSXSKBill w(*tdm, services);
+    w.prepareAdd();
+    show(w);
+    if (HasFatalFailure()) return;
+    w.choosePartner(partnerChoice);
+    chooseBank(w.cbbBank());
+    w.strGrid()->setCurrentCell(0, 1);
+    w.action("mmAddSp")->trigger();
+    type("1200");
+    prompter.yesNo = {false};
+    w.choosePartner(QStringLiteral("K00002)乙供应商"));
+    EXPECT_EQ(prompter.lastText(), "更换往来单位将清空表格中已选择的业务单据，是否继续？");
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲客户");
+    EXPECT_EQ(w.cell(1, 1), "SX.20150301-00001");
+
+    prompter.yesNo = {true};
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.texts().mid(prompter.texts().size() - 2),
+              QStringList({"业务单据【SX.20150301-00001】的已结金额将超出其应结金额，不能结算。", "单据审核失败，请关闭该窗口，刷新后重试。"}));
+    EXPECT_EQ(money("SELECT BankMoney FROM ZlBank"), "0");
+    EXPECT_EQ(money("SELECT GetedMoney FROM SXCH WHERE BillCode='SX.20150301-00001'"), "0");
+
+    TfrmSXSKBill other(*tdm, services);
+    other.prepareAdd();
+    show(other);
+    other.choosePartner(partnerChoice);
+    other.strGrid()->setCurrentCell(0, 1);
+    other.action("mmAddSp")->trigger();
+    prompter.yesNo = {true};
+    other.choosePartner(QStringLiteral("K00002)乙供应商"));
+    EXPECT_EQ(other.cell(1, 1), "");
+    EXPECT_EQ(other.edtTotal()->text(), "0.00");
+}
+
+// An expense typed by keyboard; the payment, income, selection, advance, opening-balance,
+// bank balance and ledger windows shown with their data (screenshots of each).
+TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
+{
+    {
+        TfrmZCDJBill w(*tdm, services);
+        w.prepareAdd();
+        show(w);
+        if (HasFatalFailure()) return;
+        EXPECT_EQ(w.windowTitle(), "新建支出单据");
+        chooseBank(w.cbbBank());
+        w.edtRemark()->setFocus();
+        type(QStringLiteral("三月房租"));
+        type(QStringLiteral("门店"));
+        w.action("mmAddSp")->trigger();
+        EXPECT_EQ(w.cell(1, 1), QStringLiteral("房租"));
+        type("300");
+        EXPECT_EQ(w.edtBillMoney()->text(), "300.00");
+        shot(&w, "entry_ZCDJ");
+        prompter.yesNo = {true};
+        w.btnSave()->click();
+        EXPECT_EQ(prompter.lastText(), "单据信息已审核入账成功。");
+        EXPECT_EQ(money("SELECT BankMoney FROM ZlBank"), "-300");
+    }
+    {
+        TfrmSRDJBill w(*tdm, services);
+        w.prepareAdd();
+        show(w);
+        chooseBank(w.cbbBank());
+        w.strGrid()->setCurrentCell(0, 1);
+        w.action("mmAddSp")->trigger();
+        prompter.clear();
+        w.btnSave()->click();
+        EXPECT_EQ(prompter.lastText(), "本次发生的单据金额为0,请正确填好本次金额。");
+        shot(&w, "entry_SRDJ");
+    }
+    {
+        partnerChoice = QStringLiteral("K00002)乙供应商");
+        TfrmJHFKBill w(*tdm, services);
+        w.prepareAdd();
+        show(w);
+        EXPECT_EQ(w.windowTitle(), "新建采购付款单");
+        w.choosePartner(partnerChoice);
+        chooseBank(w.cbbBank());
+        w.strGrid()->setCurrentCell(0, 1);
+        w.action("mmAddSp")->trigger();
+        EXPECT_EQ(w.cell(1, 2), "采购入库单");
+        shot(&w, "entry_JHFK");
+    }
+    {
+        TfrmSelectBill dlg(*tdm);
+        dlg.FType = "OUT";
+        dlg.FCode = "K00001";
+        dlg.resize(1000, 360);
+        dlg.show();
+        dlg.search();
+        EXPECT_EQ(dlg.grid()->rowCount(), 2);
+        shot(&dlg, "select_bill");
+        dlg.close();
+    }
+    partnerChoice = QStringLiteral("K00001)甲客户");
+    TfrmYsYfMoney advances(*tdm, services);
+    advances.resize(1000, 400);
+    show(advances);
+    // An advance receipt entered, saved and audited in its dialog.
+    test::whenModal<TfrmYsYfMoneyBill>([&](TfrmYsYfMoneyBill* dlg) {
+        chooseBank(dlg->cbbBank());
+        dlg->edtCustom()->setFocus();
+        QTest::keyClick(dlg->edtCustom(), Qt::Key_Return);
+        dlg->edtEmp()->setFocus();
+        QTest::keyClick(dlg->edtEmp(), Qt::Key_Return);
+        dlg->edtMoney()->setFocus();
+        QTest::keyClicks(dlg->edtMoney(), "500");
+        shot(dlg, "dialog_YsYfMoneyBill");
+        dlg->btnSave()->click();
+        dlg->btnSh()->click();
+        dlg->close();
+    });
+    advances.AddRecord();
+    EXPECT_EQ(prompter.lastText(), "单据审核成功,本单已生效！");
+    EXPECT_EQ(money("SELECT YsMoney FROM ZlCustom WHERE CusCode='K00001'"), "500");
+    EXPECT_EQ(advances.model()->rowCount(), 1);
+    shot(&advances, "list_YsYfMoney");
+    TfrmRfMoney payments(*tdm, services);
+    payments.resize(1000, 400);
+    show(payments);
+    shot(&payments, "list_RfMoney");
+
+    TfrmYsMoney openings(*tdm, services);
+    openings.resize(1000, 400);
+    show(openings);
+    test::whenModal<TfrmEditInitMoney>([&](TfrmEditInitMoney* dlg) {
+        dlg->edtCustom()->setFocus();
+        QTest::keyClick(dlg->edtCustom(), Qt::Key_Return);
+        dlg->edtEmp()->setFocus();
+        QTest::keyClick(dlg->edtEmp(), Qt::Key_Return);
+        dlg->edtMoney()->setFocus();
+        QTest::keyClicks(dlg->edtMoney(), "80");
+        shot(dlg, "dialog_EditInitMoney");
+        dlg->btnSave()->click();
+        dlg->close();
+    });
+    openings.AddRecord();
+    EXPECT_EQ(prompter.lastText(), "保存成功，可继续录入下笔记录。");
+    EXPECT_EQ(openings.model()->rowCount(), 1);
+    shot(&openings, "list_YsMoney");
+    TfrmYfMoney payables(*tdm, services);
+    payables.resize(1000, 400);
+    show(payables);
+    shot(&payables, "list_YfMoney");
+
+    TfrmViewBankMoney balances(*tdm);
+    balances.resize(1000, 400);
+    show(balances);
+    EXPECT_EQ(balances.DBGrid()->footerText(balances.model()->columnOf("BMoney")), "1200.00"); // 1000 + 500 - 300
+    db().exec("UPDATE ZlBank SET BankMoney = 7");
+    balances.button("btnUpdate")->click();
+    EXPECT_EQ(prompter.lastText(), "更新余额成功，请点击本窗口的刷新按钮查看最新帐户状态。");
+    balances.RefreshRecord();
+    EXPECT_EQ(balances.DBGrid()->footerText(balances.model()->columnOf("BankMoney")), "200.00");
+    shot(&balances, "view_bank_money");
+
+    TfrmBankDetail ledger(*tdm);
+    ledger.resize(1000, 400);
+    show(ledger);
+    ledger.dtBegin()->setDate(QDate(2015, 3, 1));
+    ledger.search();
+    EXPECT_EQ(ledger.model()->rowCount(), 2);
+    EXPECT_EQ(ledger.DBGrid()->footerText(ledger.model()->columnOf("Amount")), "200.00");
+    shot(&ledger, "bank_detail");
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(MoneyWindowsTest);
+
+} // namespace
