@@ -44,10 +44,13 @@ TEST_P(AdminCommandsTest, TheLogIsClearedOnlyWhenConfirmedAndSaysWhoDidIt)
 {
     ok({"settings", "set", "NoOutStock", "1"});
     EXPECT_EQ(run({"log", "clear"}).code, 3);
-    EXPECT_EQ(ok({"--yes", "log", "clear"}), "日志已清空：删除 1 条记录。\n");
-    const QString listed = ok({"log", "list"});
-    EXPECT_EQ(listed.count('\n'), 2) << listed.toStdString();
-    EXPECT_TRUE(listed.contains("清空系统日志：删除 1 条记录"));
+    // Every command logs its login too: the log holds whatever came before the clear.
+    const int before = count("SELECT COUNT(*) FROM SysLog") + 1; // and the clearing command's own login
+    EXPECT_EQ(ok({"--yes", "log", "clear"}), QStringLiteral("日志已清空：删除 %1 条记录。\n").arg(before));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog"), 1);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE :n", {{"n", QStringLiteral("清空系统日志：删除 %1 条记录%").arg(before)}})
+                  .toInt(),
+              1);
 }
 
 TEST_P(AdminCommandsTest, InitialisationAndCompactionFollowTheirRules)

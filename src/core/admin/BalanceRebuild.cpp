@@ -81,12 +81,4 @@ void rebuildAdvanceBalances(db::Database& db)
     for (auto it = moves.cbegin(); it != moves.cend(); ++it) setFromMoves(db, it.key(), QStringLiteral("CusCode"), it.value());
 }
 
-void rebuildBankBalances(db::Database& db)
-{
-    auto moves = kindMoves(QStringLiteral("ZlBank"), false);
-    Moves& m = moves[{QStringLiteral("ZlBank"), QStringLiteral("BankMoney")}];
-    m.selects << advanceBills(QStringLiteral("BankID"), 1, +1) << advanceBills(QStringLiteral("BankID"), 2, -1);
-    setFromMoves(db, {QStringLiteral("ZlBank"), QStringLiteral("BankMoney")}, QStringLiteral("iID"), m);
-}
-
 } // namespace kv::admin

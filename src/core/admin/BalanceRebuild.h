@@ -12,8 +12,6 @@ void rebuildSettledAmounts(db::Database& db);
 // ZlCustom.YsMoney / YfMoney: audited advance bills less the audited receipts and payments
 // settled from the advance balance.
 void rebuildAdvanceBalances(db::Database& db);
-// ZlBank.BankMoney: the signed sum of the audited money bills and advance bills of each
-// account (0 for an account without any). The opening balance BankInitMoney is not touched.
-void rebuildBankBalances(db::Database& db);
+// Bank balances are rebuilt by the money rule "更新余额" (money/BankBalances.h).
 
 } // namespace kv::admin

@@ -6,6 +6,7 @@
 #include "bills/BillKind.h"
 #include "db/SqliteBackup.h"
 #include "db/Tdm.h"
+#include "money/BankBalances.h"
 #include "warehouse/StockRebuild.h"
 
 #include <QDir>
@@ -148,8 +149,8 @@ RuleResult initialiseAccountSet(Tdm& tdm, const QStringList& tables, const Answe
     // The books stay explained by the bills that remain.
     rebuildSettledAmounts(db);
     rebuildAdvanceBalances(db);
-    rebuildBankBalances(db);
     const QString who = tdm.currentOperator.name;
+    money::rebuildBankMoney(db, who); // "更新余额", inside this transaction
     warehouse::rebuildStockCounts(db, who);
     warehouse::rebuildStockCost(db, who);
     writeSysLog(db, who, QStringLiteral("系统初始化：清空 ") + chosen.join(QLatin1Char(',')));

@@ -123,6 +123,7 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
     EXPECT_TRUE(loginSecret().startsWith("SCRAM-SHA-256$"));
 
     // What they cannot do, whatever tool they use.
+    const int logged = clerk->scalar("SELECT COUNT(*) FROM SysLog").toInt();
     const QString denied = QStringLiteral("42501");
     const char* refused[] = {
         "UPDATE ZlUserModule SET CanPop=1 WHERE UserCode='0001'",
@@ -141,7 +142,7 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
     for (const char* sql : refused) EXPECT_EQ(sqlStateOf([&] { clerk->exec(QString::fromUtf8(sql)); }), denied) << sql;
     EXPECT_EQ(sqlStateOf([&] { admin::setOperatorLogin(*clerk, QStringLiteral("0001"), QStringLiteral("x")); }), denied);
     EXPECT_EQ(sqlStateOf([&] { clerk->exec("GRANT " + db::schema::quoteIdentifier(roles.admin) + " TO CURRENT_USER"); }), denied);
-    EXPECT_EQ(clerk->scalar("SELECT COUNT(*) FROM SysLog").toInt(), 2);
+    EXPECT_EQ(clerk->scalar("SELECT COUNT(*) FROM SysLog").toInt(), logged);
 
     // In the catalogue they read the list of sets and change nothing, not a set's password.
     db::PgOptions atCatalog = o;

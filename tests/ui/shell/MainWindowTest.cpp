@@ -225,10 +225,10 @@ TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
     m->tabs()->setCurrentIndex(home);
     EXPECT_TRUE(m->reminders()->isVisible());
 
-    // A number opens its list as the menu item would (the receipts list comes later, and
-    // says so), and only for an operator the menu lets open it.
+    // A number opens its list as the menu item would, and only for an operator the menu
+    // lets open it.
     emit m->reminders()->openItem("mmSXSK");
-    EXPECT_EQ(prompter.lastText(), "该功能尚未提供。");
+    EXPECT_TRUE(tabTitles(*m).contains("销售收款单据管理")) << tabTitles(*m).toStdString();
     {
         test::grantRights(db(), "u1", {"mmCKJH"});
         tdm->currentOperator = {"u1", "张三"};
