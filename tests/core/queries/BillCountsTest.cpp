@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         for (const BillCountReport& r : billCountReports()) insert(r);
     }
     static QString table(const BillCountReport& r) { return r.className.mid(4, 4); }

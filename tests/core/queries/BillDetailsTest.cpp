@@ -37,6 +37,7 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('分仓')");

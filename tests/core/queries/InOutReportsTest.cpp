@@ -40,6 +40,7 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         db().exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg) VALUES ('S1', '钢笔(新)', '0.5mm')");
         db().exec("INSERT INTO ZlSpInfo (SpCode, SpName) VALUES ('S3', '墨水')");
         db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (1, 'S1', 4), (2, 'S1', 5)");

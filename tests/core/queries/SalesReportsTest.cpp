@@ -38,6 +38,7 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         QSet<QString> headers;
         int sh = 0;
         for (const Line& l : kLines) {

@@ -35,6 +35,7 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         clock = std::make_unique<app::ScopedClock>(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");

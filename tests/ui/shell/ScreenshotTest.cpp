@@ -29,6 +29,7 @@ protected:
         m_out = qEnvironmentVariable("KV_SCREENSHOT_DIR");
         if (m_out.isEmpty()) GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
         test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         QDir().mkpath(m_out);
     }
     void save(QWidget* w, const QString& name)

@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");

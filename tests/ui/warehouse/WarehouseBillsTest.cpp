@@ -29,6 +29,7 @@ protected:
     void SetUp() override
     {
         test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
         tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
         tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
