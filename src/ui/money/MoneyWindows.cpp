@@ -8,16 +8,6 @@
 
 namespace kv::ui {
 
-namespace {
-
-template <class Entry>
-TfrmBillList::EntryFactory entryOf()
-{
-    return [](Tdm& d, const BillServices& s, QWidget* p) { return std::make_unique<Entry>(d, s, p); };
-}
-
-} // namespace
-
 TfrmSXSK::TfrmSXSK(Tdm& dm, BillServices services, QWidget* parent)
     : TfrmBillList(dm, QStringLiteral("SXSK"), entryOf<TfrmSXSKBill>(), std::move(services), parent) {}
 TfrmJHFK::TfrmJHFK(Tdm& dm, BillServices services, QWidget* parent)

@@ -6,16 +6,6 @@
 
 namespace kv::ui {
 
-namespace {
-
-template <class Entry>
-TfrmBillList::EntryFactory entryOf()
-{
-    return [](Tdm& d, const BillServices& s, QWidget* p) { return std::make_unique<Entry>(d, s, p); };
-}
-
-} // namespace
-
 TfrmSPRK::TfrmSPRK(Tdm& dm, BillServices services, QWidget* parent)
     : TfrmBillList(dm, QStringLiteral("SPRK"), entryOf<TfrmSPRKBill>(), std::move(services), parent) {}
 TfrmSPCK::TfrmSPCK(Tdm& dm, BillServices services, QWidget* parent)

@@ -18,6 +18,12 @@ class TfrmBillList : public TfrmBaseDataLeftManager {
 public:
     using EntryFactory = std::function<std::unique_ptr<TfrmBaseBillInput>(Tdm& dm, const BillServices& services, QWidget* parent)>;
     TfrmBillList(Tdm& dm, const QString& kind, EntryFactory entry, BillServices services = {}, QWidget* parent = nullptr);
+    // The factory of a list whose entry window is the class Entry.
+    template <class Entry>
+    static EntryFactory entryOf()
+    {
+        return [](Tdm& d, const BillServices& s, QWidget* p) { return std::make_unique<Entry>(d, s, p); };
+    }
 
     void AddRecord() override;
     void EditRecord() override;
