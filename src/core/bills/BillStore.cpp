@@ -16,6 +16,21 @@ const QString kBillCode = QStringLiteral("BillCode");
 
 // Enough for any number of clients saving at one moment; past it something else is wrong.
 constexpr int kCodeAttempts = 50;
+
+// The running number at the end of a bill number ("SX.20261213-00069" → 69).
+qint64 sequenceOf(const QString& code)
+{
+    return code.section(QLatin1Char('-'), -1).toLongLong();
+}
+
+// The bill number after `code`, keeping its width.
+QString codeAfter(const QString& code)
+{
+    const QString digits = code.section(QLatin1Char('-'), -1);
+    const QString next = QString::number(digits.toLongLong() + 1).rightJustified(digits.size(), QLatin1Char('0'));
+    return code.left(code.size() - digits.size()) + next;
+}
+
 // Rows per INSERT. Binding a value costs the SQLite driver a walk over the statement's
 // placeholders, so one statement for fifty lines costs more than five of ten.
 constexpr int kRowsPerInsert = 10;
@@ -170,7 +185,10 @@ SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
     // number first; the insert then changes nothing and the next free number is taken.
     QString code;
     for (int attempt = 0;; ++attempt) {
-        code = tdm.GetBillCode(kind.code, kBillCode, kind.prefix);
+        const QString proposed = tdm.GetBillCode(kind.code, kBillCode, kind.prefix);
+        // A number just refused is not tried again, even while the bill holding it is not
+        // yet visible to this read: each attempt moves on.
+        code = attempt > 0 && sequenceOf(proposed) <= sequenceOf(code) ? codeAfter(code) : proposed;
         p.insert(kBillCode, code);
         if (db.exec(insert, p) == 1) break;
         if (attempt + 1 == kCodeAttempts) throw db::DbError(QStringLiteral("取不到空闲的单据编号：%1").arg(code));
