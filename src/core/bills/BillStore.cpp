@@ -14,8 +14,10 @@ namespace {
 using db::Params;
 const QString kBillCode = QStringLiteral("BillCode");
 
-// Enough for any number of clients saving at one moment; past it something else is wrong.
-constexpr int kCodeAttempts = 50;
+// Each attempt moves at least one number on, so this bounds the numbers taken by others
+// between a client's reading of the highest number and its insert; past it something
+// else is wrong.
+constexpr int kCodeAttempts = 1000;
 
 // The running number at the end of a bill number ("SX.20261213-00069" → 69).
 qint64 sequenceOf(const QString& code)
