@@ -1,7 +1,10 @@
 #include "common/XlsxReader.h"
 
+#include "common/SheetDates.h"
+
 #include <QFile>
 #include <QHash>
+#include <QTime>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <stdexcept>
@@ -102,32 +105,121 @@ QStringList sharedStrings(const ZipArchive& zip, const QString& path)
     return out;
 }
 
-// The target of the first sheet of the workbook, as a path in the archive.
-QString firstSheetPath(const ZipArchive& zip, QString* sheetName)
+struct SheetEntry {
+    QString name;
+    QString path; // in the archive
+};
+
+// The worksheets in the workbook's order, each with the part that holds it; and whether
+// the workbook counts its dates from 1904.
+QList<SheetEntry> sheetEntries(const ZipArchive& zip, const QString& path, bool* date1904)
 {
-    QString rid;
+    QList<std::pair<QString, QString>> named; // name, relationship id
     QXmlStreamReader wb(zip.read(QStringLiteral("xl/workbook.xml")));
-    while (!wb.atEnd() && rid.isEmpty()) {
+    while (!wb.atEnd()) {
         wb.readNext();
-        if (wb.isStartElement() && wb.name() == QLatin1String("sheet")) {
-            *sheetName = wb.attributes().value(QLatin1String("name")).toString();
+        if (!wb.isStartElement()) continue;
+        if (wb.name() == QLatin1String("workbookPr") && date1904) {
+            const auto v = wb.attributes().value(QLatin1String("date1904"));
+            *date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+        } else if (wb.name() == QLatin1String("sheet")) {
+            QString rid;
             for (const auto& a : wb.attributes())
                 if (a.name() == QLatin1String("id")) rid = a.value().toString();
+            named.append({wb.attributes().value(QLatin1String("name")).toString(), rid});
         }
     }
-    if (!rid.isEmpty() && zip.has(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
+    if (wb.hasError()) fail(path, wb.errorString());
+    QHash<QString, QString> targets;
+    if (zip.has(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
         QXmlStreamReader rels(zip.read(QStringLiteral("xl/_rels/workbook.xml.rels")));
         while (!rels.atEnd()) {
             rels.readNext();
-            if (rels.isStartElement() && rels.name() == QLatin1String("Relationship")
-                && rels.attributes().value(QLatin1String("Id")) == rid) {
+            if (rels.isStartElement() && rels.name() == QLatin1String("Relationship")) {
                 QString target = rels.attributes().value(QLatin1String("Target")).toString();
-                if (target.startsWith(QLatin1Char('/'))) return target.mid(1);
-                return QStringLiteral("xl/") + target;
+                target = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
+                targets.insert(rels.attributes().value(QLatin1String("Id")).toString(), target);
             }
         }
     }
-    return QStringLiteral("xl/worksheets/sheet1.xml");
+    QList<SheetEntry> out;
+    for (int i = 0; i < named.size(); ++i)
+        out << SheetEntry{named[i].first, targets.value(named[i].second, QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1))};
+    if (out.isEmpty()) out << SheetEntry{QString(), QStringLiteral("xl/worksheets/sheet1.xml")};
+    return out;
+}
+
+// How a cell style shows a number: as a date, as a whole number padded with zeros to a
+// width ("00000"), or as written.
+struct NumberLook {
+    bool date = false;
+    int zeroWidth = 0;
+};
+
+bool isDateFormat(int id, const QString& code)
+{
+    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58)) return true;
+    // A custom format is a date when it has day, month or year letters outside quotes,
+    // brackets and escapes ("[Red]" and "\\d" are not dates).
+    bool quoted = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == QLatin1Char('"')) quoted = !quoted;
+        else if (quoted) continue;
+        else if (c == QLatin1Char('\\')) ++i;
+        else if (c == QLatin1Char('[')) { while (i < code.size() && code[i] != QLatin1Char(']')) ++i; }
+        else if (QStringLiteral("dDmMyY").contains(c)) return true;
+    }
+    return false;
+}
+
+QList<NumberLook> numberLooks(const ZipArchive& zip)
+{
+    QList<NumberLook> out;
+    if (!zip.has(QStringLiteral("xl/styles.xml"))) return out;
+    QHash<int, QString> codes;
+    QXmlStreamReader x(zip.read(QStringLiteral("xl/styles.xml")));
+    bool inXfs = false;
+    while (!x.atEnd()) {
+        x.readNext();
+        if (x.isStartElement()) {
+            if (x.name() == QLatin1String("numFmt")) {
+                codes.insert(x.attributes().value(QLatin1String("numFmtId")).toInt(), x.attributes().value(QLatin1String("formatCode")).toString());
+            } else if (x.name() == QLatin1String("cellXfs")) {
+                inXfs = true;
+            } else if (inXfs && x.name() == QLatin1String("xf")) {
+                if (out.size() >= kMaxCells) break;
+                const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
+                const QString code = codes.value(id);
+                NumberLook look;
+                look.date = isDateFormat(id, code);
+                if (!code.isEmpty() && code.count(QLatin1Char('0')) == code.size() && code.size() <= 30) look.zeroWidth = int(code.size());
+                out << look;
+            }
+        } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
+            inXfs = false;
+        }
+    }
+    return out;
+}
+
+// A number as its style shows it: a date as yyyy-mm-dd (and the time when it has one), a
+// zero-padded code with its zeros; otherwise as written.
+QString shownNumber(const QString& value, const NumberLook& look, bool date1904)
+{
+    bool ok = false;
+    const double v = value.toDouble(&ok);
+    if (!ok) return value;
+    if (look.date) {
+        if (const auto when = sheetSerialDate(v, date1904)) {
+            return when->time() == QTime(0, 0) ? when->date().toString(Qt::ISODate)
+                                                : when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        }
+        return value;
+    }
+    if (look.zeroWidth > 0 && v >= 0 && v < 1e15 && v == double(qint64(v)))
+        return QString::number(qint64(v)).rightJustified(look.zeroWidth, QLatin1Char('0'));
+    return value;
 }
 
 // "AB12" → 27 (0-based column 27); -1 when the reference has no letters, -2 when it has
@@ -145,14 +237,18 @@ int columnOf(QStringView ref)
 
 } // namespace
 
-XlsxSheet readFirstXlsxSheet(const QString& path)
-{
-    ZipArchive zip(path);
-    XlsxSheet sheet;
-    const QString sheetPath = firstSheetPath(zip, &sheet.name);
-    const QStringList strings = sharedStrings(zip, path);
+namespace {
 
-    QXmlStreamReader x(zip.read(sheetPath));
+XlsxSheet readSheet(const ZipArchive& zip, const QString& path, const SheetEntry& entry, bool date1904)
+{
+    XlsxSheet sheet;
+    sheet.name = entry.name;
+    sheet.date1904 = date1904;
+    const QStringList strings = sharedStrings(zip, path);
+    const QList<NumberLook> looks = numberLooks(zip);
+
+    QXmlStreamReader x(zip.read(entry.path));
+    int style = 0;
     QStringList row;
     int rowNumber = 0, col = 0;
     qsizetype width = 0, cells = 0;
@@ -169,6 +265,7 @@ XlsxSheet readFirstXlsxSheet(const QString& path)
             } else if (x.name() == QLatin1String("c")) {
                 inCell = true;
                 type = x.attributes().value(QLatin1String("t")).toString();
+                style = x.attributes().value(QLatin1String("s")).toInt();
                 const int c = columnOf(x.attributes().value(QLatin1String("r")));
                 if (c == -2 || c >= kMaxColumn) fail(path, QStringLiteral("列号无效"));
                 if (c >= 0) col = c;
@@ -187,6 +284,8 @@ XlsxSheet readFirstXlsxSheet(const QString& path)
                     text = strings[i];
                 } else if (type == QLatin1String("b")) {
                     text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+                } else if ((type.isEmpty() || type == QLatin1String("n")) && style > 0 && style < looks.size()) {
+                    text = shownNumber(value, looks[style], date1904);
                 }
                 if (col >= kMaxColumn) fail(path, QStringLiteral("列号无效"));
                 // Below the first row, a cell right of the first row's last column has no
@@ -212,6 +311,33 @@ XlsxSheet readFirstXlsxSheet(const QString& path)
     }
     if (x.hasError()) fail(path, x.errorString());
     return sheet;
+}
+
+} // namespace
+
+XlsxSheet readFirstXlsxSheet(const QString& path)
+{
+    ZipArchive zip(path);
+    bool date1904 = false;
+    const QList<SheetEntry> entries = sheetEntries(zip, path, &date1904);
+    return readSheet(zip, path, entries.first(), date1904);
+}
+
+QStringList listXlsxSheets(const QString& path)
+{
+    ZipArchive zip(path);
+    QStringList names;
+    for (const SheetEntry& e : sheetEntries(zip, path, nullptr)) names << e.name;
+    return names;
+}
+
+XlsxSheet readXlsxSheet(const QString& path, const QString& sheetName)
+{
+    ZipArchive zip(path);
+    bool date1904 = false;
+    for (const SheetEntry& e : sheetEntries(zip, path, &date1904))
+        if (e.name == sheetName) return readSheet(zip, path, e, date1904);
+    fail(path, QStringLiteral("没有工作表“%1”").arg(sheetName));
 }
 
 } // namespace kv
