@@ -1,0 +1,317 @@
+#include "MasterDataFixture.h"
+#include "admin/SysLog.h"
+#include "common/SheetDates.h"
+#include "common/SpreadsheetExport.h"
+#include "common/Workbook.h"
+#include "grid/SqlTableModel.h"
+#include "masterdata/Employees.h"
+#include "masterdata/Goods.h"
+#include "masterdata/Partners.h"
+#include "masterdata/WorkbookImport.h"
+
+#include <stdexcept>
+
+namespace kv::test {
+namespace {
+
+using namespace masterdata;
+
+QString fixture(const char* name)
+{
+    return qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/core/masterdata/workbooks/") + QString::fromUtf8(name);
+}
+
+// A sheet as a workbook would give it: the title row first, rows numbered from 1.
+WorkbookSheet sheetOf(QList<QStringList> rows, bool date1904 = false)
+{
+    WorkbookSheet s;
+    s.name = U("商品");
+    s.rows = rows;
+    for (int i = 0; i < rows.size(); ++i) s.rowNumbers << i + 1;
+    s.date1904 = date1904;
+    return s;
+}
+
+class WorkbookImportTest : public MasterDataTest {
+protected:
+    void SetUp() override
+    {
+        MasterDataTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        goodsClass = classText(addClass(QStringLiteral("ZlSpClass"), U("饮料")), U("饮料"));
+        partnerClass = classText(addClass(QStringLiteral("ZlCustomClass"), U("客户")), U("客户"));
+        employeeClass = classText(addClass(QStringLiteral("ZlEmployeeClass"), U("销售部")), U("销售部"));
+    }
+
+    // The sheet imported with the columns its titles name, the class made above and the
+    // first state.
+    RuleResult import(MasterKind kind, const WorkbookSheet& sheet, const Answers& answers = {}, ImportSummary* summary = nullptr)
+    {
+        const ImportInfo& info = importInfo(kind);
+        ImportMapping m = guessMapping(info, sheetColumnNames(sheet));
+        m.classText = kind == MasterKind::Goods ? goodsClass : kind == MasterKind::Partner ? partnerClass : employeeClass;
+        for (const ImportTarget& t : info.targets)
+            if (t.source == ImportSource::Choice && !m.choices.contains(t.column)) m.choices.insert(t.column, t.choices.first());
+        return ImportSheet(*tdm, kind, QStringLiteral("/tmp/book.xlsx"), sheet, m, answers, summary);
+    }
+
+    int count(const char* table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt(); }
+
+    QString goodsClass, partnerClass, employeeClass;
+};
+
+// Workbooks made by a spreadsheet program, in both formats: the second sheet is found by
+// name, codes keep their zeros, "1,234.50" is a number, a formula gives its value, a row
+// with an empty first column is imported and a row with only unmapped cells is skipped.
+TEST_P(WorkbookImportTest, ImportsGoodsFromBothFormats)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    // FreeXL gives neither the cached results of formulas nor number formats: in an .xls
+    // such a cell reads as empty, and a zero-padded number as its digits.
+    struct Book {
+        const char* file;
+        const char* formulaValue;
+        const char* paddedCode;
+    };
+    for (const auto& [file, formulaValue, paddedCode] : {Book{"goods.xls", "0", "7"}, Book{"goods.xlsx", "6", "00007"}}) {
+        SCOPED_TRACE(file);
+        db().exec(QStringLiteral("DELETE FROM ZlSpInfo"));
+        db().exec(QStringLiteral("DELETE FROM SysLog"));
+        ASSERT_EQ(workbookSheets(fixture(file)), QStringList({U("说明"), U("商品")}));
+        const WorkbookSheet sheet = readWorkbookSheet(fixture(file), U("商品"));
+        ImportSummary summary;
+        ASSERT_TRUE(passed(import(MasterKind::Goods, sheet, {}, &summary)));
+        EXPECT_EQ(summary.imported, 3);
+        EXPECT_EQ(summary.skipped, 1);
+        EXPECT_EQ(summary.message, U("导入商品资料成功。共导入 3 条，跳过 1 个空行。"));
+
+        const auto cola = loadGoods(db(), QStringLiteral("00123"));
+        ASSERT_TRUE(cola);
+        EXPECT_EQ(cola->SpSN, QStringLiteral("6901234567892"));
+        EXPECT_EQ(cola->SpName, U("可口可乐"));
+        EXPECT_EQ(cola->SpPrice, QStringLiteral("1234.5"));
+        EXPECT_EQ(cola->SpOutPrice, QStringLiteral("3.5"));
+        EXPECT_EQ(cola->SpHi, QString::fromLatin1(formulaValue));
+        EXPECT_EQ(cola->SpNote, U("冰镇"));
+        EXPECT_EQ(cola->ClassText, goodsClass);
+        EXPECT_EQ(cola->SpState, U("启用"));
+        const auto sprite = loadGoods(db(), QStringLiteral("S002"));
+        ASSERT_TRUE(sprite);
+        EXPECT_EQ(sprite->SpSN, QString());
+        EXPECT_EQ(sprite->SpOutPrice, QStringLiteral("4.25"));
+        const auto water = loadGoods(db(), QString::fromLatin1(paddedCode));
+        ASSERT_TRUE(water) << "a zero-padded number keeps the code it shows";
+        EXPECT_EQ(water->SpPrice, QStringLiteral("0"));
+        EXPECT_EQ(water->SpOutPrice, QStringLiteral("1.5"));
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE :n"), {{"n", U("导入商品资料 3 条%")}}).toInt(), 1);
+    }
+}
+
+// Every refusal names the sheet row and writes nothing, also when earlier rows were fine.
+TEST_P(WorkbookImportTest, BadRowsAreRefusedByRowAndNothingIsWritten)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    addClass(QStringLiteral("ZlSpClass"), U("其他"));
+    GoodsInput stored;
+    stored.SpCode = QStringLiteral("OLD");
+    stored.SpName = U("旧货");
+    stored.ClassText = goodsClass;
+    ASSERT_TRUE(passed(CheckGoods(*tdm, stored, Mode::Add)));
+    saveNewGoods(*tdm, stored);
+    const QStringList titles{U("商品编码"), U("商品名称"), U("预设进价")};
+    struct Case {
+        const char* name;
+        QList<QStringList> rows;
+        QString message;
+    };
+    const QString at = U("book.xlsx，工作表“商品”");
+    const Case cases[] = {
+        {"code twice in the sheet", {titles, {"A1", "甲"}, {"A2", "乙"}, {"A1", "丙"}}, at + U("第 4 行：商品编码“A1”与第 2 行重复，编码不能重复。")},
+        {"code already stored", {titles, {"A1", "甲"}, {" OLD ", "乙"}}, at + U("第 3 行：商品编码“OLD”在软件中已存在，编码不能重复。")},
+        {"text in a price", {titles, {"A1", "甲", "1,234.5"}, {"A2", "乙", "abc"}}, at + U("第 3 行：预设进价必须是数字。")},
+        {"name wider than its column", {titles, {"A1", QString(51, QChar(u'长'))}}, at + U("第 2 行：商品名称不能超过50个字符。")},
+        {"name without a code", {titles, {"A1", "甲"}, {"", "乙", "3"}}, at + U("第 3 行：EXCEL文件中的商品编码字段为空，不能导入。请填好EXCEL列。")},
+        {"titles only", {titles}, at + U("只有标题行，没有可导入的行。")},
+        {"empty sheet", {}, at + U("是空的，没有可导入的行。")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RuleResult r = import(MasterKind::Goods, sheetOf(c.rows));
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.message, c.message);
+        EXPECT_EQ(count("ZlSpInfo"), 1);
+    }
+}
+
+TEST_P(WorkbookImportTest, MappingIsCheckedInTheWindowsOrder)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    const ImportInfo& goods = importInfo(MasterKind::Goods);
+    ImportMapping m;
+    struct Step {
+        std::function<void()> fill;
+        QString message;
+    };
+    const Step steps[] = {
+        {[] {}, U("请选择商品编码对应的EXCEL列。")},
+        {[&] { m.cells.insert(QStringLiteral("SpCode"), 0); }, U("请选择商品名称对应的EXCEL列。")},
+        {[&] { m.cells.insert(QStringLiteral("SpName"), 1); }, U("请选择商品类别，如果没有商品类别请在商品资料中新增。")},
+        {[&] { m.classText = goodsClass; }, U("请选择商品的使用状态。")},
+    };
+    for (const Step& s : steps) {
+        s.fill();
+        EXPECT_EQ(checkImportMapping(goods, m).message, s.message);
+    }
+    m.choices.insert(QStringLiteral("SpState"), U("启用"));
+    EXPECT_TRUE(passed(checkImportMapping(goods, m)));
+    EXPECT_EQ(checkImportMapping(importInfo(MasterKind::Employee), guessMapping(importInfo(MasterKind::Employee), {U("工号"), U("姓名")})).message,
+              U("请选择职员类别，如果没有职员类别请在类别资料中新增。"));
+}
+
+// A discount above 1 is asked about once, naming its row; Yes imports every row.
+TEST_P(WorkbookImportTest, PartnerDiscountAboveOneAsksOnce)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    WorkbookSheet sheet = sheetOf({{U("编码"), U("名称"), U("商品折扣")}, {"K1", U("甲"), "0.9"}, {"K2", U("乙"), "1.2"}, {"K3", U("丙"), "1.5"}, {"K4", U("丁")}});
+    const RuleResult asked = import(MasterKind::Partner, sheet);
+    ASSERT_TRUE(asked.asks());
+    EXPECT_EQ(asked.message, U("book.xlsx，工作表“商品”第 3 行：商品折扣“1.2”大于 1，将按加价使用，是否继续导入？"));
+    EXPECT_EQ(count("ZlCustom"), 0);
+    ASSERT_TRUE(passed(import(MasterKind::Partner, sheet, {asked.key})));
+    EXPECT_EQ(loadPartner(db(), QStringLiteral("K3"))->CusPrice, QStringLiteral("1.5"));
+    EXPECT_EQ(loadPartner(db(), QStringLiteral("K4"))->CusPrice, QStringLiteral("1")) << "an empty discount is none";
+    EXPECT_EQ(db().scalar(QStringLiteral("SELECT YsMoney FROM ZlCustom WHERE CusCode='K1'")).toDouble(), 0.0);
+}
+
+// Dates as date cells, as text and as serial numbers of the workbook's system; an
+// unmapped or empty date is the day of the import.
+TEST_P(WorkbookImportTest, EmployeeDatesInEveryForm)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const char* file : {"employees.xls", "employees.xlsx"}) {
+        SCOPED_TRACE(file);
+        db().exec(QStringLiteral("DELETE FROM ZlEmployee"));
+        ASSERT_TRUE(passed(import(MasterKind::Employee, readWorkbookSheet(fixture(file), U("职员")))));
+        const QHash<QString, QDate> expected{{"E001", QDate(2023, 3, 15)}, {"E002", QDate(2023, 5, 6)},
+                                             {"E003", QDate(2023, 7, 16)}, {"E004", app::Clock::today()}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            const auto e = loadEmployee(*tdm, it.key());
+            ASSERT_TRUE(e) << it.key().toStdString();
+            EXPECT_EQ(e->EmpInDate, it.value()) << it.key().toStdString();
+            EXPECT_EQ(e->EmpSex, U("男性"));
+            EXPECT_EQ(e->EmpState, U("在职"));
+        }
+    }
+    db().exec(QStringLiteral("DELETE FROM ZlEmployee"));
+    const auto sheet1904 = sheetOf({{U("工号"), U("姓名"), U("入职日期")}, {"E9", U("甲"), "0"}, {"E8", U("乙"), "43661"}}, true);
+    ASSERT_TRUE(passed(import(MasterKind::Employee, sheet1904)));
+    EXPECT_EQ(loadEmployee(*tdm, QStringLiteral("E9"))->EmpInDate, QDate(1904, 1, 1));
+    EXPECT_EQ(loadEmployee(*tdm, QStringLiteral("E8"))->EmpInDate, QDate(2023, 7, 16));
+    const RuleResult bad = import(MasterKind::Employee, sheetOf({{U("工号"), U("姓名"), U("入职日期")}, {"E7", U("丙"), U("明天")}}));
+    EXPECT_EQ(bad.message, U("book.xlsx，工作表“商品”第 2 行：入职日期“明天”不是日期。"));
+}
+
+// The goods list exported to a workbook imports back into an empty set as the same records.
+TEST_P(WorkbookImportTest, ExportedGoodsListImportsBackIdentically)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    QList<GoodsInput> goods;
+    for (const auto& [code, name, price, barcode] : {std::tuple{"00042", "绿茶", "2.35", "6900000000042"}, {"S100", "乌龙茶 500ml", "1234.5", ""}}) {
+        GoodsInput g;
+        g.SpCode = QString::fromUtf8(code);
+        g.SpName = QString::fromUtf8(name);
+        g.SpPrice = QString::fromUtf8(price);
+        g.SpOutPrice = QStringLiteral("9.9");
+        g.SpSN = QString::fromUtf8(barcode);
+        g.SpKg = QStringLiteral("500ml");
+        g.SpDw = U("瓶");
+        g.SpHi = QStringLiteral("100");
+        g.ClassText = goodsClass;
+        ASSERT_TRUE(passed(CheckGoods(*tdm, g, Mode::Add)));
+        saveNewGoods(*tdm, g);
+        goods << *loadGoods(db(), g.SpCode);
+    }
+    grid::SqlTableModel model(db());
+    model.setColumns(listColumns(goodsFields()));
+    model.open({goodsListQuery({}).sql, {}, QStringLiteral("SpCode")});
+    model.fetchAll();
+    QList<int> shown;
+    for (int i = 0; i < goodsFields().fields.size(); ++i)
+        if (goodsFields().fields[i].listed) shown << i;
+    const QString file = dir.filePath(QStringLiteral("goods.xlsx"));
+    ASSERT_TRUE(ExportGridToExcel(model, shown, file));
+    model.close();
+    db().exec(QStringLiteral("DELETE FROM ZlSpInfo"));
+
+    const QStringList sheets = workbookSheets(file);
+    ASSERT_EQ(sheets.size(), 1);
+    ASSERT_TRUE(passed(import(MasterKind::Goods, readWorkbookSheet(file, sheets.first()))));
+    for (const GoodsInput& g : goods) {
+        const auto back = loadGoods(db(), g.SpCode);
+        ASSERT_TRUE(back) << g.SpCode.toStdString();
+        for (const auto& f : goodsFields().fields)
+            if (f.hasMember()) EXPECT_EQ(valueOf(*back, f), valueOf(g, f)) << f.column.toStdString();
+    }
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(WorkbookImportTest);
+
+// Damaged and disguised files are refused with the file's name.
+TEST(WorkbookFiles, UnreadableFilesAreRefusedByName)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        QByteArray content;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"notes.xlsx", "just text", "notes.xlsx：不是 Excel 工作簿（.xls 或 .xlsx）"},
+        {"broken.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'), "broken.xls：不是可读取的 .xls 工作簿"},
+        {"broken.xlsx", "PK\x03\x04 truncated", "broken.xlsx：不是可读取的 .xlsx 工作簿"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile f(dir.filePath(QString::fromLatin1(c.name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.content);
+        f.close();
+        try {
+            workbookSheets(f.fileName());
+            ADD_FAILURE() << "read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.message))) << e.what();
+        }
+    }
+}
+
+TEST(SheetDates, SerialsOfBothSystemsAndWrittenDates)
+{
+    struct Case {
+        const char* text;
+        bool date1904;
+        QDateTime expected; // invalid: refused
+    };
+    const Case cases[] = {
+        {"1", false, QDateTime(QDate(1900, 1, 1), QTime(0, 0))},
+        {"59", false, QDateTime(QDate(1900, 2, 28), QTime(0, 0))},
+        {"60", false, {}},
+        {"61", false, QDateTime(QDate(1900, 3, 1), QTime(0, 0))},
+        {"45000.5", false, QDateTime(QDate(2023, 3, 15), QTime(12, 0))},
+        {"0", true, QDateTime(QDate(1904, 1, 1), QTime(0, 0))},
+        {"43538", true, QDateTime(QDate(2023, 3, 15), QTime(0, 0))},
+        {"-1", false, {}},
+        {"2024/3/5", false, QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"2024年3月5日", false, QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"2024-03-05 08:30", false, QDateTime(QDate(2024, 3, 5), QTime(8, 30))},
+        {"2024-02-30", false, {}},
+        {"三月", false, {}},
+    };
+    for (const Case& c : cases) {
+        const auto got = parseSheetDate(QString::fromUtf8(c.text), c.date1904);
+        EXPECT_EQ(got.value_or(QDateTime()), c.expected) << c.text;
+    }
+}
+
+} // namespace
+} // namespace kv::test
