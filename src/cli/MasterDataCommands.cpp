@@ -11,12 +11,26 @@
 #include "masterdata/Goods.h"
 #include "masterdata/Partners.h"
 #include "masterdata/Warehouses.h"
+#include "masterdata/WorkbookImport.h"
+
+#include <QFileInfo>
 
 namespace kv::cli {
 
 using masterdata::Mode;
 
 namespace {
+
+const QCommandLineOption sheetOption(QStringLiteral("sheet"), QStringLiteral("工作簿中要导入的工作表（默认为第一个）。"), QStringLiteral("name"));
+const QCommandLineOption mapOption(QStringLiteral("map"),
+                                   QStringLiteral("字段与工作表列的对应，如“商品编码=编号,SpName=品名”；未给出的字段按列名对应。"),
+                                   QStringLiteral("pairs"));
+const QCommandLineOption classOption(QStringLiteral("class"), QStringLiteral("全部导入行的所属类别（MainID 或类别名称）。"),
+                                     QStringLiteral("class"));
+const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("全部导入行的使用状态（默认为第一个可选值）。"),
+                                     QStringLiteral("state"));
+const QCommandLineOption sexOption(QStringLiteral("sex"), QStringLiteral("全部导入职员的性别（男性、女性或未知，默认男性）。"),
+                                   QStringLiteral("sex"));
 
 const QCommandLineOption parentOption(QStringLiteral("parent"), QStringLiteral("上级类别的 MainID（默认为顶层类别）。"),
                                       QStringLiteral("id"));
@@ -63,6 +77,7 @@ struct MasterRecordInfo {
     const masterdata::MasterRules<I>* rules;
     QString nameColumn = {};  // besides a counter key, what update may name a record by
     bool importable = false;
+    std::optional<masterdata::MasterKind> importKind = {};
     std::function<void(Tdm&, I&)> prepareNew = {}; // what the dialog shows on opening
 
     const masterdata::MasterFields<I>& fields() const { return rules->fields; }
@@ -186,6 +201,66 @@ void listRecords(CommandContext& c, const MasterRecordInfo<I>& info)
     writeTable(c.io.out, t, c.format());
 }
 
+bool isWorkbook(const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    return suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx");
+}
+
+// "goods import book.xls --sheet 商品 --class 饮料": the import window's rule, with the class
+// and fixed values given once for every row.
+void importWorkbook(CommandContext& c, masterdata::MasterKind kind, const QString& menuItem)
+{
+    using namespace masterdata;
+    Session& s = c.session();
+    s.require(menuItem, QStringLiteral("btnPrint"));
+    const QString file = c.args[0];
+    const ImportInfo& info = importInfo(kind);
+    WorkbookSheet sheet;
+    try {
+        const QStringList sheets = workbookSheets(file);
+        const QString name = c.isSet(sheetOption.names().first()) ? c.value(sheetOption.names().first()) : sheets.value(0);
+        sheet = readWorkbookSheet(file, name);
+    } catch (const std::runtime_error& e) {
+        throw CliError(QString::fromUtf8(e.what()));
+    }
+    const QStringList names = sheetColumnNames(sheet);
+    ImportMapping mapping = guessMapping(info, names);
+    if (const RuleResult r = mapByNames(info, names, c.value(mapOption.names().first()), mapping)) throw CliError(r.message, CliError::Usage);
+    const QString classTable = masterTable(kind).classTable;
+    if (c.isSet(classOption.names().first())) {
+        const QString given = c.value(classOption.names().first()).trimmed();
+        bool isId = false;
+        const int id = given.toInt(&isId);
+        const auto row = isId ? s.db().firstRow(QStringLiteral("SELECT MainID, ClassName FROM %1 WHERE MainID=:iID").arg(classTable), {{QStringLiteral("iID"), id}})
+                              : s.db().firstRow(QStringLiteral("SELECT MainID, ClassName FROM %1 WHERE ClassName=:sName ORDER BY MainID LIMIT 1").arg(classTable),
+                                                {{QStringLiteral("sName"), given}});
+        if (!row) throw CliError(QStringLiteral("类别不存在：%1").arg(given), CliError::Refused);
+        mapping.classText = classText(row->integer(QStringLiteral("MainID")), row->rawText(QStringLiteral("ClassName")));
+    }
+    for (const ImportTarget& t : info.targets) {
+        if (t.source != ImportSource::Choice) continue;
+        const QCommandLineOption& option = t.column.endsWith(QLatin1String("Sex")) ? sexOption : stateOption;
+        const QString chosen = c.isSet(option.names().first()) ? c.value(option.names().first()).trimmed() : t.choices.first();
+        if (!t.choices.contains(chosen))
+            throw CliError(QStringLiteral("%1只能是%2：%3").arg(t.caption, t.choices.join(QStringLiteral("、")), chosen), CliError::Usage);
+        mapping.choices.insert(t.column, chosen);
+    }
+    // An empty sheet is refused by the import itself, naming the sheet.
+    if (const RuleResult r = checkImportMapping(info, mapping); r && sheet.rows.size() > 1) {
+        if (r.field == QLatin1String("ClassID")) throw CliError(QStringLiteral("请用 --class 指定全部导入行的所属类别。"), CliError::Usage);
+        throw CliError(QStringLiteral("%1（工作表“%2”的第一行中没有“%3”列，可用 --map 指定）").arg(r.message, sheet.name, info.target(r.field)->caption),
+                       CliError::Usage);
+    }
+    ImportSummary summary;
+    const RuleResult r = answered(c.prompter.answerYes(), [&](const Answers& answers) {
+        return ImportSheet(s.tdm(), kind, file, sheet, mapping, answers, &summary);
+    });
+    if (r.asks()) throw CliError(r.message + QStringLiteral("（加 --yes 回答“是”）"), CliError::Refused);
+    if (r) throw CliError(r.message, CliError::Refused);
+    c.say(summary.message);
+}
+
 template <class I>
 QList<Command> commandsOf(const MasterRecordInfo<I>& info)
 {
@@ -202,8 +277,13 @@ QList<Command> commandsOf(const MasterRecordInfo<I>& info)
     };
     if (info.importable)
         out << Command{info.group, QStringLiteral("import"), QStringLiteral("<file>"),
-                       QStringLiteral("从带标题行的 .csv 或 .xlsx 导入%1（同 add，需要“导入”的权限）。").arg(info.noun), {},
-                       [info](CommandContext& c) { writeRecords(c, info, Mode::Add, QStringLiteral("btnPrint")); }};
+                       QStringLiteral("从带标题行的 .csv/.json 导入%1（同 add），或从 .xls/.xlsx 工作簿按导入窗口的规则导入：一个类别和状态用于全部行，"
+                                      "列按 --map 或列名对应，全部成功才写入（需要“导入”的权限）。").arg(info.noun),
+                       {sheetOption, mapOption, classOption, stateOption, sexOption},
+                       [info](CommandContext& c) {
+                           if (isWorkbook(c.args[0])) importWorkbook(c, *info.importKind, info.menuItem);
+                           else writeRecords(c, info, Mode::Add, QStringLiteral("btnPrint"));
+                       }};
     return out;
 }
 
@@ -212,10 +292,11 @@ QList<Command> commandsOf(const MasterRecordInfo<I>& info)
 // shows (drawn again on save).
 template <class I>
 MasterRecordInfo<I> classedInfo(const char* group, const char* noun, const char* menuItem, const masterdata::MasterRules<I>& rules,
-                                const char* codePrefix, QString I::*code)
+                                const char* codePrefix, QString I::*code, masterdata::MasterKind kind)
 {
     MasterRecordInfo<I> s{QString::fromUtf8(group), QString::fromUtf8(noun), QString::fromLatin1(menuItem), &rules};
     s.importable = true;
+    s.importKind = kind;
     s.prepareNew = [&t = rules.fields, code, prefix = QString::fromLatin1(codePrefix)](Tdm& dm, I& in) {
         in.*code = dm.GetAutoCode(t.table, t.key, prefix);
     };
@@ -225,7 +306,8 @@ MasterRecordInfo<I> classedInfo(const char* group, const char* noun, const char*
 MasterRecordInfo<masterdata::EmployeeInput> employeeInfo()
 {
     using I = masterdata::EmployeeInput;
-    MasterRecordInfo<I> s = classedInfo<I>("employees", "职员", "mmEmp", masterdata::employeeRules(), "E", &I::EmpCode);
+    MasterRecordInfo<I> s = classedInfo<I>("employees", "职员", "mmEmp", masterdata::employeeRules(), "E", &I::EmpCode,
+                                                      masterdata::MasterKind::Employee);
     s.prepareNew = [prepare = s.prepareNew](Tdm& dm, I& in) {
         prepare(dm, in);
         in.EmpInDate = app::Clock::today();
@@ -292,8 +374,8 @@ QList<Command> masterDataCommands()
 {
     using namespace masterdata;
     QList<Command> out;
-    out << commandsOf(classedInfo("goods", "商品", "mmSpInfo", goodsRules(), "S", &GoodsInput::SpCode))
-        << commandsOf(classedInfo("partners", "往来单位", "mmCustom", partnerRules(), "K", &PartnerInput::CusCode))
+    out << commandsOf(classedInfo("goods", "商品", "mmSpInfo", goodsRules(), "S", &GoodsInput::SpCode, MasterKind::Goods))
+        << commandsOf(classedInfo("partners", "往来单位", "mmCustom", partnerRules(), "K", &PartnerInput::CusCode, MasterKind::Partner))
         << commandsOf(employeeInfo())
         << commandsOf(countedInfo("warehouses", "仓库", "mmCkInfo", warehouseRules(), "CKName"))
         << commandsOf(countedInfo("fees", "费用项目", "mmFeeClass", feeItemRules(), "FeeName"))
