@@ -315,6 +315,14 @@ RuleResult mapByNames(const ImportInfo& info, const QStringList& columnNames, co
     return RuleResult::ok();
 }
 
+QStringList importClassChoices(db::Database& db, MasterKind kind)
+{
+    QStringList out;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT MainID, ClassName FROM %1 ORDER BY MainID").arg(masterTable(kind).classTable)))
+        out << classText(r.integer(QStringLiteral("MainID")), r.rawText(QStringLiteral("ClassName")));
+    return out;
+}
+
 RuleResult checkImportMapping(const ImportInfo& info, const ImportMapping& mapping)
 {
     for (const ImportTarget& t : info.targets) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/RuleResult.h"
 #include "common/Workbook.h"
+#include "db/Database.h"
 #include "masterdata/MasterKind.h"
 
 #include <QHash>
@@ -62,6 +63,9 @@ ImportMapping guessMapping(const ImportInfo& info, const QStringList& columnName
 // "商品编码=编号,SpName=品名": targets by caption or column, sheet columns by name, added to
 // mapping; refuses an unknown target or sheet column.
 RuleResult mapByNames(const ImportInfo& info, const QStringList& columnNames, const QString& pairs, ImportMapping& mapping);
+
+// The classes an import may put every row in, as "MainID)ClassName", read afresh each time.
+QStringList importClassChoices(db::Database& db, MasterKind kind);
 
 // The choices of the window, in the order they are checked: code, name, class, state.
 RuleResult checkImportMapping(const ImportInfo& info, const ImportMapping& mapping);

@@ -1,6 +1,7 @@
 #include "admin/AdminWindows.h"
 #include "masterdata/ClassWindows.h"
 #include "masterdata/DialogParts.h"
+#include "masterdata/ImportWindows.h"
 #include "masterdata/MasterDataWindows.h"
 #include "queries/TfrmBillCount.h"
 #include "queries/TfrmBillDetail.h"
@@ -21,9 +22,9 @@ void registerAllWindows(WindowRegistry& registry)
 {
     registerClassWindows(registry);
     registerAdminWindows(registry);
-    // The workbook imports and the barcode label window are not provided yet: their buttons
-    // stay disabled until they are handed in here.
-    registerMasterDataWindows(registry, MasterDataServices{});
+    // The barcode label window is not provided yet: its button stays disabled until it is
+    // handed in here.
+    registerMasterDataWindows(registry, withImportWindows(MasterDataServices{}));
     registerTradeWindows(registry);
     registerWarehouseWindows(registry);
     registerStockViewWindows(registry);

@@ -1,0 +1,194 @@
+#include "MasterWindowsFixture.h"
+#include "ModalHelper.h"
+
+#include "masterdata/EmployeeWindows.h"
+#include "masterdata/GoodsWindows.h"
+#include "masterdata/ImportWindows.h"
+#include "masterdata/PartnerWindows.h"
+#include "masterdata/WorkbookImportForm.h"
+#include "widgets/DataGrid.h"
+#include "widgets/Desktop.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QPushButton>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace kv;
+using namespace kv::ui;
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/tests/core/masterdata/workbooks/") + QString::fromUtf8(name);
+}
+
+class ImportWindowsTest : public test::MasterWindowsTest {
+protected:
+    void SetUp() override
+    {
+        MasterWindowsTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        addClass("ZlSpClass", "饮料");
+        addClass("ZlCustomClass", "客户");
+        addClass("ZlEmployeeClass", "销售部");
+    }
+
+    // Picks an item of a list with the arrow keys, as a person does.
+    static void pick(QComboBox* list, const QString& text)
+    {
+        list->setFocus();
+        const int target = list->findText(text);
+        ASSERT_GE(target, 0) << text.toStdString();
+        while (list->currentIndex() < target) QTest::keyClick(list, Qt::Key_Down);
+        while (list->currentIndex() > target) QTest::keyClick(list, Qt::Key_Up);
+    }
+
+    int count(const char* table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt(); }
+
+    test::ScopedScriptedPrompter prompter;
+};
+
+// "导入" of the goods list opens the window; a workbook is opened, its second sheet picked,
+// the class and state chosen; the import closes the window and the list shows the goods.
+TEST_P(ImportWindowsTest, GoodsImportFromTheListsButton)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    TfrmZlSp list(*tdm, withImportWindows({}));
+    list.resize(1000, 500);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    ASSERT_TRUE(list.btnPrint()->isEnabled());
+    prompter.files.push_back(fixture("goods.xls"));
+    bool ran = false;
+    test::whenModal<TfrmExcelToSp>([&](TfrmExcelToSp* w) {
+        ran = true;
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("商品资料导入"));
+        WorkbookImportForm* f = w->form;
+        QTest::mouseClick(f->btnOpen, Qt::LeftButton);
+        EXPECT_EQ(f->cbbSheet->count(), 2);
+        EXPECT_EQ(f->grid->model()->rowCount(), 0) << "the first sheet holds only its title";
+        pick(f->cbbSheet, QStringLiteral("商品"));
+        EXPECT_EQ(f->grid->model()->rowCount(), 4);
+        EXPECT_EQ(f->lists["SpCode"]->currentText(), QStringLiteral("商品编码"));
+        EXPECT_EQ(f->lists["SpSN"]->currentText(), QStringLiteral("商品条码"));
+
+        QTest::mouseClick(f->btnImport, Qt::LeftButton);
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("请选择商品类别，如果没有商品类别请在商品资料中新增。"));
+        EXPECT_TRUE(f->lists["ClassID"]->view()->isVisible()) << "the list drops down";
+        f->lists["ClassID"]->hidePopup();
+        pick(f->lists["ClassID"], QStringLiteral("1)饮料"));
+        pick(f->lists["SpState"], QStringLiteral("启用"));
+        QTest::mouseClick(f->btnImport, Qt::LeftButton);
+    });
+    QTest::mouseClick(list.btnPrint(), Qt::LeftButton);
+    ASSERT_TRUE(ran);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("导入商品资料成功。共导入 3 条，跳过 1 个空行。"));
+    EXPECT_EQ(list.grid()->model()->rowCount(), 3);
+}
+
+// A refused row leaves the window open and the table as it was; help and the template.
+TEST_P(ImportWindowsTest, RefusalsKeepTheWindowOpen)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    addGoods("S002", "旧雪碧", 1);
+    QString opened;
+    setDefaultProgramOpener([&](const QString& f) { opened = f; });
+    TfrmExcelToSp w(*tdm);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    WorkbookImportForm* f = w.form;
+    prompter.files.push_back(fixture("goods.xlsx"));
+    QTest::mouseClick(f->btnOpen, Qt::LeftButton);
+    pick(f->cbbSheet, QStringLiteral("商品"));
+    pick(f->lists["ClassID"], QStringLiteral("1)饮料"));
+    pick(f->lists["SpState"], QStringLiteral("启用"));
+    QTest::mouseClick(f->btnImport, Qt::LeftButton);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("goods.xlsx，工作表“商品”第 3 行：商品编码“S002”在软件中已存在，编码不能重复。"));
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(count("ZlSpInfo"), 1);
+
+    QTest::mouseClick(f->btnHelp, Qt::LeftButton);
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("点打开要导入的EXCEL文件按钮选择要导入的商品文件，")));
+    EXPECT_EQ(prompter.messages.last().title, QStringLiteral("友情提示"));
+    QTest::mouseClick(f->btnTemplate, Qt::LeftButton);
+    EXPECT_EQ(opened, QDir(tdm->appDir).filePath(QStringLiteral("Excel/商品资料模板.xlsx")));
+    setDefaultProgramOpener({});
+
+    prompter.files.push_back(dir.filePath(QStringLiteral("missing.xls")));
+    QTest::mouseClick(f->btnOpen, Qt::LeftButton);
+    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("错误，无法打开EXCEL文件：missing.xls"))) << prompter.lastText().toStdString();
+}
+
+// Employees and partners through their windows: the sex starts on its first value.
+TEST_P(ImportWindowsTest, EmployeeAndPartnerWindows)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    {
+        TfrmExceltoEmp w(*tdm);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        WorkbookImportForm* f = w.form;
+        EXPECT_EQ(f->lists["EmpSex"]->currentText(), QStringLiteral("男性"));
+        prompter.files.push_back(fixture("employees.xlsx"));
+        QTest::mouseClick(f->btnOpen, Qt::LeftButton);
+        pick(f->lists["ClassID"], QStringLiteral("1)销售部"));
+        pick(f->lists["EmpState"], QStringLiteral("离职"));
+        pick(f->lists["EmpSex"], QStringLiteral("女性"));
+        QTest::mouseClick(f->btnImport, Qt::LeftButton);
+        EXPECT_EQ(prompter.lastText(), QStringLiteral("导入职员信息成功。共导入 4 条。"));
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlEmployee WHERE EmpSex='女性' AND EmpState='离职'").toInt(), 4);
+    }
+    TfrmExcelToCustom w(*tdm);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    WorkbookImportForm* f = w.form;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("往来单位EXCEL文件导入"));
+    prompter.files.push_back(fixture("goods.xlsx"));
+    QTest::mouseClick(f->btnOpen, Qt::LeftButton);
+    pick(f->cbbSheet, QStringLiteral("商品"));
+    pick(f->lists["CusCode"], QStringLiteral("商品编码"));
+    pick(f->lists["CusName"], QStringLiteral("商品名称"));
+    pick(f->lists["CusPrice"], QStringLiteral("预设售价"));
+    pick(f->lists["ClassID"], QStringLiteral("1)客户"));
+    pick(f->lists["CusState"], QStringLiteral("启用"));
+    prompter.yesNo.push_back(false);
+    QTest::mouseClick(f->btnImport, Qt::LeftButton);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("goods.xlsx，工作表“商品”第 2 行：商品折扣“3.5”大于 1，将按加价使用，是否继续导入？"));
+    EXPECT_EQ(count("ZlCustom"), 0);
+    prompter.yesNo.push_back(true);
+    QTest::mouseClick(f->btnImport, Qt::LeftButton);
+    EXPECT_EQ(prompter.lastText(), QStringLiteral("导入往来单位资料成功。共导入 3 条，跳过 1 个空行。"));
+    EXPECT_EQ(count("ZlCustom"), 3);
+}
+
+// Pictures of the three windows with a sheet open, for a person to look at. Runs only
+// when KV_SCREENSHOT_DIR names a directory.
+TEST_P(ImportWindowsTest, Screenshots)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    const QString out = qEnvironmentVariable("KV_SCREENSHOT_DIR");
+    if (out.isEmpty()) GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
+    QDir().mkpath(out);
+    const auto shoot = [&](TfrmBase& w, WorkbookImportForm* f, const char* file, const char* sheet, const char* name) {
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        prompter.files.push_back(fixture(file));
+        QTest::mouseClick(f->btnOpen, Qt::LeftButton);
+        pick(f->cbbSheet, QString::fromUtf8(sheet));
+        QCoreApplication::processEvents();
+        w.grab().save(QDir(out).filePath(QString::fromLatin1(name) + ".png"));
+    };
+    TfrmExcelToSp goods(*tdm);
+    shoot(goods, goods.form, "goods.xlsx", "商品", "TfrmExcelToSp");
+    TfrmExcelToCustom partners(*tdm);
+    shoot(partners, partners.form, "goods.xlsx", "商品", "TfrmExcelToCustom");
+    TfrmExceltoEmp employees(*tdm);
+    shoot(employees, employees.form, "employees.xls", "职员", "TfrmExceltoEmp");
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(ImportWindowsTest);
+
+} // namespace
