@@ -256,6 +256,22 @@ TEST_P(WorkbookImportTest, ExportedGoodsListImportsBackIdentically)
 
 INSTANTIATE_ON_BOTH_ENGINES(WorkbookImportTest);
 
+// The template workbooks the build lays out name every column a sheet may feed, so a
+// filled-in template maps itself.
+TEST(ImportTemplates, EachTemplateMapsEveryColumn)
+{
+    for (const MasterKind kind : {MasterKind::Goods, MasterKind::Partner, MasterKind::Employee}) {
+        const ImportInfo& info = importInfo(kind);
+        const QString file = qEnvironmentVariable("KV_APP_DIR") + QStringLiteral("/Excel/") + info.templateFile;
+        SCOPED_TRACE(file.toStdString());
+        const QStringList sheets = workbookSheets(file);
+        ASSERT_EQ(sheets.size(), 1);
+        const ImportMapping m = guessMapping(info, sheetColumnNames(readWorkbookSheet(file, sheets.first())));
+        for (const ImportTarget& t : info.targets)
+            if (t.source == ImportSource::Cell) EXPECT_TRUE(m.cells.contains(t.column)) << t.column.toStdString();
+    }
+}
+
 // Damaged and disguised files are refused with the file's name.
 TEST(WorkbookFiles, UnreadableFilesAreRefusedByName)
 {
