@@ -125,6 +125,8 @@ TEST_P(WorkbookImportTest, BadRowsAreRefusedByRowAndNothingIsWritten)
         QString message;
     };
     const QString at = U("book.xlsx，工作表“商品”");
+    QList<QStringList> tooMany{titles};
+    for (int i = 0; i <= kMaxImportRows; ++i) tooMany << QStringList{QString::number(i), U("甲")};
     const Case cases[] = {
         {"code twice in the sheet", {titles, {"A1", "甲"}, {"A2", "乙"}, {"A1", "丙"}}, at + U("第 4 行：商品编码“A1”与第 2 行重复，编码不能重复。")},
         {"code already stored", {titles, {"A1", "甲"}, {" OLD ", "乙"}}, at + U("第 3 行：商品编码“OLD”在软件中已存在，编码不能重复。")},
@@ -133,6 +135,7 @@ TEST_P(WorkbookImportTest, BadRowsAreRefusedByRowAndNothingIsWritten)
         {"name without a code", {titles, {"A1", "甲"}, {"", "乙", "3"}}, at + U("第 3 行：EXCEL文件中的商品编码字段为空，不能导入。请填好EXCEL列。")},
         {"titles only", {titles}, at + U("只有标题行，没有可导入的行。")},
         {"empty sheet", {}, at + U("是空的，没有可导入的行。")},
+        {"more rows than one import takes", tooMany, at + U("第 50002 行：一次最多导入 50000 行，请把其余的行放到另一个工作表中导入。")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
