@@ -9,6 +9,23 @@ using kv::readFirstXlsxSheet;
 
 namespace {
 
+// A workbook of the given parts, compressed as Excel does.
+QString zipOf(const QTemporaryDir& dir, const QList<std::pair<const char*, QByteArray>>& parts)
+{
+    const QString path = dir.filePath(QStringLiteral("parts.xlsx"));
+    int error = 0;
+    zip_t* z = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(z, nullptr);
+    QList<QByteArray*> kept;
+    for (const auto& [name, content] : parts) {
+        kept << new QByteArray(content);
+        zip_file_add(z, name, zip_source_buffer(z, kept.last()->constData(), zip_uint64_t(kept.last()->size()), 0), ZIP_FL_OVERWRITE);
+    }
+    zip_close(z);
+    qDeleteAll(kept);
+    return path;
+}
+
 // A workbook whose first sheet is the given worksheet XML, compressed as Excel does.
 QString workbook(const QTemporaryDir& dir, const QByteArray& sheetXml)
 {
@@ -74,6 +91,27 @@ TEST(XlsxReader, HostileWorkbooksAreRefusedOrBounded)
             EXPECT_EQ(s.rowNumbers[1], 2);
         }
     }
+}
+
+// Sheets are listed in the workbook's order and read by name; date-formatted numbers read
+// as dates of the workbook's system and zero-padded numbers keep their zeros.
+TEST(XlsxReader, SheetsByNameWithDatesAndPaddedCodes)
+{
+    QTemporaryDir dir;
+    const QString path = zipOf(dir, {
+        {"xl/workbook.xml", R"(<workbook xmlns:r="r"><workbookPr date1904="1"/><sheets><sheet name="说明" r:id="rId1"/><sheet name="商品" r:id="rId2"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels", R"(<Relationships><Relationship Id="rId1" Target="worksheets/a.xml"/><Relationship Id="rId2" Target="/xl/worksheets/b.xml"/></Relationships>)"},
+        {"xl/styles.xml", R"(<styleSheet><numFmts><numFmt numFmtId="164" formatCode="00000"/><numFmt numFmtId="165" formatCode="yyyy&quot;年&quot;m&quot;月&quot;d&quot;日&quot;"/></numFmts>
+<cellXfs><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="14"/><xf numFmtId="2"/></cellXfs></styleSheet>)"},
+        {"xl/worksheets/a.xml", sheet("<row r=\"1\">" + cell("A1", "说明") + "</row>")},
+        {"xl/worksheets/b.xml", sheet(R"(<row r="1"><c r="A1" s="1"><v>7</v></c><c r="B1" s="2"><v>43538</v></c><c r="C1" s="3"><v>43538.5</v></c><c r="D1" s="4"><v>1.5</v></c></row>)")},
+    });
+    EXPECT_EQ(kv::listXlsxSheets(path), QStringList({QStringLiteral("说明"), QStringLiteral("商品")}));
+    const kv::XlsxSheet s = kv::readXlsxSheet(path, QStringLiteral("商品"));
+    EXPECT_TRUE(s.date1904);
+    ASSERT_EQ(s.rows.size(), 1);
+    EXPECT_EQ(s.rows[0], QStringList({"00007", "2023-03-15", "2023-03-15 12:00:00", "1.5"}));
+    EXPECT_THROW(kv::readXlsxSheet(path, QStringLiteral("库存")), std::runtime_error);
 }
 
 } // namespace
