@@ -1,6 +1,7 @@
-// Workbooks to import: any file is read or refused with a message, within bounded memory.
+// Workbooks to import (.xlsx and .xls, told apart by content): any file is read or refused
+// with a message, every sheet of it, within bounded memory.
 #include "FuzzSupport.h"
-#include "common/XlsxReader.h"
+#include "common/Workbook.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f.write(reinterpret_cast<const char*>(data), qint64(size));
     }
     try {
-        const kv::XlsxSheet sheet = kv::readFirstXlsxSheet(path);
-        KV_FUZZ_CHECK(sheet.rows.size() == sheet.rowNumbers.size());
+        for (const QString& name : kv::workbookSheets(path)) {
+            const kv::WorkbookSheet sheet = kv::readWorkbookSheet(path, name);
+            KV_FUZZ_CHECK(sheet.rows.size() == sheet.rowNumbers.size());
+        }
     } catch (const std::runtime_error&) {
     }
     return 0;
