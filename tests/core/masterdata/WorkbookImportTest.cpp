@@ -66,14 +66,12 @@ protected:
 TEST_P(WorkbookImportTest, ImportsGoodsFromBothFormats)
 {
     if (IsSkipped() || HasFatalFailure()) return;
-    // FreeXL gives neither the cached results of formulas nor number formats: in an .xls
-    // such a cell reads as empty, and a zero-padded number as its digits.
+    // An .xls shows no number formats through FreeXL: a zero-padded number reads as its digits.
     struct Book {
         const char* file;
-        const char* formulaValue;
         const char* paddedCode;
     };
-    for (const auto& [file, formulaValue, paddedCode] : {Book{"goods.xls", "0", "7"}, Book{"goods.xlsx", "6", "00007"}}) {
+    for (const auto& [file, paddedCode] : {Book{"goods.xls", "7"}, Book{"goods.xlsx", "00007"}}) {
         SCOPED_TRACE(file);
         db().exec(QStringLiteral("DELETE FROM ZlSpInfo"));
         db().exec(QStringLiteral("DELETE FROM SysLog"));
@@ -91,13 +89,14 @@ TEST_P(WorkbookImportTest, ImportsGoodsFromBothFormats)
         EXPECT_EQ(cola->SpName, U("可口可乐"));
         EXPECT_EQ(cola->SpPrice, QStringLiteral("1234.5"));
         EXPECT_EQ(cola->SpOutPrice, QStringLiteral("3.5"));
-        EXPECT_EQ(cola->SpHi, QString::fromLatin1(formulaValue));
+        EXPECT_EQ(cola->SpHi, QStringLiteral("6")) << "a formula gives the value it shows";
         EXPECT_EQ(cola->SpNote, U("冰镇"));
         EXPECT_EQ(cola->ClassText, goodsClass);
         EXPECT_EQ(cola->SpState, U("启用"));
         const auto sprite = loadGoods(db(), QStringLiteral("S002"));
         ASSERT_TRUE(sprite);
         EXPECT_EQ(sprite->SpSN, QString());
+        EXPECT_EQ(sprite->SpKg, QStringLiteral("500ml")) << "a text formula gives its text";
         EXPECT_EQ(sprite->SpOutPrice, QStringLiteral("4.25"));
         const auto water = loadGoods(db(), QString::fromLatin1(paddedCode));
         ASSERT_TRUE(water) << "a zero-padded number keeps the code it shows";

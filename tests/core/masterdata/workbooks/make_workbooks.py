@@ -16,7 +16,7 @@ def book(sheets):
             f'<gnm:SheetNameIndex>{names}</gnm:SheetNameIndex><gnm:Sheets>'+''.join(sheet(n,r) for n,r in sheets)+'</gnm:Sheets></gnm:Workbook>')
 goods=[["商品条码","商品编码","商品名称","规格型号","计量单位","预设进价","预设售价","库存上限","备注说明","其他"],
        ["6901234567892","00123","可口可乐","330ml","罐","1,234.50",3.5,"=2*3"," 冰镇 ",None],
-       [None,"S002","雪碧","500ml","瓶",2,4.25,None,None,None],
+       [None,"S002","雪碧",'=CONCATENATE("500","ml")',"瓶",2,4.25,None,None,None],
        [None,None,None,None,None,None,None,None,None,"只有不对应的列"],
        ["6900000000011",("7","00000"),"矿泉水",None,"瓶",None,"1.5",100,"多行",None]]
 emps=[["工号","姓名","联系电话","入职日期","备注"],
