@@ -22,17 +22,22 @@ constexpr unsigned short kMaxXlsColumns = 256;
     throw std::runtime_error(QStringLiteral("%1：不是可读取的 .xls 工作簿（%2）").arg(QFileInfo(path).fileName(), why).toStdString());
 }
 
+[[noreturn]] void locked(const QString& path)
+{
+    throw std::runtime_error(
+        QStringLiteral("%1：工作簿有密码保护或已损坏，请在 Excel 中取消密码后再导入。").arg(QFileInfo(path).fileName()).toStdString());
+}
+
 class XlsFile {
 public:
     explicit XlsFile(const QString& path) : m_path(path)
     {
         const int rc = freexl_open(QFile::encodeName(path).constData(), &m_handle);
         // An encrypted .xlsx is a compound file without a workbook stream.
-        if (rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND) fail(path, QStringLiteral("工作簿有密码保护或已损坏"));
+        if (rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND) locked(path);
         if (rc != FREEXL_OK) fail(path, QStringLiteral("文件已损坏或不是 Excel 97-2003 格式"));
         unsigned int info = 0;
-        if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-            fail(path, QStringLiteral("工作簿有密码保护，请先在 Excel 中取消密码"));
+        if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED) locked(path);
         if (freexl_get_info(m_handle, FREEXL_BIFF_DATEMODE, &info) == FREEXL_OK) m_date1904 = info == FREEXL_BIFF_DATEMODE_1904;
     }
     ~XlsFile() { if (m_handle) freexl_close(m_handle); }

@@ -256,6 +256,14 @@ TEST_P(WorkbookImportTest, ExportedGoodsListImportsBackIdentically)
     }
 }
 
+// The import waits for no other work on the connection: it is refused while one is open.
+TEST_P(WorkbookImportTest, RefusedWhileTheConnectionIsBusy)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    db::Transaction other(db());
+    EXPECT_EQ(import(MasterKind::Employee, sheetOf({{U("工号"), U("姓名")}, {"E1", U("甲")}})).message, U("系统正在忙。。。请稍后再试。"));
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(WorkbookImportTest);
 
 // The template workbooks the build lays out name every column a sheet may feed, so a
@@ -278,6 +286,14 @@ TEST(ImportTemplates, EachTemplateMapsEveryColumn)
 TEST(WorkbookFiles, UnreadableFilesAreRefusedByName)
 {
     QTemporaryDir dir;
+    // A password-protected .xlsx is a compound file holding an encrypted package instead
+    // of a workbook stream.
+    QFile xls(fixture("goods.xls"));
+    ASSERT_TRUE(xls.open(QIODevice::ReadOnly));
+    QByteArray lockedBook = xls.readAll();
+    const QByteArray workbookName("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+    ASSERT_GE(lockedBook.indexOf(workbookName), 0);
+    lockedBook.replace(workbookName, QByteArray("E\0n\0c\0r\0y\0p\0t\0d\0", 16));
     struct Case {
         const char* name;
         QByteArray content;
@@ -287,6 +303,7 @@ TEST(WorkbookFiles, UnreadableFilesAreRefusedByName)
         {"notes.xlsx", "just text", "notes.xlsx：不是 Excel 工作簿（.xls 或 .xlsx）"},
         {"broken.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'), "broken.xls：不是可读取的 .xls 工作簿"},
         {"broken.xlsx", "PK\x03\x04 truncated", "broken.xlsx：不是可读取的 .xlsx 工作簿"},
+        {"locked.xlsx", lockedBook, "locked.xlsx：工作簿有密码保护或已损坏，请在 Excel 中取消密码后再导入。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
