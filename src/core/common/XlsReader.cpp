@@ -1,6 +1,6 @@
 #include "common/Workbook.h"
 
-#include "common/XlsFormulas.h"
+#include "common/XlsShownValues.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -69,7 +69,7 @@ public:
             fail(m_path, QStringLiteral("无法读取工作表“%1”").arg(sheetName));
         rows = std::min(rows, kMaxXlsRows);
         columns = std::min(columns, kMaxXlsColumns);
-        const QHash<std::pair<int, int>, QString> formulas = xlsFormulaValues(m_path, sheetName);
+        const QHash<std::pair<int, int>, QString> shown = xlsShownValues(m_path, sheetName);
         WorkbookSheet sheet;
         sheet.name = sheetName;
         sheet.date1904 = m_date1904;
@@ -81,8 +81,7 @@ public:
                 FreeXL_CellValue v;
                 if (freexl_get_cell_value(m_handle, r, c, &v) != FREEXL_OK)
                     fail(m_path, QStringLiteral("工作表“%1”第 %2 行无法读取").arg(sheetName).arg(r + 1));
-                const QString text = cellText(v);
-                row << (text.isEmpty() ? formulas.value({int(r), int(c)}) : text);
+                row << shown.value({int(r), int(c)}, cellText(v));
             }
             while (!row.isEmpty() && row.last().trimmed().isEmpty()) row.removeLast();
             if (row.isEmpty()) continue;

@@ -66,12 +66,7 @@ protected:
 TEST_P(WorkbookImportTest, ImportsGoodsFromBothFormats)
 {
     if (IsSkipped() || HasFatalFailure()) return;
-    // An .xls shows no number formats through FreeXL: a zero-padded number reads as its digits.
-    struct Book {
-        const char* file;
-        const char* paddedCode;
-    };
-    for (const auto& [file, paddedCode] : {Book{"goods.xls", "7"}, Book{"goods.xlsx", "00007"}}) {
+    for (const char* file : {"goods.xls", "goods.xlsx"}) {
         SCOPED_TRACE(file);
         db().exec(QStringLiteral("DELETE FROM ZlSpInfo"));
         db().exec(QStringLiteral("DELETE FROM SysLog"));
@@ -98,7 +93,7 @@ TEST_P(WorkbookImportTest, ImportsGoodsFromBothFormats)
         EXPECT_EQ(sprite->SpSN, QString());
         EXPECT_EQ(sprite->SpKg, QStringLiteral("500ml")) << "a text formula gives its text";
         EXPECT_EQ(sprite->SpOutPrice, QStringLiteral("4.25"));
-        const auto water = loadGoods(db(), QString::fromLatin1(paddedCode));
+        const auto water = loadGoods(db(), QStringLiteral("00007"));
         ASSERT_TRUE(water) << "a zero-padded number keeps the code it shows";
         EXPECT_EQ(water->SpPrice, QStringLiteral("0"));
         EXPECT_EQ(water->SpOutPrice, QStringLiteral("1.5"));

@@ -1,8 +1,9 @@
-#include "common/XlsFormulas.h"
+#include "common/XlsShownValues.h"
 
 #include <QFile>
 #include <QtEndian>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 namespace kv {
@@ -94,6 +95,19 @@ QString numberText(double d)
     return QString::number(d, 'g', 15);
 }
 
+// An RK number: 30 bits of an integer or of a double's high half, maybe times 100.
+double rkValue(quint32 rk)
+{
+    double v;
+    if (rk & 2) {
+        v = double(qint32(rk) >> 2);
+    } else {
+        const quint64 bits = quint64(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&v, &bits, sizeof v);
+    }
+    return (rk & 1) ? v / 100 : v;
+}
+
 // A string of a STRING or BOUNDSHEET record: a length, a flag byte (bit 0: two bytes a
 // character) and the characters.
 QString biffString(const QByteArray& rec, qint64 at, int length)
@@ -111,7 +125,7 @@ QString biffString(const QByteArray& rec, qint64 at, int length)
 
 } // namespace
 
-QHash<std::pair<int, int>, QString> xlsFormulaValues(const QString& path, const QString& sheetName)
+QHash<std::pair<int, int>, QString> xlsShownValues(const QString& path, const QString& sheetName)
 {
     QHash<std::pair<int, int>, QString> out;
     QFile f(path);
@@ -121,15 +135,28 @@ QHash<std::pair<int, int>, QString> xlsFormulaValues(const QString& path, const 
     if (!book) book = file.stream(QStringLiteral("Book"));
     if (!book) return out;
     const QByteArray& w = *book;
-    // The sheet's substream starts where its BOUNDSHEET record says.
+    // The sheet's substream starts where its BOUNDSHEET record says; the globals also hold
+    // the number formats and, in order, the cell styles that name them.
     qint64 start = -1;
-    for (qint64 at = 0; at + 4 <= w.size() && start < 0;) {
+    QHash<int, int> zeroWidths; // format id → width of an all-zeros format
+    QList<int> styleFormats;    // style (XF) index → format id
+    for (qint64 at = 0; at + 4 <= w.size();) {
         const quint16 type = u16(w, at), len = u16(w, at + 2);
         const QByteArray rec = w.mid(at + 4, len);
         if (type == 0x0085 && rec.size() >= 8 && biffString(rec, 7, quint8(rec[6])) == sheetName) start = u32(rec, 0);
+        if (type == 0x041E && rec.size() >= 5) {
+            const QString code = biffString(rec, 4, u16(rec, 2));
+            if (!code.isEmpty() && code.size() <= 30 && code.count(QLatin1Char('0')) == code.size()) zeroWidths.insert(u16(rec, 0), int(code.size()));
+        }
+        if (type == 0x00E0 && rec.size() >= 4) styleFormats << u16(rec, 2);
         if (type == 0x000A) break; // the workbook globals end
         at += 4 + len;
     }
+    const auto padded = [&](int style, double v) -> QString {
+        const int width = zeroWidths.value(styleFormats.value(style, -1), 0);
+        if (width == 0 || v < 0 || v >= 1e15 || v != std::floor(v)) return {};
+        return QString::number(qint64(v)).rightJustified(width, QLatin1Char('0'));
+    };
     if (start < 0) return out;
     std::optional<std::pair<int, int>> pendingString;
     for (qint64 at = start, records = 0; at + 4 <= w.size() && records < w.size(); ++records) {
@@ -140,6 +167,17 @@ QHash<std::pair<int, int>, QString> xlsFormulaValues(const QString& path, const 
         if (type == 0x0207 && pendingString && rec.size() >= 3) {
             out.insert(*pendingString, biffString(rec, 2, u16(rec, 0)));
             pendingString.reset();
+        } else if (type == 0x0203 && rec.size() >= 14) {
+            double v;
+            std::memcpy(&v, rec.constData() + 6, sizeof v);
+            if (const QString p = padded(u16(rec, 4), v); !p.isEmpty()) out.insert({u16(rec, 0), u16(rec, 2)}, p);
+        } else if (type == 0x027E && rec.size() >= 10) {
+            if (const QString p = padded(u16(rec, 4), rkValue(u32(rec, 6))); !p.isEmpty()) out.insert({u16(rec, 0), u16(rec, 2)}, p);
+        } else if (type == 0x00BD && rec.size() >= 6) {
+            const int row = u16(rec, 0), first = u16(rec, 2);
+            for (qint64 i = 0; 4 + i * 6 + 6 <= rec.size() - 2; ++i)
+                if (const QString p = padded(u16(rec, 4 + i * 6), rkValue(u32(rec, 4 + i * 6 + 2))); !p.isEmpty())
+                    out.insert({row, first + int(i)}, p);
         } else if (type == 0x0006 && rec.size() >= 14) {
             const std::pair<int, int> cell{u16(rec, 0), u16(rec, 2)};
             pendingString.reset();
