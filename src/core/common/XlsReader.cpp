@@ -1,6 +1,6 @@
 #include "common/Workbook.h"
 
-#include "common/XlsShownValues.h"
+#include "common/XlsStream.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -32,6 +32,7 @@ class XlsFile {
 public:
     explicit XlsFile(const QString& path) : m_path(path)
     {
+        if (!xlsStreamSound(path)) fail(path, QStringLiteral("文件已损坏"));
         const int rc = freexl_open(QFile::encodeName(path).constData(), &m_handle);
         // An encrypted .xlsx is a compound file without a workbook stream.
         if (rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND) locked(path);

@@ -289,6 +289,9 @@ TEST(WorkbookFiles, UnreadableFilesAreRefusedByName)
     const QByteArray workbookName("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
     ASSERT_GE(lockedBook.indexOf(workbookName), 0);
     lockedBook.replace(workbookName, QByteArray("E\0n\0c\0r\0y\0p\0t\0d\0", 16));
+    QFile damaged(fixture("damaged.xls"));
+    ASSERT_TRUE(damaged.open(QIODevice::ReadOnly));
+    const QByteArray damagedBook = damaged.readAll();
     struct Case {
         const char* name;
         QByteArray content;
@@ -298,6 +301,8 @@ TEST(WorkbookFiles, UnreadableFilesAreRefusedByName)
         {"notes.xlsx", "just text", "notes.xlsx：不是 Excel 工作簿（.xls 或 .xlsx）"},
         {"broken.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'), "broken.xls：不是可读取的 .xls 工作簿"},
         {"broken.xlsx", "PK\x03\x04 truncated", "broken.xlsx：不是可读取的 .xlsx 工作簿"},
+        // Record lengths past the stream: refused before FreeXL, which would read beyond its buffer.
+        {"damaged.xls", damagedBook, "damaged.xls：不是可读取的 .xls 工作簿（文件已损坏）"},
         {"locked.xlsx", lockedBook, "locked.xlsx：工作簿有密码保护或已损坏，请在 Excel 中取消密码后再导入。"},
     };
     for (const Case& c : cases) {

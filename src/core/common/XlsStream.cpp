@@ -1,4 +1,4 @@
-#include "common/XlsShownValues.h"
+#include "common/XlsStream.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -48,7 +48,11 @@ public:
             const QString entry = QString::fromUtf16(reinterpret_cast<const char16_t*>(dir.constData() + at), std::max(0, nameBytes / 2 - 1));
             if (entry.compare(name, Qt::CaseInsensitive) != 0 || dir[at + 66] != 2) continue;
             const quint32 start = u32(dir, at + 116), size = u32(dir, at + 120);
-            if (size >= u32(m_d, 0x38)) return chain(start, m_fat, size);
+            if (size >= u32(m_d, 0x38)) {
+                QByteArray out = chain(start, m_fat, size);
+                if (out.size() < size) return QByteArray(); // the chain ends early: damaged
+                return out;
+            }
             // A small stream lives in the mini stream, the root entry's own stream.
             const QByteArray mini = chain(u32(dir, 116), m_fat, -1);
             const QByteArray miniFat = chain(u32(m_d, 0x3C), m_fat, -1);
@@ -58,6 +62,7 @@ public:
                 out += mini.mid(qint64(s) * 64, 64);
                 s = u32(miniFat, qint64(s) * 4);
             }
+            if (out.size() < size) return QByteArray();
             return out.left(size);
         }
         return std::nullopt;
@@ -124,6 +129,25 @@ QString biffString(const QByteArray& rec, qint64 at, int length)
 }
 
 } // namespace
+
+bool xlsStreamSound(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > kMaxFile) return false;
+    const CompoundFile file(f.readAll());
+    std::optional<QByteArray> book = file.stream(QStringLiteral("Workbook"));
+    if (!book) book = file.stream(QStringLiteral("Book"));
+    if (!book) return true;
+    const QByteArray& w = *book;
+    if (w.size() < 4 || u16(w, 0) != 0x0809) return false;
+    qint64 at = 0;
+    while (at + 4 <= w.size()) {
+        const quint16 len = u16(w, at + 2);
+        if (len > 8224 || at + 4 + len > w.size()) return false;
+        at += 4 + len;
+    }
+    return true;
+}
 
 QHash<std::pair<int, int>, QString> xlsShownValues(const QString& path, const QString& sheetName)
 {

@@ -11,4 +11,11 @@ namespace kv {
 // read this way; never throws. Reads the compound file itself, bounded by its size.
 QHash<std::pair<int, int>, QString> xlsShownValues(const QString& path, const QString& sheetName);
 
+// Whether the file's workbook stream is whole: every sector it names is in the file, the
+// stream is as long as its entry says, and its records follow one another to the end, each
+// no longer than a BIFF8 record may be. A damaged file fails this before it reaches FreeXL,
+// which trusts those lengths. True also for a file without a workbook stream (an encrypted
+// .xlsx), which FreeXL refuses by itself.
+bool xlsStreamSound(const QString& path);
+
 } // namespace kv
