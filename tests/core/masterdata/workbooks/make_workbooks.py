@@ -1,3 +1,12 @@
+# Writes the test workbooks' sources as Gnumeric XML; the committed .xls/.xlsx were made
+# from them once, by a spreadsheet program, so that the reader meets files as others write
+# them (the tests do not need it):
+#   python3 make_workbooks.py
+#   for f in goods employees; do
+#     ssconvert -T Gnumeric_Excel:xlsx2 $f.gnumeric $f.xlsx
+#     ssconvert -T Gnumeric_Excel:excel_biff8 $f.gnumeric $f.xls
+#   done
+# damaged.xls is an input that made an older reader read past its buffer.
 import sys
 def cell(r,c,v):
     if v is None: return ''
