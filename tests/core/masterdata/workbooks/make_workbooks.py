@@ -6,7 +6,7 @@
 #     ssconvert -T Gnumeric_Excel:xlsx2 $f.gnumeric $f.xlsx
 #     ssconvert -T Gnumeric_Excel:excel_biff8 $f.gnumeric $f.xls
 #   done
-# damaged.xls is an input that made an older reader read past its buffer.
+# damaged.xls is an input on which FreeXL reads past its buffer; the reader refuses it first.
 import sys
 def cell(r,c,v):
     if v is None: return ''
