@@ -9,6 +9,7 @@
 #include "queries/TfrmProfit.h"
 #include "queries/TfrmSaleReport.h"
 #include "money/MoneyWindows.h"
+#include "reports/TfrmPrintBarCode.h"
 #include "shell/WindowRegistry.h"
 #include "trade/TfrmTradeList.h"
 #include "warehouse/WarehouseLists.h"
@@ -21,9 +22,11 @@ void registerAllWindows(WindowRegistry& registry)
 {
     registerClassWindows(registry);
     registerAdminWindows(registry);
-    // The workbook imports and the barcode label window are not provided yet: their buttons
-    // stay disabled until they are handed in here.
-    registerMasterDataWindows(registry, MasterDataServices{});
+    // The workbook imports are not provided yet: their buttons stay disabled until they are
+    // handed in here.
+    MasterDataServices masterData;
+    masterData.printBarcodeLabels = [](Tdm& dm, QWidget* parent) { showLabelWindow(dm, parent); };
+    registerMasterDataWindows(registry, masterData);
     registerTradeWindows(registry);
     registerWarehouseWindows(registry);
     registerStockViewWindows(registry);

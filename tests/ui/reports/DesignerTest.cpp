@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -181,4 +182,22 @@ TEST_F(Designer, ToolsPlaceObjectsAndBandsComeAndGo)
     designer->addBand(BandType::PageHeader);
     EXPECT_TRUE(designer->editor().tpl().band(BandType::PageHeader));
     EXPECT_EQ(designer->editor().tpl().bands[1].type, BandType::PageHeader); // back in its place
+}
+
+TEST_F(Designer, DetailRowsGoSideBySideForLabelSheets)
+{
+    const QList<ReportBand>& bands = designer->editor().tpl().bands;
+    int detail = 0;
+    while (bands[detail].type != BandType::Detail) ++detail;
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, canvas()->toCanvas(detail, QPointF(150, 5)).toPoint());
+    ASSERT_EQ(designer->editor().currentBand(), detail);
+    auto* columns = designer->propertyPanel()->findChild<QSpinBox*>(QStringLiteral("edtColumns"));
+    auto* gap = designer->propertyPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("edtColumnGap"));
+    ASSERT_TRUE(columns->isVisible());
+    columns->setValue(3);
+    gap->setValue(4);
+    EXPECT_EQ(bands[detail].columns, 3);
+    EXPECT_EQ(bands[detail].columnGap, 4);
+    designer->editor().undo();
+    EXPECT_EQ(bands[detail].columns, 1);
 }
