@@ -203,6 +203,13 @@ void TemplateEditor::setBandColumns(int band, int columns, double gap)
     m_tpl.bands[band].columnGap = std::max(0.0, gap);
 }
 
+void TemplateEditor::replaceTemplate(const ReportTemplate& tpl)
+{
+    if (tpl == m_tpl) return;
+    beginChange();
+    m_tpl = tpl;
+}
+
 void TemplateEditor::setPage(const PageSetup& page)
 {
     if (page == m_tpl.page) return;

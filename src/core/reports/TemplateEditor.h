@@ -74,6 +74,8 @@ public:
     // Detail band: rows side by side (labels on a sheet) and the gap between them.
     void setBandColumns(int band, int columns, double gap);
     void setPage(const PageSetup& page);
+    // The whole template at once (a label sheet chosen for it), as one step to undo.
+    void replaceTemplate(const ReportTemplate& tpl);
     void setName(const QString& name);
     void setFontFamily(const QString& family);
 

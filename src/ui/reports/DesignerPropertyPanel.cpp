@@ -1,6 +1,7 @@
 #include "reports/DesignerPropertyPanel.h"
 
 #include "common/Prompter.h"
+#include "labels/LabelSheets.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -277,6 +278,21 @@ DesignerPropertyPanel::DesignerPropertyPanel(reports::TemplateEditor& editor, QW
     lblColumnGap = new QLabel(QStringLiteral("列间距"));
     bandLayout->addRow(lblColumns, edtColumns);
     bandLayout->addRow(lblColumnGap, edtColumnGap);
+    // A ready sheet: paper, labels per row and label size in one choice.
+    cbbLabelSheet = new QComboBox;
+    cbbLabelSheet->setObjectName(QStringLiteral("cbbLabelSheet"));
+    cbbLabelSheet->addItem(QStringLiteral("（选择标签版式）"));
+    for (const labels::LabelSheet& s : labels::labelSheets()) cbbLabelSheet->addItem(s.title);
+    lblLabelSheet = new QLabel(QStringLiteral("标签版式"));
+    bandLayout->addRow(lblLabelSheet, cbbLabelSheet);
+    connect(cbbLabelSheet, &QComboBox::activated, this, [this](int i) {
+        if (i <= 0) return;
+        reports::ReportTemplate t = m_editor.tpl();
+        labels::applyLabelSheet(t, labels::labelSheets()[i - 1]);
+        m_editor.replaceTemplate(t);
+        refresh();
+        emit changed();
+    });
     layout->addWidget(grpBand);
     auto columnsChanged = [this] {
         if (m_updating) return;
@@ -398,7 +414,7 @@ void DesignerPropertyPanel::refresh()
         if (padding && edtRows->text() != b.rows) edtRows->setText(b.rows);
         const bool detail = b.type == reports::BandType::Detail;
         for (QWidget* w : {static_cast<QWidget*>(edtColumns), static_cast<QWidget*>(edtColumnGap), static_cast<QWidget*>(lblColumns),
-                           static_cast<QWidget*>(lblColumnGap)})
+                           static_cast<QWidget*>(lblColumnGap), static_cast<QWidget*>(cbbLabelSheet), static_cast<QWidget*>(lblLabelSheet)})
             w->setVisible(detail);
         edtColumns->setValue(b.columns);
         edtColumnGap->setValue(b.columnGap);

@@ -85,6 +85,8 @@ private:
     QDoubleSpinBox* edtColumnGap;
     QLabel* lblColumns;
     QLabel* lblColumnGap;
+    QComboBox* cbbLabelSheet;
+    QLabel* lblLabelSheet;
     QGroupBox* grpReport;
     QLineEdit* edtName;
     QFontComboBox* cbbReportFont;

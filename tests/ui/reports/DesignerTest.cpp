@@ -5,6 +5,7 @@
 #include "reports/TemplateFile.h"
 #include "reports/TfrmReportDesigner.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QMimeData>
@@ -200,4 +201,16 @@ TEST_F(Designer, DetailRowsGoSideBySideForLabelSheets)
     EXPECT_EQ(bands[detail].columnGap, 4);
     designer->editor().undo();
     EXPECT_EQ(bands[detail].columns, 1);
+
+    // A ready sheet sets the paper and the labels per row in one step.
+    auto* sheets = designer->propertyPanel()->findChild<QComboBox*>(QStringLiteral("cbbLabelSheet"));
+    ASSERT_EQ(sheets->itemText(2), QStringLiteral("标签卷 60×40"));
+    sheets->setFocus();
+    QTest::keyClick(sheets, Qt::Key_Down); // A4 with three a row
+    EXPECT_EQ(designer->editor().tpl().bands[detail].columns, 3);
+    QTest::keyClick(sheets, Qt::Key_Down); // the roll
+    EXPECT_EQ(designer->editor().tpl().page.pageSize(), QSizeF(60, 40));
+    EXPECT_EQ(designer->editor().tpl().bands[detail].height, 38);
+    designer->editor().undo();
+    EXPECT_EQ(designer->editor().tpl().page.paper, QStringLiteral("A4"));
 }
