@@ -2,6 +2,7 @@
 // src/core/reports/BillTemplates.cpp and the list reports'
 // columns (src/core/queries/ListReports.cpp). Run after changing that description:
 //   build/tools/make_report_templates resources/Reports
+#include "labels/LabelSheets.h"
 #include "queries/ListReports.h"
 #include "reports/BillTemplates.h"
 #include "reports/ReportError.h"
@@ -33,6 +34,12 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
             return 1;
         }
+    }
+    QFile labels(dir.filePath(kv::labels::kLabelTemplateName + kv::reports::kTemplateExtension));
+    const auto& sheet = kv::labels::labelSheets().first();
+    if (!labels.open(QIODevice::WriteOnly) || labels.write(kv::reports::serializeTemplate(kv::labels::labelTemplate(sheet))) < 0) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(labels.fileName()));
+        return 1;
     }
     return 0;
 }

@@ -32,7 +32,7 @@ QList<Command> allCommands()
     QList<Command> all;
     // The administration commands come before "log" alone, which would take "log clear".
     all << accountSetCommands() << adminCommands() << masterDataCommands() << billCommands() << stockCommands()
-        << moneyCommands() << demoCommands() << reportCommands();
+        << moneyCommands() << demoCommands() << reportCommands() << labelCommands();
     return all;
 }
 
@@ -114,7 +114,9 @@ int run(const QStringList& arguments, CliIo& io)
         return 0;
     }
     positional = positional.mid(command->action.isEmpty() ? 1 : 2);
-    if (positional.size() != command->positionalCount())
+    // "<goods...>" takes one or more.
+    const bool variadic = command->args.endsWith(QLatin1String("...>"));
+    if (variadic ? positional.size() < command->positionalCount() : positional.size() != command->positionalCount())
         throw CliError(QStringLiteral("用法：korvelta-cli %1 %2").arg(command->name(), command->args), CliError::Usage);
     // An option of another command is a mistake worth naming, not something to ignore.
     for (const QString& name : p.optionNames()) {

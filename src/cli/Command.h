@@ -64,6 +64,7 @@ QList<Command> billCommands();
 QList<Command> demoCommands();
 QList<Command> reportCommands();
 QList<Command> moneyCommands();
+QList<Command> labelCommands();
 
 // Shared options.
 QCommandLineOption formatOption();

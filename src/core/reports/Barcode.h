@@ -13,6 +13,7 @@ struct BarcodeSymbol {
     QList<QRectF> bars;
     QRectF bounds;   // of all bars
     QString text;    // human-readable text (EAN-13 with its check digit)
+    int modules = 0; // narrowest bars across the symbol
     QString error;   // why the data cannot be encoded; empty on success
 };
 

@@ -1,5 +1,6 @@
 #include "reports/ReportEngine.h"
 
+#include "reports/Barcode.h"
 #include "reports/ReportError.h"
 #include "reports/ReportValue.h"
 
@@ -141,9 +142,16 @@ void PreparedReport::layout()
         put(columnHeader);
         if (!fitsAPage) bodyTop = y; // the oversized first row stays with its titles
     }
+    // Rows side by side: a new line of them starts every `across` rows.
+    const int across = detail >= 0 ? std::max(1, m_tpl->bands[detail].columns) : 1;
+    const double pitch = detail >= 0 ? (content.width() + m_tpl->bands[detail].columnGap) / across : 0;
     for (int r = 0; r < rows; ++r) {
-        ensureRoom(height(detail), true);
-        put(detail, r, r + 1);
+        if (r % across == 0) {
+            ensureRoom(height(detail), true);
+            put(detail, r, r + 1);
+        } else {
+            current << PlacedBand{detail, y - height(detail), r, r + 1, (r % across) * pitch};
+        }
     }
     for (int k = 0; k < pad; ++k) {
         ensureRoom(height(padding), true);
@@ -172,7 +180,7 @@ PageContent PreparedReport::page(int index) const
             const ReportObject& o = b.objects[oi];
             PageItem item;
             item.object = &o;
-            item.rect = o.rect.translated(left, pb.y);
+            item.rect = o.rect.translated(left + pb.x, pb.y);
             if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode) {
                 try {
                     item.text = m_texts[pb.band][oi].evaluate(env, o.format);
@@ -184,6 +192,34 @@ PageContent PreparedReport::page(int index) const
         }
     }
     return pc;
+}
+
+std::optional<BarcodeFault> PreparedReport::barcodeFault(const QList<int>& detailRows) const
+{
+    int band = -1;
+    for (int i = 0; i < m_tpl->bands.size(); ++i)
+        if (m_tpl->bands[i].type == BandType::Detail) band = i;
+    if (band < 0) return std::nullopt;
+    ExprEnv env = m_env;
+    env.page = 1;
+    env.totalPages = pageCount();
+    const QList<ReportObject>& objects = m_tpl->bands[band].objects;
+    for (int row : detailRows) {
+        env.detailRow = row;
+        env.line = row + 1;
+        for (int oi = 0; oi < objects.size(); ++oi) {
+            if (objects[oi].kind != ObjectKind::Barcode) continue;
+            QString text;
+            try {
+                text = m_texts[band][oi].evaluate(env, objects[oi].format);
+            } catch (const ReportError& e) {
+                throw ReportError(place(band, oi) + QStringLiteral("：") + e.message());
+            }
+            const BarcodeSymbol sym = encodeBarcode(objects[oi].barcodeType, text);
+            if (!sym.error.isEmpty()) return BarcodeFault{row, sym.error};
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace kv::reports

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <memory>
+#include <optional>
 
 namespace kv::reports {
 
@@ -30,6 +31,13 @@ struct PlacedBand {
     double y = 0;        // top of the band on the page, mm
     int detailRow = -1;  // detail band: the row of "从表"
     int line = 0;        // detail and padding bands: the line number
+    double x = 0;        // detail rows side by side: offset of the column, mm
+};
+
+// A barcode of a detail row that cannot be drawn, and why.
+struct BarcodeFault {
+    int row = -1; // of "从表"
+    QString message;
 };
 
 // One object ready to paint: where it goes on the page (mm) and, for texts and
@@ -63,6 +71,10 @@ public:
     // The objects of a page with their texts; throws ReportError when an expression
     // cannot be evaluated (a text where a number is needed).
     PageContent page(int index) const;
+
+    // The first of the given rows of "从表" (in the order given) whose barcode in the
+    // detail band cannot be encoded; nullopt when all can. Throws ReportError like page().
+    std::optional<BarcodeFault> barcodeFault(const QList<int>& detailRows) const;
 
 private:
     void compile();

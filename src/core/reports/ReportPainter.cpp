@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kTextPaddingMm = 0.6;
 constexpr double kPointMm = 25.4 / 72.0;
+constexpr double kMaxModuleMm = 0.5;
 
 QRectF toPx(const QRectF& mm, double s)
 {
@@ -93,6 +94,13 @@ void paintBarcode(QPainter& p, const ReportObject& o, const QRectF& r, const QSt
     const bool linear = o.barcodeType != BarcodeType::QrCode;
     QRectF area = r;
     if (linear && o.showText) area.setHeight(std::max(0.0, r.height() - o.fontSize * kPointMm * s * 1.2));
+    // A linear code stretched across a wide box gets bars wider than scanners expect and
+    // quiet zones narrower than its own bars: past 0.5 mm a bar it keeps that width, centred.
+    if (linear && sym.modules > 0 && area.width() > sym.modules * kMaxModuleMm * s) {
+        const double w = sym.modules * kMaxModuleMm * s;
+        area.setLeft(area.left() + (area.width() - w) / 2);
+        area.setWidth(w);
+    }
     double sx = area.width() / sym.bounds.width(), sy = area.height() / sym.bounds.height();
     QPointF origin = area.topLeft();
     if (!linear) { // square modules

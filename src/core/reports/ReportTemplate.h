@@ -27,7 +27,9 @@ enum class ObjectKind { Text, Line, Rect, Image, Barcode };
 enum class HAlign { Left, Center, Right };
 enum class VAlign { Top, Middle, Bottom };
 
-enum class BarcodeType { Code128, Ean13, QrCode };
+// Auto: EAN-13 or EAN-8 when the data is such a code with its check digit, Code 128
+// otherwise; what labels of goods use, since a shop's codes are of both kinds.
+enum class BarcodeType { Code128, Ean13, QrCode, Auto };
 
 enum BorderSide { NoBorder = 0, BorderLeft = 1, BorderTop = 2, BorderRight = 4, BorderBottom = 8, BorderAll = 15 };
 
@@ -78,12 +80,17 @@ struct ReportBand {
     double height = 6;
     // Padding band: how many rows the detail and padding rows fill together.
     QString rows = QStringLiteral("[SumRow]");
+    // Detail band: rows printed side by side (labels on a sheet), each in a column of
+    // (printable width − gaps) / columns; the objects sit in the first column.
+    int columns = 1;
+    double columnGap = 0; // mm
     QList<ReportObject> objects;
     int sourceLine = 0;
 
     bool operator==(const ReportBand& o) const
     {
-        return type == o.type && height == o.height && rows == o.rows && objects == o.objects;
+        return type == o.type && height == o.height && rows == o.rows && columns == o.columns && columnGap == o.columnGap
+            && objects == o.objects;
     }
 };
 

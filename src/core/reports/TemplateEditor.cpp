@@ -195,6 +195,21 @@ void TemplateEditor::setPaddingRows(int band, const QString& rows)
     m_tpl.bands[band].rows = rows;
 }
 
+void TemplateEditor::setBandColumns(int band, int columns, double gap)
+{
+    if (band < 0 || band >= m_tpl.bands.size() || m_tpl.bands[band].type != BandType::Detail) return;
+    beginChange(QStringLiteral("columns%1").arg(band));
+    m_tpl.bands[band].columns = std::clamp(columns, 1, 50);
+    m_tpl.bands[band].columnGap = std::max(0.0, gap);
+}
+
+void TemplateEditor::replaceTemplate(const ReportTemplate& tpl)
+{
+    if (tpl == m_tpl) return;
+    beginChange();
+    m_tpl = tpl;
+}
+
 void TemplateEditor::setPage(const PageSetup& page)
 {
     if (page == m_tpl.page) return;

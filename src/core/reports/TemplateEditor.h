@@ -71,7 +71,11 @@ public:
     void removeBand(int band);
     void setBandHeight(int band, double height, const QString& mergeKey = {});
     void setPaddingRows(int band, const QString& rows);
+    // Detail band: rows side by side (labels on a sheet) and the gap between them.
+    void setBandColumns(int band, int columns, double gap);
     void setPage(const PageSetup& page);
+    // The whole template at once (a label sheet chosen for it), as one step to undo.
+    void replaceTemplate(const ReportTemplate& tpl);
     void setName(const QString& name);
     void setFontFamily(const QString& family);
 

@@ -28,7 +28,7 @@ const EnumName kBandNames[] = {
     {int(BandType::Summary), "summary"}, {int(BandType::PageFooter), "pageFooter"}};
 const EnumName kHAlignNames[] = {{int(HAlign::Left), "left"}, {int(HAlign::Center), "center"}, {int(HAlign::Right), "right"}};
 const EnumName kVAlignNames[] = {{int(VAlign::Top), "top"}, {int(VAlign::Middle), "middle"}, {int(VAlign::Bottom), "bottom"}};
-const EnumName kBarcodeNames[] = {{int(BarcodeType::Code128), "code128"}, {int(BarcodeType::Ean13), "ean13"}, {int(BarcodeType::QrCode), "qrcode"}};
+const EnumName kBarcodeNames[] = {{int(BarcodeType::Code128), "code128"}, {int(BarcodeType::Ean13), "ean13"}, {int(BarcodeType::QrCode), "qrcode"}, {int(BarcodeType::Auto), "auto"}};
 const EnumName kBorderNames[] = {{BorderLeft, "left"}, {BorderTop, "top"}, {BorderRight, "right"}, {BorderBottom, "bottom"}};
 
 template <size_t N>
@@ -243,7 +243,8 @@ private:
 
     void readBand(ReportTemplate& tpl)
     {
-        checkAttributes({QStringLiteral("type"), QStringLiteral("height"), QStringLiteral("rows")});
+        checkAttributes({QStringLiteral("type"), QStringLiteral("height"), QStringLiteral("rows"), QStringLiteral("columns"),
+                         QStringLiteral("column-gap")});
         if (!has("type")) fail(QStringLiteral("<band> 缺少带区类型 type"));
         const auto type = BandType(enumValue("type", kBandNames, 0));
         if (tpl.band(type)) fail(QStringLiteral("带区 %1（%2）重复出现").arg(bandKey(type), bandTitle(type)));
@@ -254,6 +255,15 @@ private:
         if (has("rows")) {
             if (type != BandType::Padding) fail(QStringLiteral("只有补空行带区（padding）可以有属性 rows"));
             b.rows = str("rows");
+        }
+        if (has("columns") || has("column-gap")) {
+            if (type != BandType::Detail) fail(QStringLiteral("只有明细带区（detail）可以分栏（columns、column-gap）"));
+            const double columns = number("columns", 1);
+            // A sheet holds a few dozen labels across at most.
+            if (columns < 1 || columns > 50 || columns != std::floor(columns)) fail(QStringLiteral("每行个数 columns 应为 1 到 50 的整数"));
+            b.columns = int(columns);
+            b.columnGap = number("column-gap", 0);
+            if (b.columnGap < 0) fail(QStringLiteral("列间距 column-gap 不能小于 0"));
         }
         while (nextChild()) b.objects << readObject();
     }
@@ -411,6 +421,10 @@ QByteArray serializeTemplate(const ReportTemplate& tpl)
         w.writeAttribute(QStringLiteral("type"), bandKey(b.type));
         w.writeAttribute(QStringLiteral("height"), mmText(b.height));
         if (b.type == BandType::Padding) w.writeAttribute(QStringLiteral("rows"), b.rows);
+        if (b.columns != 1 || b.columnGap != 0) {
+            w.writeAttribute(QStringLiteral("columns"), QString::number(b.columns));
+            w.writeAttribute(QStringLiteral("column-gap"), mmText(b.columnGap));
+        }
         for (const ReportObject& o : b.objects) {
             const bool hasContent = o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode
                 || (o.kind == ObjectKind::Image && !o.imageData.isEmpty());

@@ -42,6 +42,7 @@ QString bandHint(BandType t)
 // Barcodes in the designer show sample data: their expressions are not values yet.
 QString sampleBarcode(reports::BarcodeType t)
 {
+    if (t == reports::BarcodeType::Auto) return QStringLiteral("6901234567892");
     return t == reports::BarcodeType::Ean13 ? QStringLiteral("690123456789") : QStringLiteral("KV12345678");
 }
 

@@ -1,6 +1,7 @@
 #include "reports/DesignerPropertyPanel.h"
 
 #include "common/Prompter.h"
+#include "labels/LabelSheets.h"
 
 #include <QBuffer>
 #include <QCheckBox>
@@ -17,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -233,7 +235,8 @@ DesignerPropertyPanel::DesignerPropertyPanel(reports::TemplateEditor& editor, QW
     grpBarcode = group(QStringLiteral("条码"));
     cbbBarcode = new QComboBox;
     cbbBarcode->setObjectName(QStringLiteral("cbbBarcode"));
-    cbbBarcode->addItems({QStringLiteral("Code 128"), QStringLiteral("EAN-13"), QStringLiteral("QR 二维码")});
+    cbbBarcode->addItems({QStringLiteral("Code 128"), QStringLiteral("EAN-13"), QStringLiteral("QR 二维码"),
+                          QStringLiteral("自动（EAN-13/EAN-8，否则 Code 128）")});
     chkShowText = new QCheckBox(QStringLiteral("条码下显示文字"));
     static_cast<QFormLayout*>(grpBarcode->layout())->addRow(QStringLiteral("类型"), cbbBarcode);
     static_cast<QFormLayout*>(grpBarcode->layout())->addRow(QString(), chkShowText);
@@ -265,7 +268,39 @@ DesignerPropertyPanel::DesignerPropertyPanel(reports::TemplateEditor& editor, QW
     auto* bandLayout = static_cast<QFormLayout*>(grpBand->layout());
     bandLayout->addRow(QStringLiteral("高度"), edtBandHeight);
     bandLayout->addRow(lblRows, edtRows);
+    // Labels on a sheet: several detail rows across the paper.
+    edtColumns = new QSpinBox;
+    edtColumns->setObjectName(QStringLiteral("edtColumns"));
+    edtColumns->setRange(1, 50);
+    edtColumnGap = mmBox(QStringLiteral("edtColumnGap"));
+    edtColumnGap->setMinimum(0);
+    lblColumns = new QLabel(QStringLiteral("每行个数"));
+    lblColumnGap = new QLabel(QStringLiteral("列间距"));
+    bandLayout->addRow(lblColumns, edtColumns);
+    bandLayout->addRow(lblColumnGap, edtColumnGap);
+    // A ready sheet: paper, labels per row and label size in one choice.
+    cbbLabelSheet = new QComboBox;
+    cbbLabelSheet->setObjectName(QStringLiteral("cbbLabelSheet"));
+    cbbLabelSheet->addItem(QStringLiteral("（选择标签版式）"));
+    for (const labels::LabelSheet& s : labels::labelSheets()) cbbLabelSheet->addItem(s.title);
+    lblLabelSheet = new QLabel(QStringLiteral("标签版式"));
+    bandLayout->addRow(lblLabelSheet, cbbLabelSheet);
+    connect(cbbLabelSheet, &QComboBox::activated, this, [this](int i) {
+        if (i <= 0) return;
+        reports::ReportTemplate t = m_editor.tpl();
+        labels::applyLabelSheet(t, labels::labelSheets()[i - 1]);
+        m_editor.replaceTemplate(t);
+        refresh();
+        emit changed();
+    });
     layout->addWidget(grpBand);
+    auto columnsChanged = [this] {
+        if (m_updating) return;
+        m_editor.setBandColumns(m_editor.currentBand(), edtColumns->value(), edtColumnGap->value());
+        emit changed();
+    };
+    connect(edtColumns, &QSpinBox::valueChanged, this, columnsChanged);
+    connect(edtColumnGap, &QDoubleSpinBox::valueChanged, this, columnsChanged);
     connect(edtBandHeight, &QDoubleSpinBox::valueChanged, this, [this](double v) {
         if (m_updating) return;
         const int band = m_editor.currentBand();
@@ -377,6 +412,12 @@ void DesignerPropertyPanel::refresh()
         edtRows->setVisible(padding);
         lblRows->setVisible(padding);
         if (padding && edtRows->text() != b.rows) edtRows->setText(b.rows);
+        const bool detail = b.type == reports::BandType::Detail;
+        for (QWidget* w : {static_cast<QWidget*>(edtColumns), static_cast<QWidget*>(edtColumnGap), static_cast<QWidget*>(lblColumns),
+                           static_cast<QWidget*>(lblColumnGap), static_cast<QWidget*>(cbbLabelSheet), static_cast<QWidget*>(lblLabelSheet)})
+            w->setVisible(detail);
+        edtColumns->setValue(b.columns);
+        edtColumnGap->setValue(b.columnGap);
     }
     if (edtName->text() != tpl.name) edtName->setText(tpl.name);
     cbbReportFont->setCurrentFont(QFont(tpl.fontFamily));

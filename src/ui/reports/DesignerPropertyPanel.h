@@ -13,6 +13,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QSpinBox;
 class QToolButton;
 
 namespace kv::ui {
@@ -80,6 +81,12 @@ private:
     QDoubleSpinBox* edtBandHeight;
     QLineEdit* edtRows;
     QLabel* lblRows;
+    QSpinBox* edtColumns;
+    QDoubleSpinBox* edtColumnGap;
+    QLabel* lblColumns;
+    QLabel* lblColumnGap;
+    QComboBox* cbbLabelSheet;
+    QLabel* lblLabelSheet;
     QGroupBox* grpReport;
     QLineEdit* edtName;
     QFontComboBox* cbbReportFont;

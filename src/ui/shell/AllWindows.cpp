@@ -10,6 +10,7 @@
 #include "queries/TfrmProfit.h"
 #include "queries/TfrmSaleReport.h"
 #include "money/MoneyWindows.h"
+#include "reports/TfrmPrintBarCode.h"
 #include "shell/WindowRegistry.h"
 #include "trade/TfrmTradeList.h"
 #include "warehouse/WarehouseLists.h"
@@ -22,9 +23,9 @@ void registerAllWindows(WindowRegistry& registry)
 {
     registerClassWindows(registry);
     registerAdminWindows(registry);
-    // The barcode label window is not provided yet: its button stays disabled until it is
-    // handed in here.
-    registerMasterDataWindows(registry, withImportWindows(MasterDataServices{}));
+    MasterDataServices masterData;
+    masterData.printBarcodeLabels = [](Tdm& dm, QWidget* parent) { showLabelWindow(dm, parent); };
+    registerMasterDataWindows(registry, withImportWindows(masterData));
     registerTradeWindows(registry);
     registerWarehouseWindows(registry);
     registerStockViewWindows(registry);

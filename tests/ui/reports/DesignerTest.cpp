@@ -5,10 +5,12 @@
 #include "reports/TemplateFile.h"
 #include "reports/TfrmReportDesigner.h"
 
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -181,4 +183,34 @@ TEST_F(Designer, ToolsPlaceObjectsAndBandsComeAndGo)
     designer->addBand(BandType::PageHeader);
     EXPECT_TRUE(designer->editor().tpl().band(BandType::PageHeader));
     EXPECT_EQ(designer->editor().tpl().bands[1].type, BandType::PageHeader); // back in its place
+}
+
+TEST_F(Designer, DetailRowsGoSideBySideForLabelSheets)
+{
+    const QList<ReportBand>& bands = designer->editor().tpl().bands;
+    int detail = 0;
+    while (bands[detail].type != BandType::Detail) ++detail;
+    QTest::mouseClick(canvas(), Qt::LeftButton, {}, canvas()->toCanvas(detail, QPointF(150, 5)).toPoint());
+    ASSERT_EQ(designer->editor().currentBand(), detail);
+    auto* columns = designer->propertyPanel()->findChild<QSpinBox*>(QStringLiteral("edtColumns"));
+    auto* gap = designer->propertyPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("edtColumnGap"));
+    ASSERT_TRUE(columns->isVisible());
+    columns->setValue(3);
+    gap->setValue(4);
+    EXPECT_EQ(bands[detail].columns, 3);
+    EXPECT_EQ(bands[detail].columnGap, 4);
+    designer->editor().undo();
+    EXPECT_EQ(bands[detail].columns, 1);
+
+    // A ready sheet sets the paper and the labels per row in one step.
+    auto* sheets = designer->propertyPanel()->findChild<QComboBox*>(QStringLiteral("cbbLabelSheet"));
+    ASSERT_EQ(sheets->itemText(2), QStringLiteral("标签卷 60×40"));
+    sheets->setFocus();
+    QTest::keyClick(sheets, Qt::Key_Down); // A4 with three a row
+    EXPECT_EQ(designer->editor().tpl().bands[detail].columns, 3);
+    QTest::keyClick(sheets, Qt::Key_Down); // the roll
+    EXPECT_EQ(designer->editor().tpl().page.pageSize(), QSizeF(60, 40));
+    EXPECT_EQ(designer->editor().tpl().bands[detail].height, 38);
+    designer->editor().undo();
+    EXPECT_EQ(designer->editor().tpl().page.paper, QStringLiteral("A4"));
 }
