@@ -7,6 +7,7 @@
 #include "app/AppContext.h"
 #include "db/ExclusiveFile.h"
 #include "db/SqliteBackup.h"
+#include "db/schema/Schema.h"
 
 #include <QDir>
 #include <QFile>
@@ -135,6 +136,40 @@ TEST_P(MaintenanceTest, FilesThatAreNotExactlyAnAccountSetAreRefusedAndChangeNot
     EXPECT_EQ(admin::restoreAccountSet(*tdm, dir.filePath("missing.db"), {}).message, "源文件不存在。");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
     EXPECT_FALSE(QDir(dir.filePath("Backup")).exists() && !QDir(dir.filePath("Backup")).isEmpty());
+}
+
+// A backup made by the first version (no unique warehouse names, no failed-login table)
+// is restored and arrives with the current schema; the same file with a trigger added is
+// still refused.
+TEST_P(MaintenanceTest, ABackupOfAnEarlierVersionIsRestoredUpgraded)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
+    const auto schemaOf = [](db::Database& d) {
+        QStringList out;
+        for (const db::Row& r : d.rows("SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY 1"))
+            out << r.value(0).toString();
+        return out;
+    };
+    const QStringList current = schemaOf(db());
+    const QString old = backupOf("old.db");
+    {
+        auto f = db::Database::openSqlite(old);
+        f->exec("DROP INDEX ux_zlckinfo_ckname");
+        f->exec("CREATE INDEX ix_zlckinfo_ckname ON ZlCKInfo (CKName)");
+        f->exec("DROP TABLE ZlLoginFail");
+        f->exec("DELETE FROM SysVersion");
+        f->exec("INSERT INTO SysVersion(SchemaVersion) VALUES(1)");
+    }
+    const QString spoiled = dir.filePath("old-trigger.db");
+    ASSERT_TRUE(QFile::copy(old, spoiled));
+    db::Database::openSqlite(spoiled)->exec("CREATE TRIGGER t AFTER INSERT ON SysVersion BEGIN DELETE FROM ZlCKInfo; END");
+    EXPECT_TRUE(admin::restoreAccountSet(*tdm, spoiled, {QStringLiteral("restore")}).refused());
+
+    db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('分仓')");
+    ASSERT_TRUE(admin::restoreAccountSet(*tdm, old, {QStringLiteral("restore")}).isOk());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
+    EXPECT_EQ(schemaOf(db()), current);
+    EXPECT_EQ(count("SELECT MAX(SchemaVersion) FROM SysVersion"), db::schema::schemaVersion());
 }
 
 // The disk fills up while a backup is written (the file size limit stands in for a full
