@@ -1,6 +1,8 @@
 // Moving a large embedded set to the server (korvelta-admin migrate --to-pg) beside the
 // bulk load a restore tool would do of the very same rows: COPY of every table from CSV
-// into the same schema. The set has KV_BENCH_LINES bill lines (default 1,000,000).
+// into the same schema. And back (migrate --to-sqlite) beside SQLite's own bulk copy of
+// the same rows into a new file of the same schema (INSERT ... SELECT from the attached
+// original, one transaction). The set has KV_BENCH_LINES bill lines (default 1,000,000).
 // Needs KORVELTA_TEST_PG.
 
 #include "db/PgConnInfo.h"
@@ -12,6 +14,7 @@
 #include "db/schema/TableDef.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDriver>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -118,8 +121,46 @@ void BM_CopyFromCsv(benchmark::State& state)
     }
 }
 
+void BM_MigrateToFile(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QString name = freshName();
+        migrateToServer(g_env->file, g_env->server, name, std::nullopt, {}, g_env->catalog);
+        const QString file = g_env->dir.filePath(name + QStringLiteral(".db"));
+        state.ResumeTiming();
+        const MigrationResult r = migrateToFile(g_env->server, name, file, {}, g_env->catalog);
+        state.counters["rows"] = double(r.rows);
+        state.PauseTiming();
+        dropAll();
+        QFile::remove(file);
+        state.ResumeTiming();
+    }
+}
+
+void BM_SqliteBulkCopy(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const QString file = g_env->dir.filePath(QStringLiteral("bulk.db"));
+        {
+            auto d = Database::openSqlite(file, Database::OpenMode::Create);
+            d->exec(QStringLiteral("ATTACH DATABASE :sFile AS src"), {{QStringLiteral("sFile"), g_env->file}});
+            Transaction tx(*d);
+            schema::createAccountSetTables(*d);
+            for (const auto& t : schema::accountSetTables())
+                d->exec(QStringLiteral("INSERT INTO main.%1 SELECT * FROM src.%1").arg(t.name));
+            tx.commit();
+        }
+        state.PauseTiming();
+        QFile::remove(file);
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK(BM_MigrateToServer)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 BENCHMARK(BM_CopyFromCsv)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_MigrateToFile)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SqliteBulkCopy)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
 

@@ -19,20 +19,6 @@ const QCommandLineOption noteOption(QStringLiteral("note"), QStringLiteral("账�
 
 QString homeOf(const CommandContext& c) { return homeDirectory(c.login()); }
 
-// The catalogue of the run-time directory: the embedded one, or the server's MutilDB.
-std::unique_ptr<db::Database> openCatalog(const QString& home)
-{
-    Tdm tdm(home);
-    tdm.settings.read();
-    if (app::Settings::readStartupModes(tdm.settings.iniPath()).dbType == 929) {
-        tdm.ConnToMutil();
-        return std::move(tdm.ADOMutilCon);
-    }
-    const QString path = home + QStringLiteral("data/") + QString::fromLatin1(db::schema::kCatalogFile);
-    if (!QFileInfo(path).isFile()) throw CliError(QStringLiteral("账套管理文件不存在：%1").arg(path));
-    return db::Database::openSqlite(path);
-}
-
 void listSets(CommandContext& c)
 {
     auto catalog = openCatalog(homeOf(c));

@@ -4,6 +4,7 @@
 #include "cli/CliError.h"
 #include "cli/Command.h"
 #include "cli/InputRecords.h"
+#include "db/AfterCommitFailure.h"
 #include "common/ClassTree.h"
 #include "masterdata/BankAccounts.h"
 #include "masterdata/Employees.h"
@@ -155,6 +156,7 @@ void writeRecords(CommandContext& c, const MasterRecordInfo<I>& info, Mode mode,
     checkColumns(records, info.columns());
     const masterdata::MasterFields<I>& t = info.fields();
     QStringList keys;
+    QString notice;
     {
         db::Transaction tx = s.db().transaction();
         for (const InputRecord& r : records) {
@@ -180,9 +182,15 @@ void writeRecords(CommandContext& c, const MasterRecordInfo<I>& info, Mode mode,
         }
         s.log(QStringLiteral("%1%2 %3 条：%4").arg(mode == Mode::Add ? QStringLiteral("新增") : QStringLiteral("修改"), info.noun)
                   .arg(keys.size()).arg(keys.join(QLatin1Char(','))));
-        tx.commit();
+        try {
+            tx.commit();
+        } catch (const db::AfterCommitFailure& e) {
+            // The records are stored: they are reported as such, the setting as not written.
+            notice = e.message();
+        }
     }
     for (const QString& k : keys) c.say(k);
+    if (!notice.isEmpty()) c.io.err << notice << Qt::endl;
 }
 
 template <class I>

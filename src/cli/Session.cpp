@@ -1,5 +1,6 @@
 #include "cli/Session.h"
 
+#include "admin/AccountSets.h"
 #include "admin/ModuleRights.h"
 #include "admin/SysLog.h"
 #include "app/AppContext.h"
@@ -8,6 +9,7 @@
 #include "db/Connection.h"
 #include "db/schema/AccountSetFiles.h"
 
+#include <QFileInfo>
 #include <QThread>
 
 namespace kv::cli {
@@ -40,12 +42,41 @@ QString homeDirectory(const Login& login)
     return home.endsWith(QLatin1Char('/')) ? home : home + QLatin1Char('/');
 }
 
+std::unique_ptr<db::Database> openCatalog(const QString& home)
+{
+    Tdm tdm(home);
+    tdm.settings.read();
+    if (app::Settings::readStartupModes(tdm.settings.iniPath()).dbType == 929) {
+        tdm.ConnToMutil();
+        return std::move(tdm.ADOMutilCon);
+    }
+    const QString path = home + QStringLiteral("data/") + QString::fromLatin1(db::schema::kCatalogFile);
+    if (!QFileInfo(path).isFile()) throw CliError(QStringLiteral("账套管理文件不存在：%1").arg(path));
+    return db::Database::openSqlite(path);
+}
+
 std::unique_ptr<Session> Session::open(const Login& login)
 {
     const QString home = homeDirectory(login);
     auto tdm = std::make_unique<Tdm>(home);
     tdm->currentAccountSet = login.accountSet.trimmed().isEmpty() ? QString::fromUtf8(db::schema::kDefaultAccountSet)
                                                                    : login.accountSet.trimmed();
+    // The desktop program offers only the sets of the catalogue; a name given here is held
+    // to the same list, so that no other file or database is opened as a set.
+    if (!login.accountSet.trimmed().isEmpty()) {
+        bool registered = false;
+        try {
+            registered = admin::isRegisteredAccountSet(*openCatalog(home), tdm->currentAccountSet);
+        } catch (const CliError&) {
+            throw;
+        } catch (const std::exception& e) {
+            throw CliError(QStringLiteral("打开账套“%1”失败：%2").arg(tdm->currentAccountSet, messageOf(e)));
+        }
+        if (!registered)
+            throw CliError(QStringLiteral("账套“%1”不在账套列表中，不能打开。（korvelta-cli sets list 列出已登记的账套）")
+                               .arg(tdm->currentAccountSet),
+                           CliError::Refused);
+    }
     try {
         try {
             tdm->DataModuleCreate();

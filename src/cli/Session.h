@@ -22,6 +22,10 @@ struct Login {
 // application directory (laid out first when the program is installed).
 QString homeDirectory(const Login& login);
 
+// The catalogue of account sets of a run-time directory: data/MultiDB.db, or the server's
+// MutilDB when SysSet.ini says server mode. Throws CliError when there is none.
+std::unique_ptr<db::Database> openCatalog(const QString& home);
+
 // The program's refusal when the operator lacks the right to a menu item or a button.
 inline const QString kNoRightText = QStringLiteral("对不起，您没有查看该应用的权限，请与管理员联系。");
 

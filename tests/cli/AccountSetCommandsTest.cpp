@@ -71,3 +71,17 @@ TEST_F(AccountSetCommandsTest, CreateListBackUpAndRestore)
 }
 
 } // namespace
+
+// A set named on the command line must be one the catalogue lists: a file copied into
+// data/, the template, the catalogue itself or a path is refused before anything opens.
+TEST_F(AccountSetCommandsTest, OpensOnlyRegisteredSets)
+{
+    ASSERT_TRUE(QFile::copy(path("data/默认账套.db"), path("data/私藏.db")));
+    for (const char* name : {"私藏", "zqSale", "MultiDB", "../默认账套", "data/默认账套", "不存在"}) {
+        const CliResult r = run({"--set", QString::fromUtf8(name), "classes", "list", "goods"});
+        EXPECT_EQ(r.code, 3) << name;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("不在账套列表中"))) << name << ": " << r.err.toStdString();
+    }
+    EXPECT_EQ(run({"--set", "默认账套", "classes", "list", "goods"}).code, 0);
+    EXPECT_EQ(run({"--set", " 默认账套 ", "classes", "list", "goods"}).code, 0) << "spaces around a name are not part of it";
+}

@@ -9,6 +9,7 @@
 #include "common/PasswordHash.h"
 #include "bills/BillKind.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -187,6 +188,20 @@ TEST_P(CliCommandsTest, ARefusedFileLeavesTheDefaultsAlone)
     app::Settings reread(tdm->settings.appDir(), tdm->settings.iniPath(), tdm->settings.credentialsPath());
     reread.read();
     EXPECT_EQ(reread.defaultWarehouse(), before);
+}
+
+// A file of records stored whole, whose default cannot be written afterwards: the keys are
+// printed, the command succeeds, and the setting is named as not written.
+TEST_P(CliCommandsTest, AStoredFileWhoseDefaultCannotBeWrittenSucceedsAndSaysSo)
+{
+    const QString ini = tdm->settings.iniPath();
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkpath(ini));
+    const CliResult r = run({"warehouses", "add", file("w2.json", R"({"CKName":"三号仓库","CKMan":"孙八","CKLinkMan":"孙八","IsDefault":1})")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("3\n"));
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("已保存，但设置未能写入："))) << r.err.toStdString();
+    EXPECT_EQ(count(QStringLiteral("ZlCKInfo")), 3);
 }
 
 TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)

@@ -117,6 +117,14 @@ QList<AccountSetRow> listAccountSets(db::Database& catalog)
     return out;
 }
 
+bool isRegisteredAccountSet(db::Database& catalog, const QString& name)
+{
+    return catalog.scalar(QStringLiteral("SELECT COUNT(*) FROM MultiDBTable WHERE DBName = :sName"),
+                          {{QStringLiteral("sName"), name.trimmed()}})
+               .toInt()
+        > 0;
+}
+
 std::optional<QString> accountSetNameRefusal(const QString& name)
 {
     const QString n = name.trimmed();

@@ -26,6 +26,8 @@ struct AccountSetRow {
     QString note;    // 账套说明
 };
 QList<AccountSetRow> listAccountSets(db::Database& catalog);
+// The catalogue lists a set of exactly this (trimmed) name.
+bool isRegisteredAccountSet(db::Database& catalog, const QString& name);
 
 // An account-set name becomes a file name and a database name: nullopt when it may, the
 // message to show when it may not (separators, "..", a leading ".", control characters,

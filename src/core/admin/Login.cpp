@@ -2,6 +2,7 @@
 
 #include "admin/LoginThrottle.h"
 #include "admin/OperatorCommon.h"
+#include "admin/OperatorConnection.h"
 #include "admin/ServerRights.h"
 #include "admin/SysLog.h"
 #include "app/Settings.h"
@@ -82,6 +83,9 @@ Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, cons
         // Only the proposal of the next login depends on it; a read-only directory must not
         // keep the operator out.
     }
+    // On a server set whose rights the server enforces, the session goes on under the
+    // operator's own login.
+    if (tdm.dbType == 929) connectAsOperator(tdm, storedCode, password);
     return std::nullopt;
 }
 

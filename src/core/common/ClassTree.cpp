@@ -26,8 +26,16 @@ RuleResult insertClass(db::Database& db, const QString& table, int parent, const
 {
     if (name.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("ClassName"), {});
     if (HasControlCharacters(name)) return RuleResult::refuse(QStringLiteral("ClassName"), ControlCharacterText(QStringLiteral("分类名称")));
+    db::Transaction tx(db);
+    // A subclass needs its parent for as long as it is being stored (see DeleteClass).
+    if (parent != 0) {
+        const QString lock = db.isSqlite() ? QString() : QStringLiteral(" FOR KEY SHARE");
+        if (!db.exists(QStringLiteral("SELECT MainID FROM %1 WHERE MainID = :iParent%2").arg(table, lock), {{QStringLiteral("iParent"), parent}}))
+            return RuleResult::refuse(QStringLiteral("ParentID"), QStringLiteral("上级分类已不存在，请刷新后再试。"));
+    }
     db.exec(QStringLiteral("INSERT INTO %1 (ParentID, ClassName) VALUES (:iParent, :sName)").arg(table),
             {{QStringLiteral("iParent"), parent}, {QStringLiteral("sName"), name}});
+    tx.commit();
     return RuleResult::ok();
 }
 
@@ -142,6 +150,10 @@ RuleResult DeleteClass(db::Database& db, const QString& table, const QString& re
     // Checked inside the write transaction, and the delete itself repeats the conditions:
     // a record or subclass another client adds in between must not be left without its class.
     db::Transaction tx(db);
+    // On the server, reads see only what was committed: the row lock waits for every
+    // client storing a record or a subclass in this class (they hold it shared), and
+    // makes the next ones wait for the delete and then find the class gone.
+    if (!db.isSqlite()) db.rows(QStringLiteral("SELECT MainID FROM %1 WHERE MainID = :iKey FOR UPDATE").arg(t), key);
     // The child rule is reported first, even when the class is also in use.
     if (db.exists(QStringLiteral("SELECT ParentID FROM %1 WHERE ParentID = :iKey LIMIT 1").arg(t), key))
         return RuleResult::refuse(QStringLiteral("MainID"), QStringLiteral("该类别下有子类，请删除子类再删除该类别。"));

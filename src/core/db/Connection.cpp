@@ -4,6 +4,8 @@
 #include "db/AddressLookup.h"
 #include "db/Tdm.h"
 #include "db/schema/AccountSetFiles.h"
+#include "db/ServerOptions.h"
+#include "db/schema/SchemaUpgrade.h"
 
 #include <QFileInfo>
 
@@ -35,6 +37,19 @@ QString messageOf(const std::exception& e)
     return QString::fromUtf8(e.what());
 }
 
+// A set made by an earlier version gets the tables and indexes added since, before anything
+// reads it; a set the upgrade cannot take stays closed and unchanged.
+void upgradeSchema(db::Database& db, bool serverMode)
+{
+    try {
+        db::schema::upgradeAccountSet(db);
+    } catch (const db::schema::SchemaUpgradeRefused& e) {
+        throw db::ConnectError(e.message(), false);
+    } catch (const db::DbError& e) {
+        throw db::ConnectError(QStringLiteral("账套结构升级失败，账套未作改动：") + e.message(), serverMode);
+    }
+}
+
 } // namespace
 
 QString Tdm::accountSetFile() const
@@ -64,6 +79,12 @@ void Tdm::DataModuleCreate()
     } else {
         ConnToAccess();
     }
+    try {
+        upgradeSchema(con(), dbType == 929);
+    } catch (...) {
+        ADOCon.reset();
+        throw;
+    }
     InitVar();
     if (settings.showReminders()) GetSysTip();
 }
@@ -82,7 +103,7 @@ void Tdm::ConnToAccess()
     }
 }
 
-std::unique_ptr<db::Database> Tdm::openServerDatabase(const QString& database) const
+db::PgOptions db::serverOptionsFrom(const app::Settings& settings)
 {
     db::PgOptions o;
     if (settings.linkFlag() == 1) {
@@ -101,6 +122,12 @@ std::unique_ptr<db::Database> Tdm::openServerDatabase(const QString& database) c
     // password file (keyed the same way) or a prompt-less failure applies.
     if (settings.str(QStringLiteral("PWDServer")) == admin::passwordBinding(settings))
         o.password = settings.serverPassword().trimmed();
+    return o;
+}
+
+std::unique_ptr<db::Database> Tdm::openServerDatabase(const QString& database) const
+{
+    db::PgOptions o = db::serverOptionsFrom(settings);
     o.database = database;
     return db::Database::openPostgres(o);
 }

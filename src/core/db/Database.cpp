@@ -1,5 +1,7 @@
 #include "db/Database.h"
 
+#include "db/AfterCommitFailure.h"
+
 #include "db/PgHandle.h"
 
 #include <QAtomicInt>
@@ -425,8 +427,20 @@ void Database::commit()
             throw e;
         }
     }
+    // Every effect runs even when one fails; the first failure is reported as what it is:
+    // the work itself is committed.
     const auto pending = std::exchange(m_afterCommit, {});
-    for (const auto& fn : pending) fn();
+    std::optional<AfterCommitFailure> failure;
+    for (const auto& fn : pending) {
+        try {
+            fn();
+        } catch (const AfterCommitFailure& e) {
+            if (!failure) failure = e;
+        } catch (const std::exception& e) {
+            if (!failure) failure = AfterCommitFailure(QStringLiteral("已保存，但随后的操作未能完成：") + QString::fromUtf8(e.what()));
+        }
+    }
+    if (failure) throw *failure;
 }
 
 void Database::rollback()

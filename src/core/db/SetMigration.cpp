@@ -274,7 +274,7 @@ void checkIsAccountSet(Database& db)
     }
     const int version = db.scalar(QStringLiteral("SELECT MAX(SchemaVersion) FROM SysVersion")).toInt();
     if (version != schema::schemaVersion())
-        throw DbError(QStringLiteral("账套的结构版本 %1 与本程序的 %2 不同，不能迁移。").arg(version).arg(schema::schemaVersion()));
+        throw DbError(QStringLiteral("账套的结构版本 %1 与本程序的 %2 不同，不能迁移；请先用本程序打开一次该账套（打开时自动升级）。").arg(version).arg(schema::schemaVersion()));
 }
 
 TableTally tallyTable(Database& db, const TableDef& t)

@@ -3,6 +3,7 @@
 #include "db/ExclusiveFile.h"
 #include "db/SqliteHandle.h"
 #include "db/schema/Schema.h"
+#include "db/schema/SchemaUpgrade.h"
 #include "db/schema/TableDef.h"
 
 #include <QDir>
@@ -105,6 +106,33 @@ QString schemaDifference(const QStringList& file)
     return {};
 }
 
+// A backup made by an earlier version: its recorded version is older, and where its
+// schema differs from the program's it only lacks tables or indexes, or holds an index a
+// later step drops. Opening it as a set brings it to the current schema.
+bool earlierVersion(const GuardedFile& file, const QStringList& schema)
+{
+    const auto version = file.rows("SELECT MAX(SchemaVersion) FROM SysVersion");
+    bool ok = false;
+    const int v = version && !version->isEmpty() ? version->value(0).toInt(&ok) : 0;
+    if (!ok || v >= schema::schemaVersion()) return false;
+    QSet<QString> dropped;
+    for (const schema::SchemaStep& step : schema::schemaSteps()) {
+        if (step.version <= v) continue;
+        for (const QString& sql : step.statements)
+            if (sql.startsWith(QLatin1String("DROP INDEX IF EXISTS "))) dropped.insert(sql.section(QLatin1Char(' '), 4, 4).toLower());
+    }
+    const QStringList& own = ownSchema();
+    const QSet<QString> ownSet(own.cbegin(), own.cend());
+    for (const QString& entry : schema) {
+        if (ownSet.contains(entry)) continue;
+        const QStringList cols = entry.split(QLatin1Char('\t'));
+        if (cols.value(0) != QLatin1String("index") || !dropped.contains(cols.value(1).toLower())) return false;
+    }
+    return true;
+}
+
+std::optional<QString> fileRefusal(const QString& path, bool acceptEarlierVersion);
+
 void copyPages(sqlite3* from, sqlite3* to)
 {
     sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
@@ -125,7 +153,11 @@ struct ScratchCopy {
 
 } // namespace
 
-std::optional<QString> accountSetFileRefusal(const QString& path)
+std::optional<QString> accountSetFileRefusal(const QString& path) { return fileRefusal(path, true); }
+
+namespace {
+
+std::optional<QString> fileRefusal(const QString& path, bool acceptEarlierVersion)
 {
     if (!QFileInfo(path).isFile()) return QStringLiteral("源文件不存在。");
     const QString name = QFileInfo(path).fileName();
@@ -136,7 +168,7 @@ std::optional<QString> accountSetFileRefusal(const QString& path)
     const auto schema = file.rows(kSchemaQuery);
     if (!schema) return QStringLiteral("“%1”不是账套文件。").arg(name);
     const QString difference = schemaDifference(*schema);
-    if (!difference.isEmpty()) return QStringLiteral("“%1”不是本程序的账套文件：%2。").arg(name, difference);
+    if (!difference.isEmpty() && !(acceptEarlierVersion && earlierVersion(file, *schema))) return QStringLiteral("“%1”不是本程序的账套文件：%2。").arg(name, difference);
     const auto broken = file.rows("PRAGMA foreign_key_check");
     if (!broken || !broken->isEmpty())
         return QStringLiteral("“%1”的数据不完整：%2 中有记录缺少所属的单据。").arg(name, broken ? broken->value(0).section(QLatin1Char('\t'), 0, 0) : QString());
@@ -147,6 +179,8 @@ std::optional<QString> accountSetFileRefusal(const QString& path)
     if (v > schema::schemaVersion()) return QStringLiteral("“%1”来自更新版本的程序（账套版本 %2）。").arg(name).arg(v);
     return std::nullopt;
 }
+
+} // namespace
 
 void restoreSqliteFrom(Database& db, const QString& source, const QString& scratchDir, bool keepOperators)
 {
@@ -166,8 +200,16 @@ void restoreSqliteFrom(Database& db, const QString& source, const QString& scrat
         if (!to.ok()) throw DbError(to.error());
         copyPages(from.handle(), to.handle());
     }
+    // A backup of an earlier version is brought to the current schema in the copy first
+    // (only files whose schema is the program's own of that version get this far), so
+    // what goes in is checked exactly.
+    if (!fileRefusal(scratch.path, true)) {
+        auto copy = Database::openSqlite(scratch.path, Database::OpenMode::MustExist);
+        schema::upgradeAccountSet(*copy);
+        copy->close();
+    }
     // What is checked is the copy only this process writes, and that copy is what goes in.
-    if (auto refusal = accountSetFileRefusal(scratch.path))
+    if (auto refusal = fileRefusal(scratch.path, false))
         throw DbError(refusal->replace(QFileInfo(scratch.path).fileName(), QFileInfo(source).fileName()));
     GuardedFile incoming(scratch.path, true);
     if (!incoming.ok()) throw DbError(incoming.error());

@@ -7,8 +7,9 @@ namespace kv::db {
 
 // Why a file cannot be restored over an account set: it is not an SQLite database, it is
 // damaged (quick_check), its schema is not exactly this program's own (a table, column,
-// index, trigger or view more or less), a row breaks a foreign key, or it carries no
-// schema version of this program or a newer one. nullopt when it is an account set.
+// index, trigger or view more or less) nor that of an earlier version (which the restore
+// upgrades), a row breaks a foreign key, or it carries no schema version of this program
+// or a newer one. nullopt when it is an account set.
 // The file is opened read-only, in SQLite's defensive mode with trusted_schema off.
 std::optional<QString> accountSetFileRefusal(const QString& path);
 

@@ -1,5 +1,6 @@
 #include "masterdata/Employees.h"
 
+#include "db/SettingAfterCommit.h"
 #include "db/Tdm.h"
 
 namespace kv::masterdata {
@@ -16,7 +17,7 @@ void applyDefault(Tdm& dm, const EmployeeInput& in)
     // The setting follows the record: a save rolled back with the rest of its file or
     // window must not leave it pointing at a record that does not exist.
     if (in.makeDefault)
-        dm.con().afterCommit([&settings = dm.settings, name = in.EmpName.trimmed()] { settings.write(QStringLiteral("DefaultEmp"), name); });
+        db::writeSettingAfterCommit(dm.con(), dm.settings, QStringLiteral("DefaultEmp"), in.EmpName.trimmed());
 }
 
 } // namespace

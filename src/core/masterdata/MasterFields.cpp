@@ -145,6 +145,17 @@ QVariant loadedValue(const FieldSpec& f, const db::Row& row)
     return {};
 }
 
+void holdClass(db::Database& db, const QString& classTable, const db::Params& written)
+{
+    if (classTable.isEmpty() || !written.contains(QStringLiteral("ClassID"))) return;
+    // The share lock lets others use the class at the same time and makes its delete wait
+    // until this record is stored (or, when the delete came first, finds the row gone).
+    const QString lock = db.isSqlite() ? QString() : QStringLiteral(" FOR KEY SHARE");
+    if (!db.exists(QStringLiteral("SELECT MainID FROM %1 WHERE MainID = :iClass%2").arg(classTable, lock),
+                   {{QStringLiteral("iClass"), written.value(QStringLiteral("ClassID"))}}))
+        throw db::DbError(QStringLiteral("所属类别已不存在，请重新选择。"));
+}
+
 RuleResult widthRefusal(const QString& table, const FieldSpec& f, const QString& value)
 {
     const int width = columnWidth(table, f.column);

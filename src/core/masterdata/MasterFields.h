@@ -193,6 +193,10 @@ QString loadStatement(const QString& table, const QString& key, const QString& c
 QVariant boundValue(const FieldSpec& f, const QVariant& typed, const Stamp& stamp, const QString& name);
 QVariant loadedValue(const FieldSpec& f, const db::Row& row);
 RuleResult widthRefusal(const QString& table, const FieldSpec& f, const QString& value);
+// Inside the caller's transaction: the class a record is written into still exists, and on
+// the server it stays until that transaction ends (a class delete waits for it). Throws
+// db::DbError "所属类别已不存在，请重新选择。" when it is gone.
+void holdClass(db::Database& db, const QString& classTable, const db::Params& written);
 
 template <class I>
 QList<const FieldSpec*> specs(const MasterFields<I>& t)
@@ -302,7 +306,11 @@ void insertRecord(db::Database& db, const MasterFields<I>& t, const I& in, const
     QList<const FieldSpec*> written;
     for (const MasterField<I>& f : t.fields)
         if (f.column == t.key ? !t.counterKey() : f.written(true)) written << &f;
-    db.exec(detail::insertStatement(t.table, written), boundParams(t, in, stamp, true));
+    const db::Params params = boundParams(t, in, stamp, true);
+    db::Transaction tx(db);
+    detail::holdClass(db, t.classTable, params);
+    db.exec(detail::insertStatement(t.table, written), params);
+    tx.commit();
 }
 
 // Writes the record over the row of its key. Throws db::DbError, also when the row is gone
@@ -313,8 +321,12 @@ void updateRecord(db::Database& db, const MasterFields<I>& t, const I& in, const
     QList<const FieldSpec*> written;
     for (const MasterField<I>& f : t.fields)
         if (f.written(false) && f.column != t.key) written << &f;
-    if (db.exec(detail::updateStatement(t.table, t.key, written), boundParams(t, in, stamp, false)) == 0)
+    const db::Params params = boundParams(t, in, stamp, false);
+    db::Transaction tx(db);
+    detail::holdClass(db, t.classTable, params);
+    if (db.exec(detail::updateStatement(t.table, t.key, written), params) == 0)
         throw db::DbError(QStringLiteral("该记录已被删除，请刷新后再试。"));
+    tx.commit();
 }
 
 } // namespace kv::masterdata

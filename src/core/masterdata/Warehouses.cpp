@@ -1,5 +1,6 @@
 #include "masterdata/Warehouses.h"
 
+#include "db/SettingAfterCommit.h"
 #include "db/Tdm.h"
 
 namespace kv::masterdata {
@@ -14,7 +15,7 @@ void applyDefault(Tdm& dm, const WarehouseInput& in)
     // The setting follows the record: a save rolled back with the rest of its file or
     // window must not leave it pointing at a record that does not exist.
     if (in.makeDefault)
-        dm.con().afterCommit([&settings = dm.settings, name = in.CKName.trimmed()] { settings.write(QStringLiteral("DefaultCK"), name); });
+        db::writeSettingAfterCommit(dm.con(), dm.settings, QStringLiteral("DefaultCK"), in.CKName.trimmed());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "masterdata/RecordDialog.h"
 
 #include "common/Prompter.h"
+#include "db/AfterCommitFailure.h"
 #include "db/Tdm.h"
 #include "masterdata/CodeChange.h"
 #include "forms/base/TfrmClassSelect.h"
@@ -43,6 +44,10 @@ bool MasterRecordDialog::written(const std::function<void()>& write)
 {
     try {
         write();
+        return true;
+    } catch (const db::AfterCommitFailure& e) {
+        // The record is stored; only what follows it is not.
+        ShowWarning(e.message());
         return true;
     } catch (const db::DbError& e) {
         ShowWarning(QStringLiteral("提示：") + e.message());

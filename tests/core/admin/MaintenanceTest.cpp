@@ -5,11 +5,16 @@
 
 #include "admin/Maintenance.h"
 #include "app/AppContext.h"
+#include "db/ExclusiveFile.h"
 #include "db/SqliteBackup.h"
+#include "db/schema/Schema.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <csignal>
 #include <functional>
+#include <sys/resource.h>
 
 using namespace kv;
 
@@ -131,6 +136,84 @@ TEST_P(MaintenanceTest, FilesThatAreNotExactlyAnAccountSetAreRefusedAndChangeNot
     EXPECT_EQ(admin::restoreAccountSet(*tdm, dir.filePath("missing.db"), {}).message, "源文件不存在。");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
     EXPECT_FALSE(QDir(dir.filePath("Backup")).exists() && !QDir(dir.filePath("Backup")).isEmpty());
+}
+
+// A backup made by the first version (no unique warehouse names, no failed-login table)
+// is restored and arrives with the current schema; the same file with a trigger added is
+// still refused.
+TEST_P(MaintenanceTest, ABackupOfAnEarlierVersionIsRestoredUpgraded)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
+    const auto schemaOf = [](db::Database& d) {
+        QStringList out;
+        for (const db::Row& r : d.rows("SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' ORDER BY 1"))
+            out << r.value(0).toString();
+        return out;
+    };
+    const QStringList current = schemaOf(db());
+    const QString old = backupOf("old.db");
+    {
+        auto f = db::Database::openSqlite(old);
+        f->exec("DROP INDEX ux_zlckinfo_ckname");
+        f->exec("CREATE INDEX ix_zlckinfo_ckname ON ZlCKInfo (CKName)");
+        f->exec("DROP TABLE ZlLoginFail");
+        f->exec("DELETE FROM SysVersion");
+        f->exec("INSERT INTO SysVersion(SchemaVersion) VALUES(1)");
+    }
+    const QString spoiled = dir.filePath("old-trigger.db");
+    ASSERT_TRUE(QFile::copy(old, spoiled));
+    db::Database::openSqlite(spoiled)->exec("CREATE TRIGGER t AFTER INSERT ON SysVersion BEGIN DELETE FROM ZlCKInfo; END");
+    EXPECT_TRUE(admin::restoreAccountSet(*tdm, spoiled, {QStringLiteral("restore")}).refused());
+
+    db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('分仓')");
+    ASSERT_TRUE(admin::restoreAccountSet(*tdm, old, {QStringLiteral("restore")}).isOk());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
+    EXPECT_EQ(schemaOf(db()), current);
+    EXPECT_EQ(count("SELECT MAX(SchemaVersion) FROM SysVersion"), db::schema::schemaVersion());
+}
+
+// The disk fills up while a backup is written (the file size limit stands in for a full
+// stick): the backup fails with the program's message, nothing is left that looks like a
+// backup, and the set goes on as it was. The copy used where links are refused is held to
+// the same.
+TEST_P(MaintenanceTest, AFullDiskDuringABackupLeavesNoBackupAndTheSetAsItWas)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
+    for (int i = 0; i < 400; ++i) db().exec("INSERT INTO SysLog (sUserName, sNote) VALUES ('a', :n)", {{"n", QString(200, QChar(u'账'))}});
+    const QString whole = backupOf("whole.db");
+    const int rows = count("SELECT COUNT(*) FROM SysLog");
+    ASSERT_GT(QFileInfo(whole).size(), 256 * 1024);
+    QDir out(dir.filePath("stick"));
+    ASSERT_TRUE(out.mkpath("."));
+
+    struct FullDisk {
+        rlimit before{};
+        FullDisk()
+        {
+            ::signal(SIGXFSZ, SIG_IGN);
+            ::getrlimit(RLIMIT_FSIZE, &before);
+            rlimit small = before;
+            small.rlim_cur = 64 * 1024;
+            ::setrlimit(RLIMIT_FSIZE, &small);
+        }
+        ~FullDisk() { ::setrlimit(RLIMIT_FSIZE, &before); }
+    };
+    RuleResult r;
+    QString copied;
+    {
+        FullDisk full;
+        r = admin::backupAccountSet(*tdm, out.filePath("满.db"));
+        copied = db::copyToNewFile(whole, out.filePath("复制.db"));
+    }
+    EXPECT_TRUE(r.refused());
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("数据备份失败，可能指定目录下已存在相同文件名的数据文件。"))) << r.message.toStdString();
+    EXPECT_FALSE(copied.isEmpty());
+    EXPECT_EQ(out.entryList(QDir::Files | QDir::Hidden), QStringList()) << "no partial file of either";
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog"), rows);
+    EXPECT_EQ(db().scalar("PRAGMA quick_check").toString(), "ok");
+    db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('分仓')");
+    EXPECT_TRUE(admin::backupAccountSet(*tdm, out.filePath("满.db")).isOk()) << "room again: the same name is free";
 }
 
 TEST_P(MaintenanceTest, CompactionRewritesTheSetOrLeavesItWhenAnotherProgramHoldsIt)

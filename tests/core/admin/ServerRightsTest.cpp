@@ -6,11 +6,13 @@
 #include "ServerScratch.h"
 #include "admin/Login.h"
 #include "admin/Operators.h"
+#include "db/Tdm.h"
 #include "common/PasswordHash.h"
 #include "admin/ServerRights.h"
 #include "db/schema/Schema.h"
 #include "db/schema/ServerSets.h"
 
+#include <QTemporaryDir>
 #include <functional>
 
 using namespace kv;
@@ -52,11 +54,12 @@ QString sqlStateOf(const std::function<void()>& f)
     return QStringLiteral("ok");
 }
 
-TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
+// A set on the test server with the clerk 0001 (password Secret1), listed in a catalogue
+// of its own, with its rights provisioned (twice, as after a schema change).
+QString provisionedSet(test::ServerScratch& s, RoleCleanup& cleanup)
 {
-    KV_TEST_SERVER_OR_SKIP(s);
     const QString set = QStringLiteral("权限_") + s.tag;
-    RoleCleanup cleanup{s.server, set, {QStringLiteral("admin"), QStringLiteral("0001"), QStringLiteral("0002")}, {}};
+    cleanup.set = set;
     s.open("postgres")->exec("CREATE DATABASE " + db::schema::quoteIdentifier(set));
     {
         auto d = s.open(set);
@@ -68,7 +71,7 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
         clerk.confirm = clerk.password;
         clerk.question = QStringLiteral("我的家乡在那里");
         clerk.answer = QStringLiteral("江南");
-        ASSERT_FALSE(admin::saveOperator(*d, QStringLiteral("admin"), admin::OperatorMode::Add, clerk).has_value());
+        EXPECT_FALSE(admin::saveOperator(*d, QStringLiteral("admin"), admin::OperatorMode::Add, clerk).has_value());
         d->exec("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(LOCALTIMESTAMP(0), 'admin', '开账')");
     }
     const QString catalog = s.name(QStringLiteral("kvcat_"));
@@ -76,14 +79,22 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
     db::schema::createServerCatalog(s.server, catalog);
     db::schema::registerAccountSet(*s.open(catalog), set, QString(), QString());
     admin::provisionServerRights(s.server, set, catalog);
-    admin::provisionServerRights(s.server, set, catalog); // again, as after a schema change
+    admin::provisionServerRights(s.server, set, catalog);
+    admin::setOperatorLogin(*s.open(set), QStringLiteral("0001"), QStringLiteral("Secret1"));
+    return set;
+}
 
+TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
+{
+    KV_TEST_SERVER_OR_SKIP(s);
+    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001"), QStringLiteral("0002")}, {}};
+    const QString set = provisionedSet(s, cleanup);
+    const QString catalog = cleanup.databases.first();
     const admin::ServerRoles roles = admin::serverRolesOf(set);
     {
         // The administrator adds an operator in server mode: the login comes with it.
         auto asAdministrator = s.open(set);
         ASSERT_TRUE(admin::hasServerRights(*asAdministrator));
-        admin::setOperatorLogin(*asAdministrator, QStringLiteral("0001"), QStringLiteral("Secret1"));
         admin::OperatorInput second;
         second.code = QStringLiteral("0002");
         second.name = QStringLiteral("仓管");
@@ -151,6 +162,43 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
     EXPECT_EQ(list->scalar("SELECT COUNT(*) FROM MultiDBTable WHERE DBName=:n", {{"n", set}}).toInt(), 1);
     EXPECT_EQ(sqlStateOf([&] { list->exec("UPDATE MultiDBTable SET DBPwd='x'"); }), denied);
     EXPECT_EQ(clerk->scalar("SELECT COUNT(*) FROM ZlUserModule WHERE UserCode='0001' AND CanPop=1").toInt(), 0);
+}
+
+// The program logs an operator in on a provisioned set under that operator's own login
+// role, so the server's rights hold inside the program too. An operator whose role the
+// server refuses (here: the administrator's, barred from logging in) keeps the shared
+// login, and the log says why.
+TEST(ServerRights, TheProgramWorksUnderTheOperatorsOwnLogin)
+{
+    KV_TEST_SERVER_OR_SKIP(s);
+    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}};
+    const QString set = provisionedSet(s, cleanup);
+    const admin::ServerRoles roles = admin::serverRolesOf(set);
+    s.open(set)->exec("ALTER ROLE " + db::schema::quoteIdentifier(roles.operatorRole("admin")) + " NOLOGIN");
+    struct Case {
+        const char* code;
+        const char* name;
+        const char* password;
+        QString sessionUser;
+    };
+    const QList<Case> cases{{"0001", "店员", "Secret1", roles.operatorRole("0001")}, {"admin", "超级管理员", "", s.server.user}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        QTemporaryDir dir;
+        Tdm tdm(dir.path() + QLatin1Char('/'), dir.filePath("credentials.ini"));
+        tdm.settings.load();
+        tdm.settings.write(QStringLiteral("LinkFlag"), 1);
+        tdm.settings.write(QStringLiteral("ServerIP"), s.server.host);
+        tdm.settings.write(QStringLiteral("ServerPort"), s.server.port);
+        tdm.settings.write(QStringLiteral("LoginNetName"), s.server.user);
+        tdm.dbType = 929;
+        tdm.setConnection(s.open(set));
+        ASSERT_FALSE(admin::Login(tdm, QString::fromUtf8(c.code), QString::fromUtf8(c.name), QString::fromUtf8(c.password)).has_value());
+        EXPECT_EQ(tdm.con().scalar("SELECT session_user").toString(), c.sessionUser);
+        const bool own = c.sessionUser != s.server.user;
+        EXPECT_EQ(sqlStateOf([&] { tdm.con().exec("UPDATE ZlUserModule SET CanPop=1 WHERE UserCode='0001'"); }), own ? "42501" : "ok");
+        EXPECT_EQ(tdm.con().exists("SELECT 1 FROM SysLog WHERE sNote LIKE '服务器未接受操作员的登录角色%'"), !own);
+    }
 }
 
 } // namespace

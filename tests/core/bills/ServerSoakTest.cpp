@@ -1,7 +1,9 @@
 // Sixteen clients on one server set for a while, each doing a day's mixed work: entering
-// purchases and sales, auditing them, cancelling audits, looking at lists, the stock and
-// the reminders. Nobody may see an error (a deadlock, a lost number, a failed audit), and
-// afterwards the stock must be exactly what the audited bills say.
+// purchases and sales, auditing them, cancelling audits, taking receipts for sales and
+// paying for purchases (all through the same two bank accounts), looking at lists, the
+// stock and the reminders. Nobody may see an error (a deadlock, a lost number, a failed
+// audit), and afterwards the stock, the bank balances and every settled amount must be
+// exactly what the audited bills say.
 
 #include "ServerScratch.h"
 #include "app/AppContext.h"
@@ -9,6 +11,8 @@
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
 #include "db/schema/Schema.h"
+#include "money/BankBalances.h"
+#include "money/OpenDocuments.h"
 #include "warehouse/StockRebuild.h"
 
 #include <QDir>
@@ -77,6 +81,24 @@ bills::Bill typedBill(const bills::BillKind& kind, std::mt19937& rnd)
     return b;
 }
 
+// A receipt for a sale (SXSK) or a payment for a purchase (JHFK) settling part of it.
+bills::Bill settlement(const bills::BillKind& kind, const QString& document, bool sale, std::mt19937& rnd)
+{
+    const int bank = int(rnd() % 2) + 1;
+    bills::Bill b;
+    b.header = {{kind.personColumn, QStringLiteral("王五")},
+                {"UnitCode", sale ? "K00002" : "K00001"},
+                {"TheUnit", sale ? QStringLiteral("乙客户") : QStringLiteral("甲供应商")},
+                {"dDate", QDate(2026, 3, 12)},
+                {"BankID", bank},
+                {"BankName", bank == 1 ? QStringLiteral("工商银行") : QStringLiteral("农业银行")},
+                {kind.advanceFlagColumn, false}};
+    b.lines = {bills::BillLine{1, {{"BusBillCode", document},
+                                   {"BillType", money::settledTypeOf(document)},
+                                   {"ThisGet", QString::number(int(rnd() % 9) + 1)}}}};
+    return b;
+}
+
 void client(int n, const db::PgOptions& options, const QString& appDir, qint64 untilMs, const QElapsedTimer& clock, Tally& tally)
 {
     std::mt19937 rnd(20260312u + unsigned(n));
@@ -91,7 +113,10 @@ void client(int n, const db::PgOptions& options, const QString& appDir, qint64 u
     tdm.currentOperator = {QStringLiteral("admin"), QStringLiteral("店员%1").arg(n)};
     const bills::BillKind& purchase = bills::billKind(QStringLiteral("CKJH"));
     const bills::BillKind& sale = bills::billKind(QStringLiteral("SXCH"));
+    const bills::BillKind& receipt = bills::billKind(QStringLiteral("SXSK"));
+    const bills::BillKind& payment = bills::billKind(QStringLiteral("JHFK"));
     QList<QPair<const bills::BillKind*, QString>> audited;
+    QList<QPair<const bills::BillKind*, QString>> settlements;
     while (clock.elapsed() < untilMs) {
         const int pick = int(rnd() % 10);
         QString what;
@@ -111,6 +136,22 @@ void client(int n, const db::PgOptions& options, const QString& appDir, qint64 u
                 what = QStringLiteral("去审 ") + kind->code;
                 if (bills::cancelAudit(tdm.con(), *kind, code, tdm.currentOperator.name) != bills::Outcome::Done)
                     throw std::runtime_error("cancel refused");
+            } else if (pick == 7 && !audited.isEmpty()) {
+                // A settled document stays audited: it leaves the list of those to cancel.
+                const auto [kind, code] = audited.takeAt(int(rnd() % audited.size()));
+                const bool ofSale = kind == &sale;
+                const bills::BillKind& money = ofSale ? receipt : payment;
+                what = QStringLiteral("录入并审核 ") + money.code;
+                const bills::SaveResult saved = bills::saveNewBill(tdm, money, settlement(money, code, ofSale, rnd));
+                if (saved.outcome != bills::Outcome::Done) throw std::runtime_error("settlement refused");
+                if (bills::auditBill(tdm.con(), money, saved.billCode, tdm.currentOperator.name) != bills::Outcome::Done)
+                    throw std::runtime_error("settlement audit refused");
+                settlements.append({&money, saved.billCode});
+            } else if (pick == 8 && !settlements.isEmpty() && rnd() % 2) {
+                const auto [kind, code] = settlements.takeAt(int(rnd() % settlements.size()));
+                what = QStringLiteral("去审 ") + kind->code;
+                if (bills::cancelAudit(tdm.con(), *kind, code, tdm.currentOperator.name) != bills::Outcome::Done)
+                    throw std::runtime_error("settlement cancel refused");
             } else if (pick <= 8) {
                 what = QStringLiteral("单据列表");
                 tdm.con().rows(QStringLiteral("SELECT h.BillCode, h.dDate, h.TheUnit, h.BillMoney, h.IsSH FROM SXCH h "
@@ -147,6 +188,8 @@ TEST(ServerSoak, SixteenClientsWorkADayWithoutAnErrorAndTheBooksAgree)
             d->exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpPrice, SpOutPrice) VALUES (:c, '商品', 10, 15)",
                     {{"c", QStringLiteral("S0000%1").arg(i)}});
         d->exec("INSERT INTO ZlCustom (CusCode, CusName) VALUES ('K00001', '甲供应商'), ('K00002', '乙客户')");
+        d->exec("INSERT INTO ZlBank (BankName, BankCode, BankMoney, BankInitMoney) VALUES "
+                "('工商银行', '6222-01', 0, 100000), ('农业银行', '6228-02', 0, 100000)");
     }
     app::ScopedClock fixedDay{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
     QTemporaryDir dir;
@@ -178,6 +221,19 @@ TEST(ServerSoak, SixteenClientsWorkADayWithoutAnErrorAndTheBooksAgree)
     EXPECT_EQ(counts.rowsChanged + counts.rowsCreated, 0);
     const warehouse::RebuildResult cost = warehouse::rebuildStockCost(*d, QStringLiteral("检查"));
     EXPECT_EQ(cost.rowsChanged + cost.rowsCreated, 0);
+    // Bank balances and settled amounts are what the audited receipts and payments say.
+    EXPECT_GT(d->scalar(QStringLiteral("SELECT COUNT(*) FROM SXSK WHERE IsSH = TRUE")).toInt()
+                  + d->scalar(QStringLiteral("SELECT COUNT(*) FROM JHFK WHERE IsSH = TRUE")).toInt(),
+              0);
+    EXPECT_EQ(money::rebuildBankMoney(*d, QStringLiteral("检查")), 0);
+    for (const auto& [document, settle] : {std::pair{"SXCH", "SXSK"}, std::pair{"CKJH", "JHFK"}}) {
+        EXPECT_EQ(d->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 d WHERE COALESCE(d.GetedMoney, 0) <> (SELECT COALESCE(SUM(l.ThisGet), 0) "
+                                           "FROM %2_2 l JOIN %2 h ON h.BillCode = l.BillCode WHERE h.IsSH = TRUE AND l.BusBillCode = d.BillCode)")
+                               .arg(QString::fromLatin1(document), QString::fromLatin1(settle)))
+                      .toInt(),
+                  0)
+            << document;
+    }
     // Every stored bill agrees with its lines, and no two share a number.
     for (const char* kind : {"CKJH", "SXCH"}) {
         const QString k = QString::fromLatin1(kind);

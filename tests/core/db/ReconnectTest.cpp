@@ -8,100 +8,13 @@
 #include "bills/BillStore.h"
 #include "db/schema/Schema.h"
 
-#include <QDir>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "OwnCluster.h"
 
 using namespace kv;
 using db::Database;
 using db::DbError;
 
 namespace {
-
-int freePort()
-{
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    ::close(s);
-    return port;
-}
-
-// A PostgreSQL cluster of the test's own, on a free port of 127.0.0.1, removed at the end.
-class OwnCluster {
-public:
-    bool start()
-    {
-        const QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        if (versions.isEmpty() || !m_dir.isValid()) return false;
-        m_bin = QStringLiteral("/usr/lib/postgresql/%1/bin/").arg(versions.last());
-        m_port = freePort();
-        if (::getuid() == 0 && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres"), m_dir.path()}) != 0) return false;
-        if (!run(QStringLiteral("initdb"), {QStringLiteral("-D"), data(), QStringLiteral("-U"), QStringLiteral("postgres"),
-                                           QStringLiteral("--auth=trust"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-                                           QStringLiteral("--locale=C.UTF-8")}))
-            return false;
-        return ctl(QStringLiteral("start"));
-    }
-    bool restart() { return ctl(QStringLiteral("restart")); }
-    bool stop() { return run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-w"), QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("stop")}); }
-    bool startAgain() { return ctl(QStringLiteral("start")); }
-    ~OwnCluster()
-    {
-        if (!m_bin.isEmpty())
-            run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop")});
-    }
-
-    db::PgOptions options(const QString& database) const
-    {
-        db::PgOptions o;
-        o.host = QStringLiteral("127.0.0.1");
-        o.port = m_port;
-        o.user = QStringLiteral("postgres");
-        o.database = database;
-        o.retryDelayMs = 100;
-        o.reconnectAttempts = 5;
-        return o;
-    }
-
-private:
-    QString data() const { return m_dir.filePath(QStringLiteral("data")); }
-    bool ctl(const QString& verb)
-    {
-        const QString opts = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -c unix_socket_directories=%2 -c fsync=off")
-                                 .arg(m_port)
-                                 .arg(m_dir.path());
-        return run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-w"), QStringLiteral("-m"), QStringLiteral("fast"),
-                                              QStringLiteral("-l"), m_dir.filePath(QStringLiteral("log")), QStringLiteral("-o"), opts, verb});
-    }
-    bool run(const QString& program, const QStringList& args)
-    {
-        QProcess p;
-        if (::getuid() == 0) p.start(QStringLiteral("runuser"), QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), m_bin + program} + args);
-        else p.start(m_bin + program, args);
-        return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    }
-
-    QTemporaryDir m_dir;
-    QString m_bin;
-    int m_port = 0;
-};
-
-#define START_OWN_CLUSTER(c)                                                                  \
-    OwnCluster c;                                                                             \
-    if (!c.start()) {                                                                         \
-        if (qEnvironmentVariableIntValue("KORVELTA_REQUIRE_PG") == 1) FAIL() << "cannot start a PostgreSQL cluster"; \
-        GTEST_SKIP() << "no PostgreSQL binaries to start a cluster";                          \
-    }
 
 QString failureOf(const std::function<void()>& f)
 {

@@ -1,3 +1,4 @@
+#include "common/ClassTree.h"
 #include "masterdata/CodeChange.h"
 #include "masterdata/Goods.h"
 
@@ -286,6 +287,57 @@ TEST_P(GoodsTest, ADeleteWaitsForABillBeingSavedAndThenRefuses)
     EXPECT_TRUE(r.refused());
     EXPECT_EQ(r.message, U("该商品已经开始使用，不能删除，如不使用请修改为停用状态。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S7'")), 1);
+}
+
+// One client deletes a class while another stores goods in it. Whichever comes first, the
+// other waits for it and then refuses: no goods are left in a class that is gone.
+TEST_P(GoodsTest, AClassDeleteAndGoodsStoredInItNeverCross)
+{
+    const QString inUse = U("该类别已经被相关的资料表引用，请删除相关的资料。");
+    for (const bool deleteFirst : {false, true}) {
+        SCOPED_TRACE(deleteFirst ? "delete first" : "goods first");
+        const int cls = addClass(QStringLiteral("ZlSpClass"), U("临时"));
+        const ClassSelection selected = ClassSelection::ofClass(cls, U("临时"), 0);
+        GoodsInput in = goods(deleteFirst ? QStringLiteral("T2") : QStringLiteral("T1"), U("样品"));
+        in.ClassText = classText(cls, U("临时"));
+        std::promise<void> started;
+        std::string failure;
+        RuleResult otherDelete;
+        std::thread other([&] {
+            try {
+                auto con = test::openSameDatabase(db());
+                db::Transaction tx(*con);
+                if (deleteFirst) otherDelete = DeleteClass(*con, QStringLiteral("ZlSpClass"), QStringLiteral("ZlSpInfo"), selected);
+                else insertRecord(*con, goodsFields(), in, Stamp{U("李四"), QDateTime::currentDateTime()});
+                started.set_value();
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                tx.commit();
+            } catch (const std::exception& e) {
+                failure = e.what();
+                started.set_value();
+            }
+        });
+        started.get_future().wait();
+        if (deleteFirst) {
+            try {
+                saveNewGoods(*tdm, in);
+                ADD_FAILURE() << "goods stored in a deleted class";
+            } catch (const db::DbError& e) {
+                EXPECT_EQ(e.message(), U("所属类别已不存在，请重新选择。"));
+            }
+        } else {
+            const RuleResult r = DeleteClass(db(), QStringLiteral("ZlSpClass"), QStringLiteral("ZlSpInfo"), selected);
+            EXPECT_TRUE(r.refused());
+            EXPECT_EQ(r.message, inUse);
+        }
+        other.join();
+        ASSERT_EQ(failure, "");
+        if (deleteFirst) EXPECT_TRUE(otherDelete.isOk());
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo g WHERE NOT EXISTS "
+                                       "(SELECT 1 FROM ZlSpClass c WHERE c.MainID = g.ClassID)")),
+                  0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpClass WHERE MainID = :c"), {{"c", cls}}), deleteFirst ? 0 : 1);
+    }
 }
 
 // A code change whose record another client deleted changes nothing and says so.

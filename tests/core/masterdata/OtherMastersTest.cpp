@@ -1,3 +1,4 @@
+#include "db/AfterCommitFailure.h"
 #include "masterdata/BankAccounts.h"
 #include "masterdata/CodeChange.h"
 #include "masterdata/Employees.h"
@@ -6,7 +7,10 @@
 
 #include "MasterDataFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <functional>
+#include <optional>
 
 using namespace kv;
 using namespace kv::masterdata;
@@ -202,6 +206,32 @@ TEST_P(WarehouseTest, TheDefaultFollowsOnlyACommittedSave)
     app::Settings reread(tdm->settings.appDir(), tdm->settings.iniPath(), tdm->settings.credentialsPath());
     reread.read();
     EXPECT_EQ(reread.defaultWarehouse(), U("二号仓"));
+}
+
+// A default that cannot be written once the warehouse is stored (SysSet.ini cannot be
+// replaced) is reported as such: the warehouse is saved, alone or in a larger unit of work.
+TEST_P(WarehouseTest, ASettingThatCannotBeWrittenDoesNotUnsaveTheRecord)
+{
+    const QString ini = tdm->settings.iniPath();
+    ASSERT_TRUE(QFile::remove(ini));
+    ASSERT_TRUE(QDir().mkpath(ini));
+    for (bool outer : {false, true}) {
+        SCOPED_TRACE(outer);
+        const QString name = outer ? U("二号仓") : U("一号仓");
+        WarehouseInput w = warehouse(name);
+        w.makeDefault = true;
+        try {
+            std::optional<db::Transaction> tx;
+            if (outer) tx.emplace(db());
+            saveNewWarehouse(*tdm, w);
+            if (outer) tx->commit();
+            ADD_FAILURE() << "the failed setting went unreported";
+        } catch (const db::AfterCommitFailure& e) {
+            EXPECT_TRUE(e.message().startsWith(U("已保存，但设置未能写入："))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(db().inTransaction());
+        EXPECT_GT(warehouseIdByName(db(), name), 0);
+    }
 }
 
 using FeeItemTest = test::MasterDataTest;

@@ -10,6 +10,8 @@
 #include "widgets/DataGrid.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -179,6 +181,29 @@ TEST_P(KeyboardEntryTest, AWarehouseSetAsDefault)
     EXPECT_EQ(tdm->settings.defaultWarehouse(), "一号仓库");
     const int id = db().scalar("SELECT ID FROM ZlCKInfo").toInt();
     EXPECT_EQ(tdm->GetDefaultCK(), QString("%1)一号仓库").arg(id));
+}
+
+// The settings file cannot be replaced: the warehouse is stored all the same, the dialog
+// says that only the default was not written, and goes on as after a save.
+TEST_P(KeyboardEntryTest, ADefaultThatCannotBeWrittenStillSavesTheWarehouse)
+{
+    ASSERT_TRUE(QFile::remove(tdm->settings.iniPath()));
+    ASSERT_TRUE(QDir().mkpath(tdm->settings.iniPath()));
+    TfrmEditCKInfo dlg(*tdm);
+    whileModal([&] { dlg.AddRecord(); }, [&] {
+        test::typeText(dlg.edtCode(), "一号仓库");
+        QTest::keyClick(dlg.edtCode(), Qt::Key_Return);
+        test::typeText(dlg.edtMan, "张三");
+        QTest::keyClick(dlg.edtMan, Qt::Key_Return);
+        test::typeText(dlg.edtLinkMan, "李四");
+        dlg.chkDefault->setChecked(true);
+        test::pressAlt(&dlg, Qt::Key_S);
+        const QStringList texts = prompts.texts();
+        ASSERT_GE(texts.size(), 2);
+        EXPECT_TRUE(texts[texts.size() - 2].startsWith("已保存，但设置未能写入：")) << texts.join('|').toStdString();
+        EXPECT_EQ(texts.last(), "保存成功，可继续录入下笔记录。");
+    });
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlCKInfo WHERE CKName='一号仓库'").toInt(), 1);
 }
 
 TEST_P(KeyboardEntryTest, GoodsFoundByPinyinInitialsAndSeveralMarked)

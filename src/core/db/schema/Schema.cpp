@@ -3,6 +3,7 @@
 #include "admin/MenuCatalog.h"
 #include "app/AppContext.h"
 #include "common/PasswordHash.h"
+#include "db/schema/SchemaUpgrade.h"
 #include "db/schema/TableDef.h"
 
 namespace kv::db::schema {
@@ -65,7 +66,7 @@ void seedFunModules(Database& db)
 
 } // namespace
 
-int schemaVersion() { return 1; }
+int schemaVersion() { return schemaSteps().last().version; }
 
 QString adminName() { return QStringLiteral("超级管理员"); }
 

@@ -1,5 +1,7 @@
 #include "db/schema/TableDef.h"
 
+#include "db/schema/SchemaObjects.h"
+
 namespace kv::db::schema {
 
 const ColumnDef* TableDef::column(const QString& n) const
@@ -65,7 +67,9 @@ bool redundant(const TableDef& t, const IndexDef& ix, const Dialect& d)
 
 } // namespace
 
-QStringList createStatements(const TableDef& t, const Dialect& d)
+namespace {
+
+QString createTable(const TableDef& t, const Dialect& d, bool ifMissing)
 {
     QStringList parts;
     for (const ColumnDef& c : t.columns) {
@@ -77,16 +81,43 @@ QStringList createStatements(const TableDef& t, const Dialect& d)
     if (!t.primaryKey.isEmpty()) parts << QStringLiteral("PRIMARY KEY (%1)").arg(t.primaryKey.join(QStringLiteral(", ")));
     if (!t.header.isEmpty())
         parts << QStringLiteral("FOREIGN KEY (BillCode) REFERENCES %1 (BillCode) ON DELETE CASCADE").arg(t.header);
+    return QStringLiteral("CREATE TABLE %1%2 (\n  %3\n)")
+        .arg(ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(), t.name, parts.join(QStringLiteral(",\n  ")));
+}
 
-    QStringList out;
-    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
+QString createIndex(const TableDef& t, const IndexDef& ix, const Dialect& d, bool ifMissing)
+{
+    return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+        .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(),
+             indexName(t, ix), t.name, indexExpressions(ix, d).join(QStringLiteral(", ")));
+}
+
+} // namespace
+
+QStringList indexExpressions(const IndexDef& ix, const Dialect& d)
+{
+    QStringList cols;
+    for (const QString& c : ix.columns) cols << indexColumn(c, ix, d);
+    return cols;
+}
+
+QStringList createStatements(const TableDef& t, const Dialect& d)
+{
+    QStringList out{createTable(t, d, false)};
     for (const IndexDef& ix : t.indexes) {
-        if (redundant(t, ix, d)) continue;
-        QStringList cols;
-        for (const QString& c : ix.columns) cols << indexColumn(c, ix, d);
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(t, ix), t.name,
-                        cols.join(QStringLiteral(", ")));
+        if (!redundant(t, ix, d)) out << createIndex(t, ix, d, false);
+    }
+    return out;
+}
+
+QList<SchemaObject> accountSetObjects(const Dialect& d)
+{
+    QList<SchemaObject> out;
+    for (const TableDef& t : accountSetTables()) {
+        out << SchemaObject{t.name.toLower(), &t, nullptr, createTable(t, d, true)};
+        for (const IndexDef& ix : t.indexes) {
+            if (!redundant(t, ix, d)) out << SchemaObject{indexName(t, ix), &t, &ix, createIndex(t, ix, d, true)};
+        }
     }
     return out;
 }

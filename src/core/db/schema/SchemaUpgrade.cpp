@@ -1,0 +1,100 @@
+#include "db/schema/SchemaUpgrade.h"
+
+#include "app/AppContext.h"
+#include "db/Row.h"
+#include "db/schema/Schema.h"
+#include "db/schema/SchemaObjects.h"
+
+#include <QSet>
+
+namespace kv::db::schema {
+
+namespace {
+
+// Version 2: warehouse names became unique (the index replaces the plain one), a bill
+// header's date index gained the number, failed logins got their own table.
+SchemaStep uniqueWarehouseNames()
+{
+    SchemaStep step{2, {QStringLiteral("DROP INDEX IF EXISTS ix_zlckinfo_ckname")}};
+    for (const TableDef& t : accountSetTables()) {
+        for (const IndexDef& ix : t.indexes) {
+            if (ix.columns == QStringList{QStringLiteral("dDate"), QStringLiteral("BillCode")})
+                step.statements << QStringLiteral("DROP INDEX IF EXISTS ix_%1_ddate").arg(t.name.toLower());
+        }
+    }
+    return step;
+}
+
+QSet<QString> existingObjects(Database& db)
+{
+    const QString sql = db.isSqlite()
+        ? QStringLiteral("SELECT lower(name) FROM sqlite_master WHERE type IN ('table', 'index')")
+        : QStringLiteral("SELECT lower(tablename) FROM pg_tables WHERE schemaname = current_schema() "
+                         "UNION ALL SELECT lower(indexname) FROM pg_indexes WHERE schemaname = current_schema()");
+    QSet<QString> out;
+    for (const Row& r : db.rows(sql)) out.insert(r.value(0).toString());
+    return out;
+}
+
+// The values a unique index about to be made would find more than once (a few of them).
+QStringList duplicatesFor(Database& db, const SchemaObject& o)
+{
+    const QStringList keys = indexExpressions(*o.index, db.dialect());
+    const QString list = keys.join(QStringLiteral(", "));
+    QStringList out;
+    for (const Row& r : db.rows(QStringLiteral("SELECT %1, COUNT(*) FROM %2 GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1 LIMIT 5")
+                                    .arg(list, o.table->name))) {
+        QStringList values;
+        for (int i = 0; i < keys.size(); ++i) values << r.value(i).toString();
+        out << QStringLiteral("“%1”（%2 条）").arg(values.join(QStringLiteral("，")), r.value(keys.size()).toString());
+    }
+    return out;
+}
+
+} // namespace
+
+const QList<SchemaStep>& schemaSteps()
+{
+    static const QList<SchemaStep> steps{
+        {1, {}},
+        uniqueWarehouseNames(),
+    };
+    return steps;
+}
+
+int recordedSchemaVersion(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT MAX(SchemaVersion) FROM SysVersion")).toInt();
+}
+
+void upgradeAccountSet(Database& db)
+{
+    if (recordedSchemaVersion(db) >= schemaVersion()) return;
+    Transaction tx(db);
+    // Two programs opening the same old set at once: the second waits and then finds the
+    // work done.
+    if (!db.isSqlite()) db.exec(QStringLiteral("LOCK TABLE SysVersion IN EXCLUSIVE MODE"));
+    const int from = recordedSchemaVersion(db);
+    if (from >= schemaVersion()) return;
+    for (const SchemaStep& step : schemaSteps()) {
+        if (step.version <= from) continue;
+        for (const QString& sql : step.statements) db.exec(sql);
+    }
+    const QSet<QString> existing = existingObjects(db);
+    for (const SchemaObject& o : accountSetObjects(db.dialect())) {
+        if (existing.contains(o.name)) continue;
+        if (o.index && o.index->unique) {
+            const QStringList duplicates = duplicatesFor(db, o);
+            if (!duplicates.isEmpty())
+                throw SchemaUpgradeRefused(QStringLiteral("账套需要升级，但 %1 的 %2 有重复的值：%3。请改为各不相同后再打开账套。")
+                                               .arg(o.table->name, o.index->columns.join(QStringLiteral("、")),
+                                                    duplicates.join(QStringLiteral("、"))));
+        }
+        db.exec(o.createIfMissing);
+    }
+    db.exec(QStringLiteral("INSERT INTO SysVersion(SchemaVersion, CreateDate) VALUES(:iVersion, :dNow)"),
+            {{QStringLiteral("iVersion"), schemaVersion()}, {QStringLiteral("dNow"), app::Clock::now()}});
+    tx.commit();
+}
+
+} // namespace kv::db::schema
