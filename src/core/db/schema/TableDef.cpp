@@ -42,6 +42,7 @@ QString indexName(const TableDef& t, const IndexDef& ix)
 {
     QString name = (ix.unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + t.name;
     for (const QString& c : ix.columns) name += QLatin1Char('_') + c;
+    if (!ix.part.isEmpty()) return (QStringLiteral("ix_") + t.name + QLatin1Char('_') + ix.part).toLower();
     if (ix.prefixScan) name += QStringLiteral("_prefix");
     return name.toLower();
 }
@@ -63,6 +64,22 @@ bool redundant(const TableDef& t, const IndexDef& ix, const Dialect& d)
         && t.primaryKey.first().compare(c->name, Qt::CaseInsensitive) == 0;
 }
 
+QStringList indexStatements(const TableDef& t, const Dialect& d, const QString& ifNotExists)
+{
+    QStringList out;
+    for (const IndexDef& ix : t.indexes) {
+        if (redundant(t, ix, d)) continue;
+        QStringList cols;
+        for (const QString& c : ix.columns) cols << indexColumn(c, ix, d);
+        QString sql = QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
+                          .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ifNotExists, indexName(t, ix), t.name,
+                               cols.join(QStringLiteral(", ")));
+        if (!ix.where.isEmpty()) sql += QStringLiteral(" WHERE ") + ix.where;
+        out << sql;
+    }
+    return out;
+}
+
 } // namespace
 
 QStringList createStatements(const TableDef& t, const Dialect& d)
@@ -78,17 +95,13 @@ QStringList createStatements(const TableDef& t, const Dialect& d)
     if (!t.header.isEmpty())
         parts << QStringLiteral("FOREIGN KEY (BillCode) REFERENCES %1 (BillCode) ON DELETE CASCADE").arg(t.header);
 
-    QStringList out;
-    out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")));
-    for (const IndexDef& ix : t.indexes) {
-        if (redundant(t, ix, d)) continue;
-        QStringList cols;
-        for (const QString& c : ix.columns) cols << indexColumn(c, ix, d);
-        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                   .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), indexName(t, ix), t.name,
-                        cols.join(QStringLiteral(", ")));
-    }
-    return out;
+    return QStringList{QStringLiteral("CREATE TABLE %1 (\n  %2\n)").arg(t.name, parts.join(QStringLiteral(",\n  ")))}
+           + indexStatements(t, d, QString());
+}
+
+QStringList missingIndexStatements(const TableDef& t, const Dialect& d)
+{
+    return indexStatements(t, d, QStringLiteral("IF NOT EXISTS "));
 }
 
 } // namespace kv::db::schema
