@@ -68,14 +68,18 @@ QVariant printedValue(const db::schema::ColumnDef* column, const QVariant& v)
     switch (column->type) {
     case T::Money:
     case T::Float: return QVariant::fromValue(Currency::fromVariant(v));
-    case T::Boolean: return db::toBool(v);
+    // SQLite hands whole numbers over as such: no text to make and read back.
+    case T::Boolean:
+        if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Int) return v.toLongLong() != 0;
+        return db::toBool(v);
     case T::Integer: {
+        if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Int) return QVariant(int(v.toLongLong()));
         bool ok = false;
         const int n = v.toString().trimmed().toInt(&ok);
         return ok ? QVariant(n) : QVariant();
     }
     // Business dates are stored as the date only.
-    case T::DateTime: return dateTimeCell(v, column->name.compare(QLatin1String("dDate"), Qt::CaseInsensitive) == 0);
+    case T::DateTime: return dateTimeCell(v, column->name.size() == 5 && column->name.compare(QLatin1String("dDate"), Qt::CaseInsensitive) == 0);
     default: return v.toString().trimmed();
     }
 }

@@ -7,6 +7,7 @@
 #include "db/Row.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -71,9 +72,11 @@ namespace {
 
 QString csvCell(const QString& s)
 {
-    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n'))
-        && !s.contains(QLatin1Char('\r')))
-        return s;
+    // One look at each character: most cells need no quotes.
+    const auto special = [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    };
+    if (std::none_of(s.cbegin(), s.cend(), special)) return s;
     QString q = s;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
@@ -101,12 +104,19 @@ TableWriter::~TableWriter()
 void TableWriter::row(const QVariantList& values)
 {
     if (m_format == OutputFormat::Csv) {
+        // The line is put together first and handed to the stream once.
+        QString line;
+        line.reserve(16 * m_columns.size());
         for (qsizetype i = 0; i < m_columns.size(); ++i) {
-            if (i) m_out << ',';
-            // Values come from the account set, where anyone could have typed "=HYPERLINK(...)".
-            m_out << csvCell(FormulaSafeText(outputText(values.value(i))));
+            if (i) line += QLatin1Char(',');
+            const QVariant& v = i < values.size() ? values[i] : QVariant();
+            const QString text = outputText(v);
+            // Text comes from the account set, where anyone could have typed "=HYPERLINK(...)";
+            // the numbers, dates and truth values the program prints itself cannot hold one.
+            line += csvCell(v.metaType().id() == QMetaType::QString ? FormulaSafeText(text) : text);
         }
-        m_out << '\n';
+        line += QLatin1Char('\n');
+        m_out << line;
     } else {
         QByteArray object = "{";
         for (qsizetype i = 0; i < m_columns.size(); ++i)
