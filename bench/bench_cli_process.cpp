@@ -227,6 +227,15 @@ void registerAll()
                 sizes.lines = 10;
                 db::schema::generateSampleData(*db, sizes);
                 db.reset();
+                // The handler the bills name.
+                const QString employee = home.filePath(QStringLiteral("e.json"));
+                QFile e(employee);
+                if (!e.open(QIODevice::WriteOnly)) qFatal("cannot write the handler");
+                e.write(R"({"EmpName":"王五","ClassName":"业务部"})");
+                e.close();
+                spawn({cliPath(), QStringLiteral("--home"), home.path(), QStringLiteral("classes"), QStringLiteral("add"),
+                       QStringLiteral("employees"), QStringLiteral("业务部")});
+                spawn({cliPath(), QStringLiteral("--home"), home.path(), QStringLiteral("employees"), QStringLiteral("add"), employee});
                 const Run r = spawn({cliPath(), QStringLiteral("--home"), home.path(), QStringLiteral("bill"), QStringLiteral("create"),
                                      QStringLiteral("-"), QStringLiteral("--audit")},
                                     input.toLocal8Bit());
