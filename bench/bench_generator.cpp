@@ -1,4 +1,5 @@
-// The large-data generator and the cost of the bill-number query at volume.
+// The large-data generator and the cost of the bill-number service (Tdm::GetBillCode, as
+// a save takes a number) at volume.
 //
 //   bench_generator                      SQLite only
 //   KORVELTA_TEST_PG="host=... port=... user=..." bench_generator   and PostgreSQL
@@ -7,7 +8,9 @@
 // lines, ten per purchase-in or sales-out bill; "headers" is 1,000,000 purchase-in bills
 // of one line each, the table GetBillCode reads at its largest.
 
+#include "app/AppContext.h"
 #include "db/PgConnInfo.h"
+#include "db/Tdm.h"
 #include "db/schema/SampleData.h"
 #include "db/schema/Schema.h"
 
@@ -38,7 +41,8 @@ SampleSizes sizesOf(DataSet set)
 }
 
 struct Prepared {
-    std::unique_ptr<Database> db;
+    std::unique_ptr<kv::Tdm> tdm;
+    Database* db = nullptr;
     SampleCounts counts;
     double seconds = 0;
 };
@@ -83,7 +87,10 @@ Prepared& data(Engine engine, DataSet set)
 {
     Prepared& p = cache()[{engine, set}];
     if (!p.db) {
-        p.db = freshDatabase(engine, set);
+        const QString app = tempDir().path() + QLatin1Char('/');
+        p.tdm = std::make_unique<kv::Tdm>(app, app + QStringLiteral("credentials.ini"));
+        p.tdm->setConnection(freshDatabase(engine, set));
+        p.db = &p.tdm->con();
         createAccountSet(*p.db);
         QElapsedTimer t;
         t.start();
@@ -118,33 +125,38 @@ void BM_Generate(benchmark::State& state, Engine engine, DataSet set)
 
 QString dayPrefix(const QDate& day) { return QStringLiteral("JH.") + day.toString(QStringLiteral("yyyyMMdd")); }
 
-// GetBillCode's query for a day that already holds bills (the common case).
-void BM_MaxBillCodeOfDay(benchmark::State& state, Engine engine, DataSet set)
+// The number a purchase-in saved on that day would take.
+QString nextBillCode(Prepared& p, const QDate& day)
+{
+    kv::app::ScopedClock clock(QDateTime(day, QTime(10, 0)));
+    return p.tdm->GetBillCode(QStringLiteral("CKJH"), QStringLiteral("BillCode"), QStringLiteral("JH."));
+}
+
+// A day that already holds bills (the common case).
+void BM_BillCodeOfDay(benchmark::State& state, Engine engine, DataSet set)
 {
     if (skipWithoutServer(state, engine)) return;
     Prepared& p = data(engine, set);
-    const qint64 days = p.counts.lastDay.toJulianDay() - sizesOf(set).firstDay.toJulianDay() + 1;
+    // Whole days only: the last may be cut short by the line count.
+    const qint64 days = p.counts.lastDay.toJulianDay() - sizesOf(set).firstDay.toJulianDay();
     auto* rng = QRandomGenerator::global();
     for (auto _ : state) {
-        const QDate day = sizesOf(set).firstDay.addDays(rng->bounded(int(days)));
-        const QVariant max = p.db->scalar(QStringLiteral("SELECT MAX(BillCode) AS MAXNO FROM CKJH WHERE BillCode LIKE :sCode"),
-                                          {{QStringLiteral("sCode"), dayPrefix(day) + QLatin1Char('%')}});
-        benchmark::DoNotOptimize(max);
+        const QString code = nextBillCode(p, sizesOf(set).firstDay.addDays(rng->bounded(int(days))));
+        if (!code.endsWith(QStringLiteral("-%1").arg(sizesOf(set).billsPerDay + 1, 5, 10, QLatin1Char('0'))))
+            state.SkipWithError("the next number does not follow the day's bills");
     }
     state.counters["rows"] = double(p.db->scalar(QStringLiteral("SELECT COUNT(*) FROM CKJH")).toLongLong());
 }
 
 // The first bill of a new day: no code matches, the case a backward key scan would
 // read the whole table for.
-void BM_MaxBillCodeNewDay(benchmark::State& state, Engine engine, DataSet set)
+void BM_BillCodeNewDay(benchmark::State& state, Engine engine, DataSet set)
 {
     if (skipWithoutServer(state, engine)) return;
     Prepared& p = data(engine, set);
-    const QString prefix = dayPrefix(p.counts.lastDay.addDays(1)) + QLatin1Char('%');
+    const QDate day = p.counts.lastDay.addDays(1);
     for (auto _ : state) {
-        const QVariant max = p.db->scalar(QStringLiteral("SELECT MAX(BillCode) AS MAXNO FROM CKJH WHERE BillCode LIKE :sCode"),
-                                          {{QStringLiteral("sCode"), prefix}});
-        if (!max.isNull()) state.SkipWithError("a new day already holds bills");
+        if (!nextBillCode(p, day).endsWith(QLatin1String("-00001"))) state.SkipWithError("a new day already holds bills");
     }
 }
 
@@ -174,9 +186,9 @@ void registerAll()
             const std::string suffix = std::string("/") + ename + "/" + sname;
             benchmark::RegisterBenchmark(("BM_Generate" + suffix).c_str(), BM_Generate, engine, set)
                 ->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
-            benchmark::RegisterBenchmark(("BM_MaxBillCodeOfDay" + suffix).c_str(), BM_MaxBillCodeOfDay, engine, set)
+            benchmark::RegisterBenchmark(("BM_BillCodeOfDay" + suffix).c_str(), BM_BillCodeOfDay, engine, set)
                 ->Unit(benchmark::kMicrosecond);
-            benchmark::RegisterBenchmark(("BM_MaxBillCodeNewDay" + suffix).c_str(), BM_MaxBillCodeNewDay, engine, set)
+            benchmark::RegisterBenchmark(("BM_BillCodeNewDay" + suffix).c_str(), BM_BillCodeNewDay, engine, set)
                 ->Unit(benchmark::kMicrosecond);
             benchmark::RegisterBenchmark(("BM_PrimaryKeyLookup" + suffix).c_str(), BM_PrimaryKeyLookup, engine, set)
                 ->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,13 @@
 #include "bills/BillSearch.h"
 #include "bills/BillStore.h"
 #include "bills/BillMessages.h"
+#include "db/Row.h"
 #include "db/schema/TableDef.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlRecord>
+#include <QTemporaryFile>
 
 namespace kv::cli {
 
@@ -53,18 +59,57 @@ const bills::BillKind& kindFor(CommandContext& c, const QString& billCode)
 // A row as either engine returns it, in the names and types of the account-set schema
 // (PostgreSQL folds names to lower case and returns NUMERIC as text); columns outside the
 // table (YMoney, NoPay) keep what the query gave.
-void putRow(const QString& table, const db::Row& row, QStringList* keys, QVariantMap* values)
+// A stored value as the output prints it, by the column's type in the schema.
+QVariant printedValue(const db::schema::ColumnDef* column, const QVariant& v)
+{
+    using T = db::schema::ColumnType;
+    if (v.isNull()) return {};
+    if (!column) return QVariant::fromValue(Currency::fromVariant(v));
+    switch (column->type) {
+    case T::Money:
+    case T::Float: return QVariant::fromValue(Currency::fromVariant(v));
+    // SQLite hands whole numbers over as such: no text to make and read back.
+    case T::Boolean:
+        if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Int) return v.toLongLong() != 0;
+        return db::toBool(v);
+    case T::Integer: {
+        if (v.metaType().id() == QMetaType::LongLong || v.metaType().id() == QMetaType::Int) return QVariant(int(v.toLongLong()));
+        bool ok = false;
+        const int n = v.toString().trimmed().toInt(&ok);
+        return ok ? QVariant(n) : QVariant();
+    }
+    // Business dates are stored as the date only.
+    case T::DateTime: return dateTimeCell(v, column->name.size() == 5 && column->name.compare(QLatin1String("dDate"), Qt::CaseInsensitive) == 0);
+    default: return v.toString().trimmed();
+    }
+}
+
+// The columns of a result in the names of the schema, each with its definition (null
+// for computed ones), looked up once for all rows.
+QList<const db::schema::ColumnDef*> columnsOf(const QString& table, const QSqlRecord& record, QStringList* names)
 {
     const db::schema::TableDef* def = db::schema::findTable(table);
-    for (int i = 0; i < row.count(); ++i) {
-        const db::schema::ColumnDef* column = def ? def->column(row.name(i)) : nullptr;
-        const QString name = column ? column->name : row.name(i);
-        QVariant v = row.value(i);
-        if (column && !v.isNull()) v = bills::columnValue(table, name, v);
-        else if (!column && !v.isNull()) v = QVariant::fromValue(Currency::fromVariant(v));
-        if (keys) *keys << name;
-        values->insert(name, v);
+    QList<const db::schema::ColumnDef*> columns;
+    // The lists' computed columns keep their spelling, which the server folds to lower case.
+    static const QStringList computed{QStringLiteral("YMoney"), QStringLiteral("NoPay")};
+    for (int i = 0; i < record.count(); ++i) {
+        const QString field = record.fieldName(i);
+        const db::schema::ColumnDef* column = def ? def->column(field) : nullptr;
+        columns << column;
+        QString name = column ? column->name : field;
+        for (const QString& c : computed)
+            if (!column && c.compare(field, Qt::CaseInsensitive) == 0) name = c;
+        *names << name;
     }
+    return columns;
+}
+
+void putRow(const QString& table, const db::Row& row, QStringList* keys, QVariantMap* values)
+{
+    QStringList names;
+    const auto columns = columnsOf(table, row.record(), &names);
+    for (int i = 0; i < row.count(); ++i) values->insert(names[i], printedValue(columns[i], row.value(i)));
+    if (keys) *keys = names;
 }
 
 // The bill as JSON: every header column, then its lines.
@@ -93,59 +138,106 @@ void refuseUnless(const bills::BillKind& kind, const QString& code, Outcome o, b
     throw CliError(bills::refusalText(kind, action, o, code, shortage, refusal), CliError::Refused);
 }
 
+// The records of the input, read twice: checked first, then stored. JSON (a file or
+// standard input, which is spooled to a temporary file first) is read a record at a
+// time, so neither pass holds the file; the small tables of .csv and .xlsx are read whole.
+class BillRecords {
+public:
+    BillRecords(CommandContext& c, const QString& file) : m_file(file)
+    {
+        if (file == QLatin1String("-")) {
+            std::unique_ptr<QIODevice> in = c.stdinDevice();
+            if (!m_spool.open()) throw CliError(QStringLiteral("无法建立临时文件：%1").arg(m_spool.errorString()));
+            for (QByteArray chunk = in->read(kChunk); !chunk.isEmpty(); chunk = in->read(kChunk))
+                if (m_spool.write(chunk) != chunk.size()) throw CliError(QStringLiteral("无法写入临时文件：%1").arg(m_spool.errorString()));
+            m_spool.flush();
+        } else if (QFileInfo(file).suffix().compare(QLatin1String("json"), Qt::CaseInsensitive) != 0) {
+            m_whole = readRecords(file);
+            return;
+        } else if (!QFileInfo(file).isFile()) {
+            throw CliError(QStringLiteral("%1：文件不存在").arg(file));
+        }
+        m_streamed = true;
+    }
+
+    // Calls fn with each record in order; the first pass also refuses an input without any.
+    void forEach(const std::function<void(const InputRecord&)>& fn)
+    {
+        if (!m_streamed) {
+            for (const InputRecord& r : m_whole) fn(r);
+            return;
+        }
+        QFile f(m_spool.isOpen() ? m_spool.fileName() : m_file);
+        if (!f.open(QIODevice::ReadOnly)) throw CliError(QStringLiteral("%1：无法读取文件：%2").arg(m_file, f.errorString()));
+        JsonRecordStream records(m_file, f);
+        int n = 0;
+        while (const std::optional<InputRecord> r = records.next()) {
+            fn(*r);
+            ++n;
+        }
+        if (n == 0) throw CliError(QStringLiteral("%1：文件中没有记录").arg(m_file));
+    }
+
+private:
+    static constexpr qint64 kChunk = 64 * 1024;
+    QString m_file;
+    QTemporaryFile m_spool;
+    bool m_streamed = false;
+    QList<InputRecord> m_whole;
+};
+
 void createBills(CommandContext& c)
 {
     Session& s = c.session();
-    const QByteArray input = c.args[0] == QLatin1String("-") ? c.stdinData() : QByteArray();
-    const QList<InputRecord> records = readRecords(c.args[0], &input);
+    BillRecords records(c, c.args[0]);
     const bool audit = c.isSet(opt(auditOption)) || s.tdm().settings.saveAndAudit();
 
-    // Every record is checked before anything is stored, so a bad record leaves no bill behind.
-    struct Pending {
-        const bills::BillKind* kind;
-        bills::Bill bill;
-    };
-    // Every question the checks ask is answered by --yes, or refuses.
-    QList<Pending> pending;
     BillLookups lookups;
-    bills::BillDraft::PendingStock stream;
-    for (const InputRecord& r : records) {
+    const auto draftOf = [&](const InputRecord& r) -> std::pair<const bills::BillKind*, bills::BillDraft> {
         QString kindCode = r.text(QStringLiteral("kind"));
         if (kindCode.isEmpty()) kindCode = c.value(opt(billKindOption()));
         if (kindCode.isEmpty()) throw CliError(QStringLiteral("%1：请给出单据类型（字段 kind 或 --kind）").arg(r.where()), CliError::Usage);
         const bills::BillKind& kind = tradeKind(kindCode);
         s.require(kind.menuItem, QStringLiteral("btnAdd"));
         if (audit) s.require(kind.menuItem, QStringLiteral("btnSh"));
-        const bills::BillDraft draft = billFromRecord(s.tdm(), kind, r, &lookups);
+        return {&kind, billFromRecord(s.tdm(), kind, r, &lookups)};
+    };
+
+    // Every record is checked before anything is stored, so a bad record leaves no bill
+    // behind. Every question the checks ask is answered by --yes, or refuses.
+    bills::BillDraft::PendingStock stream;
+    records.forEach([&](const InputRecord& r) {
+        const auto [kind, draft] = draftOf(r);
         // Audited one after another, the bills before this one will have moved the stock it
         // is checked against.
         checkBill(draft, r, c.prompter.answerYes(), audit ? &stream : nullptr);
         if (audit) draft.addPostings(stream);
-        pending << Pending{&kind, draft.toBill()};
-    }
+    });
 
     // Each bill is saved, audited and logged in a transaction of its own, as the entry
     // window does: a long file never holds the stock rows for the whole run, and a failure
     // of the database half way keeps the bills before it, whose numbers are already printed.
-    for (int i = 0; i < pending.size(); ++i) {
-        const Pending& p = pending[i];
+    int saved = 0;
+    records.forEach([&](const InputRecord& r) {
+        const auto [kind, draft] = draftOf(r);
         try {
             db::Transaction tx = s.db().transaction();
-            const bills::SaveResult saved = bills::saveNewBill(s.tdm(), *p.kind, p.bill);
-            refuseUnless(*p.kind, saved.billCode, saved.outcome, bills::BillAction::Save, nullptr, &saved.refusal);
+            const bills::SaveResult result = bills::saveNewBill(s.tdm(), *kind, draft.toBill());
+            refuseUnless(*kind, result.billCode, result.outcome, bills::BillAction::Save, nullptr, &result.refusal);
             if (audit) {
                 bills::StockShortage shortage;
                 bills::BalanceRefusal refusal;
-                const Outcome o = bills::auditBill(s.db(), *p.kind, saved.billCode, s.tdm().currentOperator.name,
+                const Outcome o = bills::auditBill(s.db(), *kind, result.billCode, s.tdm().currentOperator.name,
                                                    {s.tdm().settings.forbidNegativeStock(), &shortage, &refusal});
-                refuseUnless(*p.kind, saved.billCode, o, bills::BillAction::Audit, &shortage, &refusal);
+                refuseUnless(*kind, result.billCode, o, bills::BillAction::Audit, &shortage, &refusal);
             }
             tx.commit();
-            c.say(saved.billCode);
+            c.say(result.billCode);
+            ++saved;
         } catch (const db::DbError& e) {
-            throw CliError(QStringLiteral("%1：保存失败（之前的 %2 张单据已保存）：%3").arg(records[i].where()).arg(i).arg(e.message()));
+            throw CliError(QStringLiteral("%1：保存失败（之前的 %2 张单据已保存）：%3").arg(r.where()).arg(saved).arg(e.message()));
         }
-    }
+    });
 }
 
 void showBill(CommandContext& c)
@@ -214,13 +306,16 @@ void listBills(CommandContext& c)
     } catch (const std::invalid_argument& e) {
         throw CliError(QString::fromUtf8(e.what()), CliError::Usage);
     }
-    Table t;
-    for (const db::Row& r : s.db().rows(q.sql(), q.params)) {
-        QVariantMap row;
-        putRow(kind.code, r, t.columns.isEmpty() ? &t.columns : nullptr, &row);
-        t.rows << row;
+    QSqlQuery rows = s.db().cursor(q.sql(), q.params);
+    QStringList names;
+    const auto columns = columnsOf(kind.code, rows.record(), &names);
+    TableWriter out(c.io.out, names, c.format());
+    QVariantList values(columns.size());
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i) values[i] = printedValue(columns[i], rows.value(i));
+        out.row(values);
     }
-    writeTable(c.io.out, t, c.format());
+    out.finish();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "cli/Command.h"
 #include "db/DbError.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QSet>
 
@@ -32,7 +33,7 @@ QList<Command> allCommands()
     QList<Command> all;
     // The administration commands come before "log" alone, which would take "log clear".
     all << accountSetCommands() << adminCommands() << masterDataCommands() << billCommands() << stockCommands()
-        << moneyCommands() << demoCommands() << reportCommands() << labelCommands();
+        << moneyCommands() << demoCommands() << reportCommands() << labelCommands() << batchCommands();
     return all;
 }
 
@@ -143,10 +144,11 @@ int run(const QStringList& arguments, CliIo& io)
 
 Session& CommandContext::session()
 {
-    if (!m_session)
-        m_session = io.connected ? std::make_unique<Session>(nullptr, io.connected, m_login.user, m_login.password)
-                                 : Session::open(m_login);
-    return *m_session;
+    if (m_session) return *m_session;
+    if (io.session) return *(m_session = io.session);
+    m_owned = io.connected ? std::make_unique<Session>(nullptr, io.connected, m_login.user, m_login.password)
+                           : Session::open(m_login);
+    return *(m_session = m_owned.get());
 }
 
 OutputFormat CommandContext::format() const
@@ -158,6 +160,15 @@ QByteArray CommandContext::stdinData()
 {
     if (!m_stdin) m_stdin = io.readStdin ? io.readStdin() : QByteArray();
     return *m_stdin;
+}
+
+std::unique_ptr<QIODevice> CommandContext::stdinDevice()
+{
+    if (io.openStdin && !m_stdin) return io.openStdin();
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(stdinData());
+    buffer->open(QIODevice::ReadOnly);
+    return buffer;
 }
 
 void CommandContext::say(const QString& line)
@@ -180,7 +191,8 @@ int fail(CliIo& io, const QString& message, int code)
     // One line, whatever the engine's message holds.
     QString line = message;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    io.err << line.trimmed() << '\n';
+    // Empty when the command has printed its failures itself (a batch).
+    if (!line.trimmed().isEmpty()) io.err << line.trimmed() << '\n';
     io.err.flush();
     return code;
 }

@@ -46,12 +46,15 @@ public:
     OutputFormat format() const;
     // The bytes of standard input, read once.
     QByteArray stdinData();
+    // Standard input to read as a stream (long inputs), when nothing has read it yet.
+    std::unique_ptr<QIODevice> stdinDevice();
     // A line on standard output.
     void say(const QString& line);
 
 private:
     Login m_login;
-    std::unique_ptr<Session> m_session;
+    std::unique_ptr<Session> m_owned;
+    Session* m_session = nullptr;
     std::optional<QByteArray> m_stdin;
 };
 
@@ -65,6 +68,7 @@ QList<Command> demoCommands();
 QList<Command> reportCommands();
 QList<Command> moneyCommands();
 QList<Command> labelCommands();
+QList<Command> batchCommands();
 
 // Shared options.
 QCommandLineOption formatOption();

@@ -49,7 +49,9 @@ namespace {
 // A small JSON reader that keeps where each object starts and the digits of numbers.
 class JsonParser {
 public:
-    JsonParser(const QString& file, const QByteArray& data) : m_file(file), m_data(data)
+    // firstLine and firstColumn: where data starts in its file, when it is one record of it.
+    JsonParser(const QString& file, const QByteArray& data, int firstLine = 1, int firstColumn = 1)
+        : m_file(file), m_data(data), m_firstLine(firstLine), m_firstColumn(firstColumn)
     {
         for (qsizetype i = 0; i < data.size(); ++i)
             if (data[i] == '\n') m_newlines.push_back(i);
@@ -84,7 +86,7 @@ private:
 
     [[noreturn]] void fail(const QString& what) const
     {
-        int line = 1, col = 1;
+        int line = m_firstLine, col = m_firstColumn;
         for (qsizetype i = 0; i < m_pos && i < m_data.size(); ++i) {
             if (m_data[i] == '\n') { ++line; col = 1; } else if ((uchar(m_data[i]) & 0xC0) != 0x80) ++col;
         }
@@ -92,7 +94,10 @@ private:
     }
 
     // Lines are counted once, so a stream of thousands of records is read in linear time.
-    int lineAt(qsizetype pos) const { return int(std::lower_bound(m_newlines.cbegin(), m_newlines.cend(), pos) - m_newlines.cbegin()) + 1; }
+    int lineAt(qsizetype pos) const
+    {
+        return int(std::lower_bound(m_newlines.cbegin(), m_newlines.cend(), pos) - m_newlines.cbegin()) + m_firstLine;
+    }
 
     void skipSpace()
     {
@@ -230,6 +235,8 @@ private:
 
     QString m_file;
     const QByteArray& m_data;
+    int m_firstLine;
+    int m_firstColumn;
     std::vector<qsizetype> m_newlines;
     qsizetype m_pos = 0;
     int m_depth = 0;
@@ -274,6 +281,116 @@ QList<InputRecord> parseJsonRecords(const QString& file, const QByteArray& data)
     if (const qsizetype bad = FirstInvalidUtf8(text); bad >= 0)
         throw CliError(QStringLiteral("%1:%2：不是有效的 UTF-8 文本").arg(file).arg(LineOfOffset(text, bad)));
     return JsonParser(file, text).records();
+}
+
+JsonRecordStream::JsonRecordStream(QString file, QIODevice& in) : m_file(std::move(file)), m_in(in) {}
+
+int JsonRecordStream::peek()
+{
+    if (m_pos >= m_buf.size()) {
+        m_buf.remove(0, m_pos);
+        m_pos = 0;
+        if (m_buf.isEmpty()) m_buf = m_in.read(64 * 1024);
+        if (m_buf.isEmpty()) return -1;
+    }
+    return uchar(m_buf[m_pos]);
+}
+
+char JsonRecordStream::take()
+{
+    const char c = m_buf[m_pos++];
+    if (c == '\n') {
+        ++m_line;
+        m_column = 1;
+    } else if ((uchar(c) & 0xC0) != 0x80) {
+        ++m_column;
+    }
+    return c;
+}
+
+void JsonRecordStream::skipSpace()
+{
+    for (int c = peek(); c == ' ' || c == '\t' || c == '\r' || c == '\n'; c = peek()) take();
+}
+
+void JsonRecordStream::fail(const QString& what) const
+{
+    throw CliError(QStringLiteral("%1:%2:%3: JSON 格式错误：%4").arg(m_file).arg(m_line).arg(m_column).arg(what));
+}
+
+std::optional<InputRecord> JsonRecordStream::next()
+{
+    if (m_state == State::Start) {
+        // A byte-order mark before the first record is no part of it.
+        for (const char bom : {'\xEF', '\xBB', '\xBF'}) {
+            if (peek() != uchar(bom)) break;
+            ++m_pos;
+        }
+        skipSpace();
+        m_state = State::Stream;
+        if (peek() == '[') {
+            take();
+            skipSpace();
+            m_state = State::ArrayItem;
+            if (peek() == ']') {
+                take();
+                m_state = State::ArrayEnd;
+            }
+        }
+    }
+    if (m_state == State::ArrayEnd) {
+        skipSpace();
+        if (peek() >= 0) fail(QStringLiteral("数组之后还有多余的内容"));
+        m_state = State::Done;
+    }
+    if (m_state == State::Done) return std::nullopt;
+    skipSpace();
+    if (peek() < 0) {
+        if (m_state == State::ArrayItem) fail(QStringLiteral("内容意外结束"));
+        m_state = State::Done;
+        return std::nullopt;
+    }
+    if (peek() != '{') fail(QStringLiteral("每条记录应为一个 JSON 对象"));
+
+    // The bytes of one object: braces and brackets counted outside strings.
+    const int line = m_line, column = m_column;
+    QByteArray object;
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (int c = peek(); c >= 0; c = peek()) {
+        object += take();
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            ++depth;
+        } else if (c == '}' || c == ']') {
+            if (--depth == 0) break;
+        }
+    }
+    if (const qsizetype bad = FirstInvalidUtf8(object); bad >= 0)
+        throw CliError(QStringLiteral("%1:%2：不是有效的 UTF-8 文本").arg(m_file).arg(line + LineOfOffset(object, bad) - 1));
+    // The reader of whole files checks the object, and names the place of a fault in it
+    // (a record cut short included).
+    QList<InputRecord> one = JsonParser(m_file, object, line, column).records();
+    if (one.size() != 1) fail(QStringLiteral("每条记录应为一个 JSON 对象"));
+
+    if (m_state == State::ArrayItem) {
+        skipSpace();
+        const int c = peek();
+        if (c == ',') {
+            take();
+        } else if (c == ']') {
+            take();
+            m_state = State::ArrayEnd;
+        } else {
+            fail(c < 0 ? QStringLiteral("内容意外结束") : QStringLiteral("应为“,”或“]”"));
+        }
+    }
+    return one.first();
 }
 
 QList<InputRecord> parseCsvRecords(const QString& file, const QByteArray& data)

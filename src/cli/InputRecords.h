@@ -1,5 +1,7 @@
 #pragma once
+#include <QIODevice>
 #include <QList>
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -30,6 +32,31 @@ inline const QString kLineKey = QStringLiteral("@line");
 // ".xlsx" (first sheet, header row). "-" reads JSON from standard input. Throws CliError
 // naming the file and line of the first fault; a file without records is an error.
 QList<InputRecord> readRecords(const QString& file, const QByteArray* stdinData = nullptr);
+
+// JSON records read one at a time from a device (a file, standard input), as readRecords
+// reads a JSON file, holding no more than the record at hand: a file of any length is
+// read in memory that does not grow with it. Throws CliError naming file, line and column.
+class JsonRecordStream {
+public:
+    JsonRecordStream(QString file, QIODevice& in);
+    // The next record; none at the end of the input.
+    std::optional<InputRecord> next();
+
+private:
+    int peek();
+    char take();
+    void skipSpace();
+    [[noreturn]] void fail(const QString& what) const;
+
+    enum class State { Start, Stream, ArrayItem, ArrayEnd, Done };
+    QString m_file;
+    QIODevice& m_in;
+    QByteArray m_buf;
+    qsizetype m_pos = 0;
+    int m_line = 1;
+    int m_column = 1;
+    State m_state = State::Start;
+};
 
 // The same from text already read; format is "json" or "csv".
 QList<InputRecord> parseJsonRecords(const QString& file, const QByteArray& data);

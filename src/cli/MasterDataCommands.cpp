@@ -199,14 +199,15 @@ void listRecords(CommandContext& c, const MasterRecordInfo<I>& info)
     Session& s = c.session();
     s.require(info.menuItem);
     const QStringList columns = masterdata::commandLineColumns(info.fields(), true);
-    Table t{columns, {}};
-    for (const db::Row& r : s.db().rows(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                            .arg(columns.join(QLatin1Char(',')), info.fields().table, info.keyColumn()))) {
-        QVariantMap row;
-        for (int i = 0; i < columns.size(); ++i) row.insert(columns[i], r.value(i));
-        t.rows << row;
+    TableWriter out(c.io.out, columns, c.format());
+    QSqlQuery rows = s.db().cursor(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                       .arg(columns.join(QLatin1Char(',')), info.fields().table, info.keyColumn()));
+    QVariantList values(columns.size());
+    while (rows.next()) {
+        for (int i = 0; i < columns.size(); ++i) values[i] = rows.value(i);
+        out.row(values);
     }
-    writeTable(c.io.out, t, c.format());
+    out.finish();
 }
 
 bool isWorkbook(const QString& file)

@@ -91,15 +91,17 @@ void runReport(CommandContext& c)
     const QString out = c.value(outOption.names().first());
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (out.isEmpty()) {
-        Table t;
-        for (const grid::Column& col : run->query->columns) t.columns << col.caption;
+        QStringList captions;
+        for (const grid::Column& col : run->query->columns) captions << col.caption;
+        TableWriter table(c.io.out, captions, c.format());
+        QVariantList values;
         model.forEachRow([&](const db::Row& r) {
-            QVariantMap row;
-            for (const grid::Column& col : run->query->columns) row.insert(col.caption, grid::typedValue(r.value(col.field), col.kind));
-            t.rows << row;
+            values.clear();
+            for (const grid::Column& col : run->query->columns) values << grid::typedValue(r.value(col.field), col.kind);
+            table.row(values);
             return true;
         });
-        writeTable(c.io.out, t, c.format());
+        table.finish();
     } else if (suffix == QLatin1String("xlsx")) {
         model.fetchAll();
         QList<int> columns;

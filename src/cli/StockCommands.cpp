@@ -45,20 +45,18 @@ void listStock(CommandContext& c)
     if (c.isSet(warehouseOption.names().first())) f.warehouseId = warehouseId(s.db(), c.value(warehouseOption.names().first()));
     f.goodsCode = c.value(goodsOption.names().first());
     f.hideZero = s.tdm().settings.hideZeroStock();
-    Table t{{QStringLiteral("StockID"), QStringLiteral("CKName"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
-             QStringLiteral("SpKg"), QStringLiteral("SpColor"), QStringLiteral("SpDW"), QStringLiteral("SpPinPai"),
-             QStringLiteral("SpSN"), QStringLiteral("SpCount"), QStringLiteral("CosPrice"), QStringLiteral("StockMoney"),
-             QStringLiteral("SpMoney"), QStringLiteral("SpCosQty")},
-            {}};
-    for (const warehouse::StockListRow& r : warehouse::stockListRows(s.db(), f)) {
-        const QVariantList values{r.StockID, r.CKName, r.SpCode, r.SpName, r.SpKg, r.SpColor, r.SpDW, r.SpPinPai, r.SpSN,
-                                  QVariant::fromValue(r.SpCount), QVariant::fromValue(r.CosPrice), QVariant::fromValue(r.StockMoney),
-                                  QVariant::fromValue(r.SpMoney), QVariant::fromValue(r.SpCosQty)};
-        QVariantMap row;
-        for (int i = 0; i < t.columns.size(); ++i) row.insert(t.columns[i], values[i]);
-        t.rows << row;
-    }
-    writeTable(c.io.out, t, c.format());
+    TableWriter out(c.io.out,
+                    {QStringLiteral("StockID"), QStringLiteral("CKName"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
+                     QStringLiteral("SpKg"), QStringLiteral("SpColor"), QStringLiteral("SpDW"), QStringLiteral("SpPinPai"),
+                     QStringLiteral("SpSN"), QStringLiteral("SpCount"), QStringLiteral("CosPrice"), QStringLiteral("StockMoney"),
+                     QStringLiteral("SpMoney"), QStringLiteral("SpCosQty")},
+                    c.format());
+    warehouse::forEachStockRow(s.db(), f, [&out](const warehouse::StockListRow& r) {
+        out.row({r.StockID, r.CKName, r.SpCode, r.SpName, r.SpKg, r.SpColor, r.SpDW, r.SpPinPai, r.SpSN,
+                 QVariant::fromValue(r.SpCount), QVariant::fromValue(r.CosPrice), QVariant::fromValue(r.StockMoney),
+                 QVariant::fromValue(r.SpMoney), QVariant::fromValue(r.SpCosQty)});
+    });
+    out.finish();
 }
 
 // "核算库存" or, with --cost, "核算成本", as the stock view runs them.
@@ -112,12 +110,11 @@ void listLog(CommandContext& c)
     }
     for (const QVariant& v : params)
         if (!v.toDateTime().isValid()) throw CliError(QStringLiteral("日期应写作 yyyy-mm-dd"), CliError::Usage);
-    Table t{{QStringLiteral("dDate"), QStringLiteral("sUserName"), QStringLiteral("sNote")}, {}};
-    for (const db::Row& r : s.db().rows(sql + QStringLiteral(" ORDER BY iID"), params))
-        t.rows << QVariantMap{{t.columns[0], r.dateTime(QStringLiteral("dDate"))},
-                              {t.columns[1], r.text(QStringLiteral("sUserName"))},
-                              {t.columns[2], r.text(QStringLiteral("sNote"))}};
-    writeTable(c.io.out, t, c.format());
+    TableWriter out(c.io.out, {QStringLiteral("dDate"), QStringLiteral("sUserName"), QStringLiteral("sNote")}, c.format());
+    QSqlQuery rows = s.db().cursor(sql + QStringLiteral(" ORDER BY iID"), params);
+    while (rows.next())
+        out.row({dateTimeCell(rows.value(1), false), rows.value(2).toString().trimmed(), rows.value(3).toString().trimmed()});
+    out.finish();
 }
 
 } // namespace

@@ -4,8 +4,10 @@
 
 #include "cli/CliError.h"
 #include "common/Currency.h"
+#include "db/Row.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <QJsonDocument>
 #include <QJsonValue>
 
@@ -70,9 +72,11 @@ namespace {
 
 QString csvCell(const QString& s)
 {
-    if (!s.contains(QLatin1Char(',')) && !s.contains(QLatin1Char('"')) && !s.contains(QLatin1Char('\n'))
-        && !s.contains(QLatin1Char('\r')))
-        return s;
+    // One look at each character: most cells need no quotes.
+    const auto special = [](QChar c) {
+        return c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r');
+    };
+    if (std::none_of(s.cbegin(), s.cend(), special)) return s;
     QString q = s;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
@@ -80,25 +84,92 @@ QString csvCell(const QString& s)
 
 } // namespace
 
+TableWriter::TableWriter(QTextStream& out, QStringList columns, OutputFormat format)
+    : m_out(out), m_columns(std::move(columns)), m_format(format)
+{
+    if (m_format == OutputFormat::Csv) {
+        QStringList header;
+        for (const QString& c : m_columns) header << csvCell(c);
+        m_out << header.join(QLatin1Char(',')) << '\n';
+    } else {
+        m_out << "[";
+    }
+}
+
+TableWriter::~TableWriter()
+{
+    finish();
+}
+
+void TableWriter::row(const QVariantList& values)
+{
+    if (m_format == OutputFormat::Csv) {
+        // The line is put together first and handed to the stream once.
+        QString line;
+        line.reserve(16 * m_columns.size());
+        for (qsizetype i = 0; i < m_columns.size(); ++i) {
+            if (i) line += QLatin1Char(',');
+            const QVariant& v = i < values.size() ? values[i] : QVariant();
+            const QString text = outputText(v);
+            // Text comes from the account set, where anyone could have typed "=HYPERLINK(...)";
+            // the numbers, dates and truth values the program prints itself cannot hold one.
+            line += csvCell(v.metaType().id() == QMetaType::QString ? FormulaSafeText(text) : text);
+        }
+        line += QLatin1Char('\n');
+        m_out << line;
+    } else {
+        QByteArray object = "{";
+        for (qsizetype i = 0; i < m_columns.size(); ++i)
+            object += (i ? "," : "") + jsonValue(m_columns[i]) + ':' + jsonValue(values.value(i));
+        m_out << (m_rows ? ",\n" : "\n") << QString::fromUtf8(object + '}');
+    }
+    ++m_rows;
+}
+
+void TableWriter::finish()
+{
+    if (m_finished) return;
+    m_finished = true;
+    if (m_format == OutputFormat::Json) m_out << (m_rows ? "\n]\n" : "]\n");
+    m_out.flush();
+}
+
 void writeTable(QTextStream& out, const Table& table, OutputFormat format)
 {
-    if (format == OutputFormat::Csv) {
-        QStringList header;
-        for (const QString& c : table.columns) header << csvCell(c);
-        out << header.join(QLatin1Char(',')) << '\n';
-        for (const QVariantMap& row : table.rows) {
-            QStringList cells;
-            // Values come from the account set, where anyone could have typed "=HYPERLINK(...)".
-            for (const QString& c : table.columns) cells << csvCell(FormulaSafeText(outputText(row.value(c))));
-            out << cells.join(QLatin1Char(',')) << '\n';
-        }
-    } else {
-        out << "[";
-        for (int i = 0; i < table.rows.size(); ++i)
-            out << (i ? ",\n" : "\n") << QString::fromUtf8(jsonObject(table.columns, table.rows[i]));
-        out << (table.rows.isEmpty() ? "]\n" : "\n]\n");
+    TableWriter w(out, table.columns, format);
+    for (const QVariantMap& row : table.rows) {
+        QVariantList values;
+        values.reserve(table.columns.size());
+        for (const QString& c : table.columns) values << row.value(c);
+        w.row(values);
     }
-    out.flush();
+    w.finish();
+}
+
+QVariant dateTimeCell(const QVariant& v, bool dateOnly)
+{
+    if (v.isNull()) return {};
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString();
+        // "yyyy-MM-dd hh:mm:ss" as SQLite keeps it: the digits are already the output.
+        const auto digits = [&s](std::initializer_list<int> at) {
+            for (int i : at)
+                if (!s.at(i).isDigit()) return false;
+            return true;
+        };
+        if (s.size() >= 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-')
+            && (s.at(10) == QLatin1Char(' ') || s.at(10) == QLatin1Char('T')) && s.at(13) == QLatin1Char(':')
+            && s.at(16) == QLatin1Char(':') && digits({0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})) {
+            if (dateOnly || QStringView(s).mid(11, 8) == QLatin1String("00:00:00")) return s.left(10);
+            QString t = s.left(19);
+            t[10] = QLatin1Char(' ');
+            return t;
+        }
+    }
+    const QDateTime dt = db::toDateTime(v);
+    if (!dt.isValid()) return {};
+    if (dateOnly) return QVariant(dt.date());
+    return QVariant(dt);
 }
 
 } // namespace kv::cli

@@ -11,6 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -92,6 +95,84 @@ TEST_P(CliCommandsTest, BillsPostToStockAsTheWindowsDo)
     for (const char* note : {"超级管理员,新增采购入库单 JH.20260312-00001", "超级管理员,审核采购入库单 JH.20260312-00001",
                              "命令行：新增商品 2 条：S00001,S00002", "去审采购入库单 JH.20260312-00001", "删除采购入库单 JH.20260312-00001"})
         EXPECT_TRUE(log.contains(QString::fromUtf8(note))) << note;
+}
+
+TEST_P(CliCommandsTest, BillListPrintsThePeriodsHeadersInTheirTypes)
+{
+    ok({"bill", "create", "-", "--audit"}, twoBills);
+    ok({"bill", "create", "-"}, R"({"kind":"CKJH","UnitCode":"K00002","lines":[{"SpCode":"S00002","SpQty":3}]})");
+    const QJsonArray rows = QJsonDocument::fromJson(ok({"bill", "list", "CKJH", "--format", "json"}).toUtf8()).array();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonObject first = rows[0].toObject();
+    EXPECT_EQ(first["BillCode"].toString(), "JH.20260312-00001");
+    EXPECT_EQ(first["dDate"].toString(), "2026-03-12");
+    EXPECT_EQ(first["InputDate"].toString(), "2026-03-12 09:30:00");
+    EXPECT_EQ(first["BillMoney"].toDouble(), 214.5);
+    EXPECT_EQ(first["NoPay"].toDouble(), 214.5);
+    EXPECT_EQ(first["IsSH"].toBool(), true);
+    EXPECT_EQ(first["JhNote"].toString(), "首批进货");
+    EXPECT_EQ(rows[1].toObject()["IsSH"].toBool(), false);
+
+    const QString csv = ok({"bill", "list", "CKJH"});
+    EXPECT_TRUE(csv.startsWith("BillCode,dDate,")) << csv.toStdString();
+    EXPECT_TRUE(csv.contains("\nJH.20260312-00001,2026-03-12,")) << csv.toStdString();
+    const struct {
+        QStringList args;
+        int rows;
+    } cases[] = {
+        {{"--state", "audited"}, 1},
+        {{"--state", "unaudited"}, 1},
+        {{"--from", "2026-03-12", "--to", "2026-03-12"}, 2},
+        {{"--from", "2026-03-13"}, 0},
+        {{"--to", "2026-03-11"}, 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ok(QStringList{"bill", "list", "CKJH"} + c.args).count('\n') - 1, c.rows) << c.args.join(' ').toStdString();
+    EXPECT_EQ(ok({"bill", "list", "CKJH", "--from", "2026-03-13", "--format", "json"}), "[]\n");
+}
+
+TEST_P(CliCommandsTest, ABatchLogsInOnceAndAnswersEveryLine)
+{
+    const QString bills = file("b.json", twoBills);
+    const QString goods = file("new goods.json", R"({"SpName":"雪碧","SpDw":"瓶","ClassName":"饮料"})");
+    const QString batch = file("batch.txt", QStringLiteral("# purchases of the day\n"
+                                                           "\n"
+                                                           "bill create %1 --audit\n"
+                                                           "goods add \"%2\"\n"
+                                                           "bill audit JH.20260312-00099\n"
+                                                           "stock --goods S00003\n"
+                                                           "--set 分店 stock\n"
+                                                           "goods add \"open\n")
+                                                .arg(bills, goods)
+                                                .toUtf8());
+    const auto logins = [&] { return db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '登陆%'").toInt(); };
+    const int before = logins();
+    const CliResult r = run({"batch", batch});
+    EXPECT_EQ(r.code, 3); // the first failure's
+    EXPECT_EQ(logins() - before, 1);
+    QStringList results;
+    for (const QString& line : r.out.split('\n'))
+        if (line.startsWith('#')) results << line;
+    EXPECT_EQ(results, QStringList({"#3 0", "#4 0", "#5 3", "#6 0", "#7 2", "#8 2"}));
+    EXPECT_TRUE(r.out.contains("JH.20260312-00001\nSX.20260312-00001\n#3 0\nS00003\n#4 0\n")) << r.out.toStdString();
+    const QStringList errors = r.err.trimmed().split('\n');
+    ASSERT_EQ(errors.size(), 3) << r.err.toStdString();
+    EXPECT_EQ(errors[0], "第5行：找不到采购入库单：JH.20260312-00099");
+    EXPECT_TRUE(errors[1].startsWith("第7行：")) << errors[1].toStdString();
+    EXPECT_TRUE(errors[2].startsWith("第8行：引号没有闭合")) << errors[2].toStdString();
+    EXPECT_EQ(count("ZlSpInfo"), 3);
+
+    // Lines may come from standard input as well.
+    EXPECT_EQ(run({"batch", "-"}, "warehouses list --format json\n").out.count("#1 0"), 1);
+    // Told to, the batch stops at its first failure.
+    const CliResult stopped = run({"batch", "--stop-on-error", file("stop.txt", "bill audit JH.20260312-00099\ngoods list\n")});
+    EXPECT_EQ(stopped.code, 3);
+    EXPECT_EQ(stopped.out, "#1 3\n");
+    // A wrong password stops it before any line runs.
+    db().exec("UPDATE ZlUserInfo SET UserPassWord=:p WHERE UserCode='admin'", {{"p", hashPassword("secret")}});
+    const CliResult refused = run({"batch", file("one.txt", "goods list\n")});
+    EXPECT_EQ(refused.code, 3);
+    EXPECT_TRUE(refused.out.isEmpty());
 }
 
 // Other stock-in and stock-out, transfer and stocktaking from records, through the same
@@ -210,6 +291,7 @@ TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
         QByteArray json;
         QString error;
     };
+    const QByteArray goodBill = R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":1}]})";
     const QList<Case> cases = {
         {twoBills + "\n{\"kind\":\"SXCH\",\"UnitCode\":\"K00002\",\"lines\":[\n{\"SpCode\":\"S09999\",\"SpQty\":1}]}",
          QStringLiteral("b.json:6: 字段 SpCode：商品不存在：S09999")},
@@ -224,6 +306,14 @@ TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
          QStringLiteral("b.json:1: 字段 SpQty：表格中的商品资料填写不完整。如，数量，单价等")},
         {R"({"kind":"SXSK","lines":[]})", QStringLiteral("b.json:1: 字段 BankID：请选择收入帐户。")},
         {R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001",]})", QStringLiteral("b.json:1:64: JSON 格式错误：应为字段名")},
+        // An array of records is read a record at a time too, with the lines of the file.
+        {"[{\"kind\":\"CKJH\",\"UnitCode\":\"K00001\",\"lines\":[{\"SpCode\":\"S00001\",\"SpQty\":1}]},\n"
+         "  {\"kind\":\"SXCH\",\"UnitCode\":\"K00002\",\"lines\":[{\"SpCode\":\"S09999\",\"SpQty\":1}]}]",
+         QStringLiteral("b.json:2: 字段 SpCode：商品不存在：S09999")},
+        {"[" + goodBill + ",\n 5]", QStringLiteral("b.json:2:2: JSON 格式错误：每条记录应为一个 JSON 对象")},
+        {"[" + goodBill + "] x", QStringLiteral("b.json:1:79: JSON 格式错误：数组之后还有多余的内容")},
+        {"{\"kind\":\"CKJH\",\"UnitCode\":\"K00001\",\"JhNote\":\"}{\",\"lines\":[", QStringLiteral("b.json:1:59: JSON 格式错误：内容意外结束")},
+        {" \n ", QStringLiteral("b.json：文件中没有记录")},
     };
     for (const Case& c : cases) {
         const CliResult r = run({"bill", "create", file("b.json", c.json)});

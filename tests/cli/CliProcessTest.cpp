@@ -90,6 +90,12 @@ TEST_F(CliProcessTest, ScriptFromGoodsToPrintedSaleAndStock)
     EXPECT_EQ(ok({"stock"}), QStringLiteral("StockID,CKName,SpCode,SpName,SpKg,SpColor,SpDW,SpPinPai,SpSN,SpCount,CosPrice,StockMoney,SpMoney,SpCosQty\n"
                                             "1,一号仓库,S00001,矿泉水,,,瓶,,,88,1.2,105.6,120,100"));
 
+    // A batch logs in once and answers each line with its status.
+    const ProcessRun batch = cli({"batch", write("b.txt", "stock --goods S00001 --format json\nbill show XX.1\n")});
+    EXPECT_EQ(batch.code, 2);
+    EXPECT_TRUE(batch.out.endsWith(QStringLiteral("#1 0\n#2 2\n"))) << batch.out.toStdString();
+    EXPECT_TRUE(batch.err.startsWith(QStringLiteral("第2行："))) << batch.err.toStdString();
+
     // A bad file and a missing operator are refused on one line, with a non-zero exit.
     const ProcessRun bad = cli({"bill", "create", write("bad.json", "{\"kind\":\"SXCH\",\n\"UnitCode\":\"K00002\",\"lines\":[{\"SpCode\":\"S00002\"}]}")});
     EXPECT_EQ(bad.code, 3);

@@ -2,6 +2,7 @@
 // exactly what the audited bills posted and never below zero.
 
 #include "DbFixture.h"
+#include "StockCheck.h"
 #include "app/AppContext.h"
 #include "cli/DemoData.h"
 
@@ -32,15 +33,7 @@ TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
         EXPECT_GT(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(kind))).toInt(), 0) << kind;
 
     // Stock is what the audited bills moved, and nothing was sold that was not there.
-    const QString moved = QStringLiteral(
-        "SELECT h.CKid AS ck, l.SpCode AS code, SUM(l.SpQty * %2) AS q FROM %1 h JOIN %1_2 l ON l.BillCode=h.BillCode "
-        "WHERE h.IsSH=TRUE GROUP BY h.CKid, l.SpCode");
-    const QString all = moved.arg("CKJH", "1") + " UNION ALL " + moved.arg("CKTH", "-1") + " UNION ALL " + moved.arg("SXCH", "-1")
-                        + " UNION ALL " + moved.arg("SXTH", "1");
-    const auto mismatched = db().rows(
-        "SELECT s.StockID, s.SpCode FROM StockInfo s LEFT JOIN (SELECT ck, code, SUM(q) AS q FROM (" + all
-        + ") m GROUP BY ck, code) t ON t.ck=s.StockID AND t.code=s.SpCode WHERE ABS(s.SpCount - COALESCE(t.q, 0)) > 0.00005");
-    EXPECT_TRUE(mismatched.isEmpty());
+    EXPECT_TRUE(test::stockRowsOffAuditedLines(db()).isEmpty());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM StockInfo WHERE SpCount < 0").toInt(), 0);
 
     // A name never says twice what its brand already says (可口可乐, not 可口可乐可乐).

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -19,6 +20,16 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     qtHandler(type, context, message);
 }
 
+// The commands that print or export pages: "print", "report" and "batch".
+bool paints(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "print" || a == "report" || a == "batch") return true;
+    }
+    return false;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -27,7 +38,11 @@ int main(int argc, char** argv)
     // Printing lays text out with Qt's fonts, which need a GUI application; without a
     // display the offscreen platform serves, so the command line runs on servers too.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Loading the platform and its fonts costs more than most commands take: only the
+    // commands that lay out pages (and a batch, which may hold them) pay for it.
+    std::unique_ptr<QCoreApplication> app;
+    if (paints(argc, argv)) app = std::make_unique<QGuiApplication>(argc, argv);
+    else app = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("korvelta-cli"));
     kv::app::fixRegionalFormats();
     QTextStream out(stdout), err(stderr);
@@ -36,5 +51,10 @@ int main(int argc, char** argv)
                           (void)in.open(stdin, QIODevice::ReadOnly);
                           return in.readAll();
                       }};
+    io.openStdin = []() -> std::unique_ptr<QIODevice> {
+        auto in = std::make_unique<QFile>();
+        (void)in->open(stdin, QIODevice::ReadOnly);
+        return in;
+    };
     return kv::cli::runCli(QCoreApplication::arguments(), io);
 }

@@ -78,7 +78,9 @@ Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, cons
 
     tdm.currentOperator = *infoOf(row);
     try {
-        tdm.settings.write(QStringLiteral("LastLoginUser"), tdm.currentOperator.code);
+        // Rewriting the file with the value it holds would only cost every login a write.
+        if (tdm.settings.lastLoginUser() != tdm.currentOperator.code)
+            tdm.settings.write(QStringLiteral("LastLoginUser"), tdm.currentOperator.code);
     } catch (const std::exception&) {
         // Only the proposal of the next login depends on it; a read-only directory must not
         // keep the operator out.

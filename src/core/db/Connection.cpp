@@ -86,7 +86,8 @@ void Tdm::DataModuleCreate()
         throw;
     }
     InitVar();
-    if (settings.showReminders()) GetSysTip();
+    // The reminder counts wait for the panel that shows them (the main window); the
+    // command line never shows it.
 }
 
 void Tdm::ConnToAccess()

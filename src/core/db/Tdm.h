@@ -24,7 +24,7 @@ public:
 
     // ---- connection (db/Connection.cpp) ----
     // Opens the account set of currentAccountSet by DBType (read from SysSet.ini) and runs
-    // InitVar and, with SysTip 0, GetSysTip. A failure to connect throws db::ConnectError
+    // InitVar; the reminders are counted by whoever shows them (GetSysTip). A failure to connect throws db::ConnectError
     // (message complete, serverMode() telling whether to offer the server window); a later
     // database error throws db::DbError.
     void DataModuleCreate();

@@ -1,6 +1,6 @@
 #include "db/Tdm.h"
-
 #include "db/schema/TableDef.h"
+
 #include "warehouse/StockListing.h"
 
 #include <QRegularExpression>
@@ -199,28 +199,19 @@ bool Tdm::HaveValue(const QString& ATableName, const QString& AFieldName, const 
 
 void Tdm::GetSysTip()
 {
+    // Each count reads an index of the waiting rows only (the audit state's, or the
+    // partial index of unsettled trade bills), so it costs what waits, not the history.
     // In the order of SysTipCounter.
-    static const char* const kQueries[tipCount] = {
-        "select count(*) as Rec from sxch where issh=:iSH",
-        "select count(*) as Rec from sxth where issh=:iSH",
-        "select count(*) as Rec from CKDB where issh=:iSH",
-        "select count(*) as Rec from CKJH where issh=:iSH",
-        "select count(*) as Rec from CKTH where issh=:iSH",
-        "select count(*) as Rec from SPRK where issh=:iSH",
-        "select count(*) as Rec from SPCK where issh=:iSH",
-        "select count(*) as Rec from KCPD where issh=:iSH",
-        "select count(*) as Rec from SXSK where issh=:iSH",
-        "select count(*) as Rec from JHFK where issh=:iSH",
-        "select count(*) as Rec from SXCH where GetedMoney<>(BillMoney-NotGetMoney)",
-        "select count(*) as Rec from SXTH where GetedMoney<>(BillMoney-NotGetMoney)",
-        "select count(*) as Rec from CKJH where GetedMoney<>(BillMoney-NotGetMoney)",
-        "select count(*) as Rec from CKTH where GetedMoney<>(BillMoney-NotGetMoney)",
-    };
+    static const char* const kUnaudited[] = {"SXCH", "SXTH", "CKDB", "CKJH", "CKTH", "SPRK", "SPCK", "KCPD", "SXSK", "JHFK"};
+    static const char* const kUnsettledKinds[] = {"SXCH", "SXTH", "CKJH", "CKTH"};
+    static_assert(std::size(kUnaudited) + std::size(kUnsettledKinds) == tipCount);
     std::array<int, tipCount> counts{};
-    for (int i = 0; i < tipCount; ++i) {
-        const QString sql = QString::fromLatin1(kQueries[i]);
-        counts[i] = con().scalar(sql, sql.contains(QLatin1String(":iSH")) ? db::Params{{QStringLiteral("iSH"), false}} : db::Params{}).toInt();
-    }
+    int i = 0;
+    for (const char* t : kUnaudited)
+        counts[i++] = con().scalar(QStringLiteral("SELECT COUNT(*) AS Rec FROM %1 WHERE IsSH=:iSH").arg(QLatin1String(t)),
+                                   {{QStringLiteral("iSH"), false}}).toInt();
+    for (const char* t : kUnsettledKinds)
+        counts[i++] = con().scalar(QStringLiteral("SELECT COUNT(*) AS Rec FROM %1 WHERE %2").arg(QLatin1String(t), db::schema::kUnsettled)).toInt();
     sysTips = counts;
 }
 

@@ -2,7 +2,7 @@
 
 namespace kv::warehouse {
 
-QList<StockListRow> stockListRows(db::Database& db, const StockFilter& filter)
+std::pair<QString, db::Params> stockListQuery(const StockFilter& filter)
 {
     QString sql = QStringLiteral(
         "SELECT b.StockID, c.CKName, b.SpCode, b.SpName, b.SpKg, b.SpColor, b.SpDW, a.SpPinPai, a.SpSN, a.SpLow, a.SpHi, "
@@ -19,29 +19,44 @@ QList<StockListRow> stockListRows(db::Database& db, const StockFilter& filter)
     }
     if (filter.hideZero) sql += QStringLiteral(" AND b.SpCount <> 0");
     sql += QStringLiteral(" ORDER BY b.StockID, b.SpCode");
+    return {sql, params};
+}
 
-    QList<StockListRow> out;
-    for (const db::Row& r : db.rows(sql, params)) {
-        StockListRow s;
-        s.StockID = r.integer(QStringLiteral("StockID"));
-        s.CKName = r.text(QStringLiteral("CKName"));
-        s.SpCode = r.text(QStringLiteral("SpCode"));
-        s.SpName = r.text(QStringLiteral("SpName"));
-        s.SpKg = r.text(QStringLiteral("SpKg"));
-        s.SpColor = r.text(QStringLiteral("SpColor"));
-        s.SpDW = r.text(QStringLiteral("SpDW"));
-        s.SpPinPai = r.text(QStringLiteral("SpPinPai"));
-        s.SpSN = r.text(QStringLiteral("SpSN"));
-        s.SpLow = r.money(QStringLiteral("SpLow"));
-        s.SpHi = r.money(QStringLiteral("SpHi"));
-        s.SpCount = r.money(QStringLiteral("SpCount"));
-        s.SpMoney = r.money(QStringLiteral("SpMoney"));
-        s.SpCosQty = r.money(QStringLiteral("SpCosQty"));
+void forEachStockRow(db::Database& db, const StockFilter& filter, const std::function<void(const StockListRow&)>& fn)
+{
+    const auto [sql, params] = stockListQuery(filter);
+    QSqlQuery q = db.cursor(sql, params);
+    // Columns by position, in the order of the statement above.
+    enum { StockID, CKName, SpCode, SpName, SpKg, SpColor, SpDW, SpPinPai, SpSN, SpLow, SpHi, SpCount, SpMoney, SpCosQty };
+    const auto text = [&q](int i) { return q.value(i).toString().trimmed(); };
+    const auto money = [&q](int i) { return Currency::fromVariant(q.value(i)); };
+    StockListRow s;
+    while (q.next()) {
+        s.StockID = q.value(StockID).toInt();
+        s.CKName = text(CKName);
+        s.SpCode = text(SpCode);
+        s.SpName = text(SpName);
+        s.SpKg = text(SpKg);
+        s.SpColor = text(SpColor);
+        s.SpDW = text(SpDW);
+        s.SpPinPai = text(SpPinPai);
+        s.SpSN = text(SpSN);
+        s.SpLow = money(SpLow);
+        s.SpHi = money(SpHi);
+        s.SpCount = money(SpCount);
+        s.SpMoney = money(SpMoney);
+        s.SpCosQty = money(SpCosQty);
         // Currency division rounds to 0.0001 and gives 0 for a zero cost quantity, as GetCosPrice.
         s.CosPrice = s.SpMoney / s.SpCosQty;
         s.StockMoney = s.SpCount * s.CosPrice;
-        out << s;
+        fn(s);
     }
+}
+
+QList<StockListRow> stockListRows(db::Database& db, const StockFilter& filter)
+{
+    QList<StockListRow> out;
+    forEachStockRow(db, filter, [&out](const StockListRow& r) { out << r; });
     return out;
 }
 

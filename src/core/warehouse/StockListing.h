@@ -5,6 +5,8 @@
 
 #include <QList>
 #include <QString>
+#include <functional>
+#include <utility>
 
 namespace kv::warehouse {
 
@@ -29,6 +31,10 @@ struct StockFilter {
 
 // The stock view's rows, by warehouse and goods code. Throws db::DbError.
 QList<StockListRow> stockListRows(db::Database& db, const StockFilter& filter);
+// The same rows one at a time, none kept: memory does not grow with the stock table.
+void forEachStockRow(db::Database& db, const StockFilter& filter, const std::function<void(const StockListRow&)>& fn);
+// The statement of those rows and its values.
+std::pair<QString, db::Params> stockListQuery(const StockFilter& filter);
 
 // The stock rows of any warehouse outside their goods' limits (a limit of 0 is none), by
 // warehouse and code: SpCode, SpName, SpKg, SpDW, SpColor, SpPinPai, SpLow, SpHi, StockID,

@@ -39,20 +39,15 @@ QString postedMoves(Rebuilt which)
     return sides.join(QStringLiteral(" UNION ALL "));
 }
 
-RebuildResult rebuild(db::Database& db, Rebuilt which, const QString& who)
+// One statement: the audited bills' totals per warehouse and goods, with every existing
+// row joined in at 0 so that rows no audited bill names are taken to 0 as well. Rows the
+// bills name that are missing are created with the goods' texts (the columns this
+// rebuild does not own start at 0, as posting creates them); existing rows change only
+// where they differ, so the count says what the rebuild repaired.
+RebuildResult rewrite(db::Database& db, Rebuilt which)
 {
     const bool counts = which == Rebuilt::Counts;
-    db::Transaction t(db);
-    // Audits post by incrementing the rows; they wait while the totals are read and
-    // written, and the rebuild waits for audits already posting, so none is counted
-    // twice or lost. SQLite's write transaction serialises the writers by itself.
-    if (!db.isSqlite()) db.exec(QStringLiteral("LOCK TABLE StockInfo IN SHARE ROW EXCLUSIVE MODE"));
     const int before = db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockInfo")).toInt();
-    // One statement: the audited bills' totals per warehouse and goods, with every existing
-    // row joined in at 0 so that rows no audited bill names are taken to 0 as well. Rows the
-    // bills name that are missing are created with the goods' texts (the columns this
-    // rebuild does not own start at 0, as posting creates them); existing rows change only
-    // where they differ, so the count says what the rebuild repaired.
     const QString set = counts ? QStringLiteral("SpCount = excluded.SpCount")
                                : QStringLiteral("SpMoney = excluded.SpMoney, SpCosQty = excluded.SpCosQty");
     const QString differs = counts ? QStringLiteral("StockInfo.SpCount IS NULL OR StockInfo.SpCount <> excluded.SpCount")
@@ -69,9 +64,25 @@ RebuildResult rebuild(db::Database& db, Rebuilt which, const QString& who)
     RebuildResult r;
     r.rowsCreated = db.scalar(QStringLiteral("SELECT COUNT(*) FROM StockInfo")).toInt() - before;
     r.rowsChanged = written - r.rowsCreated;
+    return r;
+}
+
+void lockStock(db::Database& db)
+{
+    // Audits post by incrementing the rows; they wait while the totals are read and
+    // written, and the rebuild waits for audits already posting, so none is counted
+    // twice or lost. SQLite's write transaction serialises the writers by itself.
+    if (!db.isSqlite()) db.exec(QStringLiteral("LOCK TABLE StockInfo IN SHARE ROW EXCLUSIVE MODE"));
+}
+
+RebuildResult rebuild(db::Database& db, Rebuilt which, const QString& who)
+{
+    db::Transaction t(db);
+    lockStock(db);
+    const RebuildResult r = rewrite(db, which);
     admin::writeSysLog(db, who,
                        QStringLiteral("%1：改动 %2 行，新建 %3 行")
-                           .arg(counts ? QStringLiteral("核算库存") : QStringLiteral("核算成本"))
+                           .arg(which == Rebuilt::Counts ? QStringLiteral("核算库存") : QStringLiteral("核算成本"))
                            .arg(r.rowsChanged)
                            .arg(r.rowsCreated));
     t.commit();
@@ -83,6 +94,15 @@ RebuildResult rebuild(db::Database& db, Rebuilt which, const QString& who)
 RebuildResult rebuildStockCounts(db::Database& db, const QString& who) { return rebuild(db, Rebuilt::Counts, who); }
 
 RebuildResult rebuildStockCost(db::Database& db, const QString& who) { return rebuild(db, Rebuilt::Cost, who); }
+
+void postAuditedStock(db::Database& db)
+{
+    db::Transaction t(db);
+    lockStock(db);
+    rewrite(db, Rebuilt::Counts);
+    rewrite(db, Rebuilt::Cost);
+    t.commit();
+}
 
 RuleResult deleteStockRow(db::Database& db, int stockId, const QString& spCode, const QString& who, const Answers& answers)
 {

@@ -16,6 +16,9 @@ struct RebuildResult {
 RebuildResult rebuildStockCounts(db::Database& db, const QString& who);
 // "核算成本": SpMoney and SpCosQty likewise, from the postings that move the cost basis.
 RebuildResult rebuildStockCost(db::Database& db, const QString& who);
+// Both of the above without a log line, inside the caller's transaction when there is
+// one: for bills written straight into the tables (generated data) rather than audited.
+void postAuditedStock(db::Database& db);
 
 // Deletes the stock row (StockID, SpCode) when no bill names that goods in that warehouse
 // (either side of a transfer included); otherwise refuses with the window's message.

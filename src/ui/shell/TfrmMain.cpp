@@ -342,6 +342,8 @@ bool TfrmMain::event(QEvent* event)
 {
     if (event->type() == QEvent::Show && !m_firstPaintDone) {
         m_firstPaintDone = true;
+        // Counted only now that the panel may show, so opening a set never waits for them.
+        if (m_dm.settings.showReminders()) guarded([this] { m_dm.GetSysTip(); });
         showReminders();
         // After the first paint: modal windows must not open inside the show.
         QTimer::singleShot(0, this, &TfrmMain::firstPaint);

@@ -108,6 +108,9 @@ TEST_F(ConnectionTest, OpensTheAccountSetFileLoadsSettingsCompanyAndCounters)
     EXPECT_EQ(t->company.email, "a@b.cn");
     EXPECT_TRUE(QFile::exists(app() + "SysSet.ini")); // the first-run file
     EXPECT_EQ(t->settings.countFormat(), "0.");
+    // Opening counts no reminders: the panel that shows them does.
+    EXPECT_EQ(t->sysTips[Tdm::tipSXCH], 0);
+    t->GetSysTip();
     EXPECT_EQ(t->sysTips[Tdm::tipSXCH], 1);
     EXPECT_EQ(t->sysTips[Tdm::tipNotGetSXCH], 1);
     EXPECT_TRUE(progress.isEmpty());

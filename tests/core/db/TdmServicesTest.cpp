@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 #include "db/Tdm.h"
+#include "db/schema/TableDef.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,8 @@ TEST_P(TdmServicesTest, SysTipCountsUnauditedAndUnsettledBills)
                   {"b", QVariant::fromValue(Currency::fromInt(b))}, {"n", QVariant::fromValue(Currency::fromInt(n))},
                   {"g", QVariant::fromValue(Currency::fromInt(g))}});
     };
+    // A set made before the unsettled bills had their index gets it at the first count.
+    db().exec("DROP INDEX ix_sxch_unsettled");
     bill("SXCH", "SX.1", false, 100, 0, 0);   // unaudited, open
     bill("SXCH", "SX.2", true, 100, 5, 95);   // settled after its discount
     bill("SXCH", "SX.3", true, 100, 5, 50);   // open
@@ -141,6 +144,17 @@ TEST_P(TdmServicesTest, SysTipCountsUnauditedAndUnsettledBills)
     EXPECT_EQ(tdm->sysTips[Tdm::tipNotPayCKJH], 0);
     EXPECT_EQ(tdm->sysTips[Tdm::tipJHFK], 1);
     EXPECT_EQ(tdm->sysTips[Tdm::tipSXSK], 0);
+
+    EXPECT_EQ(db().scalar(db().isSqlite() ? "SELECT COUNT(*) FROM sqlite_master WHERE name='ix_sxch_unsettled'"
+                                          : "SELECT COUNT(*) FROM pg_indexes WHERE indexname='ix_sxch_unsettled'")
+                  .toInt(),
+              1);
+    // The count reads the index of the open bills, not the table of every bill.
+    if (db().isSqlite()) {
+        const QString plan = db().rows("EXPLAIN QUERY PLAN SELECT COUNT(*) FROM SXCH WHERE " + db::schema::kUnsettled)
+                                 .value(0).text("detail");
+        EXPECT_TRUE(plan.contains("ix_sxch_unsettled")) << plan.toStdString();
+    }
 }
 
 TEST_P(TdmServicesTest, StockWarningIgnoresLimitsOfZero)

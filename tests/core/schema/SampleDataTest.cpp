@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "StockCheck.h"
 #include "db/schema/SampleData.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,10 @@ TEST_P(SampleDataTest, FillsBillsWhoseLinesAddUpToTheirHeaders)
         EXPECT_EQ(db().scalar(sql).toInt(), 0) << kind;
     }
     EXPECT_TRUE(db().exists("SELECT * FROM CKJH_2 l JOIN ZlSpInfo s ON s.SpCode=l.SpCode"));
+    // Stock holds what the audited bills posted, and only those: each audited line counts.
+    EXPECT_TRUE(test::stockRowsOffAuditedLines(db()).isEmpty());
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM StockInfo WHERE SpCount <> 0").toInt(), 0);
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM CKJH WHERE IsSH=FALSE").toInt(), 0);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(SampleDataTest);

@@ -202,8 +202,13 @@ TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
         EXPECT_FALSE(m->reminders()->isVisible());
         EXPECT_FALSE(m->reminderTimer()->isActive());
     }
-    tdm->sysTips[Tdm::tipCKJH] = 3;
-    tdm->sysTips[Tdm::tipNotGetSXCH] = 2;
+    // Counted when the window shows: three purchases wait for audit, two sales for money.
+    for (int i = 1; i <= 3; ++i)
+        db().exec("INSERT INTO CKJH(BillCode, IsSH, BillMoney, GetedMoney, NotGetMoney) VALUES(:c, FALSE, 0, 0, 0)",
+                  {{"c", QString("JH.20150312-0000%1").arg(i)}});
+    for (int i = 1; i <= 2; ++i)
+        db().exec("INSERT INTO SXCH(BillCode, IsSH, BillMoney, GetedMoney, NotGetMoney) VALUES(:c, TRUE, 10, 4, 0)",
+                  {{"c", QString("SX.20150312-0000%1").arg(i)}});
     auto m = openMain();
     ASSERT_TRUE(m->reminders()->isVisible());
     EXPECT_EQ(m->reminderTimer()->interval(), 80);

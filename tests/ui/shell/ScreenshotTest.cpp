@@ -83,7 +83,22 @@ TEST_P(ScreenshotTest, MainWindowPagesAndWindows)
 {
     tdm->currentOperator = {"admin", "超级管理员"};
     tdm->company.name = "示例商贸有限公司";
-    tdm->sysTips = {3, 1, 0, 5, 0, 2, 1, 0, 4, 0, 6, 0, 2, 0};
+    // Bills that wait, for the reminders the window counts when it shows.
+    int serial = 0;
+    const auto waiting = [&](const char* table, int n, bool audited, int unpaid) {
+        const bool trade = QStringList{"SXCH", "SXTH", "CKJH", "CKTH"}.contains(table);
+        for (int i = 0; i < n; ++i)
+            db().exec(trade ? QString("INSERT INTO %1(BillCode, IsSH, BillMoney, GetedMoney, NotGetMoney) VALUES(:c, :a, :m, 0, 0)").arg(table)
+                            : QString("INSERT INTO %1(BillCode, IsSH) VALUES(:c, :a)").arg(table),
+                      {{"c", QString("T.%1").arg(++serial)}, {"a", audited}, {"m", i < unpaid ? 10 : 0}});
+    };
+    waiting("SXCH", 3, false, 3);
+    waiting("SXCH", 3, true, 3);
+    waiting("SXTH", 1, false, 0);
+    waiting("CKJH", 5, false, 2);
+    waiting("SPRK", 2, false, 0);
+    waiting("SPCK", 1, false, 0);
+    waiting("SXSK", 4, false, 0);
     for (const char* c : {"文具", "办公用品", "电子产品"}) db().exec("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (0, :n)", {{"n", c}});
     db().exec("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (1, '笔类'), (1, '本册'), (3, '耳机')");
     test::createGridTable(db(), 300);

@@ -68,7 +68,10 @@ TableDef tradeHeader(const char* name, int codeLength, const char* person, const
                    text(note, 255), boolean("IsSH"), boolean("IsOver"), boolean("IsPrint"), text("OperMan", 255),
                    dateTime("LastDate"), dateTime("InputDate"), integer("CKid"), boolean("IsFp"), text("SHMan", 50),
                    text("FpCode", 50), text("GetPay", 50), money("BillQty")},
-                  {index({QStringLiteral("UnitCode")})});
+                  // The reminders count the unsettled bills at every refresh: from this
+                  // index the count costs what is open, not the whole history.
+                  {index({QStringLiteral("UnitCode")}),
+                   IndexDef{{QStringLiteral("BillCode")}, false, false, false, QStringLiteral("unsettled"), kUnsettled}});
 }
 
 TableDef tradeLines(const char* name, const char* headerName)

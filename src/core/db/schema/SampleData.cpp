@@ -1,6 +1,7 @@
 #include "db/schema/SampleData.h"
 
 #include "common/Currency.h"
+#include "warehouse/StockRebuild.h"
 
 #include <QSqlError>
 #include <optional>
@@ -241,6 +242,9 @@ SampleCounts generateSampleData(Database& db, const SampleSizes& s)
     counts.bills = bill;
     for (auto& l : lines) l->flush(); // headers first, through runFirst
     for (auto& h : headers) h->flush();
+    // A third of the bills are left unaudited; the rest count in stock as their audit
+    // would have posted them.
+    warehouse::postAuditedStock(db);
     tx.commit();
     db.exec(QStringLiteral("ANALYZE"));
     return counts;

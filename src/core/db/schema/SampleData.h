@@ -27,7 +27,8 @@ struct SampleCounts {
     QDate lastDay;               // the last day that holds bills
 };
 
-// One transaction; rows go in through reused prepared multi-row INSERTs. Expects an
+// One transaction; rows go in through reused prepared multi-row INSERTs; StockInfo then
+// holds what the audited bills (two in three) posted. Expects an
 // account set without goods, partners or bills. Refreshes the planner statistics.
 SampleCounts generateSampleData(Database& db, const SampleSizes& sizes = {});
 

@@ -58,6 +58,8 @@ const QList<SchemaStep>& schemaSteps()
     static const QList<SchemaStep> steps{
         {1, {}},
         uniqueWarehouseNames(),
+        // The partial indexes of unsettled trade bills that the reminder counts read.
+        {3, {}},
     };
     return steps;
 }

@@ -44,6 +44,7 @@ QString indexName(const TableDef& t, const IndexDef& ix)
 {
     QString name = (ix.unique ? QStringLiteral("ux_") : QStringLiteral("ix_")) + t.name;
     for (const QString& c : ix.columns) name += QLatin1Char('_') + c;
+    if (!ix.part.isEmpty()) return (QStringLiteral("ix_") + t.name + QLatin1Char('_') + ix.part).toLower();
     if (ix.prefixScan) name += QStringLiteral("_prefix");
     return name.toLower();
 }
@@ -89,7 +90,8 @@ QString createIndex(const TableDef& t, const IndexDef& ix, const Dialect& d, boo
 {
     return QStringLiteral("CREATE %1INDEX %2%3 ON %4 (%5)")
         .arg(ix.unique ? QStringLiteral("UNIQUE ") : QString(), ifMissing ? QStringLiteral("IF NOT EXISTS ") : QString(),
-             indexName(t, ix), t.name, indexExpressions(ix, d).join(QStringLiteral(", ")));
+             indexName(t, ix), t.name, indexExpressions(ix, d).join(QStringLiteral(", ")))
+        + (ix.where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + ix.where);
 }
 
 } // namespace

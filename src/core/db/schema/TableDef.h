@@ -29,7 +29,15 @@ struct IndexDef {
     bool prefixScan = false;
     // Unique over lower(column): codes that differ only in case count as equal.
     bool ignoreCase = false;
+    // A partial index: only the rows this condition holds for, named ix_<table>_<part>.
+    // A query reaches it by repeating the condition word for word (kUnsettled below).
+    QString part;
+    QString where;
 };
+
+// The rows of a trade bill not yet settled in full, as the reminders count them; a
+// partial index of every trade header holds just these rows.
+inline const QString kUnsettled = QStringLiteral("GetedMoney <> (BillMoney - NotGetMoney)");
 
 struct TableDef {
     QString name;
