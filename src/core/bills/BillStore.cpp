@@ -33,9 +33,9 @@ QString codeAfter(const QString& code)
     return code.left(code.size() - digits.size()) + next;
 }
 
-// Rows per INSERT. Binding a value costs the SQLite driver a walk over the statement's
-// placeholders, so one statement for fifty lines costs more than five of ten.
-constexpr int kRowsPerInsert = 10;
+// Rows per INSERT: few statements (one round trip each on a server), and few different
+// texts to keep prepared, since every full statement has the same text.
+constexpr int kRowsPerInsert = 25;
 
 const db::schema::ColumnDef& columnDef(const QString& table, const QString& column)
 {
@@ -96,11 +96,12 @@ void insertLines(db::Database& db, const BillKind& kind, const QString& billCode
         Params p{{QStringLiteral("sCode"), billCode}};
         for (qsizetype i = first; i < last; ++i) {
             const BillLine& line = lines[i];
-            QStringList marks{QStringLiteral(":sCode"), QStringLiteral(":SH_%1").arg(i)};
-            p.insert(QStringLiteral("SH_%1").arg(i), line.SH);
+            const QString row = QString::number(i - first);
+            QStringList marks{QStringLiteral(":sCode"), QStringLiteral(":SH_") + row};
+            p.insert(QStringLiteral("SH_") + row, line.SH);
             for (qsizetype k = 0; k < kind.lineColumns.size(); ++k) {
                 const QString& c = kind.lineColumns[k];
-                const QString name = c + QLatin1Char('_') + QString::number(i);
+                const QString name = c + QLatin1Char('_') + row;
                 marks << QLatin1Char(':') + name;
                 p.insert(name, valueOf(*defs[k], line.values.value(c)));
             }
