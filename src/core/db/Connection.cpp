@@ -1,5 +1,7 @@
 #include "db/Connection.h"
 
+#include "db/schema/TextIndexes.h"
+
 #include "admin/ServerConfig.h"
 #include "db/AddressLookup.h"
 #include "db/Tdm.h"
@@ -64,6 +66,7 @@ void Tdm::DataModuleCreate()
     } else {
         ConnToAccess();
     }
+    db::schema::ensureTextIndexes(con());
     InitVar();
     if (settings.showReminders()) GetSysTip();
 }

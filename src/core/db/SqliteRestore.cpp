@@ -2,6 +2,7 @@
 
 #include "db/ExclusiveFile.h"
 #include "db/SqliteHandle.h"
+#include "db/schema/TextIndexes.h"
 #include "db/schema/Schema.h"
 #include "db/schema/TableDef.h"
 
@@ -133,8 +134,10 @@ std::optional<QString> accountSetFileRefusal(const QString& path)
     const auto check = file.ok() ? file.rows("PRAGMA quick_check") : std::nullopt;
     if (!check) return QStringLiteral("“%1”不是账套文件。").arg(name);
     if (check->value(0) != QLatin1String("ok")) return QStringLiteral("“%1”已损坏：%2").arg(name, check->value(0));
-    const auto schema = file.rows(kSchemaQuery);
+    auto schema = file.rows(kSchemaQuery);
     if (!schema) return QStringLiteral("“%1”不是账套文件。").arg(name);
+    // The search indexes are made again when the set is opened; a copy may have them or not.
+    schema->removeIf([](const QString& entry) { return schema::isTextIndexObject(entry.section(QLatin1Char('\t'), 1, 1)); });
     const QString difference = schemaDifference(*schema);
     if (!difference.isEmpty()) return QStringLiteral("“%1”不是本程序的账套文件：%2。").arg(name, difference);
     const auto broken = file.rows("PRAGMA foreign_key_check");
@@ -188,6 +191,8 @@ void restoreSqliteFrom(Database& db, const QString& source, const QString& scrat
         incoming.exec("DETACH DATABASE cur");
     }
     copyPages(incoming.handle(), dest);
+    // A copy made before the search indexes gets them now.
+    schema::ensureTextIndexes(db);
 }
 
 } // namespace kv::db

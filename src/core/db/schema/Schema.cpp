@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "common/PasswordHash.h"
 #include "db/schema/TableDef.h"
+#include "db/schema/TextIndexes.h"
 
 namespace kv::db::schema {
 
@@ -80,6 +81,7 @@ void createAccountSet(Database& db)
     db.exec(QStringLiteral("INSERT INTO SysVersion(SchemaVersion, CreateDate) VALUES(:iVersion, :dNow)"),
             {{QStringLiteral("iVersion"), schemaVersion()}, {QStringLiteral("dNow"), app::Clock::now()}});
     tx.commit();
+    ensureTextIndexes(db);
 }
 
 void createAccountSetTables(Database& db)
