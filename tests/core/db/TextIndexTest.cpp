@@ -85,27 +85,27 @@ TEST_P(TextIndexTest, SetWithoutIndexGetsItBuiltFromItsRows)
         for (const char* t : {"_ai", "_ad", "_au"}) db().exec(QStringLiteral("DROP TRIGGER ZlSpInfo_Trgm%1").arg(QLatin1String(t)));
         db().exec("DROP TABLE ZlSpInfo_Trgm");
     } else {
-        db().exec("DROP INDEX zlspinfo_spname_trgm");
+        db().exec("DROP INDEX zlspinfo_trgm");
     }
     db().exec("UPDATE ZlSpInfo SET SpName = '旧账套里的苹果' WHERE SpCode = 'S00003'");
     schema::ensureTextIndexes(db());
     expectSameAsLike();
     EXPECT_EQ(bySearch(db(), "账套里"), QStringList{"S00003"});
     if (engine() == Engine::PostgreSQL) {
-        EXPECT_TRUE(db().exists("SELECT 1 FROM pg_indexes WHERE indexname = 'zlspinfo_spname_trgm'"));
+        EXPECT_TRUE(db().exists("SELECT 1 FROM pg_indexes WHERE indexname = 'zlspinfo_trgm'"));
     }
 }
 
-TEST_P(TextIndexTest, SqliteSearchReadsTheIndexOnlyForRunsOfThree)
+TEST_P(TextIndexTest, SearchReadsTheIndexOnlyForRunsOfThree)
 {
-    if (engine() != Engine::SQLite) GTEST_SKIP() << "PostgreSQL plans its own GIN scans";
+    const QString index = engine() == Engine::SQLite ? "ZlSpInfo_Trgm" : "COALESCE(";
     const struct {
         const char* key;
         bool indexed;
     } cases[] = {{"苹果汁", true}, {"苹果", false}, {"a%pple", true}, {"ap_le", false}, {"%", false}};
     for (const auto& c : cases) {
         const masterdata::Condition m = masterdata::goodsSearch(c.key, db().dialect());
-        EXPECT_EQ(m.sql.contains("ZlSpInfo_Trgm"), c.indexed) << c.key;
+        EXPECT_EQ(m.sql.contains(index), c.indexed) << c.key;
     }
 }
 

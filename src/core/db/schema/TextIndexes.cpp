@@ -11,9 +11,16 @@ namespace {
 
 QStringList words(const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); }
 
-QString pgIndexName(const TextIndex& t, const QString& column)
+QString pgIndexName(const TextIndex& t) { return (t.table + QStringLiteral("_trgm")).toLower(); }
+
+// The indexed columns as one text: one GIN index per table, which the planner weighs
+// rightly against reading the table, where seven indexes OR-ed together looked dearer.
+// Any column that holds a key makes this text hold it too.
+QString pgText(const TextIndex& t)
 {
-    return (t.table + QLatin1Char('_') + column + QStringLiteral("_trgm")).toLower();
+    QStringList parts;
+    for (const QString& c : t.columns) parts << QStringLiteral("COALESCE(%1, '')").arg(c);
+    return QLatin1Char('(') + parts.join(QStringLiteral(" || ' ' || ")) + QLatin1Char(')');
 }
 
 QStringList sqliteObjects(const TextIndex& t)
@@ -67,22 +74,21 @@ void ensurePostgres(Database& db)
     // A failed statement would spoil the caller's transaction.
     if (db.inTransaction()) return;
     QSet<QString> present;
-    for (const Row& r : db.rows(QStringLiteral("SELECT indexname FROM pg_indexes WHERE indexname LIKE '%\\_trgm'")))
+    for (const Row& r : db.rows(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                               "AND indexname LIKE '%\\_trgm'")))
         present.insert(r.rawText(QStringLiteral("indexname")));
     bool extension = false;
     for (const TextIndex& t : textIndexes()) {
-        for (const QString& c : t.columns) {
-            const QString name = pgIndexName(t, c);
-            if (present.contains(name)) continue;
-            try {
-                if (!extension) db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
-                extension = true;
-                db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)").arg(name, t.table, c));
-            } catch (const DbError&) {
-                // Not the owner of the table, or no pg_trgm on the server: the search reads
-                // the table as before, with the same results.
-                return;
-            }
+        const QString name = pgIndexName(t);
+        if (present.contains(name)) continue;
+        try {
+            if (!extension) db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            extension = true;
+            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)").arg(name, t.table, pgText(t)));
+        } catch (const DbError&) {
+            // Not the owner of the table, or no pg_trgm on the server: the search reads
+            // the table as before, with the same results.
+            return;
         }
     }
 }
@@ -152,8 +158,6 @@ TextMatch containsAny(const Dialect& dialect, const QString& table, const QStrin
     for (const QString& c : columns) like << QStringLiteral("%1 %2 :%3").arg(c, dialect.ilike(), param);
     m.sql = like.size() == 1 ? like.first() : QLatin1Char('(') + like.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     m.params.insert(param, QLatin1Char('%') + key + QLatin1Char('%'));
-    // PostgreSQL finds the rows through its GIN indexes from the LIKE itself.
-    if (!dialect.isSqlite()) return m;
     const TextIndex* t = textIndexOf(table);
     if (!t) return m;
     QStringList indexed;
@@ -175,7 +179,13 @@ TextMatch containsAny(const Dialect& dialect, const QString& table, const QStrin
     if (phrases.isEmpty()) return m;
     // The index gives every row holding each run in one of the columns (folding case more
     // widely than LIKE does); the LIKE then keeps exactly the rows it would have found.
-    // By the key column, not the rowid: lists read their table through a subquery.
+    // By the key column, not the rowid: lists read their table through a subquery, which
+    // may leave out columns the index holds.
+    if (!dialect.isSqlite()) {
+        m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 %4 :%5) AND %6")
+                    .arg(t->key(), t->table, pgText(*t), dialect.ilike(), param, m.sql);
+        return m;
+    }
     m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %2 MATCH :%3Fts) AND %4").arg(t->key(), t->ftsTable(), param, m.sql);
     m.params.insert(param + QStringLiteral("Fts"),
                     QStringLiteral("{%1} : (%2)").arg(indexed.join(QLatin1Char(' ')), phrases.join(QStringLiteral(" AND "))));

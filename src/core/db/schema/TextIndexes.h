@@ -7,7 +7,8 @@ namespace kv::db::schema {
 
 // Text columns searched anywhere inside them (goods and partners by keyword, bill lists
 // by a field) are indexed by their trigrams: an FTS5 table with the trigram tokenizer on
-// SQLite, kept by triggers on the table; a pg_trgm GIN index per column on PostgreSQL.
+// SQLite, kept by triggers on the table; on PostgreSQL one pg_trgm GIN index per table
+// over its indexed columns joined into one text.
 struct TextIndex {
     QString table;
     QStringList columns; // the key of the table first
