@@ -10,8 +10,8 @@
 // their values computed beforehand, in the same transactions: header, lines and log row;
 // then the audit mark, one stock upsert per bill and the log row. No reads at all.
 //
-// Save50AndAudit / BareUpsert: one 50-line purchase-in saved and audited beside one
-// committed stock upsert, the round-trip bound of a server.
+// (A 50-line bill saved and audited beside one committed stock upsert, the round-trip
+// bound of a server, is bench_bills' SaveAndAudit_50Lines and BareUpsert_OneStockRow.)
 //
 // Wall time on both engines (a server's time is spent waiting, not on the client's CPU).
 #include "BenchEnv.h"
@@ -34,7 +34,6 @@ namespace {
 constexpr int kGoods = 200;
 constexpr int kBillsPerKind = 200;
 constexpr int kLines = 10;
-constexpr int kBigLines = 50;
 const QDateTime kNow(QDate(2026, 4, 2), QTime(12, 0));
 
 struct Stream {
@@ -295,21 +294,6 @@ void registerOn(const char* engine, Tdm& tdm)
         }
         perLine(st, streamLines);
     })->Iterations(3);
-
-    reg("BareUpsert_OneStockRow", [ck](Tdm& t, benchmark::State& st) {
-        for (auto _ : st)
-            t.con().exec(QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney, SpCosQty) "
-                                        "VALUES (:i, 'S00999', 'x', 1, 2, 1) ON CONFLICT (StockID, SpCode) DO UPDATE SET "
-                                        "SpCount = StockInfo.SpCount + excluded.SpCount"),
-                         {{QStringLiteral("i"), ck}});
-    });
-    reg("Save50AndAudit", [&CKJH, ck](Tdm& t, benchmark::State& st) {
-        QList<std::tuple<int, int, int>> lines;
-        for (int i = 0; i < kBigLines; ++i) lines.append({1 + i, 3, 1050});
-        const Bill b = tradeBill(QStringLiteral("JhMan"), ck, lines);
-        for (auto _ : st) auditBill(t.con(), CKJH, saveNewBill(t, CKJH, b).billCode, t.currentOperator.name);
-        perLine(st, kBigLines);
-    });
 }
 
 } // namespace
