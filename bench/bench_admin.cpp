@@ -113,20 +113,20 @@ std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
 void registerOn(const char* engine, Tdm& tdm)
 {
     const std::string e = engine;
-    benchmark::RegisterBenchmark((e + "/log_bare_select_limit_100").c_str(), bareLimit, &tdm)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((e + "/log_window_first_screen").c_str(), logFirstScreen, &tdm, QString())->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((e + "/log_bare_select_limit_100").c_str(), bareLimit, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((e + "/log_window_first_screen").c_str(), logFirstScreen, &tdm, QString())->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark((e + "/log_window_first_screen_one_operator").c_str(), logFirstScreen, &tdm, QStringLiteral("操作员1"))
-        ->Unit(benchmark::kMillisecond);
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
     if (!tdm.con().isSqlite()) return;
     const QString file = tdm.con().location();
-    benchmark::RegisterBenchmark((e + "/backup_online").c_str(), backup, &tdm)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark((e + "/backup_sqlite3_shell").c_str(), shellBackup, file)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark((e + "/compact_vacuum").c_str(), compact, &tdm)->Unit(benchmark::kMillisecond)->Iterations(2);
+    benchmark::RegisterBenchmark((e + "/backup_online").c_str(), backup, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    benchmark::RegisterBenchmark((e + "/backup_sqlite3_shell").c_str(), shellBackup, file)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    benchmark::RegisterBenchmark((e + "/compact_vacuum").c_str(), compact, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
     // The shell needs the set to itself: the program's connection lets go first.
     benchmark::RegisterBenchmark((e + "/compact_sqlite3_shell_vacuum").c_str(), [&tdm, file](benchmark::State& s) {
         tdm.con().close();
         shellVacuum(s, file);
-    })->Unit(benchmark::kMillisecond)->Iterations(2);
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 }
 
 } // namespace

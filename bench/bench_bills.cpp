@@ -81,7 +81,7 @@ void registerOn(const char* engine, Tdm& tdm)
         return benchmark::RegisterBenchmark((std::string(engine) + "/" + name).c_str(), [&tdm, fn](benchmark::State& st) {
             app::ScopedClock clock(QDateTime(QDate(2015, 4, 2), QTime(12, 0)));
             fn(tdm, st);
-        })->Unit(benchmark::kMicrosecond);
+        })->Unit(benchmark::kMicrosecond)->UseRealTime();
     };
 
     reg("BareUpsert_OneStockRow", [ck](Tdm& t, benchmark::State& st) {

@@ -75,7 +75,7 @@ void registerOn(const char* engine, Tdm& tdm)
         benchmark::RegisterBenchmark((std::string(engine) + "/" + name).c_str(), [&tdm, fn, when](benchmark::State& st) {
             app::ScopedClock clock(when);
             for (auto _ : st) benchmark::DoNotOptimize(fn(tdm));
-        })->Unit(benchmark::kMicrosecond);
+        })->Unit(benchmark::kMicrosecond)->UseRealTime();
     };
     reg("BillCode_PrimaryKeyLookup", [](Tdm& t) {
         return t.con().scalar(QStringLiteral("SELECT BillCode FROM CKJH WHERE BillCode=:c"), {{QStringLiteral("c"), billCode(kRows / 2)}});

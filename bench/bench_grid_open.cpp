@@ -121,7 +121,8 @@ void registerAll(const char* engine, db::Database* db)
     const QString big = QStringLiteral("BenchList"), small = QStringLiteral("BenchSmall");
     auto reg = [&](const char* what, void (*fn)(benchmark::State&, db::Database*, QString), const QString& table) {
         benchmark::RegisterBenchmark((std::string(what) + "/" + engine + "/" + table.toStdString()).c_str(), fn, db, table)
-            ->Unit(benchmark::kMicrosecond);
+            ->Unit(benchmark::kMicrosecond)
+            ->UseRealTime();
     };
     reg("BareLimit100", bareLimit, big);
     reg("GridFirstScreen", openFirstScreen, big);

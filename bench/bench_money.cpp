@@ -161,12 +161,12 @@ void bareAggregate(benchmark::State& state, Tdm* tdm)
 void registerOn(const char* engine, Tdm& tdm)
 {
     const std::string e = engine;
-    benchmark::RegisterBenchmark((e + "/bare_increment_50_documents").c_str(), bareUpdates, &tdm)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((e + "/receipt_50_documents_audit_cancel").c_str(), auditAndCancel, &tdm)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((e + "/bare_ledger_first_rows").c_str(), bareLedger, &tdm)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((e + "/ledger_first_screen").c_str(), ledgerFirstScreen, &tdm)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((e + "/bare_bank_aggregate").c_str(), bareAggregate, &tdm)->Unit(benchmark::kMillisecond)->Iterations(3);
-    benchmark::RegisterBenchmark((e + "/rebuild_bank_money").c_str(), rebuild, &tdm)->Unit(benchmark::kMillisecond)->Iterations(3);
+    benchmark::RegisterBenchmark((e + "/bare_increment_50_documents").c_str(), bareUpdates, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((e + "/receipt_50_documents_audit_cancel").c_str(), auditAndCancel, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((e + "/bare_ledger_first_rows").c_str(), bareLedger, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((e + "/ledger_first_screen").c_str(), ledgerFirstScreen, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((e + "/bare_bank_aggregate").c_str(), bareAggregate, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+    benchmark::RegisterBenchmark((e + "/rebuild_bank_money").c_str(), rebuild, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 }
 
 } // namespace

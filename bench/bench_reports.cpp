@@ -90,7 +90,7 @@ void registerOn(const char* engine, Tdm& tdm)
 {
     const std::string e = engine;
     const auto add = [&](const char* what, auto fn, auto... args) {
-        benchmark::RegisterBenchmark((e + "/" + what).c_str(), fn, &tdm, args...)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((e + "/" + what).c_str(), fn, &tdm, args...)->Unit(benchmark::kMillisecond)->UseRealTime();
     };
     const QString lines = QStringLiteral("FROM SXCH a JOIN SXCH_2 b ON b.BillCode=a.BillCode WHERE a.dDate >= :dFrom AND a.dDate < :dTo AND a.IsSH = %1")
                               .arg(tdm.con().isSqlite() ? QStringLiteral("1") : QStringLiteral("TRUE"));

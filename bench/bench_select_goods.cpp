@@ -5,8 +5,10 @@
 //   KORVELTA_TEST_PG="host=... port=... user=..." bench_select_goods   and PostgreSQL
 //
 // BM_Search runs a keyword search as the dialog does (the condition of goodsSearch, bound,
-// through Database, reading the first page the grid shows); BM_Bare runs the same statement
-// with the keyword written into it on a plain QSqlQuery; BM_InUse is the dialog opening
+// through Database, reading the first page the grid shows; through the trigram index when
+// the key has three characters between wildcards); BM_Bare runs the same statement with
+// the keyword written into it on a plain QSqlQuery; BM_Like the dialog's columns searched
+// with LIKE '%key%' alone, as before the index; BM_InUse is the dialog opening
 // on the tree root (its first page), BM_InUseAllRows the same read to the last row.
 // BM_ShortCodeWhileTyping makes the pinyin short code after every
 // keystroke of a name, as the record dialogs do.
@@ -120,9 +122,11 @@ struct Keyword {
     const char* text;
 };
 // Pinyin initials of a brand and word (many hits), a rare full short code, a code, a barcode
-// tail, and a text nothing holds (every row is read).
+// tail, a text nothing holds (every row is read), a piece of a name (a few hundred hits) and
+// a two-character word the trigrams cannot serve.
 const Keyword kKeywords[] = {{"initials", "whhlc"}, {"shortcode", "KSFHSNRM96"}, {"code", "S099999"},
-                             {"barcode", "0000012345"}, {"nohit", "zzzz"}};
+                             {"barcode", "0000012345"}, {"nohit", "zzzz"}, {"namepart", "烧牛肉面49"},
+                             {"twochars", "绿茶"}};
 
 bool skipWithoutServer(benchmark::State& state, Engine engine)
 {
@@ -155,12 +159,34 @@ void BM_Bare(benchmark::State& state, Engine engine, Keyword k)
     Condition c = goodsSearch(QString::fromUtf8(k.text), db.dialect());
     QString sql = pageSql(c);
     sql.replace(QStringLiteral(":sState"), quoteLiteral(QStringLiteral("启用")));
+    if (c.params.contains(QStringLiteral("sKeyFts")))
+        sql.replace(QStringLiteral(":sKeyFts"), quoteLiteral(c.params.value(QStringLiteral("sKeyFts")).toString()));
     sql.replace(QStringLiteral(":sKey"), quoteLiteral(QStringLiteral("%") + QString::fromUtf8(k.text) + QStringLiteral("%")));
     int rows = 0;
     for (auto _ : state) {
         QSqlQuery q(db.handle());
         q.setForwardOnly(true);
         if (!q.exec(sql)) state.SkipWithError("bare query failed");
+        rows = 0;
+        while (q.next()) ++rows;
+    }
+    state.counters["rows"] = rows;
+}
+
+// The dialog's columns, any of them LIKE the key, without the index.
+void BM_Like(benchmark::State& state, Engine engine, Keyword k)
+{
+    if (skipWithoutServer(state, engine)) return;
+    Database& db = data(engine);
+    QStringList parts;
+    for (const char* col : {"SpCode", "SpName", "SpKg", "SpSN", "IMCode", "SpPinPai", "SpColor"})
+        parts << QStringLiteral("%1 %2 :sKey").arg(QLatin1String(col), db.dialect().ilike());
+    const Condition c{QStringLiteral("SpState=:sState AND (%1)").arg(parts.join(QStringLiteral(" OR "))),
+                      {{QStringLiteral("sState"), QStringLiteral("启用")},
+                       {QStringLiteral("sKey"), QStringLiteral("%") + QString::fromUtf8(k.text) + QStringLiteral("%")}}};
+    int rows = 0;
+    for (auto _ : state) {
+        QSqlQuery q = db.cursor(pageSql(c), c.params);
         rows = 0;
         while (q.next()) ++rows;
     }
@@ -209,12 +235,14 @@ void registerAll()
     for (const auto& [engine, ename] : engines) {
         for (const Keyword& k : kKeywords) {
             const std::string suffix = std::string("/") + ename + "/" + k.label;
-            benchmark::RegisterBenchmark(("BM_Search" + suffix).c_str(), BM_Search, engine, k)->Unit(benchmark::kMillisecond);
-            benchmark::RegisterBenchmark(("BM_Bare" + suffix).c_str(), BM_Bare, engine, k)->Unit(benchmark::kMillisecond);
+            benchmark::RegisterBenchmark(("BM_Search" + suffix).c_str(), BM_Search, engine, k)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_Bare" + suffix).c_str(), BM_Bare, engine, k)->Unit(benchmark::kMillisecond)->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_Like" + suffix).c_str(), BM_Like, engine, k)->Unit(benchmark::kMillisecond)->UseRealTime();
         }
-        benchmark::RegisterBenchmark((std::string("BM_InUse/") + ename).c_str(), BM_InUse, engine)->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_InUse/") + ename).c_str(), BM_InUse, engine)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark((std::string("BM_InUseAllRows/") + ename).c_str(), BM_InUseAllRows, engine)
-            ->Unit(benchmark::kMillisecond);
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
     }
     benchmark::RegisterBenchmark("BM_ShortCodeWhileTyping", BM_ShortCodeWhileTyping)->Unit(benchmark::kMicrosecond);
 }

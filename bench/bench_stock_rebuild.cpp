@@ -69,6 +69,7 @@ void registerOn(const char* engine, Tdm& tdm)
                    for (auto _ : st) fn(tdm);
                })
             ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
             ->Iterations(3);
     };
     reg("BareAggregate_Counts", [](Tdm& t) { readAll(t, bareAggregate(false)); });

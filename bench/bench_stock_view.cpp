@@ -89,11 +89,11 @@ void warningCheck(benchmark::State& state, Tdm* tdm)
 void registerOn(const char* engine, Tdm& tdm)
 {
     const std::string e = engine;
-    benchmark::RegisterBenchmark((e + "/bare_select_limit_100").c_str(), bareLimit, &tdm)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((e + "/stock_view_first_screen").c_str(), firstScreen, &tdm, false)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((e + "/stock_view_first_screen_show_zero").c_str(), firstScreen, &tdm, true)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((e + "/stock_view_footer_sums").c_str(), footerSums, &tdm)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((e + "/stock_warning_check").c_str(), warningCheck, &tdm)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((e + "/bare_select_limit_100").c_str(), bareLimit, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((e + "/stock_view_first_screen").c_str(), firstScreen, &tdm, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((e + "/stock_view_first_screen_show_zero").c_str(), firstScreen, &tdm, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((e + "/stock_view_footer_sums").c_str(), footerSums, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark((e + "/stock_warning_check").c_str(), warningCheck, &tdm)->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
 } // namespace

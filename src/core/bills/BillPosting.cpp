@@ -148,6 +148,8 @@ bool isSettled(db::Database& db, const BillKind& kind, const QString& billCode)
 std::optional<BalanceRefusal> postBalances(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
 {
     using Reason = BalanceRefusal::Reason;
+    // Goods bills move no balance: nothing to read.
+    if (kind.balances.isEmpty()) return std::nullopt;
     // The documents the lines name, by type, read once: the checks run only for those.
     bool settles = false;
     for (const BalancePosting& b : kind.balances) settles = settles || b.scope == BalancePosting::Scope::Line;

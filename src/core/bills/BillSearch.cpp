@@ -1,5 +1,7 @@
 #include "bills/BillSearch.h"
 
+#include "db/schema/TextIndexes.h"
+
 #include <stdexcept>
 
 namespace kv::bills {
@@ -41,8 +43,9 @@ BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, cons
     if (!filter.FFieldName.trimmed().isEmpty() && !value.isEmpty()) {
         const QString column = searchColumn(kind, filter.FFieldName);
         if (filter.FLike) {
-            where << QStringLiteral("%1 %2 :sValue").arg(column, dialect.ilike());
-            q.params.insert(QStringLiteral("sValue"), QLatin1Char('%') + value + QLatin1Char('%'));
+            const db::schema::TextMatch m = db::schema::containsAny(dialect, kind.code, {column}, value, QStringLiteral("sValue"));
+            where << m.sql;
+            q.params.insert(m.params);
         } else {
             where << column + QStringLiteral(" = :sValue");
             q.params.insert(QStringLiteral("sValue"), value);

@@ -5,6 +5,8 @@
 #include "bills/Settlement.h"
 #include "db/schema/TableDef.h"
 
+#include <map>
+#include <mutex>
 #include <stdexcept>
 
 namespace kv::bills {
@@ -33,9 +35,9 @@ QString codeAfter(const QString& code)
     return code.left(code.size() - digits.size()) + next;
 }
 
-// Rows per INSERT. Binding a value costs the SQLite driver a walk over the statement's
-// placeholders, so one statement for fifty lines costs more than five of ten.
-constexpr int kRowsPerInsert = 10;
+// Rows per INSERT: few statements (one round trip each on a server), and few different
+// texts to keep prepared, since every full statement has the same text.
+constexpr int kRowsPerInsert = 25;
 
 const db::schema::ColumnDef& columnDef(const QString& table, const QString& column)
 {
@@ -84,31 +86,51 @@ Params paramsOf(const QList<std::pair<QString, QVariant>>& values)
 
 QVariant valueOf(const db::schema::ColumnDef& c, const QVariant& value);
 
+// The INSERT of `rows` lines of a kind and the parameter name of each line's cells
+// (names[row][column], column 0 the line number), made once per kind and row count.
+struct LineInsert {
+    QString sql;
+    QList<QStringList> names;
+};
+
+const LineInsert& lineInsert(const BillKind& kind, int rows)
+{
+    // Clients on other threads (each with its own connection) save bills too.
+    static std::mutex lock;
+    static std::map<std::pair<QString, int>, LineInsert> made;
+    const std::lock_guard<std::mutex> hold(lock);
+    LineInsert& li = made[{kind.lineTable, rows}];
+    if (!li.sql.isEmpty()) return li;
+    const QStringList columns = QStringList{kBillCode, QStringLiteral("SH")} + kind.lineColumns;
+    QStringList values;
+    for (int r = 0; r < rows; ++r) {
+        const QString row = QString::number(r);
+        QStringList names{QStringLiteral("SH_") + row};
+        for (const QString& c : kind.lineColumns) names << c + QLatin1Char('_') + row;
+        values << QStringLiteral("(:sCode,:") + names.join(QStringLiteral(",:")) + QLatin1Char(')');
+        li.names << names;
+    }
+    li.sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3").arg(kind.lineTable, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
+    return li;
+}
+
 void insertLines(db::Database& db, const BillKind& kind, const QString& billCode, const QList<BillLine>& lines)
 {
-    const QStringList columns = QStringList{kBillCode, QStringLiteral("SH")} + kind.lineColumns;
     // The column types are looked up once per save, not once per cell.
     QList<const db::schema::ColumnDef*> defs;
     for (const QString& c : kind.lineColumns) defs << &columnDef(kind.lineTable, c);
     for (qsizetype first = 0; first < lines.size(); first += kRowsPerInsert) {
         const qsizetype last = std::min(lines.size(), first + kRowsPerInsert);
-        QStringList rows;
+        const LineInsert& li = lineInsert(kind, int(last - first));
         Params p{{QStringLiteral("sCode"), billCode}};
         for (qsizetype i = first; i < last; ++i) {
             const BillLine& line = lines[i];
-            QStringList marks{QStringLiteral(":sCode"), QStringLiteral(":SH_%1").arg(i)};
-            p.insert(QStringLiteral("SH_%1").arg(i), line.SH);
-            for (qsizetype k = 0; k < kind.lineColumns.size(); ++k) {
-                const QString& c = kind.lineColumns[k];
-                const QString name = c + QLatin1Char('_') + QString::number(i);
-                marks << QLatin1Char(':') + name;
-                p.insert(name, valueOf(*defs[k], line.values.value(c)));
-            }
-            rows << QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+            const QStringList& names = li.names[i - first];
+            p.insert(names[0], line.SH);
+            for (qsizetype k = 0; k < kind.lineColumns.size(); ++k)
+                p.insert(names[k + 1], valueOf(*defs[k], line.values.value(kind.lineColumns[k])));
         }
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                    .arg(kind.lineTable, columns.join(QLatin1Char(',')), rows.join(QLatin1Char(','))),
-                p);
+        db.exec(li.sql, p);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "db/Connection.h"
 
+#include "db/schema/TextIndexes.h"
+
 #include "admin/ServerConfig.h"
 #include "db/AddressLookup.h"
 #include "db/Tdm.h"
@@ -85,6 +87,7 @@ void Tdm::DataModuleCreate()
         ADOCon.reset();
         throw;
     }
+    db::schema::ensureTextIndexes(con());
     InitVar();
     // The reminder counts wait for the panel that shows them (the main window); the
     // command line never shows it.

@@ -3,6 +3,8 @@
 #include "db/AfterCommitFailure.h"
 
 #include "db/PgHandle.h"
+#include "db/SqliteHandle.h"
+#include "db/SqliteStatements.h"
 
 #include <QAtomicInt>
 #include <QFileInfo>
@@ -154,6 +156,7 @@ void Database::close()
 {
     if (m_name.isEmpty()) return;
     m_prepared.clear();
+    m_sqliteStatements.reset();
     {
         QSqlDatabase h = QSqlDatabase::database(m_name, false);
         if (h.isOpen()) h.close();
@@ -260,21 +263,35 @@ QSqlQuery Database::runOnce(const QString& sql, const Params& params, bool forwa
     return q;
 }
 
+namespace {
+
+const QVariant& paramValue(const Params& params, const QString& name)
+{
+    auto it = params.constFind(name);
+    if (it != params.constEnd()) return *it;
+    // Parameter names are matched without regard to case, as the engines do with columns.
+    for (auto k = params.constBegin(); k != params.constEnd(); ++k)
+        if (k.key().compare(name, Qt::CaseInsensitive) == 0) return *k;
+    throw DbError(QStringLiteral("未绑定参数 :%1").arg(name));
+}
+
+// Statements that change the schema: a kept query compiled against the old one may no
+// longer fit it (PostgreSQL refuses a cached plan whose result columns changed).
+bool changesSchema(const QString& sql)
+{
+    QString first;
+    for (const QChar c : sql.trimmed()) {
+        if (!c.isLetter()) break;
+        first += c.toUpper();
+    }
+    return first == QLatin1String("CREATE") || first == QLatin1String("ALTER") || first == QLatin1String("DROP");
+}
+
+} // namespace
+
 void Database::bind(QSqlQuery& q, const QStringList& names, const Params& params) const
 {
-    for (int i = 0; i < names.size(); ++i) {
-        const QString& name = names[i];
-        auto it = params.constFind(name);
-        if (it == params.constEnd()) {
-            // Parameter names are matched without regard to case, as the engines do with columns.
-            bool found = false;
-            for (auto k = params.constBegin(); k != params.constEnd(); ++k) {
-                if (k.key().compare(name, Qt::CaseInsensitive) == 0) { it = k; found = true; break; }
-            }
-            if (!found) throw DbError(QStringLiteral("未绑定参数 :%1").arg(name));
-        }
-        q.bindValue(i, bindValue(it.value(), engine()));
-    }
+    for (int i = 0; i < names.size(); ++i) q.bindValue(i, bindValue(paramValue(params, names[i]), engine()));
 }
 
 int Database::execPrepared(const QString& sql, const Params& params)
@@ -287,9 +304,8 @@ int Database::execPrepared(const QString& sql, const Params& params)
     return execPreparedOnce(sql, params);
 }
 
-int Database::execPreparedOnce(const QString& sql, const Params& params)
+Database::PreparedStatement& Database::preparedFor(const QString& sql)
 {
-    if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
     auto it = m_prepared.find(sql);
     if (it == m_prepared.end()) {
         // Statements are kept per text; a program has a bounded set of them, but a bound
@@ -301,8 +317,44 @@ int Database::execPreparedOnce(const QString& sql, const Params& params)
         if (!p.query.prepare(ps.sql)) throw errorOf(p.query.lastError());
         it = m_prepared.emplace(sql, std::move(p)).first;
     }
-    QSqlQuery& q = it->second.query;
-    bind(q, it->second.names, params);
+    return it->second;
+}
+
+QSqlQuery& Database::preparedRead(const QString& sql, const Params& params)
+{
+    try {
+        return preparedReadOnce(sql, params);
+    } catch (const DbError& e) {
+        if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql)) throw;
+    }
+    return preparedReadOnce(sql, params);
+}
+
+QSqlQuery& Database::preparedReadOnce(const QString& sql, const Params& params)
+{
+    if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+    PreparedStatement& p = preparedFor(sql);
+    bind(p.query, p.names, params);
+    if (!p.query.exec()) {
+        const DbError error = errorOf(p.query.lastError());
+        // Compiled again next time: the failure may be the statement's own (a table that
+        // changed under it).
+        m_prepared.erase(sql);
+        throw error;
+    }
+    return p.query;
+}
+
+int Database::execPreparedOnce(const QString& sql, const Params& params)
+{
+    if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+    if (isSqlite()) {
+        if (!m_sqliteStatements) m_sqliteStatements = std::make_unique<SqliteStatements>(sqliteHandle(*this));
+        return m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); });
+    }
+    PreparedStatement& p = preparedFor(sql);
+    QSqlQuery& q = p.query;
+    bind(q, p.names, params);
     const bool ok = q.exec();
     const int changed = ok ? q.numRowsAffected() : 0;
     const QSqlError error = q.lastError();
@@ -315,30 +367,53 @@ int Database::execPreparedOnce(const QString& sql, const Params& params)
 int Database::exec(const QString& sql, const Params& params)
 {
     if (!params.isEmpty()) return execPrepared(sql, params);
+    if (changesSchema(sql)) {
+        m_prepared.clear();
+        m_sqliteStatements.reset();
+    }
     QSqlQuery q = run(sql, params, true);
     return q.numRowsAffected();
 }
 
 QList<Row> Database::rows(const QString& sql, const Params& params)
 {
-    QSqlQuery q = run(sql, params, true);
     QList<Row> out;
+    if (params.isEmpty()) {
+        QSqlQuery q = run(sql, params, true);
+        while (q.next()) out.append(Row(q.record()));
+        return out;
+    }
+    QSqlQuery& q = preparedRead(sql, params);
     while (q.next()) out.append(Row(q.record()));
+    q.finish();
     return out;
 }
 
 std::optional<Row> Database::firstRow(const QString& sql, const Params& params)
 {
-    QSqlQuery q = run(sql, params, true);
-    if (!q.next()) return std::nullopt;
-    return Row(q.record());
+    if (params.isEmpty()) {
+        QSqlQuery q = run(sql, params, true);
+        if (!q.next()) return std::nullopt;
+        return Row(q.record());
+    }
+    QSqlQuery& q = preparedRead(sql, params);
+    std::optional<Row> out;
+    if (q.next()) out = Row(q.record());
+    q.finish();
+    return out;
 }
 
 QVariant Database::scalar(const QString& sql, const Params& params)
 {
-    QSqlQuery q = run(sql, params, true);
-    if (!q.next()) return {};
-    return q.value(0);
+    if (params.isEmpty()) {
+        QSqlQuery q = run(sql, params, true);
+        if (!q.next()) return {};
+        return q.value(0);
+    }
+    QSqlQuery& q = preparedRead(sql, params);
+    QVariant out = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return out;
 }
 
 QSqlQuery Database::cursor(const QString& sql, const Params& params, bool forwardOnly)
@@ -348,6 +423,8 @@ QSqlQuery Database::cursor(const QString& sql, const Params& params, bool forwar
 
 void Database::execScript(const QString& script)
 {
+    m_prepared.clear();
+    m_sqliteStatements.reset();
     const QStringList parts = script.split(QLatin1Char(';'));
     for (const QString& p : parts) {
         if (p.trimmed().isEmpty()) continue;

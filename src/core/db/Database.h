@@ -16,6 +16,7 @@
 namespace kv::db {
 
 class Transaction;
+class SqliteStatements;
 
 // Values bound by name: {{"sCode", code}, {"iID", 3}} for ":sCode" and ":iID".
 using Params = QVariantMap;
@@ -120,6 +121,11 @@ private:
     };
     int execPrepared(const QString& sql, const Params& params);
     void bind(QSqlQuery& q, const QStringList& names, const Params& params) const;
+    // A query with values, prepared once per connection like the statements above: a
+    // server then answers it in one round trip instead of three (prepare, run, release).
+    QSqlQuery& preparedRead(const QString& sql, const Params& params);
+    QSqlQuery& preparedReadOnce(const QString& sql, const Params& params);
+    PreparedStatement& preparedFor(const QString& sql);
 
     QString m_name;
     Dialect m_dialect;
@@ -127,6 +133,7 @@ private:
     int m_depth = 0;
     bool m_rollbackOnly = false;
     std::map<QString, PreparedStatement> m_prepared;
+    std::unique_ptr<SqliteStatements> m_sqliteStatements;
     std::optional<PgOptions> m_pgOptions; // how to open the server connection again
     int m_reconnects = 0;
     std::vector<std::function<void()>> m_afterCommit;

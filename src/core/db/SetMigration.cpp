@@ -2,6 +2,7 @@
 
 #include "db/PgCopy.h"
 #include "db/SqliteHandle.h"
+#include "db/schema/TextIndexes.h"
 #include "db/schema/Schema.h"
 #include "db/schema/TableDef.h"
 
@@ -338,6 +339,8 @@ MigrationResult migrateToServer(const QString& file, const PgOptions& server, co
             }
             target->exec(QStringLiteral("ANALYZE"));
             tx.commit();
+            // Made here by the one who owns the new tables; the program's own login may not.
+            schema::ensureTextIndexes(*target);
         }
         maintenance->exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2")
                               .arg(schema::quoteIdentifier(building), schema::quoteIdentifier(name)));

@@ -2,6 +2,7 @@
 
 #include "db/ExclusiveFile.h"
 #include "db/SqliteHandle.h"
+#include "db/schema/TextIndexes.h"
 #include "db/schema/Schema.h"
 #include "db/schema/SchemaUpgrade.h"
 #include "db/schema/TableDef.h"
@@ -94,6 +95,25 @@ const QStringList& ownSchema()
     return schema;
 }
 
+// The search-index objects exactly as the program makes them (the FTS tables, the shadow
+// tables SQLite makes for them, the triggers that keep them).
+const QSet<QString>& ownTextIndexSchema()
+{
+    static const QSet<QString> entries = [] {
+        QSet<QString> out;
+        auto mem = Database::openSqlite(QStringLiteral(":memory:"), Database::OpenMode::Create);
+        schema::createAccountSetTables(*mem);
+        schema::ensureTextIndexes(*mem);
+        for (const Row& r : mem->rows(QString::fromLatin1(kSchemaQuery))) {
+            QStringList cols;
+            for (int i = 0; i < 4; ++i) cols << r.value(i).toString();
+            if (schema::isTextIndexObject(cols[1])) out.insert(cols.join(QLatin1Char('\t')));
+        }
+        return out;
+    }();
+    return entries;
+}
+
 // The first difference between the file's schema and the program's, as the message's tail.
 QString schemaDifference(const QStringList& file)
 {
@@ -165,8 +185,11 @@ std::optional<QString> fileRefusal(const QString& path, bool acceptEarlierVersio
     const auto check = file.ok() ? file.rows("PRAGMA quick_check") : std::nullopt;
     if (!check) return QStringLiteral("“%1”不是账套文件。").arg(name);
     if (check->value(0) != QLatin1String("ok")) return QStringLiteral("“%1”已损坏：%2").arg(name, check->value(0));
-    const auto schema = file.rows(kSchemaQuery);
+    auto schema = file.rows(kSchemaQuery);
     if (!schema) return QStringLiteral("“%1”不是账套文件。").arg(name);
+    // The search indexes are made again when the set is opened: a copy may lack them, but
+    // what it has of them must be exactly the program's own.
+    schema->removeIf([](const QString& entry) { return ownTextIndexSchema().contains(entry); });
     const QString difference = schemaDifference(*schema);
     if (!difference.isEmpty() && !(acceptEarlierVersion && earlierVersion(file, *schema))) return QStringLiteral("“%1”不是本程序的账套文件：%2。").arg(name, difference);
     const auto broken = file.rows("PRAGMA foreign_key_check");
@@ -230,6 +253,8 @@ void restoreSqliteFrom(Database& db, const QString& source, const QString& scrat
         incoming.exec("DETACH DATABASE cur");
     }
     copyPages(incoming.handle(), dest);
+    // A copy made before the search indexes gets them now.
+    schema::ensureTextIndexes(db);
 }
 
 } // namespace kv::db

@@ -1,17 +1,18 @@
 #include "masterdata/Selection.h"
 
+#include "db/schema/TextIndexes.h"
+
 #include <stdexcept>
 
 namespace kv::masterdata {
 
 namespace {
 
-// Any of the columns holds the key; the columns are the program's own.
-Condition anyColumnHolds(const QStringList& columns, const QString& key, const db::Dialect& dialect)
+// Any of the columns of the table holds the key; the columns are the program's own.
+Condition anyColumnHolds(const QString& table, const QStringList& columns, const QString& key, const db::Dialect& dialect)
 {
-    QStringList parts;
-    for (const QString& c : columns) parts << QStringLiteral("%1 %2 :sKey").arg(c, dialect.ilike());
-    return {parts.join(QStringLiteral(" OR ")), {{QStringLiteral("sKey"), QLatin1Char('%') + key.trimmed() + QLatin1Char('%')}}};
+    const db::schema::TextMatch m = db::schema::containsAny(dialect, table, columns, key.trimmed());
+    return {m.sql, m.params};
 }
 
 } // namespace
@@ -48,7 +49,8 @@ Condition goodsSearch(const QString& key, const db::Dialect& dialect)
 {
     if (key.trimmed().isEmpty()) return inUse(MasterKind::Goods);
     return both(inUse(MasterKind::Goods),
-                anyColumnHolds({QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpSN"),
+                anyColumnHolds(QStringLiteral("ZlSpInfo"),
+                               {QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpSN"),
                                 QStringLiteral("IMCode"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")},
                                key, dialect));
 }
@@ -57,15 +59,17 @@ Condition partnerSearch(const QString& key, const db::Dialect& dialect)
 {
     if (key.trimmed().isEmpty()) return inUse(MasterKind::Partner);
     return both(inUse(MasterKind::Partner),
-                anyColumnHolds({QStringLiteral("CusCode"), QStringLiteral("CusName"), QStringLiteral("CusMan"),
+                anyColumnHolds(QStringLiteral("ZlCustom"),
+                               {QStringLiteral("CusCode"), QStringLiteral("CusName"), QStringLiteral("CusMan"),
                                 QStringLiteral("CusPhone"), QStringLiteral("CusAddr"), QStringLiteral("IMCode")},
                                key, dialect));
 }
 
 Condition billGoodsKeyword(const QString& key, const db::Dialect& dialect)
 {
-    Condition c = anyColumnHolds({QStringLiteral("IMCode"), QStringLiteral("SpName"), QStringLiteral("SpKg")}, key, dialect);
-    c.sql += QStringLiteral(" OR SpCode=:sCode");
+    Condition c = anyColumnHolds(QStringLiteral("ZlSpInfo"), {QStringLiteral("IMCode"), QStringLiteral("SpName"), QStringLiteral("SpKg")},
+                                 key, dialect);
+    c.sql = QStringLiteral("(%1) OR SpCode=:sCode").arg(c.sql);
     c.params.insert(QStringLiteral("sCode"), key.trimmed());
     return c;
 }
@@ -84,7 +88,7 @@ Condition employeeSearch(const QString& column, const QString& key, const db::Di
 {
     for (const SearchField& f : employeeSearchFields())
         if (f.column.compare(column, Qt::CaseInsensitive) == 0)
-            return both(inUse(MasterKind::Employee), anyColumnHolds({f.column}, key, dialect));
+            return both(inUse(MasterKind::Employee), anyColumnHolds(QStringLiteral("ZlEmployee"), {f.column}, key, dialect));
     throw std::invalid_argument("not an employee search field: " + column.toStdString());
 }
 

@@ -117,6 +117,8 @@ TEST_P(MaintenanceTest, FilesThatAreNotExactlyAnAccountSetAreRefusedAndChangeNot
              f.exec("INSERT INTO CKJH_2 (BillCode, SH, SpCode) VALUES ('JH.无此单', 1, 'S1')");
          }, "CKJH_2"},
         {"newer", [](db::Database& f) { f.exec("UPDATE SysVersion SET SchemaVersion = 99"); }, "更新版本"},
+        {"search index", [](db::Database& f) { f.exec("CREATE TRIGGER ZlSpInfo_Trgm_x AFTER INSERT ON SysLog BEGIN DELETE FROM ZlCKInfo; END"); },
+         "ZlSpInfo_Trgm_x"},
     };
     for (const Case& c : cases) {
         const QString path = backupOf(QStringLiteral("%1.db").arg(QString::fromUtf8(c.name)));
@@ -214,6 +216,20 @@ TEST_P(MaintenanceTest, AFullDiskDuringABackupLeavesNoBackupAndTheSetAsItWas)
     EXPECT_EQ(db().scalar("PRAGMA quick_check").toString(), "ok");
     db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('分仓')");
     EXPECT_TRUE(admin::backupAccountSet(*tdm, out.filePath("满.db")).isOk()) << "room again: the same name is free";
+}
+
+TEST_P(MaintenanceTest, ACopyWithoutSearchIndexesIsTakenAndGetsThemBack)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
+    db().exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpState) VALUES ('S1', '红富士苹果', '启用')");
+    const QString path = backupOf(QStringLiteral("old.db"));
+    {
+        auto file = db::Database::openSqlite(path);
+        for (const char* t : {"_ai", "_ad", "_au"}) file->exec(QStringLiteral("DROP TRIGGER ZlSpInfo_Trgm%1").arg(QLatin1String(t)));
+        file->exec("DROP TABLE ZlSpInfo_Trgm");
+    }
+    ASSERT_TRUE(admin::restoreAccountSet(*tdm, path, {QStringLiteral("restore")}).isOk());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlSpInfo_Trgm WHERE ZlSpInfo_Trgm MATCH '\"富士苹\"'"), 1);
 }
 
 TEST_P(MaintenanceTest, CompactionRewritesTheSetOrLeavesItWhenAnotherProgramHoldsIt)

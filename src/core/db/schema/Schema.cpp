@@ -5,6 +5,7 @@
 #include "common/PasswordHash.h"
 #include "db/schema/SchemaUpgrade.h"
 #include "db/schema/TableDef.h"
+#include "db/schema/TextIndexes.h"
 
 namespace kv::db::schema {
 
@@ -81,6 +82,7 @@ void createAccountSet(Database& db)
     db.exec(QStringLiteral("INSERT INTO SysVersion(SchemaVersion, CreateDate) VALUES(:iVersion, :dNow)"),
             {{QStringLiteral("iVersion"), schemaVersion()}, {QStringLiteral("dNow"), app::Clock::now()}});
     tx.commit();
+    ensureTextIndexes(db);
 }
 
 void createAccountSetTables(Database& db)

@@ -1,0 +1,195 @@
+#include "db/schema/TextIndexes.h"
+
+#include "bills/BillKind.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace kv::db::schema {
+
+namespace {
+
+QStringList words(const char* text) { return QString::fromLatin1(text).split(QLatin1Char(' ')); }
+
+QString pgIndexName(const TextIndex& t) { return (t.table + QStringLiteral("_trgm")).toLower(); }
+
+// The indexed columns as one text: one GIN index per table, which the planner weighs
+// rightly against reading the table, where seven indexes OR-ed together looked dearer.
+// Any column that holds a key makes this text hold it too.
+QString pgText(const TextIndex& t)
+{
+    QStringList parts;
+    for (const QString& c : t.columns) parts << QStringLiteral("COALESCE(%1, '')").arg(c);
+    return QLatin1Char('(') + parts.join(QStringLiteral(" || ' ' || ")) + QLatin1Char(')');
+}
+
+QStringList sqliteObjects(const TextIndex& t)
+{
+    const QString f = t.ftsTable();
+    return {f, f + QStringLiteral("_ai"), f + QStringLiteral("_ad"), f + QStringLiteral("_au")};
+}
+
+QString joined(const QStringList& columns, const QString& prefix)
+{
+    QStringList out;
+    for (const QString& c : columns) out << prefix + c;
+    return out.join(QStringLiteral(", "));
+}
+
+// The FTS table over the table's own rows (external content, so the text is kept once),
+// the triggers that keep it, and its first filling.
+void buildSqliteIndex(Database& db, const TextIndex& t)
+{
+    const QString f = t.ftsTable();
+    for (const QString& o : sqliteObjects(t).mid(1)) db.exec(QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(o));
+    db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(f));
+    const QString cols = t.columns.join(QStringLiteral(", "));
+    db.exec(QStringLiteral("CREATE VIRTUAL TABLE %1 USING fts5(%2, content='%3', tokenize='trigram')").arg(f, cols, t.table));
+    const QString insertNew = QStringLiteral("INSERT INTO %1(rowid, %2) VALUES (new.rowid, %3);").arg(f, cols, joined(t.columns, QStringLiteral("new.")));
+    const QString deleteOld = QStringLiteral("INSERT INTO %1(%1, rowid, %2) VALUES ('delete', old.rowid, %3);").arg(f, cols, joined(t.columns, QStringLiteral("old.")));
+    db.exec(QStringLiteral("CREATE TRIGGER %1_ai AFTER INSERT ON %2 BEGIN %3 END").arg(f, t.table, insertNew));
+    db.exec(QStringLiteral("CREATE TRIGGER %1_ad AFTER DELETE ON %2 BEGIN %3 END").arg(f, t.table, deleteOld));
+    // Only a change of an indexed column touches the index (not an audit mark or a settled amount).
+    db.exec(QStringLiteral("CREATE TRIGGER %1_au AFTER UPDATE OF %2 ON %3 BEGIN %4 %5 END").arg(f, cols, t.table, deleteOld, insertNew));
+    db.exec(QStringLiteral("INSERT INTO %1(%1) VALUES ('rebuild')").arg(f));
+}
+
+void ensureSqlite(Database& db)
+{
+    QSet<QString> present;
+    for (const Row& r : db.rows(QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'trigger') "
+                                               "AND name LIKE '%\\_Trgm%' ESCAPE '\\'")))
+        present.insert(r.rawText(QStringLiteral("name")));
+    Transaction tx(db);
+    for (const TextIndex& t : textIndexes()) {
+        bool whole = true;
+        for (const QString& o : sqliteObjects(t)) whole = whole && present.contains(o);
+        if (!whole) buildSqliteIndex(db, t);
+    }
+    tx.commit();
+}
+
+void ensurePostgres(Database& db)
+{
+    // A failed statement would spoil the caller's transaction.
+    if (db.inTransaction()) return;
+    QSet<QString> present;
+    for (const Row& r : db.rows(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
+                                               "AND indexname LIKE '%\\_trgm'")))
+        present.insert(r.rawText(QStringLiteral("indexname")));
+    bool extension = false;
+    for (const TextIndex& t : textIndexes()) {
+        const QString name = pgIndexName(t);
+        if (present.contains(name)) continue;
+        try {
+            if (!extension) db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+            extension = true;
+            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)").arg(name, t.table, pgText(t)));
+        } catch (const DbError&) {
+            // Not the owner of the table, or no pg_trgm on the server: the search reads
+            // the table as before, with the same results.
+            return;
+        }
+    }
+}
+
+// The literal runs of a LIKE pattern, between its wildcards.
+QStringList literalRuns(const QString& key)
+{
+    QStringList runs;
+    QString run;
+    for (const QChar c : key) {
+        if (c == QLatin1Char('%') || c == QLatin1Char('_')) {
+            if (!run.isEmpty()) runs << run;
+            run.clear();
+        } else {
+            run += c;
+        }
+    }
+    if (!run.isEmpty()) runs << run;
+    return runs;
+}
+
+} // namespace
+
+const QList<TextIndex>& textIndexes()
+{
+    static const QList<TextIndex> list = [] {
+        QList<TextIndex> l{{QStringLiteral("ZlSpInfo"), words("SpCode SpName SpKg SpDW SpSN IMCode SpPinPai SpColor")},
+                           {QStringLiteral("ZlCustom"), words("CusCode CusName CusMan CusAddr CusPhone CusEmail CusUrl CusFax "
+                                                              "CusBank CusAccNo CusTaxNo IMCode")}};
+        // Every field a bill list searches in.
+        for (const bills::BillKind& k : bills::billKinds()) {
+            TextIndex t{k.code, {}};
+            for (const bills::TFieldObj& f : k.searchFields)
+                if (!t.columns.contains(f.FEnName, Qt::CaseInsensitive)) t.columns << f.FEnName;
+            if (!t.columns.isEmpty()) l << t;
+        }
+        return l;
+    }();
+    return list;
+}
+
+const TextIndex* textIndexOf(const QString& table)
+{
+    for (const TextIndex& t : textIndexes())
+        if (t.table.compare(table, Qt::CaseInsensitive) == 0) return &t;
+    return nullptr;
+}
+
+void ensureTextIndexes(Database& db)
+{
+    if (db.isSqlite()) ensureSqlite(db);
+    else ensurePostgres(db);
+}
+
+bool isTextIndexObject(const QString& name)
+{
+    for (const TextIndex& t : textIndexes())
+        if (name.startsWith(t.ftsTable(), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+TextMatch containsAny(const Dialect& dialect, const QString& table, const QStringList& columns, const QString& key,
+                      const QString& param)
+{
+    TextMatch m;
+    QStringList like;
+    for (const QString& c : columns) like << QStringLiteral("%1 %2 :%3").arg(c, dialect.ilike(), param);
+    m.sql = like.size() == 1 ? like.first() : QLatin1Char('(') + like.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    m.params.insert(param, QLatin1Char('%') + key + QLatin1Char('%'));
+    const TextIndex* t = textIndexOf(table);
+    if (!t) return m;
+    QStringList indexed;
+    for (const QString& c : columns) {
+        const auto found = std::find_if(t->columns.cbegin(), t->columns.cend(),
+                                        [&](const QString& x) { return x.compare(c, Qt::CaseInsensitive) == 0; });
+        if (found == t->columns.cend()) return m;
+        indexed << *found;
+    }
+    // Trigrams serve runs of three characters or more; a key without one is matched by
+    // the LIKE alone.
+    QStringList phrases;
+    for (const QString& run : literalRuns(key)) {
+        if (run.toUcs4().size() < 3) continue;
+        QString quoted = run;
+        quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        phrases << QLatin1Char('"') + quoted + QLatin1Char('"');
+    }
+    if (phrases.isEmpty()) return m;
+    // The index gives every row holding each run in one of the columns (folding case more
+    // widely than LIKE does); the LIKE then keeps exactly the rows it would have found.
+    // By the key column, not the rowid: lists read their table through a subquery, which
+    // may leave out columns the index holds.
+    if (!dialect.isSqlite()) {
+        m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 %4 :%5) AND %6")
+                    .arg(t->key(), t->table, pgText(*t), dialect.ilike(), param, m.sql);
+        return m;
+    }
+    m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %2 MATCH :%3Fts) AND %4").arg(t->key(), t->ftsTable(), param, m.sql);
+    m.params.insert(param + QStringLiteral("Fts"),
+                    QStringLiteral("{%1} : (%2)").arg(indexed.join(QLatin1Char(' ')), phrases.join(QStringLiteral(" AND "))));
+    return m;
+}
+
+} // namespace kv::db::schema

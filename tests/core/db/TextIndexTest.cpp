@@ -1,0 +1,134 @@
+#include "DbFixture.h"
+#include "bills/BillKind.h"
+#include "bills/BillSearch.h"
+#include "db/schema/TextIndexes.h"
+#include "masterdata/Selection.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using namespace kv::db;
+
+namespace {
+
+// Goods whose texts try case, wildcards, quotes, Chinese and short runs.
+const QList<QStringList> kGoods = {
+    // SpCode, SpName, SpKg, SpColor, IMCode
+    {"S00001", "红富士苹果", "一级 80mm", "红", "HFSPG"},
+    {"S00002", "Apple Juice 1L", "12瓶/箱", "", "AJ"},
+    {"S00003", "apple pie", "100%纯", "黄", "APP"},
+    {"S00004", "螺丝 M3_10", "50_pcs", "银", "LS"},
+    {"S00005", "Say \"hi\" 贺卡", "A5", "粉红", "SHHK"},
+    {"S00006", "苹果汁", "", "", ""},
+};
+
+// Keys of one, two and three or more characters; with the wildcards of LIKE; with quotes.
+const QStringList kKeys = {"苹", "苹果", "红富士", "富士苹果", "apple", "APPLE", "pLe j", "a", "ap", "100%", "%纯",
+                           "3_1", "M3_10", "_pc", "\"hi\"", "\"", "hi\" 贺", "S0000", "s00004", "Ju_ce", "无此商品", "果汁",
+                           "红", "粉红", "HFS", "%", "__", "a%e"};
+
+QStringList codes(Database& db, const QString& where, const Params& params)
+{
+    QStringList out;
+    for (const Row& r : db.rows("SELECT SpCode FROM (SELECT * FROM ZlSpInfo) q WHERE " + where + " ORDER BY SpCode", params))
+        out << r.text("SpCode");
+    return out;
+}
+
+// What the goods dialog found before the index: any column LIKE (ILIKE) the key.
+QStringList byLike(Database& db, const QString& key)
+{
+    QStringList parts;
+    for (const char* c : {"SpCode", "SpName", "SpKg", "SpSN", "IMCode", "SpPinPai", "SpColor"})
+        parts << QString::fromLatin1(c) + " " + db.dialect().ilike() + " :k";
+    return codes(db, "SpState = '启用' AND (" + parts.join(" OR ") + ")", {{"k", "%" + key + "%"}});
+}
+
+QStringList bySearch(Database& db, const QString& key)
+{
+    const masterdata::Condition c = masterdata::goodsSearch(key, db.dialect());
+    return codes(db, c.sql, c.params);
+}
+
+class TextIndexTest : public kv::test::DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        for (const QStringList& g : kGoods)
+            db().exec("INSERT INTO ZlSpInfo(SpCode, SpName, SpKg, SpColor, IMCode, SpState) VALUES(:c, :n, :k, :col, :im, '启用')",
+                      {{"c", g[0]}, {"n", g[1]}, {"k", g[2]}, {"col", g[3]}, {"im", g[4]}});
+    }
+
+    void expectSameAsLike()
+    {
+        for (const QString& key : kKeys) EXPECT_EQ(bySearch(db(), key), byLike(db(), key)) << key.toStdString();
+    }
+};
+
+TEST_P(TextIndexTest, KeywordSearchFindsWhatLikeFinds)
+{
+    expectSameAsLike();
+    // The index follows every change of the rows.
+    db().exec("UPDATE ZlSpInfo SET SpName = '青苹果 APPLE' WHERE SpCode = 'S00004'");
+    db().exec("UPDATE ZlSpInfo SET SpKg = NULL, SpColor = '红' WHERE SpCode = 'S00002'");
+    db().exec("DELETE FROM ZlSpInfo WHERE SpCode = 'S00001'");
+    db().exec("INSERT INTO ZlSpInfo(SpCode, SpName, SpState) VALUES('S00007', '富士苹果 (礼盒)', '启用')");
+    expectSameAsLike();
+    EXPECT_EQ(bySearch(db(), "富士苹果"), QStringList{"S00007"});
+}
+
+TEST_P(TextIndexTest, SetWithoutIndexGetsItBuiltFromItsRows)
+{
+    if (engine() == Engine::SQLite) {
+        for (const char* t : {"_ai", "_ad", "_au"}) db().exec(QStringLiteral("DROP TRIGGER ZlSpInfo_Trgm%1").arg(QLatin1String(t)));
+        db().exec("DROP TABLE ZlSpInfo_Trgm");
+    } else {
+        db().exec("DROP INDEX zlspinfo_trgm");
+    }
+    db().exec("UPDATE ZlSpInfo SET SpName = '旧账套里的苹果' WHERE SpCode = 'S00003'");
+    schema::ensureTextIndexes(db());
+    expectSameAsLike();
+    EXPECT_EQ(bySearch(db(), "账套里"), QStringList{"S00003"});
+    if (engine() == Engine::PostgreSQL) {
+        EXPECT_TRUE(db().exists("SELECT 1 FROM pg_indexes WHERE indexname = 'zlspinfo_trgm'"));
+    }
+}
+
+TEST_P(TextIndexTest, SearchReadsTheIndexOnlyForRunsOfThree)
+{
+    const QString index = engine() == Engine::SQLite ? "ZlSpInfo_Trgm" : "COALESCE(";
+    const struct {
+        const char* key;
+        bool indexed;
+    } cases[] = {{"苹果汁", true}, {"苹果", false}, {"a%pple", true}, {"ap_le", false}, {"%", false}};
+    for (const auto& c : cases) {
+        const masterdata::Condition m = masterdata::goodsSearch(c.key, db().dialect());
+        EXPECT_EQ(m.sql.contains(index), c.indexed) << c.key;
+    }
+}
+
+TEST_P(TextIndexTest, BillListFieldSearchFindsWhatLikeFinds)
+{
+    const bills::BillKind& kind = bills::billKind("SXCH");
+    const QStringList units = {"杭州红富士果业", "Hangzhou Apple Co", "apple 批发部", "果业"};
+    for (int i = 0; i < units.size(); ++i)
+        db().exec("INSERT INTO SXCH(BillCode, dDate, TheUnit, IsSH) VALUES(:c, :d, :u, FALSE)",
+                  {{"c", QStringLiteral("SX.20260401-%1").arg(i + 1, 5, 10, QLatin1Char('0'))}, {"d", QDate(2026, 4, 1)}, {"u", units[i]}});
+    for (const char* k : {"果业", "红富士果", "APPLE", "pple", "a", "%部", "无"}) {
+        const QString key = QString::fromUtf8(k);
+        bills::TSearchObj f{"2026-04-01", "2026-04-30", "TheUnit", key, true, bills::TBillState::bsAll};
+        const bills::BillListQuery q = bills::billListQuery(kind, f, db().dialect());
+        QStringList found, expected;
+        for (const Row& r : db().rows(q.sql(), q.params)) found << r.text("BillCode");
+        for (const Row& r : db().rows("SELECT BillCode FROM SXCH WHERE TheUnit " + db().dialect().ilike() + " :k ORDER BY dDate, BillCode",
+                                      {{"k", "%" + key + "%"}}))
+            expected << r.text("BillCode");
+        EXPECT_EQ(found, expected) << key.toStdString();
+    }
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(TextIndexTest);
+
+} // namespace
