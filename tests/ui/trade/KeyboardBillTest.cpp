@@ -83,6 +83,16 @@ protected:
 
     app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
     test::ScopedScriptedPrompter prompter;
+    // A new bill in front, as the list's "新开单" opens it.
+    bool openNew(TfrmBaseBillInput& w)
+    {
+        window = &w;
+        w.prepareAdd();
+        w.show();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
+
     int keys = 0;
     QWidget* window = nullptr; // the bill window
 };
@@ -90,11 +100,7 @@ protected:
 TEST_P(KeyboardBillTest, APurchaseInOfThreeLinesTypedWithTheKeyboardOnly)
 {
     TfrmCKJHBill w(*tdm, billServicesOf(*tdm));
-    window = &w;
-    w.prepareAdd();
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(openNew(w));
     ASSERT_EQ(focused(), "edtEmp");
     EXPECT_EQ(w.edtEmp()->text(), "");
 
@@ -166,11 +172,7 @@ TEST_P(KeyboardBillTest, APurchaseInOfThreeLinesTypedWithTheKeyboardOnly)
 TEST_P(KeyboardBillTest, BackspaceOrDeleteEmptiesACodeThatFoundNoGoods)
 {
     TfrmCKJHBill w(*tdm, billServicesOf(*tdm));
-    window = &w;
-    w.prepareAdd();
-    w.show();
-    w.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_TRUE(openNew(w));
     for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
         w.edtRemark()->setFocus();
         press(Qt::Key_Return);
