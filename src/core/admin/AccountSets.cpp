@@ -167,6 +167,7 @@ void createAccountSet(db::Database& catalog, const QString& dataDir, const QStri
 
     ScratchFile copy(scratchPath(dataDir, ".db.part"));
     snapshotSqlite(source, copy.path());
+    db::schema::nameCompany(*db::Database::openSqlite(copy.path()), n);
 
     const QString plain = password.trimmed().isEmpty() ? defaultPassword : password.trimmed();
     db::Transaction tx(catalog);

@@ -82,10 +82,11 @@ TfrmEditSp::TfrmEditSp(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QStringLit
     edtNote = columnEdit(form, QStringLiteral("edtNote"), t, QStringLiteral("SpNote"));
     for (QLineEdit* e : {edtPrice, edtOutPrice, edtHi, edtLow}) acceptNumericKeysOnly(e);
 
-    // Typing order: code, name, barcode, class and the rest down the form.
+    // Typing order is reading order: code, name, barcode, class and the rest down the form;
+    // the pinyin code beside the code is made, not typed.
+    addColumn(QStringLiteral("IMCode"), edtIMCode, 0, 1);
     addColumn(QStringLiteral("SpName"), edtName, 1);
-    addColumn(QStringLiteral("SpSN"), edtSN, 0, 1);
-    addColumn(QStringLiteral("IMCode"), edtIMCode, 1, 1);
+    addColumn(QStringLiteral("SpSN"), edtSN, 1, 1);
     addColumn(QStringLiteral("ClassID"), edtClass, 2);
     addColumn(QStringLiteral("SpKg"), edtKg, 2, 1);
     addColumn(QStringLiteral("SpColor"), edtColor, 3);

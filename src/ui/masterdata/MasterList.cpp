@@ -132,6 +132,9 @@ ClassedMasterList::ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, Maste
 
     tvClass()->setToolTip(QStringLiteral("右键可进行类别操作：新增、修改等"));
     connect(refreshClassAction(), &QAction::triggered, this, [this] { reloadTree(); });
+    // "刷新" reads every record again, and the classes with them: a class added in a record
+    // dialog meanwhile shows up.
+    connect(btnRefresh(), &QToolButton::clicked, this, [this] { reloadTree(); });
     auto treeItem = [this](const char* name, const QString& caption, Glyph g, ClassCommand command) {
         auto* a = new QAction(glyphIcon(g, palette::teal), caption, tvClass());
         a->setObjectName(QString::fromLatin1(name));
@@ -141,12 +144,7 @@ ClassedMasterList::ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, Maste
     treeItem("mnuAddSame", QStringLiteral("新增同级类别"), Glyph::SameLevel, ClassCommand::AddSameLevel);
     treeItem("mnuAddChild", QStringLiteral("新增下级类别"), Glyph::SubLevel, ClassCommand::AddSub);
     treeItem("mnuModClass", QStringLiteral("修改当前类别"), Glyph::Edit, ClassCommand::Modify);
-    const auto filterByClass = [this] {
-        if (m_loadingTree) return;
-        const ClassSelection s = tvClass()->selection();
-        if (s.kind == ClassSelection::Kind::None) return;
-        guarded([&] { RefreshRecord(toFilter(masterdata::classFilter(m_kind, s.kind == ClassSelection::Kind::Class ? s.key : 0))); });
-    };
+    const auto filterByClass = [this] { filterBySelectedClass(); };
     // The arrow keys and a click on another class move the current class; a click on the
     // class already current moves nothing, so it filters by itself.
     connect(tvClass(), &QTreeWidget::currentItemChanged, this, filterByClass);
@@ -176,9 +174,22 @@ void ClassedMasterList::classCommand(ClassCommand command)
     const int key = tvClass()->selection().key;
     if (!tvClass()->runCommand(command, dm().con(), masterdata::masterTable(m_kind).classTable)) return;
     reloadTree();
+    if (command == ClassCommand::AddSameLevel || command == ClassCommand::AddSub) {
+        // The tree shows the class just added; the list follows it.
+        filterBySelectedClass();
+        return;
+    }
     m_loadingTree = true;
     tvClass()->selectKey(key);
     m_loadingTree = false;
+}
+
+void ClassedMasterList::filterBySelectedClass()
+{
+    if (m_loadingTree) return;
+    const ClassSelection s = tvClass()->selection();
+    if (s.kind == ClassSelection::Kind::None) return;
+    guarded([&] { RefreshRecord(toFilter(masterdata::classFilter(m_kind, s.kind == ClassSelection::Kind::Class ? s.key : 0))); });
 }
 
 void ClassedMasterList::makeShortCodes()

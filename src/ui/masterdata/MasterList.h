@@ -105,6 +105,8 @@ protected:
 private:
     void reloadTree();
     void classCommand(ClassCommand command);
+    // Shows the records of the class selected in the tree (all for the root).
+    void filterBySelectedClass();
 
     QList<TFieldObj> m_searchFields;
     QToolButton* m_btnShortCode;

@@ -10,6 +10,8 @@
 #include "widgets/GridServices.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSplitter>
 #include <QVBoxLayout>
 
@@ -38,6 +40,10 @@ SelectionDialog::SelectionDialog(Tdm& dm, masterdata::MasterKind kind, const QSt
     m_searchRow = new QHBoxLayout;
     m_right->addLayout(m_searchRow);
     m_right->addWidget(m_grid, 1);
+    m_hint = new QLabel(QStringLiteral("输入关键字回车查找，只找到一条时回车选入；↓ 进入列表，方向键移动，回车选入；Esc 返回"), right);
+    m_hint->setObjectName(QStringLiteral("lblKeys"));
+    m_hint->setStyleSheet(QStringLiteral("color: #7b8794;"));
+    m_right->addWidget(m_hint);
     m_buttonRow = new QHBoxLayout;
     m_buttonRow->addStretch(1);
 
@@ -53,8 +59,42 @@ SelectionDialog::SelectionDialog(Tdm& dm, masterdata::MasterKind kind, const QSt
 
     connect(m_grid, &DataGrid::rowDoubleClicked, this, [this] { chooseCurrent(); });
     connect(m_tree, &QTreeWidget::currentItemChanged, this, [this] {
-        if (!m_loadingTree) guarded([this] { showClassRows(); });
+        if (m_loadingTree) return;
+        m_shownKey.reset();
+        guarded([this] { showClassRows(); });
     });
+}
+
+void SelectionDialog::useSearchBox(QLineEdit* box)
+{
+    m_searchBox = box;
+    keepEnterKey(box);
+    connect(box, &QLineEdit::returnPressed, this, &SelectionDialog::enterInSearchBox);
+    onKeys(box, {Qt::Key_Down}, [this] {
+        m_grid->view()->setFocus();
+        if (m_grid->currentRow() < 0 && m_model->rowCount() > 0) m_grid->setCurrentRow(0);
+    });
+}
+
+void SelectionDialog::enterInSearchBox()
+{
+    const QString key = m_searchBox->text().trimmed();
+    const bool oneShown = m_model->isOpen() && m_model->rowCount() == 1;
+    if (!(m_shownKey == key && oneShown)) {
+        bool searched = false;
+        guarded([&] {
+            searchFor(key);
+            searched = true;
+        });
+        if (!searched) return;
+        m_shownKey = key;
+    }
+    if (m_model->isOpen() && m_model->rowCount() == 1) {
+        m_grid->setCurrentRow(0);
+        chooseCurrent();
+        return;
+    }
+    m_searchBox->selectAll();
 }
 
 void SelectionDialog::showRows(const masterdata::Condition& condition)

@@ -4,7 +4,11 @@
 #include "masterdata/Conditions.h"
 #include "masterdata/MasterKind.h"
 
+#include <optional>
+
 class QHBoxLayout;
+class QLabel;
+class QLineEdit;
 class QVBoxLayout;
 
 namespace kv::ui {
@@ -34,6 +38,14 @@ public:
     virtual void chooseCurrent() = 0;
 
 protected:
+    // The search box: Enter shows the rows its keyword finds (every row in use for an empty
+    // keyword) and chooses the row when exactly one is shown; Down goes to the rows, where
+    // the arrows move and Enter chooses.
+    void useSearchBox(QLineEdit* box);
+    // Shows the rows a keyword finds; an empty keyword shows every row in use.
+    virtual void searchFor(const QString& keyword) = 0;
+    // The line under the grid that tells the keys.
+    QLabel* keyHint() const { return m_hint; }
     // The panel above the grid (search) and the row of buttons below it.
     QHBoxLayout* searchRow() const { return m_searchRow; }
     QHBoxLayout* buttonRow() const { return m_buttonRow; }
@@ -57,7 +69,13 @@ protected:
     }
 
 private:
+    void enterInSearchBox();
+
     masterdata::MasterKind m_kind;
+    QLineEdit* m_searchBox = nullptr;
+    // The keyword whose rows are shown ("" when opened); none after a class was chosen.
+    std::optional<QString> m_shownKey = QString();
+    QLabel* m_hint;
     ClassTreeWidget* m_tree;
     DataGrid* m_grid;
     grid::SqlTableModel* m_model;

@@ -33,9 +33,7 @@ TfrmSelectCustom::TfrmSelectCustom(Tdm& dm, QWidget* parent)
     m_search->setObjectName(QStringLiteral("edtSearch"));
     m_search->setPlaceholderText(kPartnerSearchHint);
     m_search->setClearButtonEnabled(true);
-    keepEnterKey(m_search);
-    // Down from the search field goes to the rows.
-    onKeys(m_search, {Qt::Key_Down}, [this] { grid()->view()->setFocus(); });
+    useSearchBox(m_search);
     searchRow()->addWidget(m_search, 1);
 
     m_btnOk = pictureButton(this, QStringLiteral("btnOk"), QStringLiteral("确定(&Y)"), Glyph::Save, palette::green);
@@ -43,7 +41,6 @@ TfrmSelectCustom::TfrmSelectCustom(Tdm& dm, QWidget* parent)
     m_btnCancel = pictureButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"), Glyph::Exit, palette::slate);
     for (QPushButton* b : {m_btnOk, m_btnAdd, m_btnCancel}) buttonRow()->addWidget(b);
 
-    connect(m_search, &QLineEdit::returnPressed, this, &TfrmSelectCustom::search);
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmSelectCustom::chooseCurrent);
     connect(m_btnCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_btnAdd, &QPushButton::clicked, this, &TfrmSelectCustom::addThenReload<TfrmEditCustom>);
@@ -65,12 +62,12 @@ void TfrmSelectCustom::FormShow()
 
 void TfrmSelectCustom::search()
 {
-    const QString key = m_search->text().trimmed();
-    try {
-        showRows(key.isEmpty() ? selectionClassFilter(MasterKind::Partner, 0) : partnerSearch(key, dm().con().dialect()));
-    } catch (const std::exception& e) {
-        ShowError(errorText(e));
-    }
+    guarded([this] { searchFor(m_search->text().trimmed()); });
+}
+
+void TfrmSelectCustom::searchFor(const QString& keyword)
+{
+    showRows(keyword.isEmpty() ? selectionClassFilter(MasterKind::Partner, 0) : partnerSearch(keyword, dm().con().dialect()));
 }
 
 void TfrmSelectCustom::chooseCurrent()

@@ -34,7 +34,7 @@ public:
     Currency GetyfMoney() const { return m_choice ? m_choice->yfMoney : Currency(); }
     const std::optional<PartnerChoice>& choice() const { return m_choice; }
 
-    // Enter in the search field.
+    // Searches for the text of the search field.
     void search();
     void chooseCurrent() override;
 
@@ -45,6 +45,7 @@ public:
 
 protected:
     void FormShow() override;
+    void searchFor(const QString& keyword) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:

@@ -37,7 +37,7 @@ TfrmSelectEmp::TfrmSelectEmp(Tdm& dm, QWidget* parent)
     m_field->setCurrentIndex(0);
     m_key = new QLineEdit(this);
     m_key->setObjectName(QStringLiteral("edtKey"));
-    keepEnterKey(m_key);
+    useSearchBox(m_key);
     m_btnSearch = pictureButton(this, QStringLiteral("btnSearch"), QStringLiteral("查询(&F)"), Glyph::Search, palette::blue);
     searchRow()->addWidget(new QLabel(QStringLiteral("查询字段："), this));
     searchRow()->addWidget(m_field);
@@ -50,10 +50,6 @@ TfrmSelectEmp::TfrmSelectEmp(Tdm& dm, QWidget* parent)
     m_btnClose = pictureButton(this, QStringLiteral("btnClose"), QStringLiteral("返回(&C)"), Glyph::Exit, palette::slate);
     for (QPushButton* b : {m_btnOk, m_btnAdd, m_btnClose}) buttonRow()->addWidget(b);
 
-    connect(m_key, &QLineEdit::returnPressed, this, [this] {
-        search();
-        m_key->selectAll();
-    });
     connect(m_btnSearch, &QPushButton::clicked, this, &TfrmSelectEmp::search);
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmSelectEmp::chooseCurrent);
     connect(m_btnClose, &QPushButton::clicked, this, &QWidget::close);
@@ -87,7 +83,13 @@ void TfrmSelectEmp::search()
         m_key->setFocus();
         return;
     }
-    guarded([this] { showRows(employeeSearch(m_field->currentData().toString(), m_key->text(), dm().con().dialect())); });
+    guarded([this] { searchFor(m_key->text().trimmed()); });
+}
+
+void TfrmSelectEmp::searchFor(const QString& keyword)
+{
+    showRows(keyword.isEmpty() ? selectionClassFilter(MasterKind::Employee, 0)
+                               : employeeSearch(m_field->currentData().toString(), keyword, dm().con().dialect()));
 }
 
 void TfrmSelectEmp::chooseCurrent()

@@ -21,7 +21,7 @@ public:
     // The chosen name, trimmed; empty until one is chosen.
     QString GetEmpCode() const { return m_name; }
 
-    // "查询(&F)" and Enter in the keyword field.
+    // "查询(&F)": a field and a keyword must be given.
     void search();
     void chooseCurrent() override;
 
@@ -34,6 +34,7 @@ public:
 
 protected:
     void FormShow() override;
+    void searchFor(const QString& keyword) override;
 
 private:
     QString m_name;

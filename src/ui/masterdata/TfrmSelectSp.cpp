@@ -61,8 +61,7 @@ TfrmSelectSp::TfrmSelectSp(Tdm& dm, QWidget* parent)
     m_search->setObjectName(QStringLiteral("edtSearch"));
     m_search->setPlaceholderText(kGoodsSearchHint);
     m_search->setClearButtonEnabled(true);
-    keepEnterKey(m_search);
-    onKeys(m_search, {Qt::Key_Down}, [this] { grid()->view()->setFocus(); });
+    useSearchBox(m_search);
     onKeys(grid()->view(), {Qt::Key_Space}, [this] { toggleMark(); });
     searchRow()->addWidget(m_search, 1);
 
@@ -76,17 +75,14 @@ TfrmSelectSp::TfrmSelectSp(Tdm& dm, QWidget* parent)
     stock->addSpacing(24);
     stock->addWidget(m_lblStock);
     stock->addStretch(1);
-    auto* hint = new QLabel(QStringLiteral("Ctrl+单击、Shift+方向键或Ctrl+方向键加空格可标记多个商品，回车选入"), this);
-    hint->setStyleSheet(QStringLiteral("color: #7b8794;"));
-    stock->addWidget(hint);
     rightColumn()->addLayout(stock);
+    keyHint()->setText(QStringLiteral("输入关键字回车查找，只找到一条时回车选入；↓ 进入列表，Shift+方向键或空格标记多个商品，回车选入；Esc 返回"));
 
     m_btnOk = pictureButton(this, QStringLiteral("btnOk"), QStringLiteral("确定(&Y)"), Glyph::Save, palette::green);
     m_btnCancel = pictureButton(this, QStringLiteral("btnCancel"), QStringLiteral("取消(&C)"), Glyph::Exit, palette::slate);
     m_btnAdd = pictureButton(this, QStringLiteral("btnAddSp"), QStringLiteral("新商品录入(&A)"), Glyph::Add, palette::teal);
     for (QPushButton* b : {m_btnOk, m_btnCancel, m_btnAdd}) buttonRow()->addWidget(b);
 
-    connect(m_search, &QLineEdit::returnPressed, this, &TfrmSelectSp::search);
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmSelectSp::chooseCurrent);
     connect(m_btnCancel, &QPushButton::clicked, this, &QWidget::close);
     connect(m_btnAdd, &QPushButton::clicked, this, &TfrmSelectSp::addThenReload<TfrmEditSp>);
@@ -147,7 +143,12 @@ void TfrmSelectSp::showStock()
 
 void TfrmSelectSp::search()
 {
-    guarded([this] { showRows(goodsSearch(m_search->text(), dm().con().dialect())); });
+    guarded([this] { searchFor(m_search->text().trimmed()); });
+}
+
+void TfrmSelectSp::searchFor(const QString& keyword)
+{
+    showRows(keyword.isEmpty() ? selectionClassFilter(MasterKind::Goods, 0) : goodsSearch(keyword, dm().con().dialect()));
 }
 
 QList<db::Row> TfrmSelectSp::markedRows() const

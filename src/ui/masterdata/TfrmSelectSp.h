@@ -47,7 +47,7 @@ public:
     // The marked rows in the order marked; the current row when none is marked.
     QList<db::Row> markedRows() const;
 
-    // Enter in the search field.
+    // Searches for the text of the search field.
     void search();
     void chooseCurrent() override;
     // Marks or unmarks the current row (Space).
@@ -63,6 +63,7 @@ public:
 protected:
     void FormShow() override;
     bool loadRowsOnShow() const override { return !bIsSnScan; }
+    void searchFor(const QString& keyword) override;
     void enterOnGrid() override;
 
 private:

@@ -220,9 +220,21 @@ void TfrmReport::sendToPrinter(const reports::PreparedReport& report, QPrinter& 
     printReport(report, printer);
 }
 
+QString TfrmReport::defaultPrinter()
+{
+    return QPrinterInfo::defaultPrinterName();
+}
+
 void TfrmReport::printDirect()
 {
-    const QString name = cbbPrinter->currentText();
+    QString name = cbbPrinter->currentText().trimmed();
+    // No printer chosen yet (an empty box or the setting's first text): the system's default
+    // printer takes the report, without a dialog; without one the person is told to choose.
+    bool toDefault = false;
+    if (name.isEmpty() || name == QStringLiteral("请选择打印机")) {
+        name = defaultPrinter();
+        toDefault = !name.isEmpty();
+    }
     if (name.isEmpty()) {
         ShowWarning(QStringLiteral("请选择打印机。"));
         cbbPrinter->showPopup();
@@ -236,7 +248,7 @@ void TfrmReport::printDirect()
         QPrinter printer(QPrinter::HighResolution);
         setupPrinter(printer, *tpl);
         // The remembered printer may have gone: then the person picks one.
-        const bool known = m_printers.contains(name);
+        const bool known = toDefault || m_printers.contains(name);
         if (known) printer.setPrinterName(name);
         else if (!execPrintDialog(printer, report.pageCount())) return;
         sendToPrinter(report, printer, known ? name : QString());

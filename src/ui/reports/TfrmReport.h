@@ -70,6 +70,8 @@ protected:
     // What the system offers and the dialogs, replaced in tests. availablePrinters may
     // throw std::exception when the printers cannot be listed.
     virtual QStringList availablePrinters();
+    // The system's default printer; empty when there is none.
+    virtual QString defaultPrinter();
     virtual bool execPrintDialog(QPrinter& printer, int pageCount);
     // printerName: the remembered printer the report goes to without a dialog, or empty
     // when the print dialog set the printer up.

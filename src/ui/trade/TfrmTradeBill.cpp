@@ -89,6 +89,12 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
     connect(m_dBillCode, &QLineEdit::returnPressed, this, [this] { edtRemark()->setFocus(); });
     connect(edtRemark(), &QLineEdit::returnPressed, this, &TfrmTradeBill::enterGrid);
 
+    // Tab and Enter go through what every bill needs first: handler, warehouse, partner, then
+    // the settlement and numbers; 订货单号 → 摘要说明 → the grid as above.
+    const QList<QWidget*> order{dDate(),   edtEmp(),     m_ck,       m_custom,      m_getPay, edtFpCode(),
+                                m_dBillCode, edtRemark(), m_notGetMoney, edtSn(),       strGrid()};
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
+
     showScanPanel();
     InitGrid();
 }

@@ -45,7 +45,17 @@ void ClassTreeWidget::load(db::Database& db, const QString& table)
         items << item;
     }
     expandAll();
-    if (!items.isEmpty()) setCurrentItem(items.first());
+    if (items.isEmpty()) return;
+    QTreeWidgetItem* current = items.first();
+    // A class just added is the one the person goes on with.
+    if (const auto added = std::exchange(m_added, std::nullopt)) {
+        for (int i = 0; i < m_data.size(); ++i) {
+            const ClassTreeData::Node& n = m_data.node(i);
+            if (n.parent >= 0 && m_data.node(n.parent).record.MainKey == added->first && n.record.ClassName.trimmed() == added->second)
+                current = items[i];
+        }
+    }
+    setCurrentItem(current);
 }
 
 bool ClassTreeWidget::runCommand(ClassCommand command, db::Database& db, const QString& table, const QString& referringTable)
@@ -81,6 +91,8 @@ bool ClassTreeWidget::runCommand(ClassCommand command, db::Database& db, const Q
         if (!r.message.isEmpty()) ShowMessageBox(r.message);
         return false;
     }
+    if (command == ClassCommand::AddSameLevel || command == ClassCommand::AddSub)
+        m_added = std::pair(command == ClassCommand::AddSub ? s.key : s.parentKey, name.trimmed());
     switch (command) {
     case ClassCommand::AddSameLevel:
     case ClassCommand::AddSub: ShowMessageBox(QStringLiteral("保存成功。")); break;

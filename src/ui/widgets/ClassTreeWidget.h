@@ -2,6 +2,8 @@
 #include "common/ClassTree.h"
 
 #include <QTreeWidget>
+#include <optional>
+#include <utility>
 
 namespace kv::ui {
 
@@ -12,8 +14,8 @@ class ClassTreeWidget : public QTreeWidget {
 public:
     explicit ClassTreeWidget(QWidget* parent = nullptr);
 
-    // LoadClassTree: fills the tree from the table, expands it and selects the root; a
-    // database error is shown and leaves the tree empty.
+    // LoadClassTree: fills the tree from the table, expands it and selects the root (or the
+    // class runCommand has just added); a database error is shown and leaves the tree empty.
     void load(db::Database& db, const QString& table);
     // Runs a class command on the selected node as every class window does: a selection it
     // cannot work on is refused in a plain box before anything is asked, adding and renaming
@@ -39,6 +41,8 @@ protected:
 private:
     ClassTreeData m_data;
     QTreeWidgetItem* m_currentBeforePress = nullptr;
+    // The class added last, by its parent's key and name, until the next load selects it.
+    std::optional<std::pair<int, QString>> m_added;
 };
 
 } // namespace kv::ui

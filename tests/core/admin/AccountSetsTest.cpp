@@ -24,6 +24,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(data));
         {
             auto tpl = db::Database::openSqlite(templatePath(data), db::Database::OpenMode::Create);
+            db::schema::createAccountSet(*tpl);
             tpl->exec("CREATE TABLE Marker(Text VARCHAR(20))");
             tpl->exec("INSERT INTO Marker VALUES('模板')");
         }
@@ -91,6 +92,9 @@ TEST_F(EmbeddedSets, CreatesACompleteCopyAndItsRow)
               QFileDevice::Permissions()) << "readable by its owner only";
     auto copy = db::Database::openSqlite(accountSetPath(data, "二号店"));
     EXPECT_EQ(copy->scalar("SELECT Text FROM Marker").toString(), QString("模板"));
+    // The company row the start-up reads, named after the set.
+    EXPECT_EQ(copy->scalar("SELECT COUNT(*) FROM ZlCompany").toInt(), 1);
+    EXPECT_EQ(copy->scalar("SELECT CompanyName FROM ZlCompany").toString(), QString("二号店"));
 
     const QList<AccountSetRow> rows = listAccountSets(*catalog);
     ASSERT_EQ(rows.size(), 1);

@@ -169,6 +169,7 @@ TEST(ServerSets, CreateTheCatalogueAndRegisteredSets)
     auto db = Database::openPostgres(o);
     EXPECT_EQ(db->scalar("SELECT SchemaVersion FROM SysVersion").toInt(), schemaVersion());
     EXPECT_EQ(db->scalar("SELECT UserName FROM ZlUserInfo WHERE UserCode='admin'").toString(), QString("超级管理员"));
+    EXPECT_EQ(db->scalar("SELECT CompanyName FROM ZlCompany").toString(), set);
 }
 
 // The administrator moves a file to the server and back with the tool: the server's

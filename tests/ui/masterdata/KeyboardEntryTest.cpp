@@ -50,12 +50,12 @@ TEST_P(KeyboardEntryTest, AGoodsRecordWithItsClassUnitAndPinyinCode)
         test::typeText(dlg.edtName, "可口可乐");
         EXPECT_EQ(dlg.edtIMCode->text(), "KKKL");
 
-        // F4 on the class opens the class picker: a class is added there and chosen with Enter.
+        // F4 on the class opens the class picker: a class added there is selected and chosen
+        // with Enter.
         inNextModal<TfrmClassSelect>([&](TfrmClassSelect& pick) {
             prompts.inputs.push_back(QString("饮料"));
             QTest::keyClick(pick.btnAddChild(), Qt::Key_Space);
             pick.tvClass()->setFocus();
-            QTest::keyClick(pick.tvClass(), Qt::Key_Down);
             QTest::keyClick(pick.tvClass(), Qt::Key_Return);
         });
         QTest::keyClick(dlg.edtClass, Qt::Key_F4);

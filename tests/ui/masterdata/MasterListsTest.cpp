@@ -7,6 +7,7 @@
 #include "widgets/ClassTreeWidget.h"
 #include "widgets/DataGrid.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -95,6 +96,27 @@ TEST_P(MasterListsTest, TheTreeNarrowsTheGoodsToAClassAndTheClassesBelow)
     // The import is not provided yet: its button stays disabled.
     EXPECT_EQ(w->btnImport()->text(), "导入");
     EXPECT_FALSE(w->btnImport()->isEnabled());
+}
+
+// A class added in the tree is selected with its (empty) list; one added elsewhere while the
+// list is open shows after "刷新".
+TEST_P(MasterListsTest, NewClassesAreSelectedAndShownAfterRefresh)
+{
+    auto w = open<TfrmZlSp>();
+    selectClass(w->tvClass(), food);
+    prompts.inputs.push_back(QString("果汁"));
+    for (QAction* a : w->tvClass()->actions())
+        if (a->objectName() == "mnuAddChild") a->trigger();
+    EXPECT_EQ(w->tvClass()->selection().text, "果汁");
+    EXPECT_EQ(w->tvClass()->selection().parentKey, food);
+    EXPECT_EQ(shownCodes(w->grid()), QStringList{});
+
+    addClass("ZlSpClass", "文具");
+    w->btnRefresh()->click();
+    QStringList names;
+    for (QTreeWidgetItemIterator it(w->tvClass()); *it; ++it) names << (*it)->text(0);
+    EXPECT_TRUE(names.contains("文具")) << names.join(' ').toStdString();
+    EXPECT_EQ(shownCodes(w->grid()).size(), 3);
 }
 
 TEST_P(MasterListsTest, DeletingGoodsOnABillIsRefusedFromTheList)

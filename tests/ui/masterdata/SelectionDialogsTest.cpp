@@ -139,7 +139,7 @@ TEST_P(SelectionDialogsTest, TheEmployeePickerOffersOnlyEmployeesInService)
     inDialog(emp, [&] {
         EXPECT_EQ(shownCodes(emp.grid(), "EmpCode"), QStringList{"E00001"});
         EXPECT_EQ(emp.cbbField()->currentText(), "拼音简码");
-        QTest::keyClick(emp.edtKey(), Qt::Key_Return);
+        emp.btnSearch()->click();
         EXPECT_EQ(prompts.lastText(), "请输入查询关键字。");
         test::typeText(emp.edtKey(), "zxs");
         QTest::keyClick(emp.edtKey(), Qt::Key_Return);
@@ -147,13 +147,76 @@ TEST_P(SelectionDialogsTest, TheEmployeePickerOffersOnlyEmployeesInService)
         emp.btnOk()->click();
         EXPECT_EQ(prompts.lastText(), "没有经手人信息。");
         emp.edtKey()->setText("zs");
-        QTest::keyClick(emp.edtKey(), Qt::Key_Return);
+        emp.btnSearch()->click();
         ASSERT_EQ(emp.model()->rowCount(), 1);
         const QPoint cell = emp.grid()->view()->visualRect(emp.model()->index(0, 1)).center();
         QTest::mouseClick(emp.grid()->view()->viewport(), Qt::LeftButton, {}, cell);
         QTest::mouseDClick(emp.grid()->view()->viewport(), Qt::LeftButton, {}, cell);
     });
     EXPECT_EQ(emp.GetEmpCode(), "张三");
+}
+
+// The pickers at the keyboard, from their search box: Enter finds and, with one row found,
+// chooses; an empty keyword lists every row in use; Down and the arrows then Enter choose the
+// row moved to; Esc chooses nothing.
+TEST_P(SelectionDialogsTest, PickersChooseWithEnterAndTheArrows)
+{
+    addGoods("S00004", "雪糕", 0);
+    db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusState, IMCode) VALUES ('K00003', '联华', '启用', 'LH')");
+    db().exec("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES ('E00003', '李四', '在职', 'LS')");
+    struct Picker {
+        const char* name;
+        std::function<std::unique_ptr<SelectionDialog>()> make;
+        std::function<QString(SelectionDialog&)> chosen;
+        QString one, oneChosen; // a keyword that finds one row, and that row
+        int inUse;              // rows an empty keyword lists
+        QString secondChosen;   // the second row of all
+    };
+    const Picker pickers[] = {
+        {"goods", [&] { return std::make_unique<TfrmSelectSp>(*tdm); },
+         [](SelectionDialog& d) { return static_cast<TfrmSelectSp&>(d).GetSpCode(); }, "xb", "S00002", 3, "S00002"},
+        {"partner", [&] { return std::make_unique<TfrmSelectCustom>(*tdm); },
+         [](SelectionDialog& d) { return static_cast<TfrmSelectCustom&>(d).GetCusCode(); }, "lh", "K00003)联华", 2, "K00003)联华"},
+        {"employee", [&] { return std::make_unique<TfrmSelectEmp>(*tdm); },
+         [](SelectionDialog& d) { return static_cast<TfrmSelectEmp&>(d).GetEmpCode(); }, "ls", "李四", 2, "李四"},
+    };
+    const auto box = [](SelectionDialog& d) {
+        auto* b = d.findChild<QLineEdit*>("edtSearch");
+        return b ? b : d.findChild<QLineEdit*>("edtKey");
+    };
+    for (const Picker& p : pickers) {
+        SCOPED_TRACE(p.name);
+        auto one = p.make();
+        inDialog(*one, [&] {
+            EXPECT_TRUE(one->findChild<QLabel*>("lblKeys")->text().contains("回车选入"));
+            ASSERT_TRUE(box(*one)->hasFocus());
+            test::typeText(box(*one), p.one);
+            QTest::keyClick(box(*one), Qt::Key_Return);
+        });
+        EXPECT_EQ(p.chosen(*one), p.oneChosen);
+
+        auto all = p.make();
+        inDialog(*all, [&] {
+            test::typeText(box(*all), "qqq");
+            QTest::keyClick(box(*all), Qt::Key_Return);
+            EXPECT_EQ(all->model()->rowCount(), 0);
+            box(*all)->clear();
+            QTest::keyClick(box(*all), Qt::Key_Return);
+            EXPECT_EQ(all->model()->rowCount(), p.inUse);
+            EXPECT_TRUE(all->isVisible());
+            QTest::keyClick(box(*all), Qt::Key_Down);
+            QTest::keyClick(all->grid()->view(), Qt::Key_Down);
+            QTest::keyClick(all->grid()->view(), Qt::Key_Return);
+        });
+        EXPECT_EQ(p.chosen(*all), p.secondChosen);
+
+        auto esc = p.make();
+        inDialog(*esc, [&] {
+            test::typeText(box(*esc), p.one);
+            QTest::keyClick(box(*esc), Qt::Key_Escape);
+        });
+        EXPECT_EQ(p.chosen(*esc), "");
+    }
 }
 
 TEST_P(SelectionDialogsTest, TheFeePickerAsksForItemsWhenThereAreNone)

@@ -33,6 +33,7 @@ public:
     using TfrmReport::TfrmReport;
 
     QStringList printers = {QStringLiteral("办公室打印机"), QStringLiteral("仓库针式打印机")};
+    QString systemDefault; // none
     bool printersFail = false;
     int dialogs = 0;
     bool dialogAnswer = true;
@@ -47,6 +48,7 @@ protected:
         if (printersFail) throw std::runtime_error("CUPS 无响应");
         return printers;
     }
+    QString defaultPrinter() override { return systemDefault; }
     bool execPrintDialog(QPrinter& printer, int) override
     {
         ++dialogs;
@@ -169,6 +171,30 @@ TEST_F(ReportWindow, DirectPrintWithoutPrinterWarns)
     EXPECT_EQ(prompter.messages[0].text, QStringLiteral("请选择打印机。"));
     EXPECT_TRUE(w->printedOn.isEmpty());
     EXPECT_TRUE(w->isVisible());
+}
+
+// With no printer chosen yet, "直接打印" goes to the system's default printer without a dialog;
+// without a default printer the person is told to choose one.
+TEST_F(ReportWindow, DirectPrintWithNoChoiceUsesTheDefaultPrinter)
+{
+    writeTemplate(QStringLiteral("采购进货"));
+    const struct { QString setting, systemDefault, printedOn, warning; } cases[] = {
+        {QStringLiteral("请选择打印机"), QStringLiteral("办公室打印机"), QStringLiteral("办公室打印机"), {}},
+        {QString(), QStringLiteral("办公室打印机"), QStringLiteral("办公室打印机"), {}},
+        {QStringLiteral("请选择打印机"), QString(), {}, QStringLiteral("请选择打印机。")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.setting.toStdString() + " / " + c.systemDefault.toStdString());
+        prompter.clear();
+        tdm->settings.write(QStringLiteral("Printer"), c.setting);
+        auto w = open(btCKJH);
+        w->systemDefault = c.systemDefault;
+        click(w.get(), "btnPrint");
+        w->printerBox()->hidePopup();
+        EXPECT_EQ(w->dialogs, 0);
+        EXPECT_EQ(w->printedOn, c.printedOn.isEmpty() ? QStringList{} : QStringList{c.printedOn});
+        EXPECT_EQ(prompter.lastText(), c.warning);
+    }
 }
 
 TEST_F(ReportWindow, DirectPrintToTheSavedPrinterNeedsNoDialog)

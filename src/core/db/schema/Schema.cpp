@@ -85,6 +85,12 @@ void createAccountSet(Database& db)
     ensureTextIndexes(db);
 }
 
+void nameCompany(Database& db, const QString& setName)
+{
+    if (db.exists(QStringLiteral("SELECT CompanyName FROM ZlCompany"))) return;
+    db.exec(QStringLiteral("INSERT INTO ZlCompany(CompanyName) VALUES(:sName)"), {{QStringLiteral("sName"), setName.trimmed()}});
+}
+
 void createAccountSetTables(Database& db)
 {
     Transaction tx(db);

@@ -13,6 +13,10 @@ void createAccountSet(Database& db);
 // Only the tables, keys and indexes of an account set, without any row: for copying a
 // whole set into an empty database. Runs inside the caller's transaction when there is one.
 void createAccountSetTables(Database& db);
+// A new set's company row, named after the set until the owner names the company, so the
+// start-up, the settings window and printed forms have one to show. A set that has a
+// company row keeps it.
+void nameCompany(Database& db, const QString& setName);
 
 // Creates the catalogue of account sets (MultiDBTable) in an empty database.
 void createCatalog(Database& db);

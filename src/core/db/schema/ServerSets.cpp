@@ -70,6 +70,7 @@ void createServerAccountSet(const PgOptions& server, const QString& name, const 
         throw DbError(QStringLiteral("账套已存在：%1").arg(name));
     createAndFill(server, name, [&](Database& db) {
         createAccountSet(db);
+        nameCompany(db, name);
         registerAccountSet(*catalog, name, QString(), note);
     });
 }

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -54,11 +55,15 @@ protected:
     {
         if (event->type() != QEvent::KeyPress) return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && key->modifiers() == Qt::NoModifier) return tabOutOfDate(watched);
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
         if (key->modifiers() & ~Qt::KeypadModifier) return false;
         auto* w = qobject_cast<QWidget*>(watched);
         if (!w || keepsEnter(w)) return false;
         for (QWidget* p = w; p; p = p->parentWidget()) {
+            // A small box of its own (an input box opened over a dialog) keeps its Enter,
+            // which accepts it.
+            if (p->isWindow() && !qobject_cast<TfrmBase*>(p)) return false;
             if (auto* form = qobject_cast<TfrmBase*>(p)) {
                 if (!form->enterAsTab()) return false;
                 form->moveFocusOn(w);
@@ -69,6 +74,19 @@ protected:
     }
 
 private:
+    // Tab leaves a date field for the next field instead of stepping through its parts,
+    // so a clerk tabs through a form field by field.
+    static bool tabOutOfDate(QObject* watched)
+    {
+        auto* date = qobject_cast<QDateTimeEdit*>(watched);
+        if (!date) return false;
+        for (QWidget* p = date->parentWidget(); p; p = p->parentWidget()) {
+            if (auto* form = qobject_cast<TfrmBase*>(p)) return form->moveFocusOn(date);
+            if (p->isWindow()) return false;
+        }
+        return false;
+    }
+
     static bool keepsEnter(QWidget* w)
     {
         for (QWidget* p = w; p && !qobject_cast<TfrmBase*>(p); p = p->parentWidget()) {
@@ -120,6 +138,8 @@ bool TfrmBase::moveFocusOn(QWidget* from)
         w = w->nextInFocusChain();
         if (!w || w == from) return false;
         if (!isAncestorOf(w) && w != this) continue;
+        // The parts of a field (the text of a date field) are the field itself.
+        if (from->isAncestorOf(w)) continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(this) && !w->focusProxy()) {
             w->setFocus(Qt::TabFocusReason);
             return true;

@@ -15,6 +15,15 @@ TfrmBaseBaseInfoInput::TfrmBaseBaseInfoInput(Tdm& dm, QWidget* parent) : TfrmBas
     connect(btnSave(), &QPushButton::clicked, this, &TfrmBaseBaseInfoInput::save);
 }
 
+void TfrmBaseBaseInfoInput::showEvent(QShowEvent* event)
+{
+    if (!m_tabsOrdered) {
+        m_tabsOrdered = true;
+        orderTabsAsRead();
+    }
+    TfrmBaseInput::showEvent(event);
+}
+
 QString TfrmBaseBaseInfoInput::automaticCode() const
 {
     struct Auto { const char* dialog; bool (app::Settings::*enabled)() const; const char* table; const char* column; const char* prefix; };

@@ -44,7 +44,12 @@ protected:
     // "frmEditEmployee" with their settings on); empty otherwise.
     QString automaticCode() const;
 
+    void showEvent(QShowEvent* event) override;
+
     TOpType FOpt = otAdd;
+
+private:
+    bool m_tabsOrdered = false;
 };
 
 } // namespace kv::ui

@@ -99,6 +99,46 @@ private:
 
 } // namespace
 
+namespace {
+
+// Enter in a header field without an Enter of its own (the date, a list, the invoice
+// number) goes to the next field; in a dialog it would otherwise press a button.
+class HeaderEnterMovesOn : public QObject {
+public:
+    explicit HeaderEnterMovesOn(QObject* parent) : QObject(parent) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || (key->modifiers() & ~Qt::KeypadModifier))
+            return false;
+        if (auto* combo = qobject_cast<QComboBox*>(watched); combo && combo->view()->isVisible()) return false;
+        // As Tab would: the next field in the window's order.
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(watched, &tab);
+        return true;
+    }
+};
+
+// Runs a test on each key pressed in a widget; true takes the key.
+class KeyHook : public QObject {
+public:
+    KeyHook(QObject* parent, std::function<bool(QKeyEvent*)> hook) : QObject(parent), m_hook(std::move(hook)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        return event->type() == QEvent::KeyPress && m_hook(static_cast<QKeyEvent*>(event));
+    }
+
+private:
+    std::function<bool(QKeyEvent*)> m_hook;
+};
+
+} // namespace
+
 void TfrmBaseBillInput::makePickerField(QLineEdit* field, Glyph glyph, std::function<QString()> pick,
                                         std::function<void(const QString&)> chosen)
 {
@@ -112,10 +152,11 @@ void TfrmBaseBillInput::makePickerField(QLineEdit* field, Glyph glyph, std::func
     };
     connect(field->addAction(glyphIcon(glyph, palette::teal), QLineEdit::TrailingPosition), &QAction::triggered, this, run);
     keepEnterKey(field);
-    // Enter chooses while the field is empty and walks on once it holds a choice.
+    // Enter chooses while the field is empty and walks on once it holds a choice, also
+    // right after choosing.
     connect(field, &QLineEdit::returnPressed, this, [this, field, run] {
         if (field->text().trimmed().isEmpty()) run();
-        else focusNextChild();
+        if (!field->text().trimmed().isEmpty()) focusNextChild();
     });
     field->installEventFilter(new PickerFieldKeys(field, [this] { return FOpt != TOpType::otView; }));
     field->setToolTip(QStringLiteral("回车选择；Backspace 清空后可重新选择"));
@@ -249,6 +290,17 @@ TfrmBaseBillInput::TfrmBaseBillInput(Tdm& dm, const bills::BillKind& kind, BillS
     })->setVisible(false);
     addAction(QStringLiteral("mmClear"), QStringLiteral("清除表格数据"), [this] { askClearGrid(); });
 
+    // Backspace or Delete on a code cell that found no goods (a keyword left after Esc in
+    // the picker) empties it, instead of opening the cell to edit what is left of the word.
+    m_grid->installEventFilter(new KeyHook(m_grid, [this](QKeyEvent* key) {
+        // An open cell editor has the keys itself; these reach the grid only between cells.
+        if (key->key() != Qt::Key_Backspace && key->key() != Qt::Key_Delete) return false;
+        const int line = currentLine();
+        if (FOpt == TOpType::otView || m_grid->currentColumn() != 1 || line < 1 || cell(line, 1).isEmpty() || !cell(line, 2).isEmpty())
+            return false;
+        setCell(line, 1, QString());
+        return true;
+    }));
     connect(m_grid, &BillGrid::enterPressed, this, &TfrmBaseBillInput::onEnter);
     connect(m_grid, &QTableWidget::currentCellChanged, this, &TfrmBaseBillInput::onCurrentCellChanged);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int, int column) {
@@ -654,6 +706,14 @@ void TfrmBaseBillInput::ViewRecord(const QString& ABillCode)
 
 void TfrmBaseBillInput::FormShow()
 {
+    // Header fields are all in place once the window shows.
+    auto* movesOn = new HeaderEnterMovesOn(this);
+    for (int i = 0; i < fields()->count(); ++i) {
+        QWidget* w = fields()->itemAt(i)->widget();
+        if (!w || qobject_cast<QLabel*>(w) || w->property("kvKeepsEnter").toBool()) continue;
+        w->installEventFilter(movesOn);
+    }
+
     FisSh = false;
     if (QFileInfo::exists(layoutFile())) GetFormInfo();
     action(QStringLiteral("mmClear"))->setEnabled(FOpt == TOpType::otAdd);

@@ -7,8 +7,12 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <tuple>
 
 namespace kv::ui {
 
@@ -72,6 +76,32 @@ QLabel* TfrmBaseInput::addField(const QString& caption, QWidget* field, int row,
     if (m_lastField && m_lastField != field) setTabOrder(m_lastField, field);
     m_lastField = field;
     return label;
+}
+
+void TfrmBaseInput::orderTabsAsRead()
+{
+    struct Placed {
+        int row, column;
+        QWidget* w;
+    };
+    QList<Placed> placed;
+    for (int i = 0; i < m_fields->count(); ++i) {
+        QWidget* w = m_fields->itemAt(i)->widget();
+        if (!w || w->focusPolicy() == Qt::NoFocus) continue;
+        // Tab leaves a memo as it leaves any field; Enter still starts a new line in it.
+        if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) memo->setTabChangesFocus(true);
+        int row, column, rows, columns;
+        m_fields->getItemPosition(i, &row, &column, &rows, &columns);
+        placed.append({row, column, w});
+    }
+    std::stable_sort(placed.begin(), placed.end(),
+                     [](const Placed& a, const Placed& b) { return std::tie(a.row, a.column) < std::tie(b.row, b.column); });
+    QList<QWidget*> order;
+    for (const Placed& p : placed) order << p.w;
+    for (QWidget* w : m_extra->findChildren<QWidget*>())
+        if (w->focusPolicy() != Qt::NoFocus && !w->focusProxy()) order << w;
+    order << m_btnAdd << m_btnSave << m_btnClose;
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void TfrmBaseInput::showEvent(QShowEvent* event)

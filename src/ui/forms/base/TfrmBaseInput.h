@@ -30,6 +30,9 @@ protected:
     QWidget* extraArea() const { return m_extra; }
 
     void showEvent(QShowEvent* event) override;
+    // Tab and Enter go through the fields as they are read, row by row and left to right,
+    // then through whatever lies below them, then the buttons (新增, 保存, 关闭).
+    void orderTabsAsRead();
 
 private:
     QLineEdit* m_edtCode;

@@ -1,0 +1,203 @@
+#include "DbFixture.h"
+#include "ScriptedPrompter.h"
+
+#include "app/AppContext.h"
+#include "bills/BillStore.h"
+#include "db/Tdm.h"
+#include "masterdata/Goods.h"
+#include "trade/BillServicesOfDm.h"
+#include "trade/TfrmTradeBill.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace kv;
+using namespace kv::ui;
+
+namespace {
+
+// A purchase-in typed by a clerk who never touches the mouse, through the real pickers.
+class KeyboardBillTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
+        auto& d = db();
+        d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓'), ('二号仓')");
+        d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES "
+               "('E001', '王五', '在职', 'WW'), ('E002', '赵六', '在职', 'ZL')");
+        d.exec("INSERT INTO ZlCustom (CusCode, CusName, CusState, IMCode) VALUES "
+               "('K00001', '甲供应商', '启用', 'JGYS'), ('K00002', '乙客户', '启用', 'YKH')");
+        const char* goods[][3] = {{"S00001", "笔记本", "10"}, {"S00002", "铅笔", "1"}, {"S00003", "橡皮", "2"}, {"S00004", "笔袋", "8"}};
+        for (const auto& g : goods)
+            d.exec("INSERT INTO ZlSpInfo (SpCode, SpName, IMCode, SpPrice, SpOutPrice, SpDw, SpState) "
+                   "VALUES (:c, :n, :i, :p, 15, '个', '启用')",
+                   {{"c", g[0]}, {"n", QString::fromUtf8(g[1])}, {"i", masterdata::shortCode(QString::fromUtf8(g[1]))}, {"p", g[2]}});
+    }
+
+    // Where a key goes: the focused field of the window in front (a picker that opened
+    // included; the offscreen platform does not always hand it the activation).
+    QWidget* target() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != window && (!focus || focus->window() != modal))
+            return modal->focusWidget() ? modal->focusWidget() : modal;
+        if (!focus && window) {
+            window->activateWindow();
+            (void)QTest::qWaitForWindowActive(window);
+            return window->focusWidget();
+        }
+        return focus;
+    }
+    // One key, counted.
+    void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        ++keys;
+        QTest::keyClick(target(), key, mods);
+    }
+    // Typed characters (a code, a number, pinyin letters); not counted as keys.
+    void type(const QString& text) { QTest::keyClicks(target(), text); }
+    // Enter that opens a picker: in the picker, what is typed (perhaps nothing) and Enter.
+    void pressIntoPicker(const QString& typedThere)
+    {
+        QTimer::singleShot(0, [this, typedThere] {
+            if (!typedThere.isEmpty()) type(typedThere);
+            press(Qt::Key_Return);
+            // A picker still open would hold the test; close it so the checks report.
+            if (QWidget* still = QApplication::activeModalWidget(); still && still->objectName().startsWith("frmSelect"))
+                still->close();
+        });
+        press(Qt::Key_Return);
+    }
+    QString focused() const { return target() ? target()->objectName() : QString(); }
+
+    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter prompter;
+    // A new bill in front, as the list's "新开单" opens it.
+    bool openNew(TfrmBaseBillInput& w)
+    {
+        window = &w;
+        w.prepareAdd();
+        w.show();
+        w.activateWindow();
+        return QTest::qWaitForWindowActive(&w);
+    }
+
+    int keys = 0;
+    QWidget* window = nullptr; // the bill window
+};
+
+TEST_P(KeyboardBillTest, APurchaseInOfThreeLinesTypedWithTheKeyboardOnly)
+{
+    TfrmCKJHBill w(*tdm, billServicesOf(*tdm));
+    ASSERT_TRUE(openNew(w));
+    ASSERT_EQ(focused(), "edtEmp");
+    EXPECT_EQ(w.edtEmp()->text(), "");
+
+    // The handler: Enter opens the employee picker, the pinyin initials find one, Enter takes
+    // him and the focus moves on to the warehouse.
+    pressIntoPicker("ww");
+    EXPECT_EQ(w.edtEmp()->text(), "王五");
+    ASSERT_EQ(focused(), "cbbCK");
+
+    // The warehouse: the second one with the arrow key.
+    EXPECT_EQ(w.cbbCK()->currentText(), "1)总仓");
+    press(Qt::Key_Down);
+    EXPECT_EQ(w.cbbCK()->currentText(), "2)二号仓");
+    press(Qt::Key_Return);
+    ASSERT_EQ(focused(), "edtCustom");
+
+    // The supplier, found by its pinyin initials.
+    pressIntoPicker("jg");
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲供应商");
+
+    // Settlement, invoice and order numbers, summary: Enter past each, into line 1.
+    for (const char* field : {"cbbGetPay", "edtFpCode", "edtDBillCode", "edtRemark"}) {
+        ASSERT_EQ(focused(), field);
+        press(Qt::Key_Return);
+    }
+    ASSERT_EQ(w.strGrid()->currentRow(), 0);
+    ASSERT_EQ(w.strGrid()->currentColumn(), TfrmTradeBill::colCode);
+
+    // Three lines by goods code: the picker shows the one goods, Enter takes it; quantity and
+    // price typed, the discount and the remark passed with Enter.
+    const struct { const char* code; const char* qty; const char* price; } lines[] = {
+        {"S00001", "3", "9.5"}, {"S00002", "20", "0.8"}, {"S00004", "2", "7"}};
+    for (const auto& l : lines) {
+        type(QString::fromLatin1(l.code));
+        pressIntoPicker({});
+        ASSERT_EQ(w.strGrid()->currentColumn(), TfrmTradeBill::colQty) << l.code;
+        type(QString::fromLatin1(l.qty));
+        press(Qt::Key_Return);
+        type(QString::fromLatin1(l.price));
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+        press(Qt::Key_Return);
+    }
+    EXPECT_EQ(w.strGrid()->currentRow(), 3);
+
+    // Saved with Alt+S; the audit question is answered 否, one more key.
+    prompter.yesNo = {false};
+    keys += 2;
+    QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
+    QTest::qWait(200);
+    EXPECT_EQ(prompter.texts(), QStringList{"单据信息已成功存入草稿，审核后单据正式生效，是否审核？"});
+    EXPECT_LE(keys, 40);
+
+    const auto stored = bills::loadBill(db(), bills::billKind("CKJH"), "JH.20150312-00001");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->header.text("JhMan"), "王五");
+    EXPECT_EQ(stored->header.integer("CKid"), 2);
+    EXPECT_EQ(stored->header.text("UnitCode"), "K00001");
+    EXPECT_EQ(stored->header.money("BillMoney").toString(), "58.5");
+    ASSERT_EQ(stored->lines.size(), 3);
+    QStringList codes;
+    for (const auto& line : stored->lines) codes << line.text("SpCode") + "×" + line.money("SpQty").toString();
+    EXPECT_EQ(codes, (QStringList{"S00001×3", "S00002×20", "S00004×2"}));
+    prompter.choices = {Prompter::Choice::No};
+}
+
+// A code that found nothing, left with Esc in the picker, goes with one Backspace or Delete;
+// no picker opens and nothing is refused.
+TEST_P(KeyboardBillTest, BackspaceOrDeleteEmptiesACodeThatFoundNoGoods)
+{
+    TfrmCKJHBill w(*tdm, billServicesOf(*tdm));
+    ASSERT_TRUE(openNew(w));
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        w.edtRemark()->setFocus();
+        press(Qt::Key_Return);
+        type("zzz");
+        QTimer::singleShot(0, [this] { press(Qt::Key_Escape); });
+        press(Qt::Key_Return);
+        ASSERT_EQ(w.cell(1, TfrmTradeBill::colCode), "zzz");
+        ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
+        int opened = 0;
+        QTimer::singleShot(0, [&] {
+            if (QWidget* m = QApplication::activeModalWidget(); m && m != &w) {
+                ++opened;
+                m->close();
+            }
+        });
+        press(key);
+        QTest::qWait(20);
+        EXPECT_EQ(w.cell(1, TfrmTradeBill::colCode), "");
+        EXPECT_EQ(opened, 0);
+        EXPECT_EQ(target(), w.strGrid()); // no cell opened for editing
+    }
+    EXPECT_EQ(prompter.texts(), QStringList{});
+    prompter.choices = {Prompter::Choice::No};
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(KeyboardBillTest);
+
+} // namespace
