@@ -1,5 +1,6 @@
 #include "cli/DemoData.h"
 
+#include "admin/SystemSettings.h"
 #include "app/AppContext.h"
 #include "cli/BillInput.h"
 #include "cli/CliError.h"
@@ -208,6 +209,12 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     DemoCounts counts;
 
     db::Transaction tx(db);
+
+    // The name every printed form and list carries in its title.
+    check(admin::saveCompany(tdm, {QStringLiteral("杭州文三路百货商行"), QStringLiteral("浙江省杭州市西湖区文三路259号"), QStringLiteral("陈静"),
+                                   QStringLiteral("0571-88001234"), QStringLiteral("0571-88001235"), QString(), QStringLiteral("310012"),
+                                   QString(), QString()}),
+          QStringLiteral("企业信息"));
 
     // ---- one-column lists the goods dialog offers ----
     QSet<QString> brands, models, units;
