@@ -4,6 +4,7 @@
 
 #include "app/AppContext.h"
 #include "db/Tdm.h"
+#include "money/MoneyRecordWindows.h"
 #include "money/TfrmMoneyBills.h"
 #include "queries/ConditionBoxes.h"
 #include "queries/TfrmBillCount.h"
@@ -190,6 +191,34 @@ TEST_P(ReportWindowsTest, EveryReportWindowOpensOnItsFigures)
     EXPECT_EQ(rows.value("TfrmYsSum"), 1);
     EXPECT_EQ(rows.value("TfrmYsGetCount"), 1);
     EXPECT_EQ(rows.value("TfrmCountSpCos"), 2);
+}
+
+// The statement shows an opening receivable beside the sales; "查看" opens it in its own
+// dialog, read-only.
+TEST_P(ReportWindowsTest, StatementOpensAnOpeningBalanceInItsDialog)
+{
+    db().exec("INSERT INTO ZlInitMoney (BillCode, dDate, BillType, InMan, UnitCode, TheUnit, BillMoney, GetedMoney, IsSH) "
+              "VALUES ('YS.1', :d, 1, '张三', 'K1', '客户K1', 500, 0, :s)",
+              {{"d", QDateTime(QDate(2026, 12, 1), QTime(0, 0))}, {"s", true}});
+    TfrmPartnerStatement w(*tdm, queries::receivables());
+    show(w, "statement_opening");
+    int row = -1;
+    for (int r = 0; r < w.model()->rowCount(); ++r)
+        if (w.model()->value(r, "BillCode").toString().trimmed() == "YS.1") row = r;
+    ASSERT_GE(row, 0);
+    w.DBGrid()->setCurrentRow(row);
+    QString code, partner, amount;
+    test::whenModal<TfrmEditInitMoney>([&](TfrmEditInitMoney* dialog) {
+        code = dialog->edtCode()->text();
+        partner = dialog->edtCustom()->text();
+        amount = dialog->edtMoney()->text();
+        dialog->close();
+    });
+    w.button("btnView")->click();
+    EXPECT_EQ(code, "YS.1");
+    EXPECT_EQ(partner, QStringLiteral("K1)客户K1"));
+    EXPECT_EQ(Currency::parse(amount).value_or(Currency()).toString(), "500");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
 TEST_P(ReportWindowsTest, SalesReportsOpenOnAuditedBillsAndTheReturnType)
