@@ -117,6 +117,25 @@ void registerOn(const char* engine, Tdm& tdm)
 
     add("inout_sum_all/first_screen", firstScreen, QStringLiteral("TfrmInOutSum"), everything());
     add("inout_sum_all/footer", footer, QStringLiteral("TfrmInOutSum"), everything());
+    // The set moves stock by purchase-in and sales-out only: in and out by warehouse and
+    // goods beside the goods record and today's stock.
+    const QString audited = tdm.con().isSqlite() ? QStringLiteral("1") : QStringLiteral("TRUE");
+    const QString moves = QStringLiteral("SELECT a.CKid AS CKID, b.SpCode, %1 AS D, b.SpQty AS Q, b.SpMoney AS M FROM %2 a JOIN %2_2 b "
+                                         "ON b.BillCode=a.BillCode WHERE a.dDate >= :dFrom AND a.dDate < :dTo AND a.IsSH = %3");
+    const QString inOut = QStringLiteral("FROM (%1 UNION ALL %2) t LEFT JOIN ZlSpInfo g ON g.SpCode=t.SpCode "
+                                         "LEFT JOIN StockInfo s ON s.StockID=t.CKID AND s.SpCode=t.SpCode ")
+                              .arg(moves.arg(QStringLiteral("1"), QStringLiteral("CKJH"), audited), moves.arg(QStringLiteral("-1"), QStringLiteral("SXCH"), audited));
+    add("inout_sum_all/bare", bare,
+        QStringLiteral("SELECT t.CKID, t.SpCode, g.SpName, g.SpKg, g.SpDw, SUM(CASE WHEN t.D > 0 THEN t.Q ELSE 0 END), "
+                       "SUM(CASE WHEN t.D > 0 THEN t.M ELSE 0 END), SUM(CASE WHEN t.D < 0 THEN t.Q ELSE 0 END), "
+                       "SUM(CASE WHEN t.D < 0 THEN t.M ELSE 0 END), SUM(t.D * t.Q), MAX(s.SpCount) ")
+            + inOut + QStringLiteral("GROUP BY t.CKID, t.SpCode, g.SpName, g.SpKg, g.SpDw ORDER BY 2, 1 LIMIT 128"),
+        allParams());
+    add("inout_sum_all/bare_sums", bare,
+        QStringLiteral("SELECT SUM(CASE WHEN t.D > 0 THEN t.Q ELSE 0 END), SUM(CASE WHEN t.D > 0 THEN t.M ELSE 0 END), "
+                       "SUM(CASE WHEN t.D < 0 THEN t.Q ELSE 0 END), SUM(CASE WHEN t.D < 0 THEN t.M ELSE 0 END) FROM (%1 UNION ALL %2) t")
+            .arg(moves.arg(QStringLiteral("1"), QStringLiteral("CKJH"), audited), moves.arg(QStringLiteral("-1"), QStringLiteral("SXCH"), audited)),
+        allParams());
     add("receivable_ledger_all/first_screen", firstScreen, QStringLiteral("TfrmYsSum"), everything());
     add("receivable_ledger_all/bare", bare,
         QStringLiteral("SELECT a.UnitCode, a.TheUnit, SUM(a.BillMoney), SUM(a.NotGetMoney), SUM(a.GetedMoney) FROM SXCH a "
@@ -126,11 +145,28 @@ void registerOn(const char* engine, Tdm& tdm)
     queries::ReportRequest onePartner = everything();
     onePartner.boxes.insert(queries::Box::Party, QStringLiteral("K00001)"));
     add("statement_one_partner_all/first_screen", firstScreen, QStringLiteral("TfrmYsGetCount"), onePartner);
+    // What the statement shows: the partner's sales, returns and opening balance in the period.
+    add("statement_one_partner_all/bare_union", bare,
+        QStringLiteral("SELECT * FROM (SELECT a.BillCode, a.dDate, a.BillMoney, a.NotGetMoney, a.GetedMoney FROM SXCH a WHERE a.UnitCode = 'K00001' "
+                       "AND a.IsSH = %1 AND a.dDate >= :dFrom AND a.dDate < :dTo UNION ALL SELECT a.BillCode, a.dDate, 0 - a.BillMoney, 0 - a.NotGetMoney, "
+                       "0 - a.GetedMoney FROM SXTH a WHERE a.UnitCode = 'K00001' AND a.IsSH = %1 AND a.dDate >= :dFrom AND a.dDate < :dTo "
+                       "UNION ALL SELECT a.BillCode, a.dDate, a.BillMoney, 0, a.GetedMoney FROM ZlInitMoney a WHERE a.UnitCode = 'K00001' "
+                       "AND a.BillType = 1 AND a.dDate >= :dFrom AND a.dDate < :dTo) k ORDER BY 2, 1 LIMIT 128")
+            .arg(audited),
+        allParams());
     add("statement_one_partner_all/bare", bare,
         QStringLiteral("SELECT a.BillCode, a.dDate, a.BillMoney, a.NotGetMoney, a.GetedMoney FROM SXCH a WHERE a.UnitCode = 'K00001' "
                        "AND a.dDate >= :dFrom AND a.dDate < :dTo ORDER BY a.dDate, a.BillCode LIMIT 128"),
         allParams());
     add("profit_by_goods_month/first_screen", firstScreen, QStringLiteral("TfrmCountSpCos"), month());
+    // Sales by warehouse and goods at today's average cost.
+    add("profit_by_goods_month/bare", bare,
+        QStringLiteral("SELECT a.CKid, b.SpCode, b.SpName, SUM(b.SpQty), SUM(b.SpMoney), "
+                       "MAX(CASE WHEN s.SpCosQty <> 0 THEN s.SpMoney / s.SpCosQty ELSE 0 END) ")
+            + lines.left(lines.indexOf(QStringLiteral(" WHERE ")))
+            + QStringLiteral(" LEFT JOIN StockInfo s ON s.StockID=a.CKid AND s.SpCode=b.SpCode")
+            + lines.mid(lines.indexOf(QStringLiteral(" WHERE "))) + QStringLiteral(" GROUP BY a.CKid, b.SpCode, b.SpName ORDER BY 1, 2 LIMIT 128"),
+        monthParams());
 }
 
 } // namespace

@@ -49,7 +49,8 @@ QList<Command> demoCommands()
 {
     return {{QStringLiteral("demo"), QString(), QStringLiteral("<name>"),
              QStringLiteral("建立演示账套 data/<name>.db：数百种商品（品牌、规格、单位、条码）、供应商和客户、两个仓库、职员、"
-                            "银行帐户，以及数月的采购、销售和退货单据（大多已审核），全部经由程序自己的规则录入。"),
+                            "银行帐户、期初应收应付，以及数月的采购、销售、退货、其它出入库、调拨、盘点、收款、付款、预收预付和收支单据"
+                            "（大多已审核），全部经由程序自己的规则录入。"),
              {monthsOption, endOption, selectOption}, makeDemo, false}};
 }
 

@@ -1,5 +1,6 @@
 #include "cli/DemoData.h"
 
+#include "admin/SystemSettings.h"
 #include "app/AppContext.h"
 #include "cli/BillInput.h"
 #include "cli/CliError.h"
@@ -13,6 +14,9 @@
 #include "masterdata/Warehouses.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
+#include "money/AdvanceBills.h"
+#include "money/OpenDocuments.h"
+#include "money/OpeningBalances.h"
 
 #include <QHash>
 #include <random>
@@ -206,6 +210,12 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
 
     db::Transaction tx(db);
 
+    // The name every printed form and list carries in its title.
+    check(admin::saveCompany(tdm, {QStringLiteral("杭州文三路百货商行"), QStringLiteral("浙江省杭州市西湖区文三路259号"), QStringLiteral("陈静"),
+                                   QStringLiteral("0571-88001234"), QStringLiteral("0571-88001235"), QString(), QStringLiteral("310012"),
+                                   QString(), QString()}),
+          QStringLiteral("企业信息"));
+
     // ---- one-column lists the goods dialog offers ----
     QSet<QString> brands, models, units;
     for (const Shelf& s : catalogue()) {
@@ -345,6 +355,19 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         masterdata::saveNewFeeItem(tdm, in);
     }
 
+    QList<int> banks;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT iID FROM ZlBank ORDER BY iID"))) banks << r.integer(QStringLiteral("iID"));
+    const QString cashier = QStringLiteral("陈静");
+
+    // ---- what partners owed and were owed when the shop started with the program ----
+    auto opening = [&](int type, const QString& partner, const char* amount) {
+        const money::MoneySave saved = money::saveOpening(
+            tdm, {QString(), type, firstDay.addDays(-1), cashier, partner, u(amount), QStringLiteral("启用系统前的往来余额")}, true);
+        check(saved.result, partner);
+    };
+    for (const auto& [c, amount] : {std::pair{0, "1280"}, {3, "860.5"}, {6, "2350"}, {9, "415.8"}}) opening(1, customers[c], amount);
+    for (const auto& [c, amount] : {std::pair{0, "5620"}, {4, "3180.4"}}) opening(2, suppliers[c], amount);
+
     // ---- three months of business ----
     // What has been received and not yet sold, by warehouse and goods, so the sales and
     // returns stay within what the shop holds.
@@ -359,28 +382,35 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     QList<Sold> recentSales;
     const QString admin = tdm.currentOperator.name;
 
-    auto makeBill = [&](const QString& kindCode, const QDate& day, const QString& partner, int ck, const QString& person,
-                        const QList<std::pair<QString, int>>& lines, const QString& note) {
+    // Any bill through the command line's input rule, saved and audited like a clerk would.
+    auto postBill = [&](const QString& kindCode, const QDate& day, QVariantMap fields, const QVariantList& items, bool audit) {
         const bills::BillKind& kind = bills::billKind(kindCode);
-        QVariantList items;
-        for (const auto& [code, qty] : lines) items << QVariantMap{{QStringLiteral("SpCode"), code}, {QStringLiteral("SpQty"), QString::number(qty)}};
-        InputRecord r{QStringLiteral("演示数据"), 0,
-                      {{QStringLiteral("dDate"), app::dateText(day)},
-                       {kind.personColumn, person},
-                       {kind.partnerColumn, partner},
-                       {QStringLiteral("CKid"), QString::number(ck)},
-                       {QStringLiteral("GetPay"), kindCode == QLatin1String("CKJH") ? QStringLiteral("月结") : QStringLiteral("现金")},
-                       {kind.noteColumn, note},
-                       {QStringLiteral("lines"), items}}};
+        fields.insert(QStringLiteral("dDate"), app::dateText(day));
+        fields.insert(QStringLiteral("lines"), items);
+        const InputRecord r{QStringLiteral("演示数据"), 0, fields};
         const bills::SaveResult saved = bills::saveNewBill(tdm, kind, billFromRecord(tdm, kind, r).toBill());
         ++counts.bills;
-        // Older bills have been audited; of the last week's, about half are still waiting.
-        const bool audit = day.daysTo(lastDay) > 6 ? !chance(0.03) : chance(0.5);
         if (audit && bills::auditBill(db, kind, saved.billCode, admin) == bills::Outcome::Done) {
             ++counts.audited;
             return true;
         }
         return false;
+    };
+    // Older bills have been audited; of the last week's, about half are still waiting.
+    auto auditsOn = [&](const QDate& day) { return day.daysTo(lastDay) > 6 ? !chance(0.03) : chance(0.5); };
+
+    auto makeBill = [&](const QString& kindCode, const QDate& day, const QString& partner, int ck, const QString& person,
+                        const QList<std::pair<QString, int>>& lines, const QString& note) {
+        const bills::BillKind& kind = bills::billKind(kindCode);
+        QVariantList items;
+        for (const auto& [code, qty] : lines) items << QVariantMap{{QStringLiteral("SpCode"), code}, {QStringLiteral("SpQty"), QString::number(qty)}};
+        return postBill(kindCode, day,
+                        {{kind.personColumn, person},
+                         {kind.partnerColumn, partner},
+                         {QStringLiteral("CKid"), QString::number(ck)},
+                         {QStringLiteral("GetPay"), kindCode == QLatin1String("CKJH") ? QStringLiteral("月结") : QStringLiteral("现金")},
+                         {kind.noteColumn, note}},
+                        items, auditsOn(day));
     };
 
     auto restock = [&](const QDate& day, int ck, int minLines, int maxLines, bool opening) {
@@ -400,6 +430,83 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
             && makeBill(QStringLiteral("CKJH"), day, suppliers[supplier], ck, buyers.value(0, sellers.first()), lines,
                         opening ? QStringLiteral("期初备货") : QStringLiteral("补货")))
             for (const auto& [code, qty] : lines) onHand[key(ck, code)] += qty;
+    };
+
+    // A receipt or payment settling a partner's open documents in date order: wholly,
+    // except now and then the last one only in part; from the advance balance when asked
+    // (up to that balance).
+    auto settle = [&](const QDate& day, bool sales, const QString& partner, int maxDocs, bool fromAdvance) {
+        const bills::BillKind& kind = bills::billKind(sales ? QStringLiteral("SXSK") : QStringLiteral("JHFK"));
+        Currency limit = Currency::fromInt(1000000000);
+        if (fromAdvance) {
+            limit = Currency::fromVariant(db.scalar(QStringLiteral("SELECT %1 FROM ZlCustom WHERE CusCode=:c").arg(kind.advanceBalanceColumn),
+                                                    {{QStringLiteral("c"), partner}}));
+            if (limit <= Currency()) return;
+        }
+        QVariantList items;
+        Currency total;
+        for (const db::Row& d : money::openDocuments(db, {sales, partner, {}, {}, {}})) {
+            if (items.size() >= maxDocs) break;
+            if (d.money(QStringLiteral("Claimed")) != Currency()) continue;
+            Currency amount = d.money(QStringLiteral("NoPay"));
+            if (amount > Currency() && (items.size() + 1 == maxDocs || total + amount > limit) && chance(0.4))
+                amount = (amount / Currency::fromInt(2)).rounded(0);
+            if (total + amount > limit) amount = limit - total;
+            if (amount == Currency()) break;
+            total = total + amount;
+            items << QVariantMap{{QStringLiteral("BusBillCode"), d.text(QStringLiteral("BillCode"))}, {QStringLiteral("ThisGet"), amount.toString()}};
+        }
+        if (items.isEmpty() || total <= Currency()) return;
+        postBill(kind.code, day,
+                 {{kind.personColumn, sales ? sellers[pick(sellers.size())] : buyers.value(0, cashier)},
+                  {kind.partnerColumn, partner},
+                  {QStringLiteral("BankID"), QString::number(banks[pick(3)])},
+                  {kind.advanceFlagColumn, fromAdvance},
+                  {kind.noteColumn, sales ? QStringLiteral("收货款") : QStringLiteral("付货款")}},
+                 items, fromAdvance || auditsOn(day));
+    };
+    QStringList advanced; // customers who have paid in advance
+    auto advanceBill = [&](const QDate& day, int type, const QString& partner, int amount) {
+        const money::MoneySave saved = money::saveAdvance(
+            tdm, {QString(), type, day, banks[0], cashier, partner, QString::number(amount), type == 1 ? QStringLiteral("预收货款") : QStringLiteral("预付货款")},
+            true);
+        check(saved.result, partner);
+        ++counts.bills;
+        if (!money::auditAdvance(db, saved.billCode, admin)) ++counts.audited;
+    };
+    auto feeBill = [&](const QDate& day, bool income, const QList<std::pair<const char*, int>>& fees, const QString& remark) {
+        const bills::BillKind& kind = bills::billKind(income ? QStringLiteral("SRDJ") : QStringLiteral("ZCDJ"));
+        QVariantList items;
+        for (const auto& [fee, amount] : fees)
+            items << QVariantMap{{QStringLiteral("FeeName"), u(fee)}, {QStringLiteral("FeeMoney"), QString::number(amount)}};
+        postBill(kind.code, day, {{kind.personColumn, cashier}, {QStringLiteral("BankID"), QString::number(banks[0])}, {kind.remarkColumn, remark}},
+                 items, auditsOn(day));
+    };
+    // Goods a warehouse holds at least `qty` of, by the shop's own count.
+    auto heldGoods = [&](int ck, int qty, int n) {
+        QList<std::pair<QString, int>> out;
+        for (int attempt = 0; out.size() < n && attempt < n * 20; ++attempt) {
+            const Goods& g = goods[pick(goods.size())];
+            const int need = g.box ? qMin(qty, 1) : qty;
+            bool taken = false;
+            for (const auto& o : out) taken = taken || o.first == g.code;
+            if (!taken && onHand.value(key(ck, g.code)) >= need) out << std::pair{g.code, need};
+        }
+        return out;
+    };
+    auto stockBill = [&](const QString& kindCode, const QDate& day, const QVariantMap& header, const QList<std::pair<QString, int>>& lines,
+                         const QString& qtyColumn, bool priced) {
+        QVariantList items;
+        for (const auto& [code, qty] : lines) {
+            QVariantMap m{{QStringLiteral("SpCode"), code}, {qtyColumn, QString::number(qty)}};
+            if (priced)
+                for (const Goods& g : goods)
+                    if (g.code == code) m.insert(QStringLiteral("SpPrice"), g.price.toString());
+            items << m;
+        }
+        QVariantMap h = header;
+        h.insert(bills::billKind(kindCode).personColumn, u(kStaff[4].name));
+        return !lines.isEmpty() && postBill(kindCode, day, h, items, auditsOn(day));
     };
 
     for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
@@ -439,13 +546,71 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
                          QStringLiteral("包装破损退货")))
                 onHand[key(s.ck, s.code)] += qty;
         }
-        if (chance(0.05)) {
-            const Goods& g = goods[pick(goods.size())];
-            if (onHand.value(key(warehouses[0], g.code)) >= 2) {
-                onHand[key(warehouses[0], g.code)] -= 2;
+        if (chance(0.05) || day.day() == 22) {
+            for (const auto& [code, qty] : heldGoods(warehouses[0], 2, 1)) {
+                onHand[key(warehouses[0], code)] -= qty;
                 makeBill(QStringLiteral("CKTH"), day, suppliers[pick(suppliers.size())], warehouses[0], buyers.value(0, sellers.first()),
-                         {{g.code, 2}}, QStringLiteral("临期退回供应商"));
+                         {{code, qty}}, QStringLiteral("临期退回供应商"));
             }
+        }
+
+        // Money: customers pay on Fridays, suppliers are paid every other Monday, advances
+        // come in mid-month, rent and wages go out, scrap brings a little in.
+        const bool firstWeek = firstDay.daysTo(day) < 7;
+        if (day.dayOfWeek() == 5) {
+            // The opening receivables are collected first, one of them in part.
+            if (firstWeek)
+                for (const int c : {0, 3}) settle(day, true, customers[c], 2, false);
+            for (int i = 0; i < 4; ++i) settle(day, true, customers[pick(customers.size())], 1 + pick(4), false);
+            if (!advanced.isEmpty()) settle(day, true, advanced[pick(advanced.size())], 2, true);
+        }
+        if (day.dayOfWeek() == 1 && (firstWeek || day.weekNumber() % 2 == 0)) {
+            if (firstWeek) settle(day, false, suppliers[0], 1, false);
+            for (int i = 0; i < 2; ++i) settle(day, false, suppliers[pick(suppliers.size())], 1 + pick(3), false);
+        }
+        if (day.day() == 10) {
+            advanced << customers[pick(6)];
+            advanceBill(day, 1, advanced.last(), 1000 * (2 + pick(4)));
+        }
+        if (day.day() == 16) advanceBill(day, 2, suppliers[pick(suppliers.size())], 3000);
+        if (day.day() == 1) feeBill(day, false, {{"房租", 6500}}, QStringLiteral("门店月租"));
+        if (day.day() == 5) feeBill(day, false, {{"水电费", 800 + pick(400)}, {"通讯费", 199}}, QStringLiteral("上月水电和宽带"));
+        if (day.day() == 20) feeBill(day, false, {{"员工工资", 38600}, {"运输费", 300 + pick(500)}}, QStringLiteral("工资和运费"));
+        if (day.day() == 15) feeBill(day, true, {{"废品回收收入", 120 + pick(200)}}, QStringLiteral("纸箱回收"));
+
+        // Stock beyond buying and selling: samples in, damaged goods out, the store
+        // refilled from the main warehouse, and a count of the store in the last fortnight.
+        if (day.day() == 8) {
+            QList<std::pair<QString, int>> gifts;
+            for (int i = 0; i < 3; ++i) gifts << std::pair{goods[pick(goods.size())].code, 6};
+            if (gifts[0].first != gifts[1].first && gifts[1].first != gifts[2].first && gifts[0].first != gifts[2].first
+                && stockBill(QStringLiteral("SPRK"), day, {{QStringLiteral("CKid"), QString::number(warehouses[0])}, {QStringLiteral("InOutType"), QStringLiteral("赠品入库")}},
+                             gifts, QStringLiteral("SpQty"), true))
+                for (const auto& [code, qty] : gifts) onHand[key(warehouses[0], code)] += qty;
+        }
+        if (day.day() == 18) {
+            const auto broken = heldGoods(warehouses[0], 2, 2);
+            for (const auto& [code, qty] : broken) onHand[key(warehouses[0], code)] -= qty;
+            stockBill(QStringLiteral("SPCK"), day, {{QStringLiteral("CKid"), QString::number(warehouses[0])}, {QStringLiteral("InOutType"), QStringLiteral("报损出库")}},
+                      broken, QStringLiteral("SpQty"), true);
+        }
+        if (day.day() == 12) {
+            const auto moved = heldGoods(warehouses[0], 12, 4);
+            for (const auto& [code, qty] : moved) onHand[key(warehouses[0], code)] -= qty;
+            if (stockBill(QStringLiteral("CKDB"), day, {{QStringLiteral("OutCK"), QString::number(warehouses[0])}, {QStringLiteral("InCK"), QString::number(warehouses[1])}},
+                          moved, QStringLiteral("SpQty"), false))
+                for (const auto& [code, qty] : moved) onHand[key(warehouses[1], code)] += qty;
+        }
+        if (day == lastDay.addDays(-8)) {
+            // Two of the counted goods come up short.
+            QList<std::pair<QString, int>> counted;
+            const auto held = heldGoods(warehouses[1], 3, 6);
+            for (int i = 0; i < held.size(); ++i) {
+                const int n = int(onHand.value(key(warehouses[1], held[i].first))) - (i < 2 ? 1 + i : 0);
+                counted << std::pair{held[i].first, n};
+            }
+            for (const auto& [code, qty] : counted) onHand[key(warehouses[1], code)] = qty;
+            stockBill(QStringLiteral("KCPD"), day, {{QStringLiteral("CKid"), QString::number(warehouses[1])}}, counted, QStringLiteral("SpPDQty"), false);
         }
         recentSales.erase(recentSales.begin(), recentSales.end() - std::min<qsizetype>(recentSales.size(), 200));
     }

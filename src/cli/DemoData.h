@@ -6,8 +6,9 @@
 namespace kv::cli {
 
 // A demonstration account set a newcomer can open at once: a shop's goods, partners,
-// employees, warehouses, bank accounts and fee items, and months of purchases, sales and
-// returns, most of them audited. Everything goes in through the program's own rules (the
+// employees, warehouses, bank accounts and fee items, opening balances, and months of
+// purchases, sales and returns, other stock-in and stock-out, transfers, a stocktaking,
+// receipts and payments, advances, income and expense, most of them audited. Everything goes in through the program's own rules (the
 // record checks, the bill input of the command line, save and audit of bills), so the set
 // is what working with the program would have left behind.
 struct DemoOptions {

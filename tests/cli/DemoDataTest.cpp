@@ -1,10 +1,12 @@
-// The demonstration set: a shop's worth of master data and a month of bills, its stock
-// exactly what the audited bills posted and never below zero.
+// The demonstration set: a shop's worth of master data and a month of bills of every kind,
+// its stock exactly what the audited bills posted and never below zero, its balances what
+// the money bills' rules make of them.
 
 #include "DbFixture.h"
 #include "StockCheck.h"
 #include "app/AppContext.h"
 #include "cli/DemoData.h"
+#include "money/BankBalances.h"
 
 #include <gtest/gtest.h>
 
@@ -29,8 +31,25 @@ TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlBank").toInt(), 4);
     EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT SpSN) FROM ZlSpInfo").toInt(), n.goods);
     EXPECT_EQ(db::toDateTime(db().scalar("SELECT MIN(dDate) FROM SXCH")).date(), QDate(2026, 3, 2));
-    for (const char* kind : {"CKJH", "CKTH", "SXCH", "SXTH"})
-        EXPECT_GT(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(kind))).toInt(), 0) << kind;
+    // Every report has something to show: each kind of bill, audited, and the money records.
+    for (const char* kind : {"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "CKDB", "KCPD", "SXSK", "JHFK", "SRDJ", "ZCDJ"})
+        EXPECT_GT(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE IsSH = TRUE").arg(QString::fromLatin1(kind))).toInt(), 0) << kind;
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM YSYFMoney WHERE IsSH = TRUE AND BillType = 1").toInt(), 0);
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM YSYFMoney WHERE IsSH = TRUE AND BillType = 2").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlInitMoney").toInt(), 6);
+    // Bills settled wholly and in part, and a receipt taken from an advance.
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM SXCH WHERE IsSH = TRUE AND GetedMoney = BillMoney - NotGetMoney AND GetedMoney > 0").toInt(), 0);
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM SXCH WHERE IsSH = TRUE AND GetedMoney > 0 AND GetedMoney < BillMoney - NotGetMoney").toInt(), 0);
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM SXSK WHERE IsSH = TRUE AND IFYS = TRUE").toInt(), 0);
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM ZlInitMoney WHERE GetedMoney > 0").toInt(), 0);
+    // The balances are what their rules say: a rebuild changes no account, no document is
+    // settled beyond what it is due and no advance balance is below zero.
+    EXPECT_EQ(money::rebuildBankMoney(db(), "admin"), 0);
+    for (const char* table : {"SXCH", "SXTH", "CKJH", "CKTH"})
+        EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE GetedMoney < 0 OR GetedMoney > BillMoney - NotGetMoney")
+                                  .arg(QString::fromLatin1(table))).toInt(), 0) << table;
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlInitMoney WHERE GetedMoney < 0 OR GetedMoney > BillMoney").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlCustom WHERE YsMoney < 0 OR YfMoney < 0").toInt(), 0);
 
     // Stock is what the audited bills moved, and nothing was sold that was not there.
     EXPECT_TRUE(test::stockRowsOffAuditedLines(db()).isEmpty());

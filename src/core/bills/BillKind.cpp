@@ -594,7 +594,10 @@ void receipt(BillKind& k, bool sales)
                      listCol(s("BankID"), "", ColumnKind::Integer, false), listCol(s("BankName"), "银行名称"), listCol(s("SHMan"), "审核人")};
     if (!sales) k.listColumns << listCol(s("IFYF"), "预付款结算", ColumnKind::Boolean);
     k.lineListColumns = {listCol(s("SH"), "序号", ColumnKind::Integer), listCol(s("BusBillCode"), "业务单据号"), listCol(s("BillType"), "单据类型"),
-                         listCol(s("ThisGet"), now, ColumnKind::Money), listCol(s("GetNote"), "备注")};
+                         listCol(s("BillMoney"), "单据金额", ColumnKind::Money), listCol(s("NotGetMoney"), "优惠金额", ColumnKind::Money),
+                         listCol(s("YMoney"), due, ColumnKind::Money), listCol(s("GetedMoney"), done, ColumnKind::Money),
+                         listCol(s("NoPay"), open, ColumnKind::Money), listCol(s("ThisGet"), now, ColumnKind::Money),
+                         listCol(s("GetNote"), "备注")};
     k.footerSums = {sales ? u("收款金额") : u("付款金额")};
     t.noRowEdit = t.noRowView = t.noRowDelete = sales ? u("当前没有收款单记录。") : u("当前没有付款单记录。");
     t.noRowAudit = t.noRowCancel = sales ? u("当前没有收款单据。") : u("当前没有付款单据。");

@@ -1,4 +1,5 @@
 #include "bills/BillSearch.h"
+#include "bills/Settlement.h"
 
 #include "db/schema/TextIndexes.h"
 
@@ -68,6 +69,8 @@ BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, cons
 
 QString billLinesSql(const BillKind& kind)
 {
+    // What a receipt or payment settles is worth showing as the documents stand now.
+    if (kind.family == BillFamily::Settle) return settledLinesSql(kind);
     return QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable);
 }
 

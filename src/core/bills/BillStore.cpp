@@ -2,6 +2,7 @@
 
 #include "admin/SysLog.h"
 #include "app/AppContext.h"
+#include "bills/BillSearch.h"
 #include "bills/Settlement.h"
 #include "db/schema/TableDef.h"
 
@@ -260,7 +261,9 @@ std::optional<StoredBill> loadBill(db::Database& db, const BillKind& kind, const
     const Params p{{QStringLiteral("sCode"), billCode.trimmed()}};
     auto header = db.firstRow(QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode").arg(kind.code), p);
     if (!header) return std::nullopt;
-    return StoredBill{*header, db.rows(QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable), p)};
+    // The lines as the kind shows them: a receipt's or payment's lines carry the figures of
+    // the documents they settle, which the line rows themselves do not keep.
+    return StoredBill{*header, db.rows(billLinesSql(kind), p)};
 }
 
 Bill toBill(const BillKind& kind, const StoredBill& stored)

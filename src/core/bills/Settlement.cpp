@@ -49,6 +49,26 @@ bool anyUnknown(const BillKind& kind, const QHash<QString, int>& counts)
 
 } // namespace
 
+QString settledLinesSql(const BillKind& kind)
+{
+    QStringList parts;
+    QString typeColumn;
+    for (const BalancePosting& b : kind.balances) {
+        if (!settles(b)) continue;
+        typeColumn = b.lineTypeColumn;
+        const QString neg = b.sign < 0 ? QStringLiteral("0 - ") : QString();
+        const QString settled = QStringLiteral("COALESCE(d.GetedMoney, 0)");
+        // The type text is the kind's own constant, never a person's input.
+        parts << QStringLiteral("SELECT l.SH AS DocSH, %1d.BillMoney AS BillMoney, %1(d.BillMoney - (%2)) AS NotGetMoney, %1(%2) AS YMoney, "
+                                "%1%3 AS GetedMoney, %1((%2) - %3) AS NoPay FROM %4 l JOIN %5 d ON %6 "
+                                "WHERE l.BillCode = :sCode AND l.%7 = '%8'")
+                     .arg(neg, b.dueExpr, settled, kind.lineTable, b.table, docJoin(b), b.lineTypeColumn, b.lineType);
+    }
+    return QStringLiteral("SELECT l.SH, l.BusBillCode, l.%1, k.BillMoney, k.NotGetMoney, k.YMoney, k.GetedMoney, k.NoPay, l.ThisGet, l.GetNote "
+                          "FROM %2 l LEFT JOIN (%3) k ON k.DocSH = l.SH WHERE l.BillCode = :sCode ORDER BY l.SH")
+        .arg(typeColumn, kind.lineTable, parts.join(QStringLiteral(" UNION ALL ")));
+}
+
 QHash<QString, int> settledDocumentCounts(db::Database& db, const BillKind& kind, const QString& billCode)
 {
     QHash<QString, int> out;

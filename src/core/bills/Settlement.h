@@ -29,4 +29,10 @@ std::optional<BalanceRefusal> settlementProblem(db::Database& db, const BillKind
 // already committed and this save is refused. The first document that cannot be held.
 std::optional<BalanceRefusal> holdSettledDocuments(db::Database& db, const BillKind& kind, const QString& billCode);
 
+// The stored lines of a receipt or payment (:sCode) beside the current figures of the
+// documents they name, ordered by line: SH, BusBillCode, BillType, BillMoney, NotGetMoney,
+// YMoney (due), GetedMoney, NoPay (open), ThisGet, GetNote; returns negated. A line whose
+// document is gone keeps its row with the document's figures empty.
+QString settledLinesSql(const BillKind& kind);
+
 } // namespace kv::bills

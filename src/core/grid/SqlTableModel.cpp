@@ -117,8 +117,18 @@ QList<SqlTableModel::Values> SqlTableModel::readPage(const Bound* after, int off
         }
     }
     QString sql = baseSql();
+    const QString order = orderSql();
+    // PostgreSQL plans the wrapped SELECT for all its rows: a grouped report then aggregates
+    // the whole period before the outer LIMIT. Told the order and the limit inside, it reads
+    // only as far as the page reaches. Only for reports paged by offset with nothing to
+    // narrow outside, whose ordering fields are output names of their own.
+    if (conds.isEmpty() && m_query.key.isEmpty() && !m_query.tieBreak.isEmpty() && !m_db.isSqlite()) {
+        QString inner = order;
+        inner.replace(QStringLiteral("q."), QString());
+        sql = QStringLiteral("SELECT * FROM (%1%2 LIMIT %3) q").arg(m_query.select, inner).arg(offset + limit);
+    }
     if (!conds.isEmpty()) sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
-    sql += orderSql();
+    sql += order;
     sql += QStringLiteral(" LIMIT %1").arg(limit);
     if (offset > 0) sql += QStringLiteral(" OFFSET %1").arg(offset);
 

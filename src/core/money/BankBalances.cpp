@@ -44,13 +44,24 @@ int rebuildBankMoney(db::Database& db, const QString& who)
     db::Transaction t(db);
     // Audits lock the account rows they move; this lock waits for those running and holds
     // off new ones until the rebuilt totals are committed.
-    if (!db.isSqlite()) db.exec(QStringLiteral("LOCK TABLE ZlBank IN SHARE ROW EXCLUSIVE MODE"));
-    const int changed = db.exec(QStringLiteral(
-        "UPDATE ZlBank SET BankMoney = x.Total FROM ("
-        "SELECT b.iID, COALESCE(m.Total, 0) AS Total FROM ZlBank b LEFT JOIN ("
-        "SELECT BankID, ROUND(SUM(Amount), 4) AS Total FROM (%1) k GROUP BY BankID) m ON m.BankID = b.iID) x "
-        "WHERE x.iID = ZlBank.iID AND (ZlBank.BankMoney IS NULL OR ROUND(ZlBank.BankMoney, 4) <> x.Total)")
-                                    .arg(bankMovementsSql()));
+    const QString totals = QStringLiteral("SELECT b.iID, COALESCE(m.Total, 0) AS Total FROM ZlBank b LEFT JOIN ("
+                                          "SELECT BankID, ROUND(SUM(Amount), 4) AS Total FROM (%1) k GROUP BY BankID) m ON m.BankID = b.iID")
+                               .arg(bankMovementsSql());
+    int changed = 0;
+    if (db.isSqlite()) {
+        changed = db.exec(QStringLiteral("UPDATE ZlBank SET BankMoney = x.Total FROM (%1) x "
+                                         "WHERE x.iID = ZlBank.iID AND (ZlBank.BankMoney IS NULL OR ROUND(ZlBank.BankMoney, 4) <> x.Total)")
+                              .arg(totals));
+    } else {
+        db.exec(QStringLiteral("LOCK TABLE ZlBank IN SHARE ROW EXCLUSIVE MODE"));
+        // PostgreSQL runs the aggregate of a data-changing statement on one process only;
+        // read apart, it sums the movements in parallel. The lock keeps the totals current
+        // until the account rows are written, each by one guarded statement.
+        for (const db::Row& r : db.rows(totals))
+            changed += db.exec(QStringLiteral("UPDATE ZlBank SET BankMoney = :mTotal WHERE iID = :iID "
+                                              "AND (BankMoney IS NULL OR ROUND(BankMoney, 4) <> :mTotal)"),
+                               {{QStringLiteral("mTotal"), r.value(QStringLiteral("Total"))}, {QStringLiteral("iID"), r.integer(QStringLiteral("iID"))}});
+    }
     admin::writeSysLog(db, who, QStringLiteral("更新银行帐户余额，%1 个帐户有变动").arg(changed));
     t.commit();
     return changed;

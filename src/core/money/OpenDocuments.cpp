@@ -67,22 +67,6 @@ QList<db::Row> openDocuments(db::Database& db, const OpenDocumentFilter& f)
     return db.rows(QStringLiteral("SELECT * FROM (%1) k ORDER BY dDate, BillCode").arg(parts.join(QStringLiteral(" UNION ALL "))), p);
 }
 
-QList<db::Row> settledDocumentAmounts(db::Database& db, bool sales, const QString& billCode)
-{
-    QStringList parts;
-    for (const DocSource& d : sales ? kSales : kPurchase) {
-        const QString neg = d.negate ? QStringLiteral("0 - ") : QString();
-        const QString discount = d.opening ? QStringLiteral("0") : QStringLiteral("COALESCE(d.NotGetMoney, 0)");
-        parts << QStringLiteral("SELECT l.SH, %1d.BillMoney AS BillMoney, %1%2 AS NotGetMoney, %1(d.BillMoney - %2) AS YMoney, "
-                                "%1COALESCE(d.GetedMoney, 0) AS GetedMoney, %1(d.BillMoney - %2 - COALESCE(d.GetedMoney, 0)) AS NoPay "
-                                "FROM %3 l JOIN %4 d ON d.BillCode = l.BusBillCode WHERE l.BillCode = :sCode AND l.BillType = '%5'%6")
-                     .arg(neg, discount, sales ? QStringLiteral("SXSK_2") : QStringLiteral("JHFK_2"), QString::fromLatin1(d.table),
-                          QString::fromUtf8(d.type), d.opening ? QStringLiteral(" AND d.BillType = %1").arg(sales ? 1 : 2) : QString());
-    }
-    return db.rows(QStringLiteral("SELECT * FROM (%1) k ORDER BY SH").arg(parts.join(QStringLiteral(" UNION ALL "))),
-                   {{QStringLiteral("sCode"), billCode.trimmed()}});
-}
-
 QString settledTypeOf(const QString& documentCode)
 {
     const QString prefix = documentCode.trimmed().left(2).toUpper();

@@ -22,11 +22,6 @@ struct OpenDocumentFilter {
 // Ordered by date and number.
 QList<db::Row> openDocuments(db::Database& db, const OpenDocumentFilter& filter);
 
-// The documents a stored receipt (sales) or payment settles, as they stand now, one row
-// per line: SH, BillMoney, NotGetMoney, YMoney, GetedMoney, NoPay (returns negated). A
-// line whose document no longer exists gives no row.
-QList<db::Row> settledDocumentAmounts(db::Database& db, bool sales, const QString& billCode);
-
 // The line type text of a document code by its first two letters ("SX" 销售出货单 ...);
 // empty for a code neither side settles.
 QString settledTypeOf(const QString& documentCode);

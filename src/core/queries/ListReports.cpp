@@ -23,8 +23,12 @@ public:
         for (const db::Row& r : m_model.readRows(first, count)) {
             QVariantList values;
             values.reserve(columns.size());
-            for (const grid::Column& c : columns)
-                values << reports::DataSet::normalize(r.has(c.field) ? r.value(c.field) : QVariant(), grid::isNumeric(c.kind));
+            for (const grid::Column& c : columns) {
+                const QVariant v = r.has(c.field) ? r.value(c.field) : QVariant();
+                // A flag prints as a word whatever the engine returns for it (SQLite: 1/0).
+                if (c.kind == grid::ColumnKind::Boolean && !v.isNull()) values << QVariant(v.toBool());
+                else values << reports::DataSet::normalize(v, grid::isNumeric(c.kind));
+            }
             out << values;
         }
         return out;

@@ -39,7 +39,7 @@ QueryDescriptor salesQuery(SalesPeriod p, bool returns)
     const QString sign = returns ? QStringLiteral("0 - ") : QString();
     q.select = QStringLiteral("SELECT a.CKid AS CKID, %1 AS Period, b.SpCode, b.SpName, b.SpKg, b.SpColor, b.SpDw, %2%3 AS SumQty, "
                               "%2%4 AS SumMoney FROM %5 a INNER JOIN %5_2 b ON b.BillCode=a.BillCode WHERE %6 AND %7 AND %8 "
-                              "GROUP BY a.CKid, %1, b.SpCode, b.SpName, b.SpKg, b.SpDw, b.SpColor")
+                              "GROUP BY %1, a.CKid, b.SpCode, b.SpName, b.SpKg, b.SpDw, b.SpColor")
                    .arg(key, sign, exactSum(QStringLiteral("b.SpQty")), exactSum(QStringLiteral("b.SpMoney")),
                         returns ? QStringLiteral("SXTH") : QStringLiteral("SXCH"), periodSql(QStringLiteral("a.dDate")),
                         auditSql(QStringLiteral("a.IsSH")), boxSql());
@@ -53,6 +53,7 @@ QueryDescriptor salesQuery(SalesPeriod p, bool returns)
                  {QStringLiteral("SpDw"), QStringLiteral("单位"), ColumnKind::Text},
                  {QStringLiteral("CKID"), QStringLiteral("仓库ID"), ColumnKind::Integer},
                  {QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text}};
+    // The groups in the order the list shows them, so the server can hand them over sorted.
     q.tieBreak = {QStringLiteral("Period"), QStringLiteral("CKID"), QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"),
                   QStringLiteral("SpDw"), QStringLiteral("SpColor")};
     q.footer = {QStringLiteral("SumQty"), QStringLiteral("SumMoney")};

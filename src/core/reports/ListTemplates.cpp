@@ -6,7 +6,16 @@ namespace kv::reports {
 
 namespace {
 
-// Natural widths in millimetres, by what a column holds and how long its title is.
+// Bill numbers and account numbers: cut, they say nothing.
+bool isCode(const grid::Column& c)
+{
+    return c.caption.contains(QStringLiteral("编号")) || c.caption.contains(QStringLiteral("单号")) || c.caption.contains(QStringLiteral("单据号"))
+           || c.caption == QStringLiteral("卡号");
+}
+
+// Natural widths in millimetres at the 8.5 pt body type, by what a column holds and how
+// long its title is. A bill code (such as "SK.20260918-00001") needs 31 mm at that type,
+// a bank card number as much.
 double naturalWidth(const grid::Column& c)
 {
     // Room for the title in bold.
@@ -15,18 +24,68 @@ double naturalWidth(const grid::Column& c)
     case grid::ColumnKind::Integer: return std::max(11.0, title);
     case grid::ColumnKind::Boolean: return std::max(10.0, title);
     case grid::ColumnKind::Date: return std::max(19.0, title);
-    case grid::ColumnKind::DateTime: return std::max(30.0, title);
+    case grid::ColumnKind::DateTime: return std::max(32.0, title);
     case grid::ColumnKind::Price:
     case grid::ColumnKind::Count:
     case grid::ColumnKind::Money: return std::max(17.0, title);
     case grid::ColumnKind::Text: break;
     }
+    if (isCode(c)) return std::max(31.0, title);
     if (c.caption.contains(QStringLiteral("名称")) || c.caption == QStringLiteral("往来单位")) return 32;
-    if (c.caption.contains(QStringLiteral("编号")) || c.caption.contains(QStringLiteral("单号")) || c.caption.contains(QStringLiteral("单据号")))
-        return 27;
     if (c.caption.contains(QStringLiteral("说明")) || c.caption.contains(QStringLiteral("备注")) || c.caption.contains(QStringLiteral("描述")))
         return 22;
     return std::max(12.0, title + 1);
+}
+
+// How much a column may give on narrow paper: codes, dates and figures nothing; short
+// texts (a handler, a type) only what a smaller type gives; names and free texts most.
+enum class Give { None, Type, Most };
+Give giveOf(const grid::Column& c)
+{
+    if (c.kind != grid::ColumnKind::Text || isCode(c)) return Give::None;
+    const bool free = c.caption.contains(QStringLiteral("名称")) || c.caption == QStringLiteral("往来单位") || c.caption.contains(QStringLiteral("说明"))
+                      || c.caption.contains(QStringLiteral("备注")) || c.caption.contains(QStringLiteral("描述")) || c.caption.contains(QStringLiteral("摘要"));
+    return free ? Give::Most : Give::Type;
+}
+
+// The printed widths: the natural ones stretched (at most half again) to fill the paper.
+// When they do not fit, at 8.5 pt (7 pt when much is missing, at last 6 pt) every column
+// keeps the natural width of that type except names and free texts, which share the rest;
+// when that leaves them too little, short texts share it too; everything shrinks alike only
+// when even that fails.
+QList<double> fittedWidths(const QList<grid::Column>& columns, double width, double* bodySize)
+{
+    QList<double> natural;
+    double total = 0, most = 0, type = 0;
+    for (const grid::Column& c : columns) {
+        natural << naturalWidth(c);
+        total += natural.last();
+        if (giveOf(c) == Give::Most) most += natural.last();
+        if (giveOf(c) == Give::Type) type += natural.last();
+    }
+    QList<double> out;
+    const double k = total > 0 ? width / total : 1;
+    if (k >= 1) {
+        *bodySize = 8.5;
+        for (const double n : natural) out << n * std::min(1.5, k);
+        return out;
+    }
+    const auto fit = [&](double body, bool shortTextsGive, double least) {
+        const double scale = body / 8.5;
+        const double giving = most + (shortTextsGive ? type : 0);
+        const double share = giving > 0 ? (width - (total - giving) * scale) / giving : 0;
+        if (share < least * scale) return false;
+        *bodySize = body;
+        for (int i = 0; i < columns.size(); ++i) {
+            const Give g = giveOf(columns[i]);
+            out << natural[i] * (g == Give::Most || (shortTextsGive && g == Give::Type) ? share : scale);
+        }
+        return true;
+    };
+    if (fit(k >= 0.8 ? 8.5 : 7, false, 0.45) || fit(6, false, 0.35) || fit(6, true, 0.35)) return out;
+    *bodySize = 6;
+    for (const double n : natural) out << n * k;
+    return out;
 }
 
 QString formatOf(grid::ColumnKind kind)
@@ -89,8 +148,8 @@ ReportTemplate listTemplate(const ListLayout& layout)
     if (natural > t.page.contentRect().width()) t.page.landscape = true;
     const double width = t.page.contentRect().width();
     // Fitted to the paper, with a smaller type when the columns had to give much.
-    const double k = std::min(1.5, width / natural);
-    const double body = k < 0.8 ? 7 : 8.5;
+    double body = 8.5;
+    const QList<double> widths = fittedWidths(columns, width, &body);
     const double row = 5.5;
 
     ReportBand& title = t.addBand(BandType::Title, 0);
@@ -108,8 +167,9 @@ ReportTemplate listTemplate(const ListLayout& layout)
     ReportBand& detail = *t.band(BandType::Detail);
     double x = 0;
     QList<double> xs, ws;
-    for (const grid::Column& c : columns) {
-        const double w = naturalWidth(c) * k;
+    for (int i = 0; i < columns.size(); ++i) {
+        const grid::Column& c = columns[i];
+        const double w = widths[i];
         xs << x;
         ws << w;
         ReportObject head = text({x, 0, w, row + 0.5}, c.caption, body, BorderAll, HAlign::Center, true);

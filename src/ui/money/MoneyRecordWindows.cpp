@@ -300,8 +300,12 @@ TfrmEditInitMoney::TfrmEditInitMoney(Tdm& dm, int billType, BillServices service
     addField(QStringLiteral("经  办  人"), m_emp, 3);
     addField(QStringLiteral("期初金额"), m_money, 4);
     addField(QStringLiteral("备注说明"), m_note, 5);
-    // The base's "新增" prepares a new record the same way.
-    connect(btnAdd(), &QPushButton::clicked, this, [this] { prepareNew(); });
+}
+
+void TfrmEditInitMoney::startNewRecord()
+{
+    TfrmBaseBaseInfoInput::startNewRecord();
+    prepareNew();
 }
 
 void TfrmEditInitMoney::prepareNew()

@@ -86,6 +86,8 @@ public:
 
     int iBillType;
     void AddRecord() override;
+    // A new record always has its code: the next one is shown after each save.
+    void startNewRecord() override;
 
     QDateEdit* dDate() const { return m_date; }
     QLineEdit* edtCustom() const { return m_custom; }

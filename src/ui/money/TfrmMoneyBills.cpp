@@ -146,20 +146,6 @@ void TfrmSettleBill::focusField(const QString& column, int line)
 
 void TfrmSettleBill::RecalcTotals() { m_total->setText(draft().totals().money.format(dm().settings.moneyFormat())); }
 
-void TfrmSettleBill::LoadBill(const bills::StoredBill& bill)
-{
-    TfrmBaseBillInput::LoadBill(bill);
-    // The documents' amounts as they stand now, not as the line row keeps them.
-    bills::BillDraft& d = draft();
-    for (const db::Row& r : money::settledDocumentAmounts(dm().con(), sales(), d.billCode()))
-        for (int i = 0; i < d.lineCount(); ++i)
-            if (d.line(i).SH == r.integer(QStringLiteral("SH")))
-                for (const char* c : {"BillMoney", "NotGetMoney", "YMoney", "GetedMoney", "NoPay"})
-                    d.setCell(i, QString::fromLatin1(c), r.money(QString::fromLatin1(c)).toString());
-    renderLines();
-    RecalcTotals();
-}
-
 void TfrmSettleBill::SelectGoods(const QString&)
 {
     if (FOpt == TOpType::otView || !services().documents) return;

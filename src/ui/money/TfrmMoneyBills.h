@@ -32,7 +32,6 @@ protected:
     void headerFromDraft() override;
     void focusField(const QString& column, int line) override;
     void FormShow() override;
-    void LoadBill(const bills::StoredBill& bill) override;
     // "...": the partner's open documents.
     void SelectGoods(const QString& keyword) override;
 

@@ -2,13 +2,16 @@
 
 #include "queries/ListReports.h"
 #include "reports/ReportOutput.h"
+#include "reports/ReportPainter.h"
 #include "reports/ReportSource.h"
 #include "reports/TemplateFile.h"
 #include "warehouse/StockView.h"
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -85,6 +88,8 @@ TEST(ListReports, EveryShippedListPrintsItsColumnsAndTotals)
                 else if (c.kind == grid::ColumnKind::Date) values << QDateTime(QDate(2026, 12, i), QTime(0, 0));
                 else if (c.kind == grid::ColumnKind::Integer) values << QVariant::fromValue(Currency::fromInt(i));
                 else if (c.kind == grid::ColumnKind::Boolean) values << true;
+                else if (c.field.contains(QStringLiteral("BillCode"), Qt::CaseInsensitive))
+                    values << QStringLiteral("SK.20261218-0000%1").arg(i); // the longest code the program makes
                 else values << QStringLiteral("%1%2").arg(c.caption).arg(i);
             }
             rows.addRow(values);
@@ -105,6 +110,13 @@ TEST(ListReports, EveryShippedListPrintsItsColumnsAndTotals)
         EXPECT_TRUE(text.contains(QStringLiteral("合计（共 3 条）"))) << text.toStdString();
         if (!r.query->footer.isEmpty()) EXPECT_TRUE(text.contains(QStringLiteral("3.75"))) << text.toStdString();
         if (r.withPeriod) EXPECT_TRUE(text.contains(QStringLiteral("2026-12-01 至 2026-12-31"))) << text.toStdString();
+        // Bill codes, dates and figures are never cut; names and free texts may be.
+        static const QRegularExpression whole(QStringLiteral("^(SK\\.\\d{8}-\\d{5}|\\d{4}-\\d{2}-\\d{2}|[\\d.,]+)$"));
+        for (const reports::PageItem& item : report.page(0).items) {
+            if (!item.object || !whole.match(item.text).hasMatch()) continue;
+            const QFontMetricsF metrics(reports::reportFont(*item.object, item.object->fontFamily, 10, nullptr));
+            EXPECT_LE(metrics.horizontalAdvance(item.text) / 10, item.rect.width() - 1.2) << item.text.toStdString();
+        }
         if (qEnvironmentVariableIsSet("KV_KEEP_PDF_DIR")) // to look at the printed lists: pdftoppm -png
             reports::writePdf(report, qEnvironmentVariable("KV_KEEP_PDF_DIR") + QLatin1Char('/') + name + QStringLiteral(".pdf"));
     }

@@ -146,9 +146,20 @@ TEST_P(MoneyWindowsTest, ReceiptTypedByKeyboardSettlesTheChosenDocuments)
     list.resize(1000, 500);
     show(list);
     shot(&list, "list_SXSK");
+    // Its lines beside the sales bills as they stand now: the first one settled in part.
+    const auto line = [&](int row, const char* column) { return Currency::fromVariant(list.detailModel()->value(row, column)).toString(); };
+    ASSERT_EQ(list.detailModel()->rowCount(), 2);
+    EXPECT_EQ(list.detailModel()->value(0, "BusBillCode").toString(), "SX.20150301-00001");
+    EXPECT_EQ(line(0, "YMoney"), "1000");
+    EXPECT_EQ(line(0, "GetedMoney"), "600");
+    EXPECT_EQ(line(0, "NoPay"), "400");
+    EXPECT_EQ(line(0, "ThisGet"), "600");
+    EXPECT_EQ(line(1, "NoPay"), "0");
     prompter.yesNo = {true};
     list.CancelRecord();
     EXPECT_EQ(prompter.lastText(), "单据去审已成功。");
+    EXPECT_EQ(line(0, "GetedMoney"), "0");
+    EXPECT_EQ(line(0, "NoPay"), "1000");
     EXPECT_EQ(money("SELECT BankMoney FROM ZlBank"), "0");
     EXPECT_EQ(money("SELECT GetedMoney FROM SXCH WHERE BillCode='SX.20150301-00001'"), "0");
 }
@@ -279,6 +290,7 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
     show(payments);
     shot(&payments, "list_RfMoney");
 
+    QString firstCode, nextCode, nextPartner;
     TfrmYsMoney openings(*tdm, services);
     openings.resize(1000, 400);
     show(openings);
@@ -290,12 +302,21 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
         dlg->edtMoney()->setFocus();
         QTest::keyClicks(dlg->edtMoney(), "80");
         shot(dlg, "dialog_EditInitMoney");
+        firstCode = dlg->edtCode()->text();
         dlg->btnSave()->click();
+        // Ready for the next partner at once: a new code, the fields empty.
+        nextCode = dlg->edtCode()->text();
+        nextPartner = dlg->edtCustom()->text();
         dlg->close();
     });
     openings.AddRecord();
     EXPECT_EQ(prompter.lastText(), "保存成功，可继续录入下笔记录。");
     EXPECT_EQ(openings.model()->rowCount(), 1);
+    EXPECT_TRUE(firstCode.startsWith("YS.")) << firstCode.toStdString();
+    EXPECT_TRUE(nextCode.startsWith("YS.")) << nextCode.toStdString();
+    EXPECT_NE(nextCode, firstCode);
+    EXPECT_EQ(nextPartner, "");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlInitMoney WHERE BillCode = :c", {{"c", firstCode}}).toInt(), 1);
     shot(&openings, "list_YsMoney");
     TfrmYfMoney payables(*tdm, services);
     payables.resize(1000, 400);

@@ -1,8 +1,11 @@
 #include "DbFixture.h"
+#include "ModalHelper.h"
 #include "ScriptedPrompter.h"
 
 #include "app/AppContext.h"
 #include "db/Tdm.h"
+#include "money/MoneyRecordWindows.h"
+#include "money/TfrmMoneyBills.h"
 #include "queries/ConditionBoxes.h"
 #include "queries/TfrmBillCount.h"
 #include "queries/TfrmBillDetail.h"
@@ -57,7 +60,7 @@ protected:
         line("SX.2", 1, "S1", "4", "40");
         d.exec("INSERT INTO SXSK (BillCode, dDate, IsSH, UnitCode, TheUnit, SKMan) VALUES ('SK.1', :d, :s, 'K1', '客户K1', '张三')",
                {{"d", QDateTime(QDate(2026, 12, 7), QTime(9, 0))}, {"s", true}});
-        d.exec("INSERT INTO SXSK_2 (BillCode, SH, BusBillCode, ThisGet) VALUES ('SK.1', 1, 'SX.1', 10)");
+        d.exec("INSERT INTO SXSK_2 (BillCode, SH, BusBillCode, BillType, ThisGet) VALUES ('SK.1', 1, 'SX.1', '销售出货单', 10)");
 
         services.print = [this](QWidget*, TBillType type, const reports::DataSet& rows, int, const reports::ReportPeriod&) {
             printed << QStringLiteral("%1:%2").arg(reports::billTypeName(type)).arg(rows.rowCount());
@@ -124,19 +127,37 @@ TEST_P(ReportWindowsTest, SalesDetailFiltersOpensBillsAndPrints)
     EXPECT_EQ(w.model()->rowCount(), 2);
 }
 
-TEST_P(ReportWindowsTest, ReceiptDetailSaysItsBillWindowIsNotProvidedYet)
+TEST_P(ReportWindowsTest, ReceiptDetailOpensTheReceiptInItsWindow)
 {
     TfrmBillDetail w(*tdm, *queries::billDetailReport("TfrmSXSKDetail"), services);
     show(w, "detail_sxsk");
     ASSERT_EQ(w.model()->rowCount(), 1);
     EXPECT_EQ(w.DBGrid()->footerText(w.model()->columnOf("ThisGet")), "10.00");
+
+    // "查看" shows the receipt read-only, its line beside the sales bill's figures now.
+    QString code, document, due, settled;
+    bool saveShown = true;
+    test::whenModal<TfrmSXSKBill>([&](TfrmSXSKBill* bill) {
+        code = bill->edtCode()->text();
+        document = bill->cell(1, 1);
+        due = bill->cell(1, bill->kind().entryIndex("YMoney"));
+        settled = bill->cell(1, bill->kind().entryIndex("GetedMoney"));
+        saveShown = bill->btnSave()->isVisible();
+        bill->close();
+    });
     w.button("btnView")->click();
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("该功能尚未提供。"));
+    EXPECT_EQ(code, "SK.1");
+    EXPECT_EQ(document, "SX.1");
+    EXPECT_EQ(due, "30.00");
+    EXPECT_EQ(settled, "10.00");
+    EXPECT_FALSE(saveShown);
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+
     w.rbAudit(queries::AuditChoice::NotAudited)->click();
     EXPECT_EQ(w.model()->rowCount(), 0);
     w.button("btnPrint")->click();
     w.button("btnExcel")->click();
-    EXPECT_EQ(prompter.texts().mid(1), QStringList({"没有数据可打印。", "没有数据可导出。"}));
+    EXPECT_EQ(prompter.texts(), QStringList({"没有数据可打印。", "没有数据可导出。"}));
 }
 
 TEST_P(ReportWindowsTest, EveryReportWindowOpensOnItsFigures)
@@ -170,6 +191,34 @@ TEST_P(ReportWindowsTest, EveryReportWindowOpensOnItsFigures)
     EXPECT_EQ(rows.value("TfrmYsSum"), 1);
     EXPECT_EQ(rows.value("TfrmYsGetCount"), 1);
     EXPECT_EQ(rows.value("TfrmCountSpCos"), 2);
+}
+
+// The statement shows an opening receivable beside the sales; "查看" opens it in its own
+// dialog, read-only.
+TEST_P(ReportWindowsTest, StatementOpensAnOpeningBalanceInItsDialog)
+{
+    db().exec("INSERT INTO ZlInitMoney (BillCode, dDate, BillType, InMan, UnitCode, TheUnit, BillMoney, GetedMoney, IsSH) "
+              "VALUES ('YS.1', :d, 1, '张三', 'K1', '客户K1', 500, 0, :s)",
+              {{"d", QDateTime(QDate(2026, 12, 1), QTime(0, 0))}, {"s", true}});
+    TfrmPartnerStatement w(*tdm, queries::receivables());
+    show(w, "statement_opening");
+    int row = -1;
+    for (int r = 0; r < w.model()->rowCount(); ++r)
+        if (w.model()->value(r, "BillCode").toString().trimmed() == "YS.1") row = r;
+    ASSERT_GE(row, 0);
+    w.DBGrid()->setCurrentRow(row);
+    QString code, partner, amount;
+    test::whenModal<TfrmEditInitMoney>([&](TfrmEditInitMoney* dialog) {
+        code = dialog->edtCode()->text();
+        partner = dialog->edtCustom()->text();
+        amount = dialog->edtMoney()->text();
+        dialog->close();
+    });
+    w.button("btnView")->click();
+    EXPECT_EQ(code, "YS.1");
+    EXPECT_EQ(partner, QStringLiteral("K1)客户K1"));
+    EXPECT_EQ(Currency::parse(amount).value_or(Currency()).toString(), "500");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
 TEST_P(ReportWindowsTest, SalesReportsOpenOnAuditedBillsAndTheReturnType)

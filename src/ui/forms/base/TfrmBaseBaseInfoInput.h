@@ -26,8 +26,8 @@ public:
 
     // The "保存(&S)" steps, also run by the button.
     void save();
-    // The "新增(&A)" steps, also run by the button.
-    void startNewRecord();
+    // The "新增(&A)" steps, also run by the button and after a save in add mode.
+    virtual void startNewRecord();
 
 protected:
     // Writes the new record; on a database error cancels it, shows "提示：" + message with
