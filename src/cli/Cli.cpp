@@ -135,12 +135,21 @@ int run(const QStringList& arguments, CliIo& io)
     CliPrompter prompter(p.isSet(yesOption));
     ScopedPrompter scope(&prompter);
     CommandContext context(p, positional, io, login, prompter);
+    context.command = command;
     command->run(context);
     io.out.flush();
     return 0;
 }
 
 } // namespace
+
+QString CommandContext::value(const QString& option) const
+{
+    if (p.isSet(option) || !command) return p.value(option);
+    for (const QCommandLineOption& o : command->options)
+        if (o.names().contains(option)) return o.defaultValues().value(0);
+    return p.value(option);
+}
 
 Session& CommandContext::session()
 {

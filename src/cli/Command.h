@@ -40,8 +40,11 @@ public:
     CliPrompter& prompter;
     Session& session();
     const Login& login() const { return m_login; }
+    const Command* command = nullptr;
 
-    QString value(const QString& option) const { return p.value(option); }
+    // Several commands share an option name with different defaults, and the parser holds
+    // only the first registration: an option not given takes the running command's default.
+    QString value(const QString& option) const;
     bool isSet(const QString& option) const { return p.isSet(option); }
     OutputFormat format() const;
     // The bytes of standard input, read once.

@@ -139,7 +139,7 @@ struct ServerConnectionTest : ConnectionTest {
         db::PgOptions o = *server;
         o.database = accountSet;
         auto db = db::Database::openPostgres(o);
-        db->exec("INSERT INTO ZlCompany(CompanyName) VALUES('服务器商行')");
+        db->exec("UPDATE ZlCompany SET CompanyName='服务器商行'");
     }
     void TearDown() override
     {

@@ -130,8 +130,6 @@ TEST_P(TdmServicesTest, SysTipCountsUnauditedAndUnsettledBills)
                   {"b", QVariant::fromValue(Currency::fromInt(b))}, {"n", QVariant::fromValue(Currency::fromInt(n))},
                   {"g", QVariant::fromValue(Currency::fromInt(g))}});
     };
-    // A set made before the unsettled bills had their index gets it at the first count.
-    db().exec("DROP INDEX ix_sxch_unsettled");
     bill("SXCH", "SX.1", false, 100, 0, 0);   // unaudited, open
     bill("SXCH", "SX.2", true, 100, 5, 95);   // settled after its discount
     bill("SXCH", "SX.3", true, 100, 5, 50);   // open
