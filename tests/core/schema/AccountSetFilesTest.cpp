@@ -77,6 +77,20 @@ TEST(AccountSetFiles, LayoutMakesOnlyWhatIsMissing)
     EXPECT_EQ(set->scalar("SELECT COUNT(*) FROM ZlSpClass").toInt(), 1);
 }
 
+// A resource directory named relative to the working directory lands where an absolute
+// one does, not nested under its own name.
+TEST(AccountSetFiles, LayoutTakesARelativeResourceDirectory)
+{
+    QTemporaryDir app, work;
+    writeFile(work.filePath("resources/Reports/条码.kvr"), "template");
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(work.path()));
+    const LayoutResult r = layoutAppDir(app.path(), "resources");
+    QDir::setCurrent(before);
+    EXPECT_TRUE(r.created.contains(QString::fromUtf8("Reports/条码.kvr"))) << r.created.join(' ').toStdString();
+    EXPECT_EQ(readFile(app.filePath("Reports/条码.kvr")), "template");
+}
+
 TEST(AccountSetFiles, CreationRefusesAnExistingFileAndLeavesNoHalfMadeFile)
 {
     QTemporaryDir dir;

@@ -60,10 +60,12 @@ void copyMissingFiles(const QString& fromDir, const QString& toDir, QStringList&
                       bool replace = false)
 {
     if (fromDir.isEmpty() || !QFileInfo(fromDir).isDir()) return;
-    QDirIterator it(fromDir, QDir::Files, QDirIterator::Subdirectories);
+    // Absolute, or a relative source directory would be repeated inside the target.
+    const QString from = QFileInfo(fromDir).absoluteFilePath();
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString source = it.next();
-        const QString relative = QDir(fromDir).relativeFilePath(source);
+        const QString relative = QDir(from).relativeFilePath(source);
         const QString target = QDir(toDir).filePath(relative);
         if (QFileInfo::exists(target)) {
             if (!replace || sameContent(source, target)) continue;
