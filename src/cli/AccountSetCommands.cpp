@@ -43,7 +43,7 @@ void createAccountSetNamed(CommandContext& c, const QString& name)
         throw CliError(QStringLiteral("网络版账套由服务器端的帐套管理程序建立：korvelta-admin pg-create-set"), CliError::Refused);
     try {
         admin::createAccountSet(*catalog, dataDir, name, qEnvironmentVariable("KORVELTA_SET_PASSWORD"),
-                                c.value(noteOption.names().first()), db::schema::defaultAccountSetPassword(), app::Clock::now());
+                                c.value(noteOption), db::schema::defaultAccountSetPassword(), app::Clock::now());
     } catch (const std::exception& e) {
         throw CliError(QStringLiteral("建立账套失败。") + QString::fromUtf8(e.what()));
     }

@@ -75,7 +75,7 @@ void initialise(CommandContext& c)
     Session& s = c.session();
     s.require(QStringLiteral("mmClean"));
     QStringList tables;
-    const QString given = c.value(tablesOption.names().first()).trimmed();
+    const QString given = c.value(tablesOption).trimmed();
     if (given.compare(QLatin1String("all"), Qt::CaseInsensitive) == 0) {
         for (const admin::InitRow& r : admin::initialisationRows()) tables << r.table;
     } else {

@@ -69,7 +69,7 @@ void runBatch(CommandContext& c)
     }
     // The login comes first: a wrong password stops the batch before any line runs.
     c.session();
-    const bool stop = c.isSet(stopOption.names().first());
+    const bool stop = c.isSet(stopOption);
     int first = 0;
     int number = 0;
     // Read a line at a time: a batch may be a long stream from another program.

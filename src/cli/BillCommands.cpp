@@ -31,7 +31,6 @@ const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("�
 const QCommandLineOption listFromOption(QStringLiteral("from"), QStringLiteral("开始日期 yyyy-mm-dd（默认本月第一天）。"), QStringLiteral("date"));
 const QCommandLineOption listToOption(QStringLiteral("to"), QStringLiteral("结束日期 yyyy-mm-dd（默认本月最后一天）。"), QStringLiteral("date"));
 
-QString opt(const QCommandLineOption& o) { return o.names().first(); }
 
 const bills::BillKind& tradeKind(const QString& code)
 {
@@ -53,7 +52,7 @@ const bills::BillKind& kindOfCode(const QString& billCode)
 
 const bills::BillKind& kindFor(CommandContext& c, const QString& billCode)
 {
-    return c.isSet(opt(billKindOption())) ? tradeKind(c.value(opt(billKindOption()))) : kindOfCode(billCode);
+    return c.isSet(billKindOption()) ? tradeKind(c.value(billKindOption())) : kindOfCode(billCode);
 }
 
 // A row as either engine returns it, in the names and types of the account-set schema
@@ -190,12 +189,12 @@ void createBills(CommandContext& c)
 {
     Session& s = c.session();
     BillRecords records(c, c.args[0]);
-    const bool audit = c.isSet(opt(auditOption)) || s.tdm().settings.saveAndAudit();
+    const bool audit = c.isSet(auditOption) || s.tdm().settings.saveAndAudit();
 
     BillLookups lookups;
     const auto draftOf = [&](const InputRecord& r) -> std::pair<const bills::BillKind*, bills::BillDraft> {
         QString kindCode = r.text(QStringLiteral("kind"));
-        if (kindCode.isEmpty()) kindCode = c.value(opt(billKindOption()));
+        if (kindCode.isEmpty()) kindCode = c.value(billKindOption());
         if (kindCode.isEmpty()) throw CliError(QStringLiteral("%1：请给出单据类型（字段 kind 或 --kind）").arg(r.where()), CliError::Usage);
         const bills::BillKind& kind = tradeKind(kindCode);
         s.require(kind.menuItem, QStringLiteral("btnAdd"));
@@ -294,9 +293,9 @@ void listBills(CommandContext& c)
     s.require(kind.menuItem);
     const bills::Period month = bills::monthOf(app::Clock::today());
     bills::TSearchObj f;
-    f.FBeginDate = c.isSet(opt(listFromOption)) ? c.value(opt(listFromOption)) : app::dateText(month.begin);
-    f.FEndDate = c.isSet(opt(listToOption)) ? c.value(opt(listToOption)) : app::dateText(month.end);
-    const QString state = c.value(opt(stateOption));
+    f.FBeginDate = c.isSet(listFromOption) ? c.value(listFromOption) : app::dateText(month.begin);
+    f.FEndDate = c.isSet(listToOption) ? c.value(listToOption) : app::dateText(month.end);
+    const QString state = c.value(stateOption);
     if (state == QLatin1String("audited")) f.FBs = bills::TBillState::bsComfir;
     else if (state == QLatin1String("unaudited")) f.FBs = bills::TBillState::bsCancel;
     else if (state != QLatin1String("all")) throw CliError(QStringLiteral("--state 只能是 all、audited 或 unaudited"), CliError::Usage);

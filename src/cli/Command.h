@@ -46,6 +46,8 @@ public:
     // only the first registration: an option not given takes the running command's default.
     QString value(const QString& option) const;
     bool isSet(const QString& option) const { return p.isSet(option); }
+    QString value(const QCommandLineOption& option) const { return value(option.names().first()); }
+    bool isSet(const QCommandLineOption& option) const { return isSet(option.names().first()); }
     OutputFormat format() const;
     // The bytes of standard input, read once.
     QByteArray stdinData();

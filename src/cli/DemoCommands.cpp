@@ -20,10 +20,10 @@ void makeDemo(CommandContext& c)
 {
     DemoOptions options;
     bool ok = false;
-    options.months = c.value(monthsOption.names().first()).toInt(&ok);
+    options.months = c.value(monthsOption).toInt(&ok);
     if (!ok || options.months < 1 || options.months > 24) throw CliError(QStringLiteral("--months 应为 1 到 24"), CliError::Usage);
-    if (c.isSet(endOption.names().first())) {
-        options.lastDay = QDate::fromString(c.value(endOption.names().first()), QStringLiteral("yyyy-MM-dd"));
+    if (c.isSet(endOption)) {
+        options.lastDay = QDate::fromString(c.value(endOption), QStringLiteral("yyyy-MM-dd"));
         if (!options.lastDay.isValid()) throw CliError(QStringLiteral("日期应写作 yyyy-mm-dd"), CliError::Usage);
     }
     const QString name = c.args[0].trimmed();
@@ -36,7 +36,7 @@ void makeDemo(CommandContext& c)
     std::unique_ptr<Session> s = Session::open(login);
     const DemoCounts n = fillDemoAccountSet(s->tdm(), options);
     s->log(QStringLiteral("生成演示数据"));
-    if (c.isSet(selectOption.names().first())) s->tdm().settings.write(QStringLiteral("MultiDB"), 929);
+    if (c.isSet(selectOption)) s->tdm().settings.write(QStringLiteral("MultiDB"), 929);
     c.say(QStringLiteral("演示账套“%1”已建立：商品 %2 种，往来单位 %3 家，职员 %4 人，单据 %5 张（已审核 %6 张）。")
               .arg(name).arg(n.goods).arg(n.partners).arg(n.employees).arg(n.bills).arg(n.audited));
     if (s->tdm().settings.multiDB() != 929)

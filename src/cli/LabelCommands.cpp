@@ -35,13 +35,13 @@ double copiesOf(const QString& text, const QString& what)
 
 void runLabelsPrint(CommandContext& c)
 {
-    const QString out = c.value(labelOutOption.names().first());
+    const QString out = c.value(labelOutOption);
     if (out.isEmpty() || QFileInfo(out).suffix().toLower() != QLatin1String("pdf"))
         throw CliError(QStringLiteral("请用 --out 给出 .pdf 输出文件"), CliError::Usage);
-    const QString layoutKey = c.value(layoutOption.names().first());
+    const QString layoutKey = c.value(layoutOption);
     const labels::LabelSheet* sheet = layoutKey.isEmpty() ? nullptr : labels::labelSheet(layoutKey);
     if (!layoutKey.isEmpty() && !sheet) throw CliError(QStringLiteral("--layout 只能是 a4 或 roll：%1").arg(layoutKey), CliError::Usage);
-    const double defaultCopies = c.isSet(copiesOption.names().first()) ? copiesOf(c.value(copiesOption.names().first()), QStringLiteral("--copies")) : 1;
+    const double defaultCopies = c.isSet(copiesOption) ? copiesOf(c.value(copiesOption), QStringLiteral("--copies")) : 1;
 
     Session& s = c.session();
     s.require(QStringLiteral("mmSpInfo"));
@@ -68,7 +68,7 @@ void runLabelsPrint(CommandContext& c)
         throw CliError(QStringLiteral("%1：%2").arg(list[r.line].SpCode, r.message), CliError::Refused);
 
     try {
-        const QString path = c.isSet(templateOption.names().first()) ? c.value(templateOption.names().first())
+        const QString path = c.isSet(templateOption) ? c.value(templateOption)
                                                                       : reports::templatePath(s.tdm().appDir, btBarCodeBySn);
         if (!QFile::exists(path)) throw reports::ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
         reports::ReportTemplate tpl = reports::loadTemplate(path);

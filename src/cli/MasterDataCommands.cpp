@@ -228,17 +228,17 @@ void importWorkbook(CommandContext& c, masterdata::MasterKind kind, const QStrin
     WorkbookSheet sheet;
     try {
         const QStringList sheets = workbookSheets(file);
-        const QString name = c.isSet(sheetOption.names().first()) ? c.value(sheetOption.names().first()) : sheets.value(0);
+        const QString name = c.isSet(sheetOption) ? c.value(sheetOption) : sheets.value(0);
         sheet = readWorkbookSheet(file, name);
     } catch (const std::runtime_error& e) {
         throw CliError(QString::fromUtf8(e.what()));
     }
     const QStringList names = sheetColumnNames(sheet);
     ImportMapping mapping = guessMapping(info, names);
-    if (const RuleResult r = mapByNames(info, names, c.value(mapOption.names().first()), mapping)) throw CliError(r.message, CliError::Usage);
+    if (const RuleResult r = mapByNames(info, names, c.value(mapOption), mapping)) throw CliError(r.message, CliError::Usage);
     const QString classTable = masterTable(kind).classTable;
-    if (c.isSet(classOption.names().first())) {
-        const QString given = c.value(classOption.names().first()).trimmed();
+    if (c.isSet(classOption)) {
+        const QString given = c.value(classOption).trimmed();
         bool isId = false;
         const int id = given.toInt(&isId);
         const auto row = isId ? s.db().firstRow(QStringLiteral("SELECT MainID, ClassName FROM %1 WHERE MainID=:iID").arg(classTable), {{QStringLiteral("iID"), id}})
@@ -250,7 +250,7 @@ void importWorkbook(CommandContext& c, masterdata::MasterKind kind, const QStrin
     for (const ImportTarget& t : info.targets) {
         if (t.source != ImportSource::Choice) continue;
         const QCommandLineOption& option = t.column.endsWith(QLatin1String("Sex")) ? sexOption : stateOption;
-        const QString chosen = c.isSet(option.names().first()) ? c.value(option.names().first()).trimmed() : t.choices.first();
+        const QString chosen = c.isSet(option) ? c.value(option).trimmed() : t.choices.first();
         if (!t.choices.contains(chosen))
             throw CliError(QStringLiteral("%1只能是%2：%3").arg(t.caption, t.choices.join(QStringLiteral("、")), chosen), CliError::Usage);
         mapping.choices.insert(t.column, chosen);
@@ -345,9 +345,9 @@ void addClass(CommandContext& c)
     const QString table = it->first;
     const ClassTreeData tree = ClassTreeData::read(s.db(), table);
     ClassSelection parent = ClassSelection::root();
-    if (c.isSet(parentOption.names().first())) {
-        const int index = tree.indexOfKey(c.value(parentOption.names().first()).toInt());
-        if (index <= 0) throw CliError(QStringLiteral("上级类别不存在：%1").arg(c.value(parentOption.names().first())));
+    if (c.isSet(parentOption)) {
+        const int index = tree.indexOfKey(c.value(parentOption).toInt());
+        if (index <= 0) throw CliError(QStringLiteral("上级类别不存在：%1").arg(c.value(parentOption)));
         parent = tree.selection(index);
     }
     // Below the root "所有类别" a new class is a top-level one.

@@ -21,7 +21,6 @@ const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("开�
 const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("结束日期 yyyy-mm-dd（默认本月最后一天，含当天）。"), QStringLiteral("date"));
 const QCommandLineOption accountOption(QStringLiteral("account"), QStringLiteral("只列出这个银行帐户（iID）。"), QStringLiteral("id"));
 
-QString opt(const QCommandLineOption& o) { return o.names().first(); }
 
 [[noreturn]] void refuse(const InputRecord& r, const RuleResult& result)
 {
@@ -119,7 +118,7 @@ void saveAdvances(CommandContext& c, bool adding)
     const QByteArray input = c.args[0] == QLatin1String("-") ? c.stdinData() : QByteArray();
     QList<InputRecord> records = readRecords(c.args[0], &input);
     checkColumns(records, kAdvanceFields);
-    const bool audit = adding && c.isSet(opt(auditOption));
+    const bool audit = adding && c.isSet(auditOption);
     for (const InputRecord& r : records) {
         const money::AdvanceInput in = advanceFrom(r);
         const money::AdvanceKind& k = money::advanceKind(in.BillType);
@@ -256,11 +255,11 @@ void bankLedger(CommandContext& c)
     s.require(QStringLiteral("mmBankDetail"));
     const QDate today = app::Clock::today();
     QDate from(today.year(), today.month(), 1), to = from.addMonths(1).addDays(-1);
-    if (c.isSet(opt(fromOption))) from = QDate::fromString(c.value(opt(fromOption)), Qt::ISODate);
-    if (c.isSet(opt(toOption))) to = QDate::fromString(c.value(opt(toOption)), Qt::ISODate);
+    if (c.isSet(fromOption)) from = QDate::fromString(c.value(fromOption), Qt::ISODate);
+    if (c.isSet(toOption)) to = QDate::fromString(c.value(toOption), Qt::ISODate);
     if (!from.isValid() || !to.isValid()) throw CliError(QStringLiteral("日期应写作 yyyy-mm-dd"), CliError::Usage);
     bool ok = true;
-    const int account = c.isSet(opt(accountOption)) ? c.value(opt(accountOption)).toInt(&ok) : 0;
+    const int account = c.isSet(accountOption) ? c.value(accountOption).toInt(&ok) : 0;
     if (!ok) throw CliError(QStringLiteral("--account 应为银行帐户 iID"), CliError::Usage);
     const grid::ListQuery q = money::bankLedgerListQuery(from, to, account);
     printRows(c, {QStringLiteral("BillCode"), QStringLiteral("dDate"), QStringLiteral("Kind"), QStringLiteral("BankID"), QStringLiteral("BankName"),

@@ -40,9 +40,9 @@ const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("输出
 
 QDate dateOf(CommandContext& c, const QCommandLineOption& o, const QDate& fallback)
 {
-    if (!c.isSet(o.names().first())) return fallback;
-    const QDate d = QDate::fromString(c.value(o.names().first()), Qt::ISODate);
-    if (!d.isValid()) throw CliError(QStringLiteral("日期应写作 yyyy-mm-dd：%1").arg(c.value(o.names().first())), CliError::Usage);
+    if (!c.isSet(o)) return fallback;
+    const QDate d = QDate::fromString(c.value(o), Qt::ISODate);
+    if (!d.isValid()) throw CliError(QStringLiteral("日期应写作 yyyy-mm-dd：%1").arg(c.value(o)), CliError::Usage);
     return d;
 }
 
@@ -53,7 +53,7 @@ queries::ReportRequest requestOf(CommandContext& c)
     r.from = dateOf(c, fromOption, QDate(today.year(), today.month(), 1));
     r.to = dateOf(c, toOption, QDate(today.year(), today.month(), today.daysInMonth()));
     // Read only when given: another command's option of the same name may carry a default.
-    const auto given = [&](const QCommandLineOption& o) { return c.isSet(o.names().first()) ? c.value(o.names().first()).trimmed().toLower() : QString(); };
+    const auto given = [&](const QCommandLineOption& o) { return c.isSet(o) ? c.value(o).trimmed().toLower() : QString(); };
     const QString state = given(stateOption);
     if (state == QLatin1String("all")) r.audit = queries::AuditChoice::All;
     else if (state == QLatin1String("unaudited")) r.audit = queries::AuditChoice::NotAudited;
@@ -67,9 +67,9 @@ queries::ReportRequest requestOf(CommandContext& c)
         {&goodsNameOption, queries::Box::GoodsName}, {&specOption, queries::Box::GoodsSpec}, {&colorOption, queries::Box::GoodsColor},
         {&classOption, queries::Box::GoodsClass}, {&warehouseOption, queries::Box::Warehouse}, {&feeOption, queries::Box::FeeName}};
     for (const auto& [option, box] : boxes)
-        if (c.isSet(option->names().first())) r.boxes.insert(box, c.value(option->names().first()));
-    if (c.isSet(typeOption.names().first())) r.type = c.value(typeOption.names().first()).toInt() - 1;
-    r.returns = c.isSet(returnsOption.names().first());
+        if (c.isSet(*option)) r.boxes.insert(box, c.value(*option));
+    if (c.isSet(typeOption)) r.type = c.value(typeOption).toInt() - 1;
+    r.returns = c.isSet(returnsOption);
     return r;
 }
 
@@ -88,7 +88,7 @@ void runReport(CommandContext& c)
     model.setFilter(run->conditions.filter());
     model.open(run->conditions.listQuery(*run->query));
 
-    const QString out = c.value(outOption.names().first());
+    const QString out = c.value(outOption);
     const QString suffix = QFileInfo(out).suffix().toLower();
     if (out.isEmpty()) {
         QStringList captions;

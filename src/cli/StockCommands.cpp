@@ -42,8 +42,8 @@ void listStock(CommandContext& c)
     Session& s = c.session();
     s.require(QStringLiteral("mmViewStock"));
     warehouse::StockFilter f;
-    if (c.isSet(warehouseOption.names().first())) f.warehouseId = warehouseId(s.db(), c.value(warehouseOption.names().first()));
-    f.goodsCode = c.value(goodsOption.names().first());
+    if (c.isSet(warehouseOption)) f.warehouseId = warehouseId(s.db(), c.value(warehouseOption));
+    f.goodsCode = c.value(goodsOption);
     f.hideZero = s.tdm().settings.hideZeroStock();
     TableWriter out(c.io.out,
                     {QStringLiteral("StockID"), QStringLiteral("CKName"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
@@ -64,7 +64,7 @@ void rebuildStock(CommandContext& c)
 {
     Session& s = c.session();
     s.require(QStringLiteral("mmViewStock"));
-    const bool cost = c.isSet(costOption.names().first());
+    const bool cost = c.isSet(costOption);
     const QString who = s.tdm().currentOperator.name;
     const warehouse::RebuildResult r = cost ? warehouse::rebuildStockCost(s.db(), who) : warehouse::rebuildStockCounts(s.db(), who);
     c.say(QStringLiteral("%1完成：改动 %2 行，新建 %3 行。")
@@ -100,11 +100,11 @@ void listLog(CommandContext& c)
     s.require(QStringLiteral("mmLog"));
     QString sql = QStringLiteral("SELECT iID, dDate, sUserName, sNote FROM SysLog WHERE 1=1");
     db::Params params;
-    if (c.isSet(fromOption.names().first())) {
+    if (c.isSet(fromOption)) {
         sql += QStringLiteral(" AND dDate >= :dFrom");
         params.insert(QStringLiteral("dFrom"), QDateTime(QDate::fromString(c.value(QStringLiteral("from")), Qt::ISODate), QTime(0, 0)));
     }
-    if (c.isSet(toOption.names().first())) {
+    if (c.isSet(toOption)) {
         sql += QStringLiteral(" AND dDate < :dTo");
         params.insert(QStringLiteral("dTo"), QDateTime(QDate::fromString(c.value(QStringLiteral("to")), Qt::ISODate).addDays(1), QTime(0, 0)));
     }
@@ -128,7 +128,7 @@ void printBill(CommandContext& c)
     const QString code = c.args[0].trimmed();
     const bills::BillKind& kind = kindOfBill(c, code);
     s.require(kind.menuItem, QStringLiteral("btnPrint"));
-    const QString out = c.value(outOption.names().first());
+    const QString out = c.value(outOption);
     if (out.isEmpty()) throw CliError(QStringLiteral("请用 --out 指定输出文件（.pdf 或 .png）"), CliError::Usage);
     const QString suffix = QFileInfo(out).suffix().toLower();
     // A command run again or mistyped must not destroy a file: nothing is overwritten.
@@ -136,10 +136,10 @@ void printBill(CommandContext& c)
         throw CliError(QStringLiteral("输出文件已存在：%1（请换一个文件名或先删除它）").arg(out), CliError::Refused);
     try {
         if (suffix == QLatin1String("pdf")) {
-            reports::writeBillPdf(s.tdm(), kind.report, code, out, c.value(entryOption.names().first()));
+            reports::writeBillPdf(s.tdm(), kind.report, code, out, c.value(entryOption));
             c.say(out);
         } else if (suffix == QLatin1String("png")) {
-            for (const QString& f : reports::writeBillImages(s.tdm(), kind.report, code, out, c.value(entryOption.names().first())))
+            for (const QString& f : reports::writeBillImages(s.tdm(), kind.report, code, out, c.value(entryOption)))
                 c.say(f);
         } else {
             throw CliError(QStringLiteral("输出文件只能是 .pdf 或 .png：%1").arg(out), CliError::Usage);
