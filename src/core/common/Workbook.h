@@ -10,7 +10,7 @@ namespace kv {
 using WorkbookSheet = XlsxSheet;
 
 // Workbooks are told apart by their content, not their name: an Excel 97-2003 .xls
-// (BIFF8 in a compound file, read through FreeXL) or an .xlsx (zip). Both throw
+// (BIFF8 in a compound file) or an .xlsx (zip). Both throw
 // std::runtime_error with a message naming the file: not a workbook, damaged, protected by
 // a password, or no sheet of that name.
 QStringList workbookSheets(const QString& path);

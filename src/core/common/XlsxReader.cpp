@@ -1,10 +1,9 @@
 #include "common/XlsxReader.h"
 
-#include "common/SheetDates.h"
+#include "common/SheetNumbers.h"
 
 #include <QFile>
 #include <QHash>
-#include <QTime>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <stdexcept>
@@ -149,30 +148,6 @@ QList<SheetEntry> sheetEntries(const ZipArchive& zip, const QString& path, bool*
     return out;
 }
 
-// How a cell style shows a number: as a date, as a whole number padded with zeros to a
-// width ("00000"), or as written.
-struct NumberLook {
-    bool date = false;
-    int zeroWidth = 0;
-};
-
-bool isDateFormat(int id, const QString& code)
-{
-    if ((id >= 14 && id <= 22) || (id >= 45 && id <= 47) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58)) return true;
-    // A custom format is a date when it has day, month or year letters outside quotes,
-    // brackets and escapes ("[Red]" and "\\d" are not dates).
-    bool quoted = false;
-    for (qsizetype i = 0; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (c == QLatin1Char('"')) quoted = !quoted;
-        else if (quoted) continue;
-        else if (c == QLatin1Char('\\')) ++i;
-        else if (c == QLatin1Char('[')) { while (i < code.size() && code[i] != QLatin1Char(']')) ++i; }
-        else if (QStringLiteral("dDmMyY").contains(c)) return true;
-    }
-    return false;
-}
-
 QList<NumberLook> numberLooks(const ZipArchive& zip)
 {
     QList<NumberLook> out;
@@ -190,11 +165,7 @@ QList<NumberLook> numberLooks(const ZipArchive& zip)
             } else if (inXfs && x.name() == QLatin1String("xf")) {
                 if (out.size() >= kMaxCells) break;
                 const int id = x.attributes().value(QLatin1String("numFmtId")).toInt();
-                const QString code = codes.value(id);
-                NumberLook look;
-                look.date = isDateFormat(id, code);
-                if (!code.isEmpty() && code.count(QLatin1Char('0')) == code.size() && code.size() <= 30) look.zeroWidth = int(code.size());
-                out << look;
+                out << numberLook(id, codes.value(id));
             }
         } else if (x.isEndElement() && x.name() == QLatin1String("cellXfs")) {
             inXfs = false;
@@ -203,23 +174,14 @@ QList<NumberLook> numberLooks(const ZipArchive& zip)
     return out;
 }
 
-// A number as its style shows it: a date as yyyy-mm-dd (and the time when it has one), a
-// zero-padded code with its zeros; otherwise as written.
-QString shownNumber(const QString& value, const NumberLook& look, bool date1904)
+// A number cell as its style shows it; otherwise as written.
+QString shownCell(const QString& value, const NumberLook& look, bool date1904)
 {
     bool ok = false;
     const double v = value.toDouble(&ok);
     if (!ok) return value;
-    if (look.date) {
-        if (const auto when = sheetSerialDate(v, date1904)) {
-            return when->time() == QTime(0, 0) ? when->date().toString(Qt::ISODate)
-                                                : when->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        }
-        return value;
-    }
-    if (look.zeroWidth > 0 && v >= 0 && v < 1e15 && v == double(qint64(v)))
-        return QString::number(qint64(v)).rightJustified(look.zeroWidth, QLatin1Char('0'));
-    return value;
+    const QString shown = shownNumber(v, look, date1904);
+    return shown.isEmpty() ? value : shown;
 }
 
 // "AB12" → 27 (0-based column 27); -1 when the reference has no letters, -2 when it has
@@ -285,7 +247,7 @@ XlsxSheet readSheet(const ZipArchive& zip, const QString& path, const SheetEntry
                 } else if (type == QLatin1String("b")) {
                     text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
                 } else if ((type.isEmpty() || type == QLatin1String("n")) && style > 0 && style < looks.size()) {
-                    text = shownNumber(value, looks[style], date1904);
+                    text = shownCell(value, looks[style], date1904);
                 }
                 if (col >= kMaxColumn) fail(path, QStringLiteral("列号无效"));
                 // Below the first row, a cell right of the first row's last column has no

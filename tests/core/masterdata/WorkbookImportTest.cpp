@@ -301,7 +301,7 @@ TEST(WorkbookFiles, UnreadableFilesAreRefusedByName)
         {"notes.xlsx", "just text", "notes.xlsx：不是 Excel 工作簿（.xls 或 .xlsx）"},
         {"broken.xls", QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, '\0'), "broken.xls：不是可读取的 .xls 工作簿"},
         {"broken.xlsx", "PK\x03\x04 truncated", "broken.xlsx：不是可读取的 .xlsx 工作簿"},
-        // Record lengths past the stream: refused before FreeXL, which would read beyond its buffer.
+        // Record lengths past the stream: refused, never read beyond.
         {"damaged.xls", damagedBook, "damaged.xls：不是可读取的 .xls 工作簿（文件已损坏）"},
         {"locked.xlsx", lockedBook, "locked.xlsx：工作簿有密码保护或已损坏，请在 Excel 中取消密码后再导入。"},
     };
@@ -318,6 +318,21 @@ TEST(WorkbookFiles, UnreadableFilesAreRefusedByName)
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QString::fromUtf8(c.message))) << e.what();
         }
     }
+}
+
+// Lengths inside records that claim more than the record holds (found by fuzzing: a format
+// code of 65,535 wide characters in a 22-byte record) are read only as far as the record
+// goes; the sheets still read.
+TEST(WorkbookFiles, StringLengthsPastTheirRecordAreReadShort)
+{
+    const QString path = fixture("format-longer-than-record.xls");
+    const QStringList sheets = workbookSheets(path);
+    ASSERT_FALSE(sheets.isEmpty());
+    for (const QString& name : sheets) {
+        const WorkbookSheet sheet = readWorkbookSheet(path, name);
+        EXPECT_EQ(sheet.rows.size(), sheet.rowNumbers.size());
+    }
+    EXPECT_FALSE(readWorkbookSheet(path, sheets.first()).rows.isEmpty());
 }
 
 TEST(SheetDates, SerialsOfBothSystemsAndWrittenDates)
