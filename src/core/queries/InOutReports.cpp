@@ -58,7 +58,9 @@ QString summaryUnion(bool totalled)
     for (const Movement& m : kMovements) {
         const QString t = QLatin1String(m.table);
         const QString q = tenThousandths(kQty);
-        const QString money = *m.moneyCaption ? tenThousandths(QStringLiteral("b.SpMoney")) : QStringLiteral("0");
+        // Every part yields the same types, so PostgreSQL flattens the union and can split
+        // its scan and grouping between workers.
+        const QString money = *m.moneyCaption ? tenThousandths(QStringLiteral("b.SpMoney")) : QStringLiteral("CAST(0 AS BIGINT)");
         const QString from = QStringLiteral("FROM %1 a INNER JOIN %1_2 b ON a.BillCode=b.BillCode WHERE %2 AND a.IsSH = :bAudited").arg(t, movementPeriod());
         if (totalled)
             parts << QStringLiteral("SELECT '%1' AS K, SUM(%2) AS Q, SUM(%3) AS M ").arg(QLatin1String(m.key), q, money) + from;

@@ -35,8 +35,10 @@ QString accountsUnion(bool receivable, bool onePartner)
                                   "a.OperMan, a.SHMan, a.%5 AS Note FROM %6 a WHERE %7")
                        .arg(QLatin1String(p.man), QString::fromUtf8(p.kindText), s, settled, QLatin1String(p.note), QLatin1String(p.table), where);
     }
-    selects << QStringLiteral("SELECT a.BillCode, a.dDate, a.InMan AS Man, '%1' AS BillKind, a.UnitCode, a.TheUnit, '' AS DBillCode, '' AS FpCode, "
-                              "a.BillMoney, 0 AS NotGetMoney, a.BillMoney AS Due, a.GetedMoney, (a.BillMoney - a.GetedMoney) AS OpenMoney, "
+    // Typed as the bills' columns: a union whose parts agree in type is flattened by
+    // PostgreSQL, which may then split it between workers.
+    selects << QStringLiteral("SELECT a.BillCode, a.dDate, a.InMan AS Man, '%1' AS BillKind, a.UnitCode, a.TheUnit, CAST('' AS VARCHAR) AS DBillCode, "
+                              "CAST('' AS VARCHAR) AS FpCode, a.BillMoney, CAST(0 AS NUMERIC) AS NotGetMoney, a.BillMoney AS Due, a.GetedMoney, (a.BillMoney - a.GetedMoney) AS OpenMoney, "
                               "CASE WHEN a.GetedMoney >= a.BillMoney THEN 1 ELSE 0 END AS Settled, "
                               "CASE WHEN a.GetedMoney >= a.BillMoney THEN '已结算' ELSE '未结算' END AS SettleState, "
                               "a.OperMan, a.SHMan, a.InNote AS Note FROM ZlInitMoney a WHERE a.BillType = %2 AND %3")
