@@ -137,25 +137,33 @@ void registerOn(const char* engine, Tdm& tdm)
             .arg(moves.arg(QStringLiteral("1"), QStringLiteral("CKJH"), audited), moves.arg(QStringLiteral("-1"), QStringLiteral("SXCH"), audited)),
         allParams());
     add("receivable_ledger_all/first_screen", firstScreen, QStringLiteral("TfrmYsSum"), everything());
+    // Each customer's audited sales less returns plus opening balances of the period.
+    const QString part = QStringLiteral("a.IsSH = %1 AND a.dDate >= :dFrom AND a.dDate < :dTo").arg(audited);
     add("receivable_ledger_all/bare", bare,
-        QStringLiteral("SELECT a.UnitCode, a.TheUnit, SUM(a.BillMoney), SUM(a.NotGetMoney), SUM(a.GetedMoney) FROM SXCH a "
-                       "WHERE a.dDate >= :dFrom AND a.dDate < :dTo AND a.IsSH = %1 GROUP BY a.UnitCode, a.TheUnit ORDER BY 1 LIMIT 128")
-            .arg(tdm.con().isSqlite() ? QStringLiteral("1") : QStringLiteral("TRUE")),
+        QStringLiteral("SELECT t.UnitCode, t.TheUnit, SUM(t.BillMoney), SUM(t.NotGetMoney), SUM(t.Due), SUM(t.GetedMoney), SUM(t.OpenMoney) FROM ("
+                       "SELECT a.UnitCode, a.TheUnit, a.BillMoney, a.NotGetMoney, a.BillMoney - a.NotGetMoney AS Due, a.GetedMoney, "
+                       "a.BillMoney - a.NotGetMoney - a.GetedMoney AS OpenMoney FROM SXCH a WHERE %1 "
+                       "UNION ALL SELECT a.UnitCode, a.TheUnit, 0 - a.BillMoney, 0 - a.NotGetMoney, 0 - (a.BillMoney - a.NotGetMoney), 0 - a.GetedMoney, "
+                       "0 - (a.BillMoney - a.NotGetMoney - a.GetedMoney) FROM SXTH a WHERE %1 "
+                       "UNION ALL SELECT a.UnitCode, a.TheUnit, a.BillMoney, 0, a.BillMoney, a.GetedMoney, a.BillMoney - a.GetedMoney "
+                       "FROM ZlInitMoney a WHERE a.BillType = 1 AND %1) t GROUP BY t.UnitCode, t.TheUnit ORDER BY 1, 2 LIMIT 128")
+            .arg(part),
         allParams());
+    // A customer of the set (the generator sells to every other one) with some 70 audited
+    // sales in the period.
     queries::ReportRequest onePartner = everything();
-    onePartner.boxes.insert(queries::Box::Party, QStringLiteral("K00001)"));
+    onePartner.boxes.insert(queries::Box::Party, QStringLiteral("K00002)"));
     add("statement_one_partner_all/first_screen", firstScreen, QStringLiteral("TfrmYsGetCount"), onePartner);
     // What the statement shows: the partner's sales, returns and opening balance in the period.
     add("statement_one_partner_all/bare_union", bare,
-        QStringLiteral("SELECT * FROM (SELECT a.BillCode, a.dDate, a.BillMoney, a.NotGetMoney, a.GetedMoney FROM SXCH a WHERE a.UnitCode = 'K00001' "
-                       "AND a.IsSH = %1 AND a.dDate >= :dFrom AND a.dDate < :dTo UNION ALL SELECT a.BillCode, a.dDate, 0 - a.BillMoney, 0 - a.NotGetMoney, "
-                       "0 - a.GetedMoney FROM SXTH a WHERE a.UnitCode = 'K00001' AND a.IsSH = %1 AND a.dDate >= :dFrom AND a.dDate < :dTo "
-                       "UNION ALL SELECT a.BillCode, a.dDate, a.BillMoney, 0, a.GetedMoney FROM ZlInitMoney a WHERE a.UnitCode = 'K00001' "
-                       "AND a.BillType = 1 AND a.dDate >= :dFrom AND a.dDate < :dTo) k ORDER BY 2, 1 LIMIT 128")
-            .arg(audited),
+        QStringLiteral("SELECT * FROM (SELECT a.BillCode, a.dDate, a.BillMoney, a.NotGetMoney, a.GetedMoney FROM SXCH a WHERE a.UnitCode = 'K00002' "
+                       "AND %1 UNION ALL SELECT a.BillCode, a.dDate, 0 - a.BillMoney, 0 - a.NotGetMoney, 0 - a.GetedMoney FROM SXTH a "
+                       "WHERE a.UnitCode = 'K00002' AND %1 UNION ALL SELECT a.BillCode, a.dDate, a.BillMoney, 0, a.GetedMoney FROM ZlInitMoney a "
+                       "WHERE a.UnitCode = 'K00002' AND a.BillType = 1 AND %1) k ORDER BY 2, 1 LIMIT 128")
+            .arg(part),
         allParams());
     add("statement_one_partner_all/bare", bare,
-        QStringLiteral("SELECT a.BillCode, a.dDate, a.BillMoney, a.NotGetMoney, a.GetedMoney FROM SXCH a WHERE a.UnitCode = 'K00001' "
+        QStringLiteral("SELECT a.BillCode, a.dDate, a.BillMoney, a.NotGetMoney, a.GetedMoney FROM SXCH a WHERE a.UnitCode = 'K00002' "
                        "AND a.dDate >= :dFrom AND a.dDate < :dTo ORDER BY a.dDate, a.BillCode LIMIT 128"),
         allParams());
     add("profit_by_goods_month/first_screen", firstScreen, QStringLiteral("TfrmCountSpCos"), month());

@@ -101,6 +101,9 @@ void Database::openPostgresHandle()
     h.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!h.open()) throw errorOf(h.lastError());
     runOnce(QStringLiteral("SET client_min_messages TO WARNING"), {}, true);
+    // A report is one statement over many rows, run once: compiling its plan costs seconds
+    // on a large union and never pays back within the run, so sessions run uncompiled.
+    if (PQserverVersion(pgHandle(h)) >= 110000) runOnce(QStringLiteral("SET jit = off"), {}, true);
 }
 
 bool Database::connectionLost() const

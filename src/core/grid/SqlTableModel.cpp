@@ -461,7 +461,8 @@ QHash<int, Currency> SqlTableModel::sums(const QList<int>& columns) const
         used << c;
     }
     if (parts.isEmpty()) return out;
-    QString sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + m_query.select + QStringLiteral(") q");
+    const QString& source = m_filter.isEmpty() && !m_query.totals.isEmpty() ? m_query.totals : m_query.select;
+    QString sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + source + QStringLiteral(") q");
     db::Params params = m_query.params;
     if (!m_filter.isEmpty()) {
         sql += QStringLiteral(" WHERE (") + m_filter.sql + QStringLiteral(")");

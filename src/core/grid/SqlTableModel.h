@@ -20,6 +20,10 @@ struct ListQuery {
     db::Params params;
     QString key;
     QStringList tieBreak = {};
+    // Rows that add up to the same totals as the result's rows at less cost (movements
+    // totalled without grouping them by goods first), with the same field names and
+    // parameters; sums() reads them while no filter narrows the result.
+    QString totals = {};
 };
 
 // A condition on the fields of the list's result with its values bound, for example

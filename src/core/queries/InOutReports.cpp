@@ -31,25 +31,56 @@ const Movement kMovements[] = {
 // Quantities meet money at four decimals.
 const QString kQty = QStringLiteral("ROUND(CAST(b.SpQty AS NUMERIC), 4)");
 
-QString movementsUnion(bool detail)
+QString movementPeriod()
+{
+    return periodSql(QStringLiteral("a.dDate"));
+}
+
+// Every bill line that moves stock, signed as it moves it, with its bill and goods.
+QString detailUnion()
+{
+    QStringList parts;
+    for (const Movement& m : kMovements)
+        parts << QStringLiteral("SELECT a.%1 AS CKID, a.BillCode, a.dDate, '%2' AS BillKind, a.IsSH, "
+                                "CASE WHEN a.IsSH THEN '已审核' ELSE '未审核' END AS AuditState, %3%4 AS Moved, b.SpCode, b.SpName, "
+                                "b.SpKg, b.SpColor, b.SH FROM %5 a INNER JOIN %5_2 b ON a.BillCode=b.BillCode WHERE %6")
+                     .arg(QLatin1String(m.warehouse), QString::fromUtf8(m.text), m.sign < 0 ? QStringLiteral("0 - ") : QString(), kQty,
+                          QLatin1String(m.table), movementPeriod());
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+// The audited lines of the period by kind, quantity and amount in whole ten-thousandths:
+// each value is converted once, so every sum over them is exact and cheap. One row per
+// line, or with `totalled` one row per kind.
+QString summaryUnion(bool totalled)
 {
     QStringList parts;
     for (const Movement& m : kMovements) {
-        const QString t = QString::fromLatin1(m.table);
-        const bool stocktaking = t == QLatin1String("KCPD");
-        if (detail)
-            parts << QStringLiteral("SELECT a.%1 AS CKID, a.BillCode, a.dDate, '%2' AS BillKind, a.IsSH, "
-                                    "CASE WHEN a.IsSH THEN '已审核' ELSE '未审核' END AS AuditState, %3%4 AS Moved, b.SpCode, b.SpName, "
-                                    "b.SpKg, b.SpColor, b.SH FROM %5 a INNER JOIN %5_2 b ON a.BillCode=b.BillCode WHERE %6")
-                         .arg(QLatin1String(m.warehouse), QString::fromUtf8(m.text), m.sign < 0 ? QStringLiteral("0 - ") : QString(), kQty, t,
-                              periodSql(QStringLiteral("a.dDate")));
+        const QString t = QLatin1String(m.table);
+        const QString q = tenThousandths(kQty);
+        // Every part yields the same types, so PostgreSQL flattens the union and can split
+        // its scan and grouping between workers.
+        const QString money = *m.moneyCaption ? tenThousandths(QStringLiteral("b.SpMoney")) : QStringLiteral("CAST(0 AS BIGINT)");
+        const QString from = QStringLiteral("FROM %1 a INNER JOIN %1_2 b ON a.BillCode=b.BillCode WHERE %2 AND a.IsSH = :bAudited").arg(t, movementPeriod());
+        if (totalled)
+            parts << QStringLiteral("SELECT '%1' AS K, SUM(%2) AS Q, SUM(%3) AS M ").arg(QLatin1String(m.key), q, money) + from;
         else
-            parts << QStringLiteral("SELECT a.%1 AS CKID, b.SpCode, '%2' AS K, %3 AS Q, %4 AS M FROM %5 a INNER JOIN %5_2 b "
-                                    "ON a.BillCode=b.BillCode WHERE %6 AND a.IsSH = :bAudited")
-                         .arg(QLatin1String(m.warehouse), QLatin1String(m.key), kQty, stocktaking ? QStringLiteral("0") : QStringLiteral("b.SpMoney"), t,
-                              periodSql(QStringLiteral("a.dDate")));
+            parts << QStringLiteral("SELECT a.%1 AS CKID, b.SpCode, '%2' AS K, %3 AS Q, %4 AS M ").arg(QLatin1String(m.warehouse), QLatin1String(m.key), q, money)
+                         + from;
     }
     return parts.join(QStringLiteral(" UNION ALL "));
+}
+
+// A stock row whose warehouse and goods the summary shows: some audited line of the
+// period moved them.
+QString movedSince(const QString& stock)
+{
+    QStringList parts;
+    for (const Movement& m : kMovements)
+        parts << QStringLiteral("EXISTS (SELECT 1 FROM %1_2 b INNER JOIN %1 a ON a.BillCode=b.BillCode WHERE b.SpCode = %2.SpCode "
+                                "AND a.%3 = %2.StockID AND %4 AND a.IsSH = :bAudited)")
+                     .arg(QLatin1String(m.table), stock, QLatin1String(m.warehouse), movementPeriod());
+    return parts.join(QStringLiteral(" OR "));
 }
 
 QString keysWhere(int sign, bool withStocktaking)
@@ -66,7 +97,7 @@ const QueryDescriptor& inOutDetail()
 {
     static const QueryDescriptor q = [] {
         QueryDescriptor d;
-        d.select = QStringLiteral("SELECT * FROM (") + movementsUnion(true) + QStringLiteral(") SPINOUT");
+        d.select = QStringLiteral("SELECT * FROM (") + detailUnion() + QStringLiteral(") SPINOUT");
         d.columns = {{QStringLiteral("CKID"), QStringLiteral("仓库ID"), ColumnKind::Integer},
                      {QStringLiteral("BillCode"), QStringLiteral("单据编号"), ColumnKind::Text},
                      {QStringLiteral("dDate"), QStringLiteral("业务日期"), ColumnKind::Date},
@@ -105,43 +136,53 @@ const QueryDescriptor& inOutSum()
 {
     static const QueryDescriptor q = [] {
         QueryDescriptor d;
-        QStringList cols;
         d.columns = {{QStringLiteral("SpCode"), QStringLiteral("商品编码"), ColumnKind::Text},
                      {QStringLiteral("SpName"), QStringLiteral("商品名称"), ColumnKind::Text},
                      {QStringLiteral("SpKg"), QStringLiteral("规格型号"), ColumnKind::Text},
                      {QStringLiteral("SpDw"), QStringLiteral("单位"), ColumnKind::Text},
                      {QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text},
                      {QStringLiteral("CKID"), QStringLiteral("仓库ID"), ColumnKind::Integer}};
+        // Each total as the sum of its kinds' ten-thousandths, field by field.
+        QList<QPair<QString, QString>> sums;
         for (const Movement& m : kMovements) {
             const QString key = QString::fromLatin1(m.key);
-            cols << exactSum(QStringLiteral("CASE WHEN t.K = '%1' THEN t.Q ELSE 0 END").arg(key)) + QStringLiteral(" AS %1Qty").arg(key);
+            sums << qMakePair(key + QStringLiteral("Qty"), QStringLiteral("CASE WHEN t.K = '%1' THEN t.Q ELSE 0 END").arg(key));
             d.columns << grid::Column{key + QStringLiteral("Qty"), QString::fromUtf8(m.qtyCaption), ColumnKind::Count};
-            d.footer << key + QStringLiteral("Qty");
             if (*m.moneyCaption) {
-                cols << exactSum(QStringLiteral("CASE WHEN t.K = '%1' THEN t.M ELSE 0 END").arg(key)) + QStringLiteral(" AS %1Money").arg(key);
+                sums << qMakePair(key + QStringLiteral("Money"), QStringLiteral("CASE WHEN t.K = '%1' THEN t.M ELSE 0 END").arg(key));
                 d.columns << grid::Column{key + QStringLiteral("Money"), QString::fromUtf8(m.moneyCaption), ColumnKind::Money};
-                d.footer << key + QStringLiteral("Money");
             }
         }
         const QString in = keysWhere(1, true), out = keysWhere(-1, false), inMoney = keysWhere(1, false);
-        cols << exactSum(QStringLiteral("CASE WHEN t.K IN (%1) THEN t.Q ELSE 0 END").arg(in)) + QStringLiteral(" AS InQty")
-             << exactSum(QStringLiteral("CASE WHEN t.K IN (%1) THEN t.M ELSE 0 END").arg(inMoney)) + QStringLiteral(" AS InMoney")
-             << exactSum(QStringLiteral("CASE WHEN t.K IN (%1) THEN t.Q ELSE 0 END").arg(out)) + QStringLiteral(" AS OutQty")
-             << exactSum(QStringLiteral("CASE WHEN t.K IN (%1) THEN t.M ELSE 0 END").arg(out)) + QStringLiteral(" AS OutMoney")
-             << exactSum(QStringLiteral("CASE WHEN t.K IN (%1) THEN t.Q WHEN t.K IN (%2) THEN 0 - t.Q ELSE 0 END").arg(in, out))
-                    + QStringLiteral(" AS NetQty")
-             // A stock row holds one figure per warehouse and goods; without one the stock is 0.
-             << QStringLiteral("COALESCE(MAX(s.SpCount), 0) AS NowQty");
+        sums << qMakePair(QStringLiteral("InQty"), QStringLiteral("CASE WHEN t.K IN (%1) THEN t.Q ELSE 0 END").arg(in))
+             << qMakePair(QStringLiteral("InMoney"), QStringLiteral("CASE WHEN t.K IN (%1) THEN t.M ELSE 0 END").arg(inMoney))
+             << qMakePair(QStringLiteral("OutQty"), QStringLiteral("CASE WHEN t.K IN (%1) THEN t.Q ELSE 0 END").arg(out))
+             << qMakePair(QStringLiteral("OutMoney"), QStringLiteral("CASE WHEN t.K IN (%1) THEN t.M ELSE 0 END").arg(out))
+             << qMakePair(QStringLiteral("NetQty"), QStringLiteral("CASE WHEN t.K IN (%1) THEN t.Q WHEN t.K IN (%2) THEN 0 - t.Q ELSE 0 END").arg(in, out));
         const char* totals[][3] = {{"InQty", "入库总数量", "c"}, {"InMoney", "入库总金额", "m"}, {"OutQty", "出库总数量", "c"},
                                    {"OutMoney", "出库总金额", "m"}, {"NetQty", "本期库存量", "c"}, {"NowQty", "现有库存量", "c"}};
-        for (const auto& t : totals) {
+        for (const auto& t : totals)
             d.columns << grid::Column{QString::fromLatin1(t[0]), QString::fromUtf8(t[1]), t[2][0] == 'c' ? ColumnKind::Count : ColumnKind::Money};
-            d.footer << QString::fromLatin1(t[0]);
+        for (int c = 6; c < d.columns.size(); ++c) d.footer << d.columns[c].field;
+
+        QStringList grouped, shown, totalled, noStock;
+        for (const auto& [field, value] : sums) {
+            grouped << QStringLiteral("SUM(%1) AS %2").arg(value, field);
+            shown << QStringLiteral("m.%1 / 10000.0 AS %1").arg(field);
+            totalled << QStringLiteral("SUM(%1) / 10000.0 AS %2").arg(value, field);
+            noStock << QStringLiteral("0 AS %1").arg(field);
         }
-        d.select = QStringLiteral("SELECT t.CKID, t.SpCode, g.SpName, g.SpKg, g.SpDw, g.SpColor, %1 FROM (%2) t "
-                                  "LEFT JOIN ZlSpInfo g ON g.SpCode=t.SpCode LEFT JOIN StockInfo s ON s.StockID=t.CKID AND s.SpCode=t.SpCode "
-                                  "GROUP BY t.CKID, t.SpCode, g.SpName, g.SpKg, g.SpDw, g.SpColor")
-                       .arg(cols.join(QStringLiteral(", ")), movementsUnion(false));
+        // Grouped by warehouse and goods code first; the goods record and the stock row,
+        // one of each at most, are joined to the groups rather than to every line.
+        d.select = QStringLiteral("SELECT m.CKID, m.SpCode, g.SpName, g.SpKg, g.SpDw, g.SpColor, %1, COALESCE(s.SpCount, 0) AS NowQty "
+                                  "FROM (SELECT t.CKID, t.SpCode, %2 FROM (%3) t GROUP BY t.CKID, t.SpCode) m "
+                                  "LEFT JOIN ZlSpInfo g ON g.SpCode=m.SpCode LEFT JOIN StockInfo s ON s.StockID=m.CKID AND s.SpCode=m.SpCode")
+                       .arg(shown.join(QStringLiteral(", ")), grouped.join(QStringLiteral(", ")), summaryUnion(false));
+        // The same totals without the groups: the movements by kind, and today's stock of
+        // the warehouses and goods that moved.
+        d.totals = QStringLiteral("SELECT %1, 0 AS NowQty FROM (%2) t UNION ALL SELECT %3, %4 AS NowQty FROM StockInfo s WHERE s.SpCount <> 0 AND (%5)")
+                       .arg(totalled.join(QStringLiteral(", ")), summaryUnion(true), noStock.join(QStringLiteral(", ")),
+                            exactSum(QStringLiteral("s.SpCount")), movedSince(QStringLiteral("s")));
         d.tieBreak = {QStringLiteral("CKID"), QStringLiteral("SpCode")};
         return d;
     }();

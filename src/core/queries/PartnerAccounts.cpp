@@ -16,12 +16,14 @@ struct Part {
 
 // One bill per row with its figures, its settlement state and the fields the reports
 // narrow by; the period, the audit state and the partner are applied inside each part.
-QString accountsUnion(bool receivable)
+// The partner's condition is written only into the statement of one partner: a condition
+// that could be switched off by a value keeps SQLite off the partner index.
+QString accountsUnion(bool receivable, bool onePartner)
 {
     const QList<Part> parts = receivable ? QList<Part>{{"SXCH", "销售出货单", "SXMan", "SXNote", false}, {"SXTH", "销售退货单", "SXMan", "SXNote", true}}
                                          : QList<Part>{{"CKJH", "采购入库单", "JhMan", "JhNote", false}, {"CKTH", "采购退货单", "ThMan", "ThNote", true}};
     const QString where = QStringLiteral("a.IsSH = :bAudited AND ") + periodSql(QStringLiteral("a.dDate"))
-                          + QStringLiteral(" AND (:uParty = 0 OR a.UnitCode = :sParty)");
+                          + (onePartner ? QStringLiteral(" AND a.UnitCode = :sParty") : QString());
     QStringList selects;
     for (const Part& p : parts) {
         const QString s = p.negated ? QStringLiteral("0 - ") : QString();
@@ -33,8 +35,10 @@ QString accountsUnion(bool receivable)
                                   "a.OperMan, a.SHMan, a.%5 AS Note FROM %6 a WHERE %7")
                        .arg(QLatin1String(p.man), QString::fromUtf8(p.kindText), s, settled, QLatin1String(p.note), QLatin1String(p.table), where);
     }
-    selects << QStringLiteral("SELECT a.BillCode, a.dDate, a.InMan AS Man, '%1' AS BillKind, a.UnitCode, a.TheUnit, '' AS DBillCode, '' AS FpCode, "
-                              "a.BillMoney, 0 AS NotGetMoney, a.BillMoney AS Due, a.GetedMoney, (a.BillMoney - a.GetedMoney) AS OpenMoney, "
+    // Typed as the bills' columns: a union whose parts agree in type is flattened by
+    // PostgreSQL, which may then split it between workers.
+    selects << QStringLiteral("SELECT a.BillCode, a.dDate, a.InMan AS Man, '%1' AS BillKind, a.UnitCode, a.TheUnit, CAST('' AS VARCHAR) AS DBillCode, "
+                              "CAST('' AS VARCHAR) AS FpCode, a.BillMoney, CAST(0 AS NUMERIC) AS NotGetMoney, a.BillMoney AS Due, a.GetedMoney, (a.BillMoney - a.GetedMoney) AS OpenMoney, "
                               "CASE WHEN a.GetedMoney >= a.BillMoney THEN 1 ELSE 0 END AS Settled, "
                               "CASE WHEN a.GetedMoney >= a.BillMoney THEN '已结算' ELSE '未结算' END AS SettleState, "
                               "a.OperMan, a.SHMan, a.InNote AS Note FROM ZlInitMoney a WHERE a.BillType = %2 AND %3")
@@ -56,7 +60,7 @@ PartnerAccounts build(bool r)
     a.statementError = r ? QStringLiteral("统计应收账款对账单时发生错误：") : QStringLiteral("统计应付账款对账单时发生错误：");
     a.ledgerPrint = r ? btYsSum : btYfSum;
     a.statementPrint = r ? btNotGet : btNotPay;
-    const QString u = accountsUnion(r);
+    const QString u = accountsUnion(r, false);
 
     a.statement.select = QStringLiteral("SELECT * FROM (") + u + QStringLiteral(") SXTable");
     const QString due = r ? QStringLiteral("本单应收") : QStringLiteral("本单应付");
@@ -80,6 +84,8 @@ PartnerAccounts build(bool r)
     a.statement.tieBreak = {QStringLiteral("dDate"), QStringLiteral("BillCode")};
     a.statement.footer = {QStringLiteral("BillMoney"), QStringLiteral("NotGetMoney"), QStringLiteral("Due"), QStringLiteral("GetedMoney"),
                           QStringLiteral("OpenMoney")};
+    a.partnerStatement = a.statement;
+    a.partnerStatement.select = QStringLiteral("SELECT * FROM (") + accountsUnion(r, true) + QStringLiteral(") SXTable");
     a.statementBoxes = {{Box::Party, QStringLiteral("往来单位"), QStringLiteral("UnitCode")}, {Box::Man, QStringLiteral("经手人"), QStringLiteral("Man")}};
 
     a.ledger.select = QStringLiteral("SELECT t.UnitCode, t.TheUnit, %1 AS BillMoney, %2 AS NotGetMoney, %3 AS Due, %4 AS GetedMoney, "
@@ -100,11 +106,14 @@ PartnerAccounts build(bool r)
     return a;
 }
 
+QString partyOf(const AccountsFilter& f)
+{
+    return codeOfItem(f.boxes.value(Box::Party));
+}
+
 void bindCommon(Conditions& c, const AccountsFilter& f)
 {
     c.statementPeriod(f.from, f.to).statementValue(QStringLiteral("bAudited"), true);
-    const QString party = codeOfItem(f.boxes.value(Box::Party));
-    c.statementValue(QStringLiteral("uParty"), party.isEmpty() ? 0 : 1).statementValue(QStringLiteral("sParty"), party);
 }
 
 } // namespace
@@ -124,9 +133,7 @@ const PartnerAccounts& payables()
 Conditions ledgerConditions(const AccountsFilter& filter)
 {
     Conditions c;
-    AccountsFilter f = filter;
-    f.boxes.remove(Box::Party);
-    bindCommon(c, f);
+    bindCommon(c, filter);
     c.statementValue(QStringLiteral("iSettleAll"), filter.settlement == Settlement::All ? 1 : 0);
     c.statementValue(QStringLiteral("iSettled"), filter.settlement == Settlement::Settled ? 1 : 0);
     return c;
@@ -136,6 +143,7 @@ Conditions statementConditions(const PartnerAccounts& a, const AccountsFilter& f
 {
     Conditions c;
     bindCommon(c, filter);
+    if (const QString party = partyOf(filter); !party.isEmpty()) c.statementValue(QStringLiteral("sParty"), party);
     AccountsFilter rest = filter;
     rest.boxes.remove(Box::Party); // applied inside each part
     ReportFilter boxes;
@@ -143,6 +151,11 @@ Conditions statementConditions(const PartnerAccounts& a, const AccountsFilter& f
     addBoxConditions(c, a.statementBoxes, boxes);
     if (filter.settlement != Settlement::All) c.equals(QStringLiteral("Settled"), filter.settlement == Settlement::Settled ? 1 : 0);
     return c;
+}
+
+const QueryDescriptor& statementQuery(const PartnerAccounts& a, const AccountsFilter& filter)
+{
+    return partyOf(filter).isEmpty() ? a.statement : a.partnerStatement;
 }
 
 QString statementBillKind(const PartnerAccounts& a, const QString& billCode)

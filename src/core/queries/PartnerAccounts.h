@@ -16,6 +16,7 @@ struct PartnerAccounts {
     TBillType ledgerPrint, statementPrint;
     QueryDescriptor ledger;    // one row per partner
     QueryDescriptor statement; // one row per bill
+    QueryDescriptor partnerStatement; // the same rows of one partner, read from the partner's bills only
     QList<ConditionBox> statementBoxes;
 };
 const PartnerAccounts& receivables();
@@ -32,6 +33,8 @@ struct AccountsFilter {
 // one rule. Both count the audited bills and opening balances of the period.
 Conditions ledgerConditions(const AccountsFilter& filter);
 Conditions statementConditions(const PartnerAccounts& a, const AccountsFilter& filter);
+// The statement a run reads: every partner's, or one partner's when the filter names one.
+const QueryDescriptor& statementQuery(const PartnerAccounts& a, const AccountsFilter& filter);
 
 // The bill kind of a statement row by its code's prefix, for "查看": "SXCH", "SXTH",
 // "YS"/"YF" for opening balances; empty when unknown.

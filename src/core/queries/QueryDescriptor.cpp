@@ -21,9 +21,14 @@ QString auditSql(const QString& field)
     return QStringLiteral("(:iAllStates = 1 OR %1 = :bAudited)").arg(field);
 }
 
+QString tenThousandths(const QString& expression)
+{
+    return QStringLiteral("CAST(ROUND(CAST(%1 AS NUMERIC) * 10000) AS BIGINT)").arg(expression);
+}
+
 QString exactSum(const QString& expression)
 {
-    return QStringLiteral("(CAST(SUM(CAST(ROUND(CAST(%1 AS NUMERIC) * 10000) AS BIGINT)) AS NUMERIC) / 10000.0)").arg(expression);
+    return QStringLiteral("(CAST(SUM(%1) AS NUMERIC) / 10000.0)").arg(tenThousandths(expression));
 }
 
 Conditions& Conditions::statementPeriod(const QDate& from, const QDate& to)

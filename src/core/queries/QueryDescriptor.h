@@ -20,10 +20,11 @@ struct QueryDescriptor {
     QList<grid::Column> columns; // what the grid shows, in order
     QStringList tieBreak;        // fields that are unique together: a stable order for paging and sorting
     QStringList footer;          // fields summed over the whole result
+    QString totals;              // optional: rows adding up to the footer's totals more cheaply (grid::ListQuery::totals)
 
     // The captions of the footer fields, as the grid's footer takes them.
     QStringList footerCaptions() const;
-    grid::ListQuery listQuery() const { return {select, {}, {}, tieBreak}; }
+    grid::ListQuery listQuery() const { return {select, {}, {}, tieBreak, totals}; }
 };
 
 // The texts a statement that totals bills uses for the conditions it must apply before it
@@ -34,6 +35,9 @@ QString auditSql(const QString& field);    // every state, or field = :bAudited
 // The exact total of an amount or quantity: each value taken to ten-thousandths as an
 // integer before it is added, so neither engine adds floating-point numbers.
 QString exactSum(const QString& expression);
+// An amount or quantity as a whole number of ten-thousandths: converted once per row, its
+// sums are exact on both engines; divided by 10000.0 it is the amount again.
+QString tenThousandths(const QString& expression);
 
 // The conditions of one run on the fields of a report's result, each value bound under a
 // name of its own. Field names come from the report's descriptor, never from a person.

@@ -61,7 +61,7 @@ std::optional<ReportRun> reportRun(const QString& name, const ReportRequest& q)
         if (named(name, a->ledgerClass, a->ledgerMenu))
             return ReportRun{a->ledgerClass, a->ledgerTitle, a->ledgerMenu, &a->ledger, ledgerConditions(af), a->ledgerPrint};
         if (named(name, a->statementClass, a->statementMenu))
-            return ReportRun{a->statementClass, a->statementTitle, a->statementMenu, &a->statement, statementConditions(*a, af), a->statementPrint};
+            return ReportRun{a->statementClass, a->statementTitle, a->statementMenu, &statementQuery(*a, af), statementConditions(*a, af), a->statementPrint};
     }
     for (const auto& r : profitReports())
         if (named(name, r.className, r.menuItem)) return ReportRun{r.className, r.title, r.menuItem, &r.query, profitConditions(r, f), std::nullopt};

@@ -79,6 +79,7 @@ TfrmPartnerStatement::TfrmPartnerStatement(Tdm& dm, const queries::PartnerAccoun
     setWindowTitle(accounts.statementTitle);
     setModuleName(accounts.statementMenu);
     setDescriptor(accounts.statement);
+    m_statement = &accounts.statement;
     m_boxes = new ConditionBoxes(dm, accounts.statementBoxes, this->services().pick, this);
     conditionBox()->addWidget(m_boxes);
     m_settlement = addSettlementBox(conditionBox());
@@ -92,6 +93,12 @@ void TfrmPartnerStatement::RefreshRecord()
     f.boxes = boxes.boxes;
     if (const RuleResult r = queries::checkPeriod({f.from, f.to, queries::AuditChoice::All, {}}); r.refused()) return ShowWarning(r.message);
     try {
+        // Columns and footer are the same in both statements; only a change of statement
+        // resets the grid.
+        if (const queries::QueryDescriptor& d = queries::statementQuery(m_accounts, f); &d != m_statement) {
+            setDescriptor(d);
+            m_statement = &d;
+        }
         runQuery(queries::statementConditions(m_accounts, f));
     } catch (const std::exception& e) {
         ShowError(m_accounts.statementError + errorText(e));

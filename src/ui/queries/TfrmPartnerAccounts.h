@@ -46,6 +46,7 @@ private:
     const queries::PartnerAccounts& m_accounts;
     ConditionBoxes* m_boxes;
     SettlementBox m_settlement;
+    const queries::QueryDescriptor* m_statement = nullptr;
 };
 
 // mmYsSum, mmYfSum, mmYSCount, mmYfCount.

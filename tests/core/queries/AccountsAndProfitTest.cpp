@@ -76,7 +76,7 @@ TEST_P(AccountsAndProfitTest, ReceivableLedgerAndStatementAgreeBillByBill)
 
     // The statement's rows of the customer add up to the ledger row.
     f.boxes = {{Box::Party, "K'1)客户"}};
-    const auto statement = rows(a.statement, statementConditions(a, f));
+    const auto statement = rows(statementQuery(a, f), statementConditions(a, f));
     QStringList states;
     Currency open, due;
     for (const auto& r : statement) {
@@ -90,12 +90,12 @@ TEST_P(AccountsAndProfitTest, ReceivableLedgerAndStatementAgreeBillByBill)
 
     // The unrefunded return is open, in the filter as in the shown state.
     f.settlement = Settlement::Settled;
-    EXPECT_EQ(rows(a.statement, statementConditions(a, f)).size(), 1);
+    EXPECT_EQ(rows(statementQuery(a, f), statementConditions(a, f)).size(), 1);
     const auto settledLedger = rows(a.ledger, ledgerConditions(f));
     ASSERT_EQ(settledLedger.size(), 1);
     EXPECT_EQ(settledLedger[0]["BillMoney"], "1000");
     f.settlement = Settlement::Open;
-    EXPECT_EQ(rows(a.statement, statementConditions(a, f)).size(), 2);
+    EXPECT_EQ(rows(statementQuery(a, f), statementConditions(a, f)).size(), 2);
     EXPECT_EQ(rows(a.ledger, ledgerConditions(f))[0]["OpenMoney"], "-50"); // −200 + 150
 
     // A handler with a quote is a value.
@@ -104,6 +104,40 @@ TEST_P(AccountsAndProfitTest, ReceivableLedgerAndStatementAgreeBillByBill)
     EXPECT_TRUE(rows(a.statement, statementConditions(a, f)).isEmpty());
     EXPECT_EQ(statementBillKind(a, "ST.1"), "SXTH");
     EXPECT_EQ(statementBillKind(payables(), "YF.9"), "YF");
+}
+
+// With a partner chosen the statement reads that partner's bills only, in every part of
+// the union; without one it reads everyone's.
+TEST_P(AccountsAndProfitTest, StatementReadsEveryPartnerOrTheChosenOne)
+{
+    bill("SXCH", "SX.1", "2026-12-05 10:00:00", true, "K1", "100", "0", "0");
+    bill("SXCH", "SX.2", "2026-12-06 10:00:00", true, "K2", "200", "0", "0");
+    bill("SXCH", "SX.3", "2026-11-06 10:00:00", true, "K1", "300", "0", "0");
+    bill("SXTH", "ST.1", "2026-12-07 10:00:00", true, "K1", "10", "0", "0");
+    bill("SXTH", "ST.2", "2026-12-08 10:00:00", true, "K2%", "20", "0", "0");
+    opening("YS.1", 1, true, "K2", "50", "0");
+    bill("CKJH", "JH.1", "2026-12-05 10:00:00", true, "G1", "70", "0", "0");
+    bill("CKTH", "TH.1", "2026-12-06 10:00:00", true, "G2", "7", "0", "0");
+    opening("YF.1", 2, true, "G1", "5", "0");
+    const struct {
+        const PartnerAccounts& accounts;
+        const char* party;
+        QStringList codes;
+    } cases[] = {
+        {receivables(), "", {"YS.1", "SX.1", "SX.2", "ST.1", "ST.2"}},
+        {receivables(), "K1)客户一", {"SX.1", "ST.1"}},
+        {receivables(), "K2)", {"YS.1", "SX.2"}},
+        {receivables(), "K9)", {}},
+        {payables(), "", {"YF.1", "JH.1", "TH.1"}},
+        {payables(), "G1)", {"YF.1", "JH.1"}},
+    };
+    for (const auto& c : cases) {
+        AccountsFilter f{QDate(2026, 12, 1), QDate(2026, 12, 31), Settlement::All, {}};
+        if (*c.party) f.boxes.insert(Box::Party, QString::fromUtf8(c.party));
+        QStringList codes;
+        for (const auto& r : rows(statementQuery(c.accounts, f), statementConditions(c.accounts, f))) codes << r["BillCode"];
+        EXPECT_EQ(codes, c.codes) << c.party;
+    }
 }
 
 TEST_P(AccountsAndProfitTest, ProfitValuesNetSalesAtTodaysAverageCost)

@@ -43,7 +43,8 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         db().exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg) VALUES ('S1', '钢笔(新)', '0.5mm')");
         db().exec("INSERT INTO ZlSpInfo (SpCode, SpName) VALUES ('S3', '墨水')");
-        db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (1, 'S1', 4), (2, 'S1', 5)");
+        // S3 lies in warehouse 1 too, but never moved there.
+        db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (1, 'S1', 4), (2, 'S1', 5), (1, 'S3', 100)");
         for (const Move& m : kMoves) {
             const QString t = m.table, code = t + '.' + m.bill;
             const db::Params p{{"c", code}, {"d", QDateTime::fromString(m.date, "yyyy-MM-dd HH:mm:ss")}, {"s", m.audited}, {"k", m.ck}, {"i", 3 - m.ck}};
@@ -118,6 +119,39 @@ TEST_P(InOutReportsTest, SummaryIsOneRowPerWarehouseAndGoodsCodeWithItsCurrentSt
     EXPECT_EQ(grid::typedValue(first.value("OutMoney"), grid::ColumnKind::Money).value<Currency>().toString(), "50");
     f.boxes = {{Box::GoodsName, "钢笔(新)"}, {Box::Warehouse, "1)总仓"}};
     EXPECT_EQ(rows(inOutSum(), inOutSumConditions(f)).size(), 1);
+}
+
+// The footer adds up the shown rows whether it reads them or, with nothing narrowing the
+// result, totals the movements by kind without the groups.
+TEST_P(InOutReportsTest, SummaryFooterIsTheSumOfItsRows)
+{
+    const QList<QMap<Box, QString>> narrowings = {{}, {{Box::GoodsCode, "S1"}}, {{Box::Warehouse, "2)分仓"}}};
+    for (const auto& boxes : narrowings) {
+        const ReportFilter f{QDate(2026, 12, 1), QDate(2026, 12, 31), AuditChoice::Audited, boxes};
+        const Conditions c = inOutSumConditions(f);
+        QMap<QString, Currency> want;
+        for (const db::Row& r : rows(inOutSum(), c))
+            for (const QString& field : inOutSum().footer) want[field] += cur(r.value(field));
+        grid::SqlTableModel m(db());
+        m.setColumns(inOutSum().columns);
+        m.setFilter(c.filter());
+        m.open(c.listQuery(inOutSum()));
+        QList<int> columns;
+        for (const QString& field : inOutSum().footer) columns << m.columnOf(field);
+        const QHash<int, Currency> sums = m.sums(columns);
+        QMap<QString, Currency> got;
+        for (const QString& field : inOutSum().footer) got[field] = sums.value(m.columnOf(field));
+        EXPECT_EQ(got, want) << boxes.size();
+    }
+    // Nothing narrowed: every kind and today's stock of what moved (4 + 5, not S3's 100).
+    grid::SqlTableModel m(db());
+    const Conditions all = inOutSumConditions({QDate(2026, 12, 1), QDate(2026, 12, 31), AuditChoice::Audited, {}});
+    m.setColumns(inOutSum().columns);
+    m.open(all.listQuery(inOutSum()));
+    const auto sums = m.sums({m.columnOf("NowQty"), m.columnOf("InMoney"), m.columnOf("PDQty")});
+    EXPECT_EQ(sums.value(m.columnOf("NowQty")).toString(), "9");
+    EXPECT_EQ(sums.value(m.columnOf("InMoney")).toString(), "93"); // 50 + 4 + 14 + the transfer's 25
+    EXPECT_EQ(sums.value(m.columnOf("PDQty")).toString(), "-3");
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(InOutReportsTest);

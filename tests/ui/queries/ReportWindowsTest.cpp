@@ -221,6 +221,33 @@ TEST_P(ReportWindowsTest, StatementOpensAnOpeningBalanceInItsDialog)
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
+// Picking a customer narrows the statement to that customer's bills; clearing the tick
+// shows everyone's again.
+TEST_P(ReportWindowsTest, StatementNarrowsToThePickedCustomerAndBack)
+{
+    db().exec("INSERT INTO ZlInitMoney (BillCode, dDate, BillType, InMan, UnitCode, TheUnit, BillMoney, GetedMoney, IsSH) "
+              "VALUES ('YS.2', :d, 1, '张三', 'K2', '客户K2', 80, 0, :s)",
+              {{"d", QDateTime(QDate(2026, 12, 2), QTime(0, 0))}, {"s", true}});
+    TfrmPartnerStatement w(*tdm, queries::receivables(), services);
+    show(w, "statement_partner");
+    const auto codes = [&] {
+        QStringList out;
+        for (int r = 0; r < w.model()->rowCount(); ++r) out << w.model()->value(r, "BillCode").toString().trimmed();
+        return out;
+    };
+    EXPECT_EQ(codes(), QStringList({"YS.2", "SX.1"}));
+    w.boxes()->tick(queries::Box::Party)->click();
+    w.boxes()->pick(queries::Box::Party);
+    w.btnCount()->click();
+    EXPECT_EQ(codes(), QStringList({"SX.1"}));
+    EXPECT_EQ(w.DBGrid()->footerText(w.model()->columnOf("BillMoney")), "30.00");
+    w.boxes()->tick(queries::Box::Party)->click();
+    w.btnCount()->click();
+    EXPECT_EQ(codes(), QStringList({"YS.2", "SX.1"}));
+    EXPECT_EQ(w.DBGrid()->footerText(w.model()->columnOf("BillMoney")), "110.00");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+}
+
 TEST_P(ReportWindowsTest, SalesReportsOpenOnAuditedBillsAndTheReturnType)
 {
     TfrmSaleReport w(*tdm, *queries::salesReport("TfrmMonthSale"), services);

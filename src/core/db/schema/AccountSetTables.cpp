@@ -68,9 +68,11 @@ TableDef tradeHeader(const char* name, int codeLength, const char* person, const
                    text(note, 255), boolean("IsSH"), boolean("IsOver"), boolean("IsPrint"), text("OperMan", 255),
                    dateTime("LastDate"), dateTime("InputDate"), integer("CKid"), boolean("IsFp"), text("SHMan", 50),
                    text("FpCode", 50), text("GetPay", 50), money("BillQty")},
-                  // The reminders count the unsettled bills at every refresh: from this
-                  // index the count costs what is open, not the whole history.
-                  {index({QStringLiteral("UnitCode")}),
+                  // A partner's bills of a period (statements, the partner's history) are
+                  // read from the first index, which also serves lookups by partner alone.
+                  // The reminders count the unsettled bills at every refresh: from the
+                  // second the count costs what is open, not the whole history.
+                  {index({QStringLiteral("UnitCode"), QStringLiteral("dDate")}),
                    IndexDef{{QStringLiteral("BillCode")}, false, false, false, QStringLiteral("unsettled"), kUnsettled}});
 }
 

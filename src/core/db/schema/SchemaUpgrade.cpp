@@ -60,6 +60,10 @@ const QList<SchemaStep>& schemaSteps()
         uniqueWarehouseNames(),
         // The partial indexes of unsettled trade bills that the reminder counts read.
         {3, {}},
+        // A trade bill's partner index gained the date (statements of one partner).
+        {4,
+         {QStringLiteral("DROP INDEX IF EXISTS ix_ckjh_unitcode"), QStringLiteral("DROP INDEX IF EXISTS ix_ckth_unitcode"),
+          QStringLiteral("DROP INDEX IF EXISTS ix_sxch_unitcode"), QStringLiteral("DROP INDEX IF EXISTS ix_sxth_unitcode")}},
     };
     return steps;
 }
