@@ -88,27 +88,42 @@ bool PgPipeline::run(const QList<Write>& writes, bool commit)
     }
     if (PQenterPipelineMode(m_conn) != 1) return false;
 
-    // What each result answers: a statement being prepared (with its text's key) or run.
+    // What each result answers: a statement being prepared (with its text's key), or one
+    // run or released.
     struct Sent {
         const QString* preparing = nullptr;
+        QByteArray name;
     };
     std::vector<Sent> sent;
-    std::vector<QByteArray> prepared; // names sent for preparing, kept only once prepared
+    std::map<QString, QByteArray> pending; // prepared in this pipeline, kept once the server agrees
     bool sendFailed = false;
     for (const Write& w : writes) {
-        auto it = m_names.find(w.sql);
+        const QByteArray* known = nullptr;
+        if (auto k = m_names.find(w.sql); k != m_names.end()) known = &k->second;
+        else if (auto p = pending.find(w.sql); p != pending.end()) known = &p->second;
         QByteArray name;
-        if (it == m_names.end()) {
-            // A program has a bounded set of statements; the bound keeps the set from growing
-            // without end. Names are never reused, so a dropped entry costs one more prepare.
-            if (m_names.size() >= 256) m_names.clear();
+        if (!known) {
+            // A program has a bounded set of statements; past the bound the kept ones are
+            // released on the server too, so a caller that splices values into its text
+            // cannot fill the server's memory.
+            if (m_names.size() + pending.size() >= 256) {
+                for (const auto& [text, kept] : m_names) {
+                    if (!PQsendQueryParams(m_conn, ("DEALLOCATE " + kept).constData(), 0, nullptr, nullptr, nullptr, nullptr, 0)) {
+                        sendFailed = true;
+                        break;
+                    }
+                    sent.push_back({});
+                }
+                m_names.clear();
+                if (sendFailed) break;
+            }
             name = "kvw_" + QByteArray::number(++m_counter);
             const QByteArray text = numbered(w.sql).toUtf8();
             if (!PQsendPrepare(m_conn, name.constData(), text.constData(), int(w.values.size()), nullptr)) { sendFailed = true; break; }
-            sent.push_back({&w.sql});
-            prepared.push_back(name);
+            sent.push_back({&w.sql, name});
+            pending.emplace(w.sql, name);
         } else {
-            name = it->second;
+            name = *known;
         }
         std::vector<QByteArray> texts(size_t(w.values.size()));
         std::vector<const char*> values(size_t(w.values.size()), nullptr);
@@ -131,7 +146,6 @@ bool PgPipeline::run(const QList<Write>& writes, bool commit)
     // Every result is read, even after a failure, so the connection leaves pipeline mode
     // clean; the first failure is the one reported.
     std::optional<DbError> failure;
-    size_t next = 0;
     for (const Sent& s : sent) {
         if (!synced) break;
         bool ok = true;
@@ -143,10 +157,7 @@ bool PgPipeline::run(const QList<Write>& writes, bool commit)
             }
             PQclear(r);
         }
-        if (s.preparing) {
-            if (ok) m_names.emplace(*s.preparing, prepared[next]);
-            ++next;
-        }
+        if (s.preparing && ok) m_names.emplace(*s.preparing, s.name);
         if (PQstatus(m_conn) != CONNECTION_OK) break;
     }
     if (synced && PQstatus(m_conn) == CONNECTION_OK) {

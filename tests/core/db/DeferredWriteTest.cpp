@@ -122,6 +122,22 @@ TEST_P(DeferredWriteTest, RunsAtOnceOutsideATransactionAndBesideAnOpenRead)
     EXPECT_EQ(db().scalar("SELECT s FROM t WHERE id = 3").toString(), "c2");
 }
 
+// Statements of ever new texts (values spliced in) all land, and a server keeps a bounded
+// number of them prepared.
+TEST_P(DeferredWriteTest, StatementsOfNewTextsStayBoundedOnTheServer)
+{
+    constexpr int kTexts = 600;
+    for (int i = 0; i < kTexts; ++i) {
+        Transaction tx(db());
+        db().execDeferred(QStringLiteral("INSERT INTO t(id, s) VALUES(:id, 'text %1')").arg(i), {{"id", i}});
+        tx.commit();
+    }
+    EXPECT_EQ(count(), kTexts);
+    if (engine() == Engine::PostgreSQL) {
+        EXPECT_LE(db().scalar("SELECT COUNT(*) FROM pg_prepared_statements WHERE name LIKE 'kvw%'").toInt(), 256);
+    }
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(DeferredWriteTest);
 
 } // namespace
