@@ -10,8 +10,12 @@
 // their values computed beforehand, in the same transactions: header, lines and log row;
 // then the audit mark, one stock upsert per bill and the log row. No reads at all.
 //
-// (A 50-line bill saved and audited beside one committed stock upsert, the round-trip
-// bound of a server, is bench_bills' SaveAndAudit_50Lines and BareUpsert_OneStockRow.)
+// SaveAndAudit_50Lines: one purchase-in bill of 50 lines (50 goods) saved and audited
+// through the core operations, per bill. Beside it Bare_50Lines: the same bill's rows
+// written bare in one transaction, one multi-row statement per table (the header, the 50
+// lines, the 50 stock rows upserted), and BareUpsert_OneStockRow: one committed upsert.
+// On a server these are counted in round trips: the bare bill is five (begin, three
+// statements, commit).
 //
 // Wall time on both engines (a server's time is spent waiting, not on the client's CPU).
 #include "BenchEnv.h"
@@ -170,7 +174,7 @@ void replay(db::Database& db, Bare& log, BareKind& k, const BareBill& b)
     db.exec(QStringLiteral("COMMIT"));
 }
 
-BareKind bareKind(db::Database& db, const BillKind& kind)
+BareKind bareKind(db::Database& db, const BillKind& kind, int lineRows = kLines)
 {
     BareKind k{&kind, {}, {}, {}, {}, {}};
     k.headerColumns = QStringList{QStringLiteral("BillCode")} + kind.enteredColumns()
@@ -181,9 +185,9 @@ BareKind bareKind(db::Database& db, const BillKind& kind)
                                               .arg(kind.code, k.headerColumns.join(QLatin1Char(',')), marks(1, k.headerColumns.size())));
     const QStringList lineColumns = QStringList{QStringLiteral("BillCode"), QStringLiteral("SH")} + kind.lineColumns;
     k.lines = std::make_unique<Bare>(db, QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                             .arg(kind.lineTable, lineColumns.join(QLatin1Char(',')), marks(kLines, lineColumns.size())));
+                                             .arg(kind.lineTable, lineColumns.join(QLatin1Char(',')), marks(lineRows, lineColumns.size())));
     k.audit = std::make_unique<Bare>(db, QStringLiteral("UPDATE %1 SET IsSH=TRUE, SHMan=? WHERE BillCode=? AND IsSH=FALSE").arg(kind.code));
-    for (int rows = 1; rows <= kLines; ++rows)
+    for (int rows = 1; rows <= lineRows; ++rows)
         k.stock[rows] = std::make_unique<Bare>(
         db, QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpColor, SpKg, SpDW, SpCount, SpMoney, SpCosQty) VALUES %1 "
                            "ON CONFLICT (StockID, SpCode) DO UPDATE SET SpName = excluded.SpName, SpColor = excluded.SpColor, "
@@ -245,6 +249,16 @@ BareBill bareBill(db::Engine engine, const BareKind& k, const Bill& bill, const 
     return b;
 }
 
+// A purchase-in of `lines` lines, one goods each, the same every time.
+Bill billOfGoods(int ck, int lines)
+{
+    QList<std::tuple<int, int, int>> rows;
+    for (int g = 1; g <= lines; ++g) rows.append({g, 3, 1050});
+    return tradeBill(QStringLiteral("JhMan"), ck, rows);
+}
+
+constexpr int kBigBill = 50;
+
 void registerOn(const char* engine, Tdm& tdm)
 {
     const int ck = tdm.con().scalar(QStringLiteral("SELECT MIN(ID) FROM ZlCKInfo")).toInt();
@@ -296,6 +310,64 @@ void registerOn(const char* engine, Tdm& tdm)
     })->Iterations(3);
 }
 
+void registerBigBill(const char* engine, Tdm& tdm)
+{
+    const int ck = tdm.con().scalar(QStringLiteral("SELECT MIN(ID) FROM ZlCKInfo")).toInt();
+    auto reg = [&](const char* name, auto fn) {
+        return benchmark::RegisterBenchmark((std::string(engine) + "/" + name).c_str(), [&tdm, fn](benchmark::State& st) {
+            app::ScopedClock clock(kNow);
+            clearBills(tdm.con());
+            fn(tdm, st);
+        })->Unit(benchmark::kMicrosecond)->UseRealTime();
+    };
+    const BillKind& CKJH = billKind(QStringLiteral("CKJH"));
+    const Bill bill = billOfGoods(ck, kBigBill);
+
+    reg("BareUpsert_OneStockRow", [ck](Tdm& t, benchmark::State& st) {
+        Bare upsert(t.con(), QStringLiteral("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney, SpCosQty) "
+                                            "VALUES (?, 'S00001', 'x', 1, 2, 1) ON CONFLICT (StockID, SpCode) DO UPDATE SET "
+                                            "SpCount = StockInfo.SpCount + excluded.SpCount"));
+        for (auto _ : st) upsert.run({ck});
+    });
+    reg("Bare_50Lines", [&CKJH, bill](Tdm& t, benchmark::State& st) {
+        db::Database& db = t.con();
+        BareKind k = bareKind(db, CKJH, kBigBill);
+        // Each bill under its own number; the number is the first value of the header and
+        // of every line.
+        const BareBill b = bareBill(db.engine(), k, bill, QString());
+        const qsizetype lineWidth = b.lines.size() / kBigBill;
+        int n = 0;
+        for (auto _ : st) {
+            st.PauseTiming();
+            const QVariant code = QStringLiteral("JH.20260402-%1").arg(++n, 5, 10, QLatin1Char('0'));
+            BareBill one = b;
+            one.header[0] = code;
+            for (qsizetype i = 0; i < one.lines.size(); i += lineWidth) one.lines[i] = code;
+            st.ResumeTiming();
+            db.exec(QStringLiteral("BEGIN"));
+            k.header->run(one.header);
+            k.lines->run(one.lines);
+            k.stock.at(one.stockRows)->run(one.stock);
+            db.exec(QStringLiteral("COMMIT"));
+        }
+        perLine(st, kBigBill);
+    });
+    reg("SaveAndAudit_50Lines", [&CKJH, bill](Tdm& t, benchmark::State& st) {
+        for (auto _ : st) {
+            const SaveResult r = saveNewBill(t, CKJH, bill);
+            if (r.outcome != Outcome::Done || auditBill(t.con(), CKJH, r.billCode, t.currentOperator.name) != Outcome::Done)
+                qFatal("the bill was refused");
+        }
+        perLine(st, kBigBill);
+    });
+}
+
 } // namespace
 
-int main(int argc, char** argv) { return bench::runOnBothEngines(argc, argv, &makeEnv, &registerOn); }
+int main(int argc, char** argv)
+{
+    return bench::runOnBothEngines(argc, argv, &makeEnv, [](const char* engine, Tdm& tdm) {
+        registerOn(engine, tdm);
+        registerBigBill(engine, tdm);
+    });
+}

@@ -7,7 +7,8 @@ namespace kv::admin {
 void writeSysLog(db::Database& db, const QString& userName, const QString& note)
 {
     // sUserName and sNote are 50 characters wide; a long note keeps its beginning.
-    db.exec(QStringLiteral("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(:dDate, :sUserName, :sNote)"),
+    // Nothing reads the count: on a server the row travels with the next statement or the COMMIT.
+    db.execDeferred(QStringLiteral("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(:dDate, :sUserName, :sNote)"),
             {{QStringLiteral("dDate"), app::Clock::now()},
              {QStringLiteral("sUserName"), userName.left(50)},
              {QStringLiteral("sNote"), note.left(50)}});

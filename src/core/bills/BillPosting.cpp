@@ -62,16 +62,75 @@ bool stockOutOfRange(db::Database& db, const BillKind& kind, const QString& bill
                      {{QStringLiteral("sCode"), billCode}});
 }
 
-// Posts or takes back the bill's stock; false, with the shortage reported, when the rules
-// forbid the stock it leaves.
-bool postStockWithin(db::Database& db, const BillKind& kind, const QString& billCode, int sign, const PostingRules& rules)
+// Adds a grouped move per warehouse and goods to StockInfo: a missing row is created from 0,
+// the goods' texts are rewritten from the lines.
+const QString kStockUpsert = QStringLiteral(
+    "ON CONFLICT (StockID, SpCode) DO UPDATE SET "
+    "SpName = excluded.SpName, SpColor = excluded.SpColor, SpKg = excluded.SpKg, SpDW = excluded.SpDW, "
+    "SpCount = ROUND(COALESCE(StockInfo.SpCount, 0) + excluded.SpCount, 4), "
+    "SpMoney = ROUND(COALESCE(StockInfo.SpMoney, 0) + excluded.SpMoney, 4), "
+    "SpCosQty = ROUND(COALESCE(StockInfo.SpCosQty, 0) + excluded.SpCosQty, 4)");
+
+// What posting left behind that the rules refuse.
+struct PostingCheck {
+    std::optional<StockShortage> shortage; // only looked for with negative stock forbidden
+    bool outOfRange = false;
+};
+
+// On a server the posting and both checks are one statement: the upsert returns the rows it
+// wrote, the checks read them beside the bill's moves, and the bill's goods in warehouses
+// it does not touch are read as they stand.
+PostingCheck postAndCheckOnServer(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
 {
-    postStock(db, kind, billCode, sign);
-    if (!rules.forbidNegativeStock) return true;
-    const auto shortage = shortageAfterPosting(db, kind, billCode, sign);
-    if (!shortage) return true;
-    if (rules.shortage) *rules.shortage = *shortage;
-    return false;
+    const QString limit = Currency::max().toSqlText();
+    const QString wide = QStringLiteral("(ABS(%1.SpCount) > %2 OR ABS(%1.SpMoney) > %2 OR ABS(%1.SpCosQty) > %2)");
+    const QList<db::Row> rows = db.rows(
+        QStringLiteral(
+            "WITH mv AS (SELECT StockID, SpCode, MAX(SpName) AS SpName, MAX(SpColor) AS SpColor, MAX(SpKg) AS SpKg, "
+            "MAX(SpDw) AS SpDw, ROUND(SUM(dCount), 4) AS dCount, ROUND(SUM(dMoney), 4) AS dMoney, "
+            "ROUND(SUM(dCosQty), 4) AS dCosQty FROM (%1) x GROUP BY StockID, SpCode), "
+            "up AS (INSERT INTO StockInfo (StockID, SpCode, SpName, SpColor, SpKg, SpDW, SpCount, SpMoney, SpCosQty) "
+            "SELECT StockID, SpCode, SpName, SpColor, SpKg, SpDw, dCount, dMoney, dCosQty FROM mv ORDER BY StockID, SpCode %2 "
+            "RETURNING StockID, SpCode, SpCount, SpMoney, SpCosQty) "
+            "SELECT up.StockID, up.SpCode, c.CKName, (mv.dCount < 0 AND up.SpCount < 0) AS bShort, %3 AS bWide "
+            "FROM up JOIN mv ON mv.StockID = up.StockID AND mv.SpCode = up.SpCode LEFT JOIN ZlCKInfo c ON c.ID = up.StockID "
+            "UNION ALL SELECT s.StockID, s.SpCode, NULL, FALSE, TRUE FROM StockInfo s "
+            "WHERE s.SpCode IN (SELECT SpCode FROM %4 WHERE BillCode = :sCode) AND %5 "
+            "AND NOT EXISTS (SELECT 1 FROM mv WHERE mv.StockID = s.StockID AND mv.SpCode = s.SpCode) "
+            "ORDER BY 1, 2")
+            .arg(billMoves(kind, sign), kStockUpsert, wide.arg(QStringLiteral("up"), limit), kind.lineTable,
+                 wide.arg(QStringLiteral("s"), limit)),
+        {{QStringLiteral("sCode"), billCode}});
+    PostingCheck c;
+    for (const db::Row& r : rows) {
+        if (!c.shortage && r.boolean(QStringLiteral("bShort")))
+            c.shortage = StockShortage{r.integer(QStringLiteral("StockID")), r.text(QStringLiteral("CKName")), r.text(QStringLiteral("SpCode"))};
+        c.outOfRange = c.outOfRange || r.boolean(QStringLiteral("bWide"));
+    }
+    return c;
+}
+
+// Posts or takes back the bill's stock; the outcome that refuses what it left (a shortage
+// where the rules forbid one before a total out of range), or nullopt.
+std::optional<Outcome> postStockWithin(db::Database& db, const BillKind& kind, const QString& billCode, int sign,
+                                       const PostingRules& rules)
+{
+    if (kind.postings.isEmpty()) return std::nullopt;
+    PostingCheck c;
+    if (db.isSqlite()) {
+        postStock(db, kind, billCode, sign);
+        if (rules.forbidNegativeStock) c.shortage = shortageAfterPosting(db, kind, billCode, sign);
+        if (!c.shortage) c.outOfRange = stockOutOfRange(db, kind, billCode);
+    } else {
+        c = postAndCheckOnServer(db, kind, billCode, sign);
+        if (!rules.forbidNegativeStock) c.shortage.reset();
+    }
+    if (c.shortage) {
+        if (rules.shortage) *rules.shortage = *c.shortage;
+        return Outcome::NegativeStock;
+    }
+    if (c.outOfRange) return Outcome::OutOfRange;
+    return std::nullopt;
 }
 
 } // namespace
@@ -86,13 +145,8 @@ void postStock(db::Database& db, const BillKind& kind, const QString& billCode, 
                 "INSERT INTO StockInfo (StockID, SpCode, SpName, SpColor, SpKg, SpDW, SpCount, SpMoney, SpCosQty) "
                 "SELECT StockID, SpCode, MAX(SpName), MAX(SpColor), MAX(SpKg), MAX(SpDw), "
                 "ROUND(SUM(dCount), 4), ROUND(SUM(dMoney), 4), ROUND(SUM(dCosQty), 4) FROM (%1) x "
-                "GROUP BY StockID, SpCode ORDER BY StockID, SpCode "
-                "ON CONFLICT (StockID, SpCode) DO UPDATE SET "
-                "SpName = excluded.SpName, SpColor = excluded.SpColor, SpKg = excluded.SpKg, SpDW = excluded.SpDW, "
-                "SpCount = ROUND(COALESCE(StockInfo.SpCount, 0) + excluded.SpCount, 4), "
-                "SpMoney = ROUND(COALESCE(StockInfo.SpMoney, 0) + excluded.SpMoney, 4), "
-                "SpCosQty = ROUND(COALESCE(StockInfo.SpCosQty, 0) + excluded.SpCosQty, 4)")
-                .arg(billMoves(kind, sign)),
+                "GROUP BY StockID, SpCode ORDER BY StockID, SpCode %2")
+                .arg(billMoves(kind, sign), kStockUpsert),
             {{QStringLiteral("sCode"), billCode}});
 }
 
@@ -105,8 +159,7 @@ Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCod
                 {{QStringLiteral("sMan"), auditor}, {QStringLiteral("sCode"), code}})
         != 1)
         return auditState(db, kind, code);
-    if (!postStockWithin(db, kind, code, +1, rules)) return Outcome::NegativeStock;
-    if (stockOutOfRange(db, kind, code)) return Outcome::OutOfRange;
+    if (const auto refused = postStockWithin(db, kind, code, +1, rules)) return *refused;
     if (auto why = postBalances(db, kind, code, +1)) {
         if (rules.refusal) *rules.refusal = *why;
         return Outcome::BalanceRefused;
@@ -127,8 +180,7 @@ Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billC
         return o == Outcome::Audited ? Outcome::NotAudited : o;
     }
     if (isSettled(db, kind, code)) return Outcome::Settled;
-    if (!postStockWithin(db, kind, code, -1, rules)) return Outcome::NegativeStock;
-    if (stockOutOfRange(db, kind, code)) return Outcome::OutOfRange;
+    if (const auto refused = postStockWithin(db, kind, code, -1, rules)) return *refused;
     if (auto why = postBalances(db, kind, code, -1)) {
         if (rules.refusal) *rules.refusal = *why;
         return Outcome::BalanceRefused;

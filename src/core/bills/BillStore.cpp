@@ -131,7 +131,9 @@ void insertLines(db::Database& db, const BillKind& kind, const QString& billCode
             for (qsizetype k = 0; k < kind.lineColumns.size(); ++k)
                 p.insert(names[k + 1], valueOf(*defs[k], line.values.value(kind.lineColumns[k])));
         }
-        db.exec(li.sql, p);
+        // The header is stored and holds the number: on a server the lines travel with the
+        // next statement or the COMMIT.
+        db.execDeferred(li.sql, p);
     }
 }
 

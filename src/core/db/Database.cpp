@@ -3,6 +3,7 @@
 #include "db/AfterCommitFailure.h"
 
 #include "db/PgHandle.h"
+#include "db/PgPipeline.h"
 #include "db/SqliteHandle.h"
 #include "db/SqliteStatements.h"
 
@@ -118,6 +119,8 @@ void Database::reconnect()
     if (!m_pgOptions || m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
     if (m_depth > 0) throw DbError(QStringLiteral("事务进行中，不能重新连接。"));
     m_prepared.clear();
+    m_pipeline.reset();
+    m_deferred.clear();
     handle().close();
     int delay = m_pgOptions->retryDelayMs;
     QString reason;
@@ -160,6 +163,8 @@ void Database::close()
     if (m_name.isEmpty()) return;
     m_prepared.clear();
     m_sqliteStatements.reset();
+    m_pipeline.reset();
+    m_deferred.clear();
     {
         QSqlDatabase h = QSqlDatabase::database(m_name, false);
         if (h.isOpen()) h.close();
@@ -253,6 +258,7 @@ QSqlQuery Database::run(const QString& sql, const Params& params, bool forwardOn
 QSqlQuery Database::runOnce(const QString& sql, const Params& params, bool forwardOnly)
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+    flushDeferred();
     QSqlQuery q(handle());
     q.setForwardOnly(forwardOnly);
     const PositionalSql ps = toPositional(sql);
@@ -336,6 +342,7 @@ QSqlQuery& Database::preparedRead(const QString& sql, const Params& params)
 QSqlQuery& Database::preparedReadOnce(const QString& sql, const Params& params)
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+    flushDeferred();
     PreparedStatement& p = preparedFor(sql);
     bind(p.query, p.names, params);
     if (!p.query.exec()) {
@@ -351,6 +358,7 @@ QSqlQuery& Database::preparedReadOnce(const QString& sql, const Params& params)
 int Database::execPreparedOnce(const QString& sql, const Params& params)
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+    flushDeferred();
     if (isSqlite()) {
         if (!m_sqliteStatements) m_sqliteStatements = std::make_unique<SqliteStatements>(sqliteHandle(*this));
         return m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); });
@@ -365,6 +373,52 @@ int Database::execPreparedOnce(const QString& sql, const Params& params)
     q.finish();
     if (!ok) throw errorOf(error);
     return changed;
+}
+
+void Database::execDeferred(const QString& sql, const Params& params)
+{
+    if (isSqlite() || m_depth == 0 || m_name.isEmpty()) {
+        exec(sql, params);
+        return;
+    }
+    const PositionalSql ps = toPositional(sql);
+    QVariantList values;
+    values.reserve(ps.names.size());
+    for (const QString& name : ps.names) {
+        values << bindValue(paramValue(params, name), engine());
+        // A value only Qt's driver knows how to send: the write goes the ordinary way.
+        if (!PgPipeline::carries(values.last())) {
+            exec(sql, params);
+            return;
+        }
+    }
+    m_deferred.append({sql, params, ps.sql, values});
+}
+
+bool Database::sendDeferred(bool commit)
+{
+    if (!m_pipeline) m_pipeline = std::make_unique<PgPipeline>(pgHandle(handle()));
+    QList<PgPipeline::Write> writes;
+    writes.reserve(m_deferred.size());
+    for (const DeferredWrite& w : m_deferred) writes.append({w.positional, w.values});
+    try {
+        if (!m_pipeline->run(writes, commit)) return false;
+    } catch (...) {
+        // The transaction has failed: what waited is gone with it.
+        m_deferred.clear();
+        throw;
+    }
+    m_deferred.clear();
+    return true;
+}
+
+void Database::flushDeferred()
+{
+    if (m_deferred.isEmpty()) return;
+    if (sendDeferred(false)) return;
+    // The connection could not take them together: one by one, in order.
+    const QList<DeferredWrite> waiting = std::exchange(m_deferred, {});
+    for (const DeferredWrite& w : waiting) execPreparedOnce(w.sql, w.params);
 }
 
 int Database::exec(const QString& sql, const Params& params)
@@ -500,7 +554,17 @@ void Database::commit()
         }
     } else {
         QSqlDatabase h = handle();
-        if (!h.commit()) {
+        // Waiting writes travel with the COMMIT.
+        bool committed = false;
+        try {
+            if (!m_deferred.isEmpty()) committed = sendDeferred(true);
+            if (!committed) flushDeferred();
+        } catch (const DbError&) {
+            m_afterCommit.clear();
+            h.rollback();
+            throw;
+        }
+        if (!committed && !h.commit()) {
             m_afterCommit.clear();
             const DbError e = errorOf(h.lastError());
             h.rollback();
@@ -530,6 +594,7 @@ void Database::rollback()
     if (m_depth > 0) { m_rollbackOnly = true; return; }
     m_rollbackOnly = false;
     m_afterCommit.clear();
+    m_deferred.clear();
     if (isSqlite()) {
         QSqlQuery q(handle());
         q.exec(QStringLiteral("ROLLBACK"));

@@ -17,6 +17,7 @@ namespace kv::db {
 
 class Transaction;
 class SqliteStatements;
+class PgPipeline;
 
 // Values bound by name: {{"sCode", code}, {"iID", 3}} for ":sCode" and ":iID".
 using Params = QVariantMap;
@@ -67,6 +68,12 @@ public:
 
     // Runs a statement that changes data; returns the number of rows changed.
     int exec(const QString& sql, const Params& params = {});
+    // A write inside a transaction whose changed-row count nobody reads (a log row, the
+    // lines under a header just stored): on a server it waits and travels with the next
+    // statement or with the COMMIT, in one round trip, and a failure surfaces there,
+    // rolling the transaction back all the same. At once on SQLite and outside a
+    // transaction. Statements run on handle() directly do not see a waiting write.
+    void execDeferred(const QString& sql, const Params& params);
     // Runs a query and returns all its rows.
     QList<Row> rows(const QString& sql, const Params& params = {});
     std::optional<Row> firstRow(const QString& sql, const Params& params = {});
@@ -120,6 +127,10 @@ private:
         QStringList names; // the parameters in placeholder order
     };
     int execPrepared(const QString& sql, const Params& params);
+    // Sends the waiting writes (and COMMIT with them when `commit`); false when the
+    // connection could not take them together and nothing was sent.
+    bool sendDeferred(bool commit);
+    void flushDeferred();
     void bind(QSqlQuery& q, const QStringList& names, const Params& params) const;
     // A query with values, prepared once per connection like the statements above: a
     // server then answers it in one round trip instead of three (prepare, run, release).
@@ -134,6 +145,14 @@ private:
     bool m_rollbackOnly = false;
     std::map<QString, PreparedStatement> m_prepared;
     std::unique_ptr<SqliteStatements> m_sqliteStatements;
+    std::unique_ptr<PgPipeline> m_pipeline;
+    struct DeferredWrite {
+        QString sql;
+        Params params;
+        QString positional;   // the text with "?" placeholders
+        QVariantList values;  // in bound form, in placeholder order
+    };
+    QList<DeferredWrite> m_deferred;
     std::optional<PgOptions> m_pgOptions; // how to open the server connection again
     int m_reconnects = 0;
     std::vector<std::function<void()>> m_afterCommit;

@@ -392,6 +392,13 @@ TEST_P(BillEngineTest, RunningTotalsStayExactUpToTheRangeAndNoFurther)
     EXPECT_EQ(post("0.01"), Outcome::OutOfRange);
     EXPECT_EQ(probe(money), "99999999999.9900");
     EXPECT_EQ(probe(stockOf(2, "S00002", "SpCount")), "3.0000");
+    // A row of the bill's goods in a warehouse it does not touch, beyond the range however
+    // it got there, refuses the posting as well.
+    ASSERT_EQ(post("-99999999999.99"), Outcome::Done);
+    db().exec("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00002', 'x', 0, 100000000000, 0) "
+              "ON CONFLICT (StockID, SpCode) DO UPDATE SET SpMoney = excluded.SpMoney");
+    EXPECT_EQ(post("1"), Outcome::OutOfRange);
+    EXPECT_EQ(probe(money), "0.0000");
     // Values the range does not hold never reach a table, whichever path binds them.
     EXPECT_THROW(db().exec("UPDATE StockInfo SET SpMoney=:m", {{"m", QVariant::fromValue(Currency::fromRaw(Currency::kMaxRaw + 1))}}),
                  db::DbError);
