@@ -1,11 +1,12 @@
 #include "grid/SearchCondition.h"
 
 #include "common/DateHelpers.h"
+#include "db/schema/TextIndexes.h"
 
 namespace kv::grid {
 
 SearchCondition searchCondition(const QString& field, const QString& caption, const QString& key, bool exact,
-                                const db::Dialect& dialect)
+                                const db::Dialect& dialect, const QString& table)
 {
     SearchCondition c;
     if (key.isEmpty()) return c;
@@ -23,6 +24,9 @@ SearchCondition searchCondition(const QString& field, const QString& caption, co
     c.kind = SearchCondition::Kind::Filter;
     if (exact) {
         c.filter = {QStringLiteral("%1 = :sKey").arg(field), {{QStringLiteral("sKey"), key}}};
+    } else if (db::schema::isIndexedColumn(table, field)) {
+        const db::schema::TextMatch m = db::schema::containsAny(dialect, table, {field}, key);
+        c.filter = {m.sql, m.params};
     } else {
         c.filter = {QStringLiteral("CAST(%1 AS TEXT) %2 :sKey").arg(field, dialect.ilike()),
                     {{QStringLiteral("sKey"), QLatin1Char('%') + key + QLatin1Char('%')}}};

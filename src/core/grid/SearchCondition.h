@@ -18,8 +18,10 @@ struct SearchCondition {
 
 // A field whose caption holds "日期" matches the whole day of the key; an exact search
 // compares equal; any other search looks for the key anywhere in the field's text,
-// ignoring case. The key is always a bound value; the field comes from the window's list.
+// ignoring case, through the text index of `table` (the list's own table, which the rows
+// name by its key) where that index holds the field: the same rows, found without reading
+// the table. The key is always a bound value; the field comes from the window's list.
 SearchCondition searchCondition(const QString& field, const QString& caption, const QString& key, bool exact,
-                                const db::Dialect& dialect);
+                                const db::Dialect& dialect, const QString& table = {});
 
 } // namespace kv::grid

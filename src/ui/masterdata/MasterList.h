@@ -99,6 +99,7 @@ public:
 
 protected:
     void OpenData() override;
+    QString searchTable() const override;
 
     masterdata::MasterKind m_kind;
 

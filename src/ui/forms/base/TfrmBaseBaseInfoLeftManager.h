@@ -40,6 +40,8 @@ public:
     QAction* refreshClassAction() const { return m_refreshClass; }
 
 protected:
+    // The table the list shows, whose text index a contains-search may go through.
+    virtual QString searchTable() const { return {}; }
     void addSearchField(const QString& FEnName, const QString& FChName);
     const QList<TFieldObj>& searchFields() const { return m_fields; }
 
