@@ -74,10 +74,17 @@ void ensurePostgres(Database& db)
 {
     // A failed statement would spoil the caller's transaction.
     if (db.inTransaction()) return;
-    QHash<QString, QString> present; // name, definition
-    for (const Row& r : db.rows(QStringLiteral("SELECT indexname, indexdef FROM pg_indexes WHERE schemaname = current_schema() "
-                                               "AND indexname LIKE '%\\_trgm'")))
-        present.insert(r.rawText(QStringLiteral("indexname")), r.rawText(QStringLiteral("indexdef")));
+    // The definitions of the indexes there, and which of them this login may alter.
+    QHash<QString, QString> present;
+    QSet<QString> owned;
+    for (const Row& r : db.rows(QStringLiteral("SELECT c.relname, pg_get_indexdef(c.oid) AS def, pg_has_role(c.relowner, 'USAGE') AS own "
+                                               "FROM pg_class c WHERE c.relkind = 'i' "
+                                               "AND c.relnamespace = to_regnamespace(current_schema()) "
+                                               "AND c.relname LIKE '%\\_trgm'"))) {
+        const QString name = r.rawText(QStringLiteral("relname"));
+        present.insert(name, r.rawText(QStringLiteral("def")));
+        if (r.value(QStringLiteral("own")).toBool()) owned.insert(name);
+    }
     bool extension = false;
     for (const TextIndex& t : textIndexes()) {
         const QString name = pgIndexName(t);
@@ -87,7 +94,7 @@ void ensurePostgres(Database& db)
                 if (!extension) db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
                 extension = true;
                 db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)%4").arg(name, t.table, pgText(t), with));
-            } else if (t.writeThrough && !present.value(name).contains(QLatin1String("fastupdate"))) {
+            } else if (t.writeThrough && owned.contains(name) && !present.value(name).contains(QLatin1String("fastupdate"))) {
                 // An index made before: what waits in its pending list goes in now.
                 db.exec(QStringLiteral("ALTER INDEX %1 SET (fastupdate = off)").arg(name));
                 db.exec(QStringLiteral("SELECT gin_clean_pending_list('%1'::regclass)").arg(name));
