@@ -208,7 +208,10 @@ TextMatch containsAny(const Dialect& dialect, const QString& table, const QStrin
                          .arg(t->key(), t->table, pgText(*t), dialect.ilike(), param, m.sql);
         return m;
     }
-    m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %2 MATCH :%3Fts) AND %4").arg(t->key(), t->ftsTable(), param, m.sql);
+    // The index gives rowids only: the keys are read from the table itself, which costs a
+    // fraction of asking the index for a column (a look-up of the content row per hit).
+    m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE rowid IN (SELECT rowid FROM %3 WHERE %3 MATCH :%4Fts)) AND %5")
+                .arg(t->key(), t->table, t->ftsTable(), param, m.sql);
     m.params.insert(param + QStringLiteral("Fts"),
                     QStringLiteral("{%1} : (%2)").arg(indexed.join(QLatin1Char(' ')), phrases.join(QStringLiteral(" AND "))));
     return m;
