@@ -219,9 +219,9 @@ void BM_Panel(benchmark::State& state, Engine engine, PanelSearch p, bool indexe
     if (skipWithoutServer(state, engine)) return;
     Database& db = data(engine);
     const QString field = QString::fromUtf8(p.field), key = QString::fromUtf8(p.key);
-    const grid::Filter f = grid::searchCondition(field, QStringLiteral("字段"), key, false, db.dialect(),
-                                                 indexed ? QStringLiteral("ZlSpInfo") : QString())
-                               .filter;
+    // The goods list puts its filter in the table's own WHERE.
+    const grid::SearchSource source = indexed ? grid::SearchSource{QStringLiteral("ZlSpInfo"), schema::RowsOf::Table} : grid::SearchSource{};
+    const grid::Filter f = grid::searchCondition(field, QStringLiteral("字段"), key, false, db.dialect(), source).filter;
     int rows = 0;
     for (auto _ : state) rows = readPanel(db, f);
     state.counters["rows"] = rows;

@@ -1,12 +1,11 @@
 #include "grid/SearchCondition.h"
 
 #include "common/DateHelpers.h"
-#include "db/schema/TextIndexes.h"
 
 namespace kv::grid {
 
 SearchCondition searchCondition(const QString& field, const QString& caption, const QString& key, bool exact,
-                                const db::Dialect& dialect, const QString& table)
+                                const db::Dialect& dialect, const SearchSource& source)
 {
     SearchCondition c;
     if (key.isEmpty()) return c;
@@ -24,8 +23,8 @@ SearchCondition searchCondition(const QString& field, const QString& caption, co
     c.kind = SearchCondition::Kind::Filter;
     if (exact) {
         c.filter = {QStringLiteral("%1 = :sKey").arg(field), {{QStringLiteral("sKey"), key}}};
-    } else if (db::schema::isIndexedColumn(table, field)) {
-        const db::schema::TextMatch m = db::schema::containsAny(dialect, table, {field}, key);
+    } else if (db::schema::isIndexedColumn(source.table, field)) {
+        const db::schema::TextMatch m = db::schema::containsAny(dialect, source.table, {field}, key, QStringLiteral("sKey"), source.rows);
         c.filter = {m.sql, m.params};
     } else {
         c.filter = {QStringLiteral("CAST(%1 AS TEXT) %2 :sKey").arg(field, dialect.ilike()),

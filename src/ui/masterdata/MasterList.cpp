@@ -162,7 +162,7 @@ void ClassedMasterList::OpenData()
     RefreshRecord({});
 }
 
-QString ClassedMasterList::searchTable() const { return masterdata::masterTable(m_kind).table; }
+grid::SearchSource ClassedMasterList::searchSource() const { return {masterdata::masterTable(m_kind).table}; }
 
 void ClassedMasterList::reloadTree()
 {

@@ -99,7 +99,7 @@ public:
 
 protected:
     void OpenData() override;
-    QString searchTable() const override;
+    grid::SearchSource searchSource() const override;
 
     masterdata::MasterKind m_kind;
 

@@ -170,34 +170,39 @@ TEST_P(TextIndexTest, ListSearchPanelsFindWhatLikeFinds)
                   "VALUES(:w, :c, :n, :k, '个', :col, 1, 1, 1)",
                   {{"w", warehouse}, {"c", g[0]}, {"n", kGoods[(i + 1) % kGoods.size()][1]}, {"k", g[6]}, {"col", g[2]}});
     }
-    const auto column = [&](const QString& select, const QString& key, const grid::Filter& f) {
+    const auto column = [&](const QString& select, const QString& key, const grid::Filter& f, bool inWhere = false) {
         Params params = f.params;
         // The employee list marks the default employee by a setting.
         if (select.contains(":sDefault")) params.insert("sDefault", "");
+        // In the statement's own WHERE, as the goods list puts it, or over its rows.
+        const QString rows = inWhere ? select + " WHERE " + f.sql : "SELECT * FROM (" + select + ") q WHERE " + f.sql;
         QStringList out;
-        for (const Row& r : db().rows("SELECT " + key + " FROM (" + select + ") q WHERE " + f.sql + " ORDER BY " + key, params))
-            out << r.text(key);
+        for (const Row& r : db().rows("SELECT " + key + " FROM (" + rows + ") z ORDER BY " + key, params)) out << r.text(key);
         return out;
     };
     const auto likeFilter = [&](const QString& field, const QString& key) {
         return grid::Filter{"CAST(" + field + " AS TEXT) " + db().dialect().ilike() + " :k", {{"k", "%" + key + "%"}}};
     };
 
+    using schema::RowsOf;
     const struct {
         QString table;
+        RowsOf rows;
         QString select;
         QString key;
         QStringList fields;
     } lists[] = {
-        {"ZlSpInfo", masterdata::listSelect(masterdata::goodsFields()), "SpCode", {"SpCode", "SpName", "SpKg", "SpDW", "IMCode", "SpPrice"}},
-        {"ZlCustom", masterdata::listSelect(masterdata::partnerFields()), "CusCode", {"CusCode", "CusName", "CusMan", "CusAddr"}},
-        {"ZlEmployee", masterdata::listSelect(masterdata::employeeFields()), "EmpCode", {"EmpName", "EmpAddr"}},
+        {"ZlSpInfo", RowsOf::Table, masterdata::listSelect(masterdata::goodsFields()), "SpCode",
+         {"SpCode", "SpName", "SpKg", "SpDW", "IMCode", "SpPrice"}},
+        {"ZlCustom", RowsOf::Subquery, masterdata::listSelect(masterdata::partnerFields()), "CusCode", {"CusCode", "CusName", "CusMan", "CusAddr"}},
+        {"ZlEmployee", RowsOf::Subquery, masterdata::listSelect(masterdata::employeeFields()), "EmpCode", {"EmpName", "EmpAddr"}},
     };
     for (const auto& l : lists)
         for (const QString& field : l.fields)
             for (const QString& key : kKeys) {
-                const grid::SearchCondition c = grid::searchCondition(field, "字段", key, false, db().dialect(), l.table);
-                EXPECT_EQ(column(l.select, l.key, c.filter), column(l.select, l.key, likeFilter(field, key)))
+                const grid::SearchCondition c = grid::searchCondition(field, "字段", key, false, db().dialect(), {l.table, l.rows});
+                const bool inWhere = l.rows == RowsOf::Table;
+                EXPECT_EQ(column(l.select, l.key, c.filter, inWhere), column(l.select, l.key, likeFilter(field, key), inWhere))
                     << field.toStdString() << " " << key.toStdString();
             }
 
@@ -215,8 +220,8 @@ TEST_P(TextIndexTest, ListSearchPanelsFindWhatLikeFinds)
 
     // The goods' own fields go through the index, the stock rows' copies cannot.
     const QString index = engine() == Engine::SQLite ? "ZlSpInfo_Trgm" : "COALESCE(";
-    EXPECT_TRUE(grid::searchCondition("SpName", "商品名称", "苹果汁", false, db().dialect(), "ZlSpInfo").filter.sql.contains(index));
-    EXPECT_FALSE(grid::searchCondition("SpPrice", "预设进价", "100.5", false, db().dialect(), "ZlSpInfo").filter.sql.contains(index));
+    EXPECT_TRUE(grid::searchCondition("SpName", "商品名称", "苹果汁", false, db().dialect(), {"ZlSpInfo"}).filter.sql.contains(index));
+    EXPECT_FALSE(grid::searchCondition("SpPrice", "预设进价", "100.5", false, db().dialect(), {"ZlSpInfo"}).filter.sql.contains(index));
     warehouse::StockViewFilter byBarcode;
     byBarcode.searchField = "条形码";
     byBarcode.searchText = "6901234";

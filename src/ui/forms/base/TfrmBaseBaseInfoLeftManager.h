@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/TfrmBaseBaseInfoManager.h"
+#include "grid/SearchCondition.h"
 
 class QAction;
 class QCheckBox;
@@ -41,7 +42,7 @@ public:
 
 protected:
     // The table the list shows, whose text index a contains-search may go through.
-    virtual QString searchTable() const { return {}; }
+    virtual grid::SearchSource searchSource() const { return {}; }
     void addSearchField(const QString& FEnName, const QString& FChName);
     const QList<TFieldObj>& searchFields() const { return m_fields; }
 
