@@ -15,6 +15,8 @@
 
 #include "db/PgConnInfo.h"
 #include "db/schema/Schema.h"
+#include "grid/SearchCondition.h"
+#include "masterdata/Goods.h"
 #include "masterdata/RecordRules.h"
 #include "masterdata/Selection.h"
 
@@ -193,6 +195,38 @@ void BM_Like(benchmark::State& state, Engine engine, Keyword k)
     state.counters["rows"] = rows;
 }
 
+// The goods list's search panel: one field, the list's statement cut to its limit.
+struct PanelSearch {
+    const char* label;
+    const char* field;
+    const char* key;
+};
+const PanelSearch kPanelSearches[] = {{"name", "SpName", "烧牛肉面49"}, {"code", "SpCode", "S09999"}, {"shortcode", "IMCode", "whhlc"}};
+
+int readPanel(Database& db, const grid::Filter& f)
+{
+    const Query q = goodsListQuery({f.sql, f.params});
+    QSqlQuery c = db.cursor(q.sql, q.params);
+    int rows = 0;
+    while (c.next()) ++rows;
+    return rows;
+}
+
+// BM_Panel: as the list searches (through the index where it holds the field);
+// BM_PanelLike: CAST(field AS TEXT) LIKE '%key%' alone, as before.
+void BM_Panel(benchmark::State& state, Engine engine, PanelSearch p, bool indexed)
+{
+    if (skipWithoutServer(state, engine)) return;
+    Database& db = data(engine);
+    const QString field = QString::fromUtf8(p.field), key = QString::fromUtf8(p.key);
+    // The goods list puts its filter in the table's own WHERE.
+    const grid::SearchSource source = indexed ? grid::SearchSource{QStringLiteral("ZlSpInfo"), schema::RowsOf::Table} : grid::SearchSource{};
+    const grid::Filter f = grid::searchCondition(field, QStringLiteral("字段"), key, false, db.dialect(), source).filter;
+    int rows = 0;
+    for (auto _ : state) rows = readPanel(db, f);
+    state.counters["rows"] = rows;
+}
+
 void BM_InUse(benchmark::State& state, Engine engine)
 {
     if (skipWithoutServer(state, engine)) return;
@@ -238,6 +272,15 @@ void registerAll()
             benchmark::RegisterBenchmark(("BM_Search" + suffix).c_str(), BM_Search, engine, k)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark(("BM_Bare" + suffix).c_str(), BM_Bare, engine, k)->Unit(benchmark::kMillisecond)->UseRealTime();
             benchmark::RegisterBenchmark(("BM_Like" + suffix).c_str(), BM_Like, engine, k)->Unit(benchmark::kMillisecond)->UseRealTime();
+        }
+        for (const PanelSearch& p : kPanelSearches) {
+            const std::string suffix = std::string("/") + ename + "/" + p.label;
+            benchmark::RegisterBenchmark(("BM_Panel" + suffix).c_str(), BM_Panel, engine, p, true)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
+            benchmark::RegisterBenchmark(("BM_PanelLike" + suffix).c_str(), BM_Panel, engine, p, false)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime();
         }
         benchmark::RegisterBenchmark((std::string("BM_InUse/") + ename).c_str(), BM_InUse, engine)->Unit(benchmark::kMillisecond)->UseRealTime();
         benchmark::RegisterBenchmark((std::string("BM_InUseAllRows/") + ename).c_str(), BM_InUseAllRows, engine)

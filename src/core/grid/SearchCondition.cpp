@@ -5,7 +5,7 @@
 namespace kv::grid {
 
 SearchCondition searchCondition(const QString& field, const QString& caption, const QString& key, bool exact,
-                                const db::Dialect& dialect)
+                                const db::Dialect& dialect, const SearchSource& source)
 {
     SearchCondition c;
     if (key.isEmpty()) return c;
@@ -23,6 +23,9 @@ SearchCondition searchCondition(const QString& field, const QString& caption, co
     c.kind = SearchCondition::Kind::Filter;
     if (exact) {
         c.filter = {QStringLiteral("%1 = :sKey").arg(field), {{QStringLiteral("sKey"), key}}};
+    } else if (db::schema::isIndexedColumn(source.table, field)) {
+        const db::schema::TextMatch m = db::schema::containsAny(dialect, source.table, {field}, key, QStringLiteral("sKey"), source.rows);
+        c.filter = {m.sql, m.params};
     } else {
         c.filter = {QStringLiteral("CAST(%1 AS TEXT) %2 :sKey").arg(field, dialect.ilike()),
                     {{QStringLiteral("sKey"), QLatin1Char('%') + key + QLatin1Char('%')}}};

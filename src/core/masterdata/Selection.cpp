@@ -9,14 +9,19 @@ namespace kv::masterdata {
 namespace {
 
 // Any of the columns of the table holds the key; the columns are the program's own.
-Condition anyColumnHolds(const QString& table, const QStringList& columns, const QString& key, const db::Dialect& dialect)
+Condition anyColumnHolds(const QString& table, const QStringList& columns, const QString& key, const db::Dialect& dialect,
+                         db::schema::RowsOf rows = db::schema::RowsOf::Subquery)
 {
-    const db::schema::TextMatch m = db::schema::containsAny(dialect, table, columns, key.trimmed());
+    const db::schema::TextMatch m = db::schema::containsAny(dialect, table, columns, key.trimmed(), QStringLiteral("sKey"), rows);
     return {m.sql, m.params};
 }
 
+// The goods conditions stand over goodsSelectionSql: every column of the table.
+constexpr auto kGoodsRows = db::schema::RowsOf::Table;
+
 } // namespace
 
+// Every column: the goods conditions name the table's indexed text itself.
 QString goodsSelectionSql() { return QStringLiteral("SELECT * FROM ZlSpInfo"); }
 
 QString partnerSelectionSql()
@@ -52,7 +57,7 @@ Condition goodsSearch(const QString& key, const db::Dialect& dialect)
                 anyColumnHolds(QStringLiteral("ZlSpInfo"),
                                {QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpSN"),
                                 QStringLiteral("IMCode"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")},
-                               key, dialect));
+                               key, dialect, kGoodsRows));
 }
 
 Condition partnerSearch(const QString& key, const db::Dialect& dialect)
@@ -68,7 +73,7 @@ Condition partnerSearch(const QString& key, const db::Dialect& dialect)
 Condition billGoodsKeyword(const QString& key, const db::Dialect& dialect)
 {
     Condition c = anyColumnHolds(QStringLiteral("ZlSpInfo"), {QStringLiteral("IMCode"), QStringLiteral("SpName"), QStringLiteral("SpKg")},
-                                 key, dialect);
+                                 key, dialect, kGoodsRows);
     c.sql = QStringLiteral("(%1) OR SpCode=:sCode").arg(c.sql);
     c.params.insert(QStringLiteral("sCode"), key.trimmed());
     return c;

@@ -1,5 +1,7 @@
 #include "queries/QueryDescriptor.h"
 
+#include "db/schema/TextIndexes.h"
+
 namespace kv::queries {
 
 QStringList QueryDescriptor::footerCaptions() const
@@ -76,6 +78,16 @@ Conditions& Conditions::equals(const QString& field, const QVariant& value)
 Conditions& Conditions::contains(const QString& field, const QString& text, const db::Dialect& dialect)
 {
     m_parts << QStringLiteral("CAST(%1 AS TEXT) %2 %3").arg(field, dialect.ilike(), bind(QLatin1Char('%') + text + QLatin1Char('%')));
+    return *this;
+}
+
+Conditions& Conditions::contains(const QString& field, const QString& text, const db::Dialect& dialect, const QString& table)
+{
+    if (!db::schema::isIndexedColumn(table, field)) return contains(field, text, dialect);
+    const QString name = QStringLiteral("qc%1").arg(m_params.size(), 3, 10, QLatin1Char('0'));
+    const db::schema::TextMatch m = db::schema::containsAny(dialect, table, {field}, text, name);
+    m_parts << m.sql;
+    m_params.insert(m.params);
     return *this;
 }
 

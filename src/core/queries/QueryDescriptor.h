@@ -46,6 +46,10 @@ public:
     Conditions& equals(const QString& field, const QVariant& value);
     // The text anywhere in the field, ignoring case.
     Conditions& contains(const QString& field, const QString& text, const db::Dialect& dialect);
+    // The same rows, narrowed first by the text index of `table` where it holds the field;
+    // the result must hold the key of that table with the value of the row it took the
+    // field from.
+    Conditions& contains(const QString& field, const QString& text, const db::Dialect& dialect, const QString& table);
     // From the start of the first day to the end of the last: field >= from AND field < to + 1 day.
     Conditions& period(const QString& field, const QDate& from, const QDate& to);
     Conditions& audit(const QString& field, AuditChoice choice);

@@ -10,11 +10,13 @@ using grid::ColumnKind;
 // the ten-thousandths the cost price is held in everywhere else.
 const QString kCosPrice = QStringLiteral("ROUND(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney*1.0/b.SpCosQty END, 4)");
 
-struct SearchField { const char* caption; const char* field; };
+// A field taken from the goods row itself (not the copy the stock row keeps) is searched
+// through the goods' text index: the view's SpCode names that row.
+struct SearchField { const char* caption; const char* field; bool ofGoods; };
 // Fields of the view's result.
 const SearchField kSearchFields[] = {
-    {"商品编码", "SpCode"}, {"商品名称", "SpName"}, {"规格型号", "SpKg"}, {"计量单位", "SpDW"},
-    {"颜色", "SpColor"},    {"条形码", "SpSN"},     {"品牌", "SpPinPai"},
+    {"商品编码", "SpCode", true}, {"商品名称", "SpName", false}, {"规格型号", "SpKg", false}, {"计量单位", "SpDW", false},
+    {"颜色", "SpColor", false},   {"条形码", "SpSN", true},      {"品牌", "SpPinPai", true},
 };
 
 } // namespace
@@ -64,6 +66,7 @@ queries::Conditions stockViewConditions(const StockViewFilter& filter, const db:
         for (const SearchField& f : kSearchFields) {
             if (filter.searchField != QString::fromUtf8(f.caption)) continue;
             if (filter.exact) c.equals(QString::fromLatin1(f.field), filter.searchText);
+            else if (f.ofGoods) c.contains(QString::fromLatin1(f.field), filter.searchText, dialect, QStringLiteral("ZlSpInfo"));
             else c.contains(QString::fromLatin1(f.field), filter.searchText, dialect);
         }
     }

@@ -51,6 +51,9 @@ std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlSp::createDialog() { return std::ma
 
 RuleResult TfrmZlSp::deleteRow(const QString& key, const Answers& answers) { return DeleteGoods(dm().con(), key, answers); }
 
+// The filter stands in the goods table's own WHERE (see applyFilter).
+grid::SearchSource TfrmZlSp::searchSource() const { return {QStringLiteral("ZlSpInfo"), db::schema::RowsOf::Table}; }
+
 void TfrmZlSp::applyFilter(const grid::Filter& filter)
 {
     // The limit applies to the filtered rows, so the filter goes inside the statement.

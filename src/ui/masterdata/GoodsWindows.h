@@ -21,6 +21,7 @@ protected:
     std::unique_ptr<TfrmBaseBaseInfoInput> createDialog() override;
     RuleResult deleteRow(const QString& key, const Answers& answers) override;
     void applyFilter(const grid::Filter& filter) override;
+    grid::SearchSource searchSource() const override;
 
 private:
     QToolButton* m_btnBarcode;

@@ -162,6 +162,8 @@ void ClassedMasterList::OpenData()
     RefreshRecord({});
 }
 
+grid::SearchSource ClassedMasterList::searchSource() const { return {masterdata::masterTable(m_kind).table}; }
+
 void ClassedMasterList::reloadTree()
 {
     m_loadingTree = true;

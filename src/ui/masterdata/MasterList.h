@@ -99,6 +99,7 @@ public:
 
 protected:
     void OpenData() override;
+    grid::SearchSource searchSource() const override;
 
     masterdata::MasterKind m_kind;
 

@@ -116,10 +116,4 @@ QIcon itemIcon(const QString& itemName)
     return glyphIcon(l.glyph, l.color);
 }
 
-QPixmap itemPixmap(const QString& itemName, int size)
-{
-    const Look l = lookOf(itemName);
-    return glyphPixmap(l.glyph, l.color, size, 2.0);
-}
-
 } // namespace kv::ui

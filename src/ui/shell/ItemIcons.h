@@ -5,6 +5,5 @@ namespace kv::ui {
 
 // The picture of a main-menu item, shared by the menu and the home page's buttons.
 QIcon itemIcon(const QString& itemName);
-QPixmap itemPixmap(const QString& itemName, int size);
 
 } // namespace kv::ui

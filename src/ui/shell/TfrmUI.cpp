@@ -163,7 +163,7 @@ QWidget* TfrmUI::buildPage(int index)
         auto* tb = new QToolButton(w);
         tb->setObjectName(QStringLiteral("btn_") + bt.item);
         tb->setText(bt.caption);
-        tb->setIcon(QIcon(itemPixmap(bt.item, 52)));
+        tb->setIcon(itemIcon(bt.item));
         tb->setIconSize(QSize(52, 52));
         tb->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         tb->setFixedSize(140, 108);

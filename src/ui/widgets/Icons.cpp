@@ -1,8 +1,13 @@
 #include "widgets/Icons.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPixmapCache>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOption>
 #include <QtMath>
 
 namespace kv::ui {
@@ -473,11 +478,61 @@ QPushButton* pictureButton(QWidget* parent, const QString& name, const QString& 
     return b;
 }
 
-QIcon glyphIcon(Glyph glyph, const QColor& tile)
-{
-    QIcon icon;
-    for (int s : {16, 24, 32, 48, 64}) icon.addPixmap(glyphPixmap(glyph, tile, s));
-    return icon;
-}
+namespace {
+
+// Draws the tile at the size a widget asks for, the first time any icon of that glyph and
+// colour is asked for it: the start builds hundreds of menu and tool bar icons, most of
+// which are never shown, and each size shown is drawn once for the whole program.
+class GlyphIconEngine : public QIconEngine {
+public:
+    GlyphIconEngine(Glyph glyph, const QColor& tile) : m_glyph(glyph), m_tile(tile) {}
+
+    // `size` in device pixels, as QIcon asks for it.
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State) override
+    {
+        const int side = qMax(1, qMin(size.width(), size.height()));
+        const QString key = QStringLiteral("kvglyph/%1/%2/%3/%4").arg(int(m_glyph)).arg(m_tile.rgba()).arg(side).arg(int(mode));
+        QPixmap pm;
+        if (QPixmapCache::find(key, &pm)) return pm;
+        pm = glyphPixmap(m_glyph, m_tile, side);
+        if (mode == QIcon::Disabled || mode == QIcon::Selected) {
+            QStyleOption option;
+            option.palette = QApplication::palette();
+            pm = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+        }
+        QPixmapCache::insert(key, pm);
+        return pm;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device()->devicePixelRatio();
+        QPixmap pm = pixmap((QSizeF(rect.size()) * dpr).toSize(), mode, state);
+        pm.setDevicePixelRatio(dpr);
+        painter->drawPixmap(rect.topLeft(), pm);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {{16, 16}, {24, 24}, {32, 32}, {48, 48}, {64, 64}};
+    }
+
+    QString key() const override { return QStringLiteral("kvglyph"); }
+    QIconEngine* clone() const override { return new GlyphIconEngine(m_glyph, m_tile); }
+
+private:
+    Glyph m_glyph;
+    QColor m_tile;
+};
+
+} // namespace
+
+QIcon glyphIcon(Glyph glyph, const QColor& tile) { return QIcon(new GlyphIconEngine(glyph, tile)); }
 
 } // namespace kv::ui

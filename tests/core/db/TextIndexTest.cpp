@@ -2,7 +2,12 @@
 #include "bills/BillKind.h"
 #include "bills/BillSearch.h"
 #include "db/schema/TextIndexes.h"
+#include "grid/SearchCondition.h"
+#include "masterdata/Employees.h"
+#include "masterdata/Goods.h"
+#include "masterdata/Partners.h"
 #include "masterdata/Selection.h"
+#include "warehouse/StockView.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +18,13 @@ namespace {
 
 // Goods whose texts try case, wildcards, quotes, Chinese and short runs.
 const QList<QStringList> kGoods = {
-    // SpCode, SpName, SpKg, SpColor, IMCode
-    {"S00001", "红富士苹果", "一级 80mm", "红", "HFSPG"},
-    {"S00002", "Apple Juice 1L", "12瓶/箱", "", "AJ"},
-    {"S00003", "apple pie", "100%纯", "黄", "APP"},
-    {"S00004", "螺丝 M3_10", "50_pcs", "银", "LS"},
-    {"S00005", "Say \"hi\" 贺卡", "A5", "粉红", "SHHK"},
-    {"S00006", "苹果汁", "", "", ""},
+    // SpCode, SpName, SpKg, SpColor, IMCode, SpSN, SpPinPai
+    {"S00001", "红富士苹果", "一级 80mm", "红", "HFSPG", "6901234500011", "红富士"},
+    {"S00002", "Apple Juice 1L", "12瓶/箱", "", "AJ", "AJ-1L_12", "Apple"},
+    {"S00003", "apple pie", "100%纯", "黄", "APP", "", ""},
+    {"S00004", "螺丝 M3_10", "50_pcs", "银", "LS", "M3_10%", "M3"},
+    {"S00005", "Say \"hi\" 贺卡", "A5", "粉红", "SHHK", "\"5\"", "\"hi\""},
+    {"S00006", "苹果汁", "", "", "", "690123", "果园"},
 };
 
 // Keys of one, two and three or more characters; with the wildcards of LIKE; with quotes.
@@ -57,8 +62,9 @@ protected:
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         for (const QStringList& g : kGoods)
-            db().exec("INSERT INTO ZlSpInfo(SpCode, SpName, SpKg, SpColor, IMCode, SpState) VALUES(:c, :n, :k, :col, :im, '启用')",
-                      {{"c", g[0]}, {"n", g[1]}, {"k", g[2]}, {"col", g[3]}, {"im", g[4]}});
+            db().exec("INSERT INTO ZlSpInfo(SpCode, SpName, SpKg, SpColor, IMCode, SpSN, SpPinPai, SpState) "
+                      "VALUES(:c, :n, :k, :col, :im, :sn, :pp, '启用')",
+                      {{"c", g[0]}, {"n", g[1]}, {"k", g[2]}, {"col", g[3]}, {"im", g[4]}, {"sn", g[5]}, {"pp", g[6]}});
     }
 
     void expectSameAsLike()
@@ -96,6 +102,23 @@ TEST_P(TextIndexTest, SetWithoutIndexGetsItBuiltFromItsRows)
     }
 }
 
+TEST_P(TextIndexTest, GoodsIndexOnServerTakesRowsWhenWritten)
+{
+    if (engine() != Engine::PostgreSQL) GTEST_SKIP() << "a GIN index of the server";
+    const QString options = "SELECT COALESCE(array_to_string(reloptions, ','), '') FROM pg_class WHERE relname = 'zlspinfo_trgm'";
+    EXPECT_EQ(db().scalar(options).toString(), "fastupdate=off");
+    // An index made before keeps rows in its pending list until it is set to take them at once.
+    const QString definition = db().scalar("SELECT indexdef FROM pg_indexes WHERE indexname = 'zlspinfo_trgm'").toString();
+    db().exec("DROP INDEX zlspinfo_trgm");
+    db().exec(QString(definition).remove(" WITH (fastupdate=off)"));
+    ASSERT_EQ(db().scalar(options).toString(), "");
+    db().exec("INSERT INTO ZlSpInfo(SpCode, SpName, SpState) VALUES('S00008', '待入索引的苹果', '启用')");
+    schema::ensureTextIndexes(db());
+    EXPECT_EQ(db().scalar(options).toString(), "fastupdate=off");
+    expectSameAsLike();
+    EXPECT_EQ(bySearch(db(), "待入索引"), QStringList{"S00008"});
+}
+
 TEST_P(TextIndexTest, SearchReadsTheIndexOnlyForRunsOfThree)
 {
     const QString index = engine() == Engine::SQLite ? "ZlSpInfo_Trgm" : "COALESCE(";
@@ -127,6 +150,82 @@ TEST_P(TextIndexTest, BillListFieldSearchFindsWhatLikeFinds)
             expected << r.text("BillCode");
         EXPECT_EQ(found, expected) << key.toStdString();
     }
+}
+
+// The search panels of the master lists and of the stock view look for the key in one
+// field; through an index or not, they find what that field's LIKE finds.
+TEST_P(TextIndexTest, ListSearchPanelsFindWhatLikeFinds)
+{
+    // Partners, employees and stock rows carry the goods' texts; the stock rows keep texts
+    // of their own (another goods' name), which the view shows in place of the goods'.
+    db().exec("INSERT INTO ZlCKInfo(CKName) VALUES('总仓')");
+    const int warehouse = db().scalar("SELECT MAX(ID) FROM ZlCKInfo").toInt();
+    for (int i = 0; i < kGoods.size(); ++i) {
+        const QStringList& g = kGoods[i];
+        db().exec("INSERT INTO ZlCustom(CusCode, CusName, CusAddr, CusMan, IMCode, CusState) VALUES(:c, :n, :a, :m, :im, '启用')",
+                  {{"c", g[0]}, {"n", g[1]}, {"a", g[2]}, {"m", g[3]}, {"im", g[4]}});
+        db().exec("INSERT INTO ZlEmployee(EmpCode, EmpName, EmpAddr, EmpState) VALUES(:c, :n, :a, '在职')",
+                  {{"c", g[0]}, {"n", g[1]}, {"a", g[2]}});
+        db().exec("INSERT INTO StockInfo(StockID, SpCode, SpName, SpKg, SpDW, SpColor, SpCount, SpMoney, SpCosQty) "
+                  "VALUES(:w, :c, :n, :k, '个', :col, 1, 1, 1)",
+                  {{"w", warehouse}, {"c", g[0]}, {"n", kGoods[(i + 1) % kGoods.size()][1]}, {"k", g[6]}, {"col", g[2]}});
+    }
+    const auto column = [&](const QString& select, const QString& key, const grid::Filter& f, bool inWhere = false) {
+        Params params = f.params;
+        // The employee list marks the default employee by a setting.
+        if (select.contains(":sDefault")) params.insert("sDefault", "");
+        // In the statement's own WHERE, as the goods list puts it, or over its rows.
+        const QString rows = inWhere ? select + " WHERE " + f.sql : "SELECT * FROM (" + select + ") q WHERE " + f.sql;
+        QStringList out;
+        for (const Row& r : db().rows("SELECT " + key + " FROM (" + rows + ") z ORDER BY " + key, params)) out << r.text(key);
+        return out;
+    };
+    const auto likeFilter = [&](const QString& field, const QString& key) {
+        return grid::Filter{"CAST(" + field + " AS TEXT) " + db().dialect().ilike() + " :k", {{"k", "%" + key + "%"}}};
+    };
+
+    using schema::RowsOf;
+    const struct {
+        QString table;
+        RowsOf rows;
+        QString select;
+        QString key;
+        QStringList fields;
+    } lists[] = {
+        {"ZlSpInfo", RowsOf::Table, masterdata::listSelect(masterdata::goodsFields()), "SpCode",
+         {"SpCode", "SpName", "SpKg", "SpDW", "IMCode", "SpPrice"}},
+        {"ZlCustom", RowsOf::Subquery, masterdata::listSelect(masterdata::partnerFields()), "CusCode", {"CusCode", "CusName", "CusMan", "CusAddr"}},
+        {"ZlEmployee", RowsOf::Subquery, masterdata::listSelect(masterdata::employeeFields()), "EmpCode", {"EmpName", "EmpAddr"}},
+    };
+    for (const auto& l : lists)
+        for (const QString& field : l.fields)
+            for (const QString& key : kKeys) {
+                const grid::SearchCondition c = grid::searchCondition(field, "字段", key, false, db().dialect(), {l.table, l.rows});
+                const bool inWhere = l.rows == RowsOf::Table;
+                EXPECT_EQ(column(l.select, l.key, c.filter, inWhere), column(l.select, l.key, likeFilter(field, key), inWhere))
+                    << field.toStdString() << " " << key.toStdString();
+            }
+
+    const QString view = warehouse::stockViewQuery().select;
+    const QStringList fields = {"SpCode", "SpName", "SpKg", "SpDW", "SpColor", "SpSN", "SpPinPai"};
+    for (int i = 0; i < fields.size(); ++i)
+        for (const QString& key : kKeys) {
+            warehouse::StockViewFilter f;
+            f.searchField = warehouse::stockSearchFields().at(i);
+            f.searchText = key;
+            const grid::Filter found = warehouse::stockViewConditions(f, db().dialect()).filter();
+            EXPECT_EQ(column(view, "SpCode", found), column(view, "SpCode", likeFilter(fields[i], key)))
+                << fields[i].toStdString() << " " << key.toStdString();
+        }
+
+    // The goods' own fields go through the index, the stock rows' copies cannot.
+    const QString index = engine() == Engine::SQLite ? "ZlSpInfo_Trgm" : "COALESCE(";
+    EXPECT_TRUE(grid::searchCondition("SpName", "商品名称", "苹果汁", false, db().dialect(), {"ZlSpInfo"}).filter.sql.contains(index));
+    EXPECT_FALSE(grid::searchCondition("SpPrice", "预设进价", "100.5", false, db().dialect(), {"ZlSpInfo"}).filter.sql.contains(index));
+    warehouse::StockViewFilter byBarcode;
+    byBarcode.searchField = "条形码";
+    byBarcode.searchText = "6901234";
+    EXPECT_TRUE(warehouse::stockViewConditions(byBarcode, db().dialect()).filter().sql.contains(index));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(TextIndexTest);

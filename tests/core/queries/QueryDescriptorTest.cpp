@@ -4,6 +4,8 @@
 #include "queries/QueryDescriptor.h"
 #include "warehouse/StockView.h"
 
+#include <QRegularExpression>
+
 using namespace kv;
 
 namespace {
@@ -97,7 +99,9 @@ TEST_P(QueryDescriptorTest, ConditionsFindTheRowsWithEveryValueBound)
     };
     for (const Case& c : cases) {
         const grid::Filter filter = warehouse::stockViewConditions(c.filter, db().dialect()).filter();
-        EXPECT_FALSE(filter.sql.contains(QLatin1Char('\''))) << c.what << ": " << filter.sql.toStdString();
+        // No quote but those of the server's search index text, which the program writes.
+        const QString own = QString(filter.sql).remove(QRegularExpression(QStringLiteral("COALESCE\\(\\w+, ''\\)|' '")));
+        EXPECT_FALSE(own.contains(QLatin1Char('\''))) << c.what << ": " << filter.sql.toStdString();
         EXPECT_EQ(keys(c.filter), c.expected) << c.what;
     }
 }

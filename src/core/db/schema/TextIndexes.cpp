@@ -2,6 +2,7 @@
 
 #include "bills/BillKind.h"
 
+#include <QHash>
 #include <QSet>
 #include <algorithm>
 
@@ -73,21 +74,34 @@ void ensurePostgres(Database& db)
 {
     // A failed statement would spoil the caller's transaction.
     if (db.inTransaction()) return;
-    QSet<QString> present;
-    for (const Row& r : db.rows(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema() "
-                                               "AND indexname LIKE '%\\_trgm'")))
-        present.insert(r.rawText(QStringLiteral("indexname")));
+    // The definitions of the indexes there, and which of them this login may alter.
+    QHash<QString, QString> present;
+    QSet<QString> owned;
+    for (const Row& r : db.rows(QStringLiteral("SELECT c.relname, pg_get_indexdef(c.oid) AS def, pg_has_role(c.relowner, 'USAGE') AS own "
+                                               "FROM pg_class c WHERE c.relkind = 'i' "
+                                               "AND c.relnamespace = to_regnamespace(current_schema()) "
+                                               "AND c.relname LIKE '%\\_trgm'"))) {
+        const QString name = r.rawText(QStringLiteral("relname"));
+        present.insert(name, r.rawText(QStringLiteral("def")));
+        if (r.value(QStringLiteral("own")).toBool()) owned.insert(name);
+    }
     bool extension = false;
     for (const TextIndex& t : textIndexes()) {
         const QString name = pgIndexName(t);
-        if (present.contains(name)) continue;
+        const QString with = t.writeThrough ? QStringLiteral(" WITH (fastupdate = off)") : QString();
         try {
-            if (!extension) db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
-            extension = true;
-            db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)").arg(name, t.table, pgText(t)));
+            if (!present.contains(name)) {
+                if (!extension) db.exec(QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
+                extension = true;
+                db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 USING gin (%3 gin_trgm_ops)%4").arg(name, t.table, pgText(t), with));
+            } else if (t.writeThrough && owned.contains(name) && !present.value(name).contains(QLatin1String("fastupdate"))) {
+                // An index made before: what waits in its pending list goes in now.
+                db.exec(QStringLiteral("ALTER INDEX %1 SET (fastupdate = off)").arg(name));
+                db.exec(QStringLiteral("SELECT gin_clean_pending_list('%1'::regclass)").arg(name));
+            }
         } catch (const DbError&) {
             // Not the owner of the table, or no pg_trgm on the server: the search reads
-            // the table as before, with the same results.
+            // the table (or a pending list) as before, with the same results.
             return;
         }
     }
@@ -115,9 +129,10 @@ QStringList literalRuns(const QString& key)
 const QList<TextIndex>& textIndexes()
 {
     static const QList<TextIndex> list = [] {
-        QList<TextIndex> l{{QStringLiteral("ZlSpInfo"), words("SpCode SpName SpKg SpDW SpSN IMCode SpPinPai SpColor")},
-                           {QStringLiteral("ZlCustom"), words("CusCode CusName CusMan CusAddr CusPhone CusEmail CusUrl CusFax "
-                                                              "CusBank CusAccNo CusTaxNo IMCode")}};
+        QList<TextIndex> l{{QStringLiteral("ZlSpInfo"), words("SpCode SpName SpKg SpDW SpSN IMCode SpPinPai SpColor"), true},
+                           {QStringLiteral("ZlCustom"),
+                            words("CusCode CusName CusMan CusAddr CusPhone CusEmail CusUrl CusFax CusBank CusAccNo CusTaxNo IMCode"),
+                            true}};
         // Every field a bill list searches in.
         for (const bills::BillKind& k : bills::billKinds()) {
             TextIndex t{k.code, {}};
@@ -137,6 +152,12 @@ const TextIndex* textIndexOf(const QString& table)
     return nullptr;
 }
 
+bool isIndexedColumn(const QString& table, const QString& column)
+{
+    const TextIndex* t = textIndexOf(table);
+    return t && t->columns.contains(column, Qt::CaseInsensitive);
+}
+
 void ensureTextIndexes(Database& db)
 {
     if (db.isSqlite()) ensureSqlite(db);
@@ -151,7 +172,7 @@ bool isTextIndexObject(const QString& name)
 }
 
 TextMatch containsAny(const Dialect& dialect, const QString& table, const QStringList& columns, const QString& key,
-                      const QString& param)
+                      const QString& param, RowsOf rows)
 {
     TextMatch m;
     QStringList like;
@@ -182,11 +203,15 @@ TextMatch containsAny(const Dialect& dialect, const QString& table, const QStrin
     // By the key column, not the rowid: lists read their table through a subquery, which
     // may leave out columns the index holds.
     if (!dialect.isSqlite()) {
-        m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 %4 :%5) AND %6")
-                    .arg(t->key(), t->table, pgText(*t), dialect.ilike(), param, m.sql);
+        if (rows == RowsOf::Table) m.sql = QStringLiteral("%1 %2 :%3 AND %4").arg(pgText(*t), dialect.ilike(), param, m.sql);
+        else m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 %4 :%5) AND %6")
+                         .arg(t->key(), t->table, pgText(*t), dialect.ilike(), param, m.sql);
         return m;
     }
-    m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %2 MATCH :%3Fts) AND %4").arg(t->key(), t->ftsTable(), param, m.sql);
+    // The index gives rowids only: the keys are read from the table itself, which costs a
+    // fraction of asking the index for a column (a look-up of the content row per hit).
+    m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE rowid IN (SELECT rowid FROM %3 WHERE %3 MATCH :%4Fts)) AND %5")
+                .arg(t->key(), t->table, t->ftsTable(), param, m.sql);
     m.params.insert(param + QStringLiteral("Fts"),
                     QStringLiteral("{%1} : (%2)").arg(indexed.join(QLatin1Char(' ')), phrases.join(QStringLiteral(" AND "))));
     return m;

@@ -12,6 +12,10 @@ namespace kv::db::schema {
 struct TextIndex {
     QString table;
     QStringList columns; // the key of the table first
+    // PostgreSQL: rows go into the index when written rather than into the pending list
+    // GIN keeps for later, which every search would read through to its end; for tables
+    // written seldom and searched while typing.
+    bool writeThrough = false;
     const QString& key() const { return columns.first(); }
     // The SQLite index table beside `table`.
     QString ftsTable() const { return table + QStringLiteral("_Trgm"); }
@@ -19,6 +23,8 @@ struct TextIndex {
 const QList<TextIndex>& textIndexes();
 // The index of a table, nullptr when its text is not indexed.
 const TextIndex* textIndexOf(const QString& table);
+// Whether the text index of `table` holds `column`.
+bool isIndexedColumn(const QString& table, const QString& column);
 
 // Gives a set the indexes it lacks (one made before them, a restored copy) and fills
 // them from its rows; a set that has them costs one look at its catalogue. On SQLite
@@ -34,11 +40,16 @@ bool isTextIndexObject(const QString& name);
 // PostgreSQL) finds it, "%" and "_" in the key keeping their meaning: the same rows as
 // that condition, found through the index where the key has a run of three characters
 // between wildcards. The key is bound as :<param>; the SQLite index query as :<param>Fts.
+// `rows` says what the condition stands over: rows of a subquery that may leave out
+// columns of the table (found again by the table's key), or the table's own rows with all
+// their columns (its WHERE, or a SELECT * of it), which PostgreSQL filters in the one
+// reading of the index, without looking every row up a second time by its key.
 struct TextMatch {
     QString sql;
     Params params;
 };
+enum class RowsOf { Subquery, Table };
 TextMatch containsAny(const Dialect& dialect, const QString& table, const QStringList& columns, const QString& key,
-                      const QString& param = QStringLiteral("sKey"));
+                      const QString& param = QStringLiteral("sKey"), RowsOf rows = RowsOf::Subquery);
 
 } // namespace kv::db::schema

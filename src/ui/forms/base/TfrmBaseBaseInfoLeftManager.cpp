@@ -2,7 +2,6 @@
 
 #include "common/Prompter.h"
 #include "db/Tdm.h"
-#include "grid/SearchCondition.h"
 #include "widgets/ClassTreeWidget.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Icons.h"
@@ -120,7 +119,7 @@ void TfrmBaseBaseInfoLeftManager::SearchByField(const QString& AFieldName, const
     QString caption;
     for (const TFieldObj& f : m_fields)
         if (f.FEnName.compare(AFieldName, Qt::CaseInsensitive) == 0) caption = f.FChName;
-    const grid::SearchCondition c = grid::searchCondition(AFieldName, caption, AKey, AExact, dm().con().dialect());
+    const grid::SearchCondition c = grid::searchCondition(AFieldName, caption, AKey, AExact, dm().con().dialect(), searchSource());
     if (c.kind == grid::SearchCondition::Kind::BadDate) {
         ShowWarning(QStringLiteral("日期非法，请重新输入。格式如：2011-01-01"));
         return;

@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/TfrmBaseBaseInfoManager.h"
+#include "grid/SearchCondition.h"
 
 class QAction;
 class QCheckBox;
@@ -40,6 +41,8 @@ public:
     QAction* refreshClassAction() const { return m_refreshClass; }
 
 protected:
+    // The table the list shows, whose text index a contains-search may go through.
+    virtual grid::SearchSource searchSource() const { return {}; }
     void addSearchField(const QString& FEnName, const QString& FChName);
     const QList<TFieldObj>& searchFields() const { return m_fields; }
 
