@@ -44,7 +44,9 @@ BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, cons
     if (!filter.FFieldName.trimmed().isEmpty() && !value.isEmpty()) {
         const QString column = searchColumn(kind, filter.FFieldName);
         if (filter.FLike) {
-            const db::schema::TextMatch m = db::schema::containsAny(dialect, kind.code, {column}, value, QStringLiteral("sValue"));
+            // In the bill table's own WHERE, beside the period its date index serves.
+            const db::schema::TextMatch m =
+                db::schema::containsAny(dialect, kind.code, {column}, value, QStringLiteral("sValue"), db::schema::RowsOf::Bounded);
             where << m.sql;
             q.params.insert(m.params);
         } else {

@@ -16,18 +16,22 @@ Condition anyColumnHolds(const QString& table, const QStringList& columns, const
     return {m.sql, m.params};
 }
 
-// The goods conditions stand over goodsSelectionSql: every column of the table.
+// The goods and partner conditions stand over goodsSelectionSql and partnerSelectionSql,
+// which carry every column the table's text index holds.
 constexpr auto kGoodsRows = db::schema::RowsOf::Table;
+constexpr auto kPartnerRows = db::schema::RowsOf::Table;
 
 } // namespace
 
 // Every column: the goods conditions name the table's indexed text itself.
 QString goodsSelectionSql() { return QStringLiteral("SELECT * FROM ZlSpInfo"); }
 
+// The bank, account and tax number are not shown; they are read so that a search can name
+// the table's indexed text itself, which a server reads in one pass of its index.
 QString partnerSelectionSql()
 {
     return QStringLiteral("SELECT CusCode, CusName, CusMan, CusAddr, CusPhone, CusEmail, CusUrl, CusFax, YsMoney, YfMoney, "
-                          "CusState, ClassID, IMCode FROM ZlCustom");
+                          "CusState, ClassID, IMCode, CusBank, CusAccNo, CusTaxNo FROM ZlCustom");
 }
 
 QString employeeSelectionSql()
@@ -67,7 +71,7 @@ Condition partnerSearch(const QString& key, const db::Dialect& dialect)
                 anyColumnHolds(QStringLiteral("ZlCustom"),
                                {QStringLiteral("CusCode"), QStringLiteral("CusName"), QStringLiteral("CusMan"),
                                 QStringLiteral("CusPhone"), QStringLiteral("CusAddr"), QStringLiteral("IMCode")},
-                               key, dialect));
+                               key, dialect, kPartnerRows));
 }
 
 Condition billGoodsKeyword(const QString& key, const db::Dialect& dialect)

@@ -132,24 +132,64 @@ TEST_P(TextIndexTest, SearchReadsTheIndexOnlyForRunsOfThree)
     }
 }
 
+// The partner dialog searches six columns of a statement that leaves out other indexed
+// columns; a key found only in those (bank, account, tax number) or only in a partner not in
+// use finds nothing, as with LIKE.
+TEST_P(TextIndexTest, PartnerDialogSearchFindsWhatLikeFinds)
+{
+    for (int i = 0; i < kGoods.size(); ++i) {
+        const QStringList& g = kGoods[i];
+        db().exec("INSERT INTO ZlCustom(CusCode, CusName, CusAddr, CusMan, IMCode, CusPhone, CusBank, CusTaxNo, CusState) "
+                  "VALUES(:c, :n, :a, :m, :im, :ph, :bank, :tax, :st)",
+                  {{"c", g[0]}, {"n", g[1]}, {"a", g[2]}, {"m", g[3]}, {"im", g[4]}, {"ph", g[5]},
+                   {"bank", kGoods[(i + 2) % kGoods.size()][1]}, {"tax", g[6]}, {"st", i == 3 ? "停用" : "启用"}});
+    }
+    const auto partners = [&](const masterdata::Condition& c) {
+        QStringList out;
+        for (const Row& r : db().rows("SELECT CusCode FROM (" + masterdata::partnerSelectionSql() + ") q WHERE " + c.sql + " ORDER BY CusCode",
+                                      c.params))
+            out << r.text("CusCode");
+        return out;
+    };
+    const auto byLike = [&](const QString& key) {
+        QStringList parts;
+        for (const char* c : {"CusCode", "CusName", "CusMan", "CusPhone", "CusAddr", "IMCode"})
+            parts << QString::fromLatin1(c) + " " + db().dialect().ilike() + " :k";
+        return masterdata::Condition{"CusState = '启用' AND (" + parts.join(" OR ") + ")", {{"k", "%" + key + "%"}}};
+    };
+    for (const QString& key : kKeys)
+        EXPECT_EQ(partners(masterdata::partnerSearch(key, db().dialect())), partners(byLike(key))) << key.toStdString();
+    EXPECT_EQ(partners(masterdata::partnerSearch("Apple Ju", db().dialect())), QStringList{"S00002"});
+}
+
+// Every searchable field of a bill list, searched for keys of every kind within a period:
+// the index narrows, the LIKE decides, and bills outside the period stay out.
 TEST_P(TextIndexTest, BillListFieldSearchFindsWhatLikeFinds)
 {
     const bills::BillKind& kind = bills::billKind("SXCH");
     const QStringList units = {"杭州红富士果业", "Hangzhou Apple Co", "apple 批发部", "果业"};
-    for (int i = 0; i < units.size(); ++i)
-        db().exec("INSERT INTO SXCH(BillCode, dDate, TheUnit, IsSH) VALUES(:c, :d, :u, FALSE)",
-                  {{"c", QStringLiteral("SX.20260401-%1").arg(i + 1, 5, 10, QLatin1Char('0'))}, {"d", QDate(2026, 4, 1)}, {"u", units[i]}});
-    for (const char* k : {"果业", "红富士果", "APPLE", "pple", "a", "%部", "无"}) {
-        const QString key = QString::fromUtf8(k);
-        bills::TSearchObj f{"2026-04-01", "2026-04-30", "TheUnit", key, true, bills::TBillState::bsAll};
-        const bills::BillListQuery q = bills::billListQuery(kind, f, db().dialect());
-        QStringList found, expected;
-        for (const Row& r : db().rows(q.sql(), q.params)) found << r.text("BillCode");
-        for (const Row& r : db().rows("SELECT BillCode FROM SXCH WHERE TheUnit " + db().dialect().ilike() + " :k ORDER BY dDate, BillCode",
-                                      {{"k", "%" + key + "%"}}))
-            expected << r.text("BillCode");
-        EXPECT_EQ(found, expected) << key.toStdString();
+    for (int i = 0; i < kGoods.size(); ++i) {
+        const QStringList& g = kGoods[i];
+        // The third bill lies before the period searched, between bills of the period.
+        db().exec("INSERT INTO SXCH(BillCode, dDate, TheUnit, UnitCode, SXMan, SXNote, FPCode, IsSH) "
+                  "VALUES(:c, :d, :u, :uc, :man, :note, :fp, FALSE)",
+                  {{"c", QStringLiteral("SX.20260401-%1").arg(i + 1, 5, 10, QLatin1Char('0'))},
+                   {"d", i == 2 ? QDate(2026, 3, 31) : QDate(2026, 4, 1 + i)},
+                   {"u", i < units.size() ? units[i] : g[1]}, {"uc", g[0]}, {"man", g[3]}, {"note", g[2]}, {"fp", g[5]}});
     }
+    const QStringList keys = kKeys + QStringList{"果业", "红富士果", "pple", "%部", "SX.2026", "0401-0000"};
+    for (const char* field : {"TheUnit", "UnitCode", "SXNote", "FPCode", "BillCode"})
+        for (const QString& key : keys) {
+            bills::TSearchObj f{"2026-04-01", "2026-04-30", field, key, true, bills::TBillState::bsAll};
+            const bills::BillListQuery q = bills::billListQuery(kind, f, db().dialect());
+            QStringList found, expected;
+            for (const Row& r : db().rows(q.sql(), q.params)) found << r.text("BillCode");
+            for (const Row& r : db().rows(QStringLiteral("SELECT BillCode FROM SXCH WHERE dDate >= :d AND %1 %2 :k ORDER BY dDate, BillCode")
+                                              .arg(QString::fromLatin1(field), db().dialect().ilike()),
+                                          {{"d", QDate(2026, 4, 1)}, {"k", "%" + key + "%"}}))
+                expected << r.text("BillCode");
+            EXPECT_EQ(found, expected) << field << " " << key.toStdString();
+        }
 }
 
 // The search panels of the master lists and of the stock view look for the key in one

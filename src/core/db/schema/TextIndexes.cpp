@@ -180,7 +180,7 @@ TextMatch containsAny(const Dialect& dialect, const QString& table, const QStrin
     m.sql = like.size() == 1 ? like.first() : QLatin1Char('(') + like.join(QStringLiteral(" OR ")) + QLatin1Char(')');
     m.params.insert(param, QLatin1Char('%') + key + QLatin1Char('%'));
     const TextIndex* t = textIndexOf(table);
-    if (!t) return m;
+    if (!t || (rows == RowsOf::Bounded && dialect.isSqlite())) return m;
     QStringList indexed;
     for (const QString& c : columns) {
         const auto found = std::find_if(t->columns.cbegin(), t->columns.cend(),
@@ -203,7 +203,7 @@ TextMatch containsAny(const Dialect& dialect, const QString& table, const QStrin
     // By the key column, not the rowid: lists read their table through a subquery, which
     // may leave out columns the index holds.
     if (!dialect.isSqlite()) {
-        if (rows == RowsOf::Table) m.sql = QStringLiteral("%1 %2 :%3 AND %4").arg(pgText(*t), dialect.ilike(), param, m.sql);
+        if (rows != RowsOf::Subquery) m.sql = QStringLiteral("%1 %2 :%3 AND %4").arg(pgText(*t), dialect.ilike(), param, m.sql);
         else m.sql = QStringLiteral("%1 IN (SELECT %1 FROM %2 WHERE %3 %4 :%5) AND %6")
                          .arg(t->key(), t->table, pgText(*t), dialect.ilike(), param, m.sql);
         return m;

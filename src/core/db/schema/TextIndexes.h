@@ -44,11 +44,16 @@ bool isTextIndexObject(const QString& name);
 // columns of the table (found again by the table's key), or the table's own rows with all
 // their columns (its WHERE, or a SELECT * of it), which PostgreSQL filters in the one
 // reading of the index, without looking every row up a second time by its key.
+// `Bounded` is the table's own rows within a narrow condition of the same WHERE that an
+// index of the table serves (a bill list's period): PostgreSQL weighs the two indexes;
+// SQLite, whose trigram index can only give the hits of the whole history, reads the
+// bounded rows and lets the LIKE decide, so that a key most bills hold costs what the
+// period holds and not what the history does.
 struct TextMatch {
     QString sql;
     Params params;
 };
-enum class RowsOf { Subquery, Table };
+enum class RowsOf { Subquery, Table, Bounded };
 TextMatch containsAny(const Dialect& dialect, const QString& table, const QStringList& columns, const QString& key,
                       const QString& param = QStringLiteral("sKey"), RowsOf rows = RowsOf::Subquery);
 
