@@ -28,7 +28,6 @@
 #include "bills/BillSearch.h"
 #include "db/schema/AccountSetFiles.h"
 #include "db/schema/SampleData.h"
-#include "warehouse/StockListing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -185,9 +184,15 @@ void registerAll()
         });
     }
     reg("BM_Stock/cli", [] { return cli({QStringLiteral("stock")}); });
+    // The same columns the command prints: the cost price (rounded to four places, 0 for
+    // no cost quantity) and the stock value computed from it.
     reg("BM_Stock/sqlite3", [] {
-        const auto q = warehouse::stockListQuery({});
-        return shell(literalSql(q.first, q.second));
+        return shell(QStringLiteral(
+            "SELECT b.StockID, c.CKName, b.SpCode, b.SpName, b.SpKg, b.SpColor, b.SpDW, a.SpPinPai, a.SpSN, b.SpCount, "
+            "round(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney/b.SpCosQty END, 4) AS CosPrice, "
+            "round(b.SpCount*round(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney/b.SpCosQty END, 4), 4) AS StockMoney, "
+            "b.SpMoney, b.SpCosQty FROM ZlCKInfo c, StockInfo b, ZlSpInfo a "
+            "WHERE c.ID=b.StockID AND a.SpCode=b.SpCode ORDER BY b.StockID, b.SpCode"));
     });
     reg("BM_GoodsList/cli", [] { return cli({QStringLiteral("goods"), QStringLiteral("list")}); });
     reg("BM_GoodsList/sqlite3", [] {
