@@ -5,12 +5,12 @@
 //   AllPages    the same with every page painted (paging through the whole preview)
 //   WholePdf    the same written to a PDF file
 #include "BenchEnv.h"
+#include "GuiBenchMain.h"
 #include "labels/LabelGoods.h"
 #include "labels/LabelPrint.h"
 #include "labels/LabelSheets.h"
 #include "reports/ReportOutput.h"
 
-#include <QGuiApplication>
 
 using namespace kv;
 
@@ -88,14 +88,4 @@ BENCHMARK(BM_LabelsWholePdf)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // Text needs fonts, fonts need a GUI application; no screen is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kv::bench::runGuiBenchmarks(argc, argv); }

@@ -3,13 +3,13 @@
 //   ReadRows        the line query into a data set
 //   FirstPage       read + lay out + evaluate and paint page 1 at screen resolution
 //   WholePdf        read + lay out + write every page to a PDF file
+#include "GuiBenchMain.h"
 #include "db/Database.h"
 #include "reports/BillTemplates.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportSource.h"
 #include "reports/ReportValue.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -148,14 +148,4 @@ BENCHMARK(BM_ListWholePdf)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    // Text needs fonts, fonts need a GUI application; no screen is needed.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return kv::bench::runGuiBenchmarks(argc, argv); }

@@ -38,14 +38,7 @@ protected:
         ok({"partners", "import", file("p.csv", "CusName,CusMan,ClassName\n杭州娃哈哈,张三,供应商\n\"上海, 光明\",李四,供应商\n")});
     }
 
-    QString file(const QString& name, const QByteArray& content)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
-    }
+    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(dir.path(), name, content); }
 
     CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(tdm.get(), args, in); }
     QString ok(const QStringList& args, const QByteArray& in = {})

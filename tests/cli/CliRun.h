@@ -1,6 +1,9 @@
 #pragma once
 #include "cli/Cli.h"
 
+#include <gtest/gtest.h>
+
+#include <QFile>
 #include <QString>
 #include <QStringList>
 
@@ -22,6 +25,16 @@ inline CliResult runCliWith(Tdm* connected, const QStringList& args, const QByte
     out.flush();
     err.flush();
     return r;
+}
+
+// A file the command is given, written into the test's folder; its path.
+inline QString writeInputFile(const QString& dir, const QString& name, const QByteArray& content)
+{
+    const QString path = dir + QLatin1Char('/') + name;
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(content);
+    return path;
 }
 
 } // namespace kv::test

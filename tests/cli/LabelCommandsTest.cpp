@@ -36,14 +36,7 @@ protected:
         QDir().mkpath(tdm->appDir + "Reports");
         ASSERT_TRUE(QFile::copy(source + "条码.kvr", tdm->appDir + "Reports/条码.kvr"));
     }
-    QString file(const QString& name, const QByteArray& content)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
-    }
+    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(dir.path(), name, content); }
     CliResult run(const QStringList& args) { return runCliWith(tdm.get(), args); }
     QString ok(const QStringList& args)
     {

@@ -33,14 +33,7 @@ protected:
 {"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":10,"SpPrice":"2.5"}]})");
         ok({"bill", "create", "-"}, R"({"kind":"SXCH","UnitCode":"K00001","lines":[{"SpCode":"S00002","SpQty":3}]})");
     }
-    QString file(const QString& name, const QByteArray& content)
-    {
-        const QString path = dir.filePath(name);
-        QFile f(path);
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
-        return path;
-    }
+    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(dir.path(), name, content); }
     CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(tdm.get(), args, in); }
     QString ok(const QStringList& args, const QByteArray& in = {})
     {
