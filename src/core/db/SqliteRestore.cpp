@@ -2,6 +2,8 @@
 
 #include "db/ExclusiveFile.h"
 #include "db/SqliteHandle.h"
+#include "db/SqliteSchemaCheck.h"
+#include "common/Currency.h"
 #include "db/schema/TextIndexes.h"
 #include "db/schema/Schema.h"
 #include "db/schema/SchemaUpgrade.h"
@@ -66,29 +68,17 @@ private:
     int m_rc = SQLITE_ERROR;
 };
 
-// Every table, index, trigger and view with its text, as the program's own statements
-// create them; the statistics tables SQLite itself may add are left out.
-const char* kSchemaQuery = "SELECT type, name, tbl_name, COALESCE(sql, '') FROM sqlite_master "
-                           "WHERE name NOT LIKE 'sqlite_stat%' ORDER BY type, name";
-
-const QStringList& ownSchema()
+// The program's own catalogue: every table, index, trigger and view its statements make.
+const QList<SchemaEntry>& ownSchema()
 {
-    static const QStringList schema = [] {
+    static const QList<SchemaEntry> schema = [] {
         sqlite3* mem = nullptr;
         sqlite3_open(":memory:", &mem);
         const Dialect dialect(Engine::SQLite);
         for (const schema::TableDef& t : schema::accountSetTables())
             for (const QString& sql : schema::createStatements(t, dialect))
                 sqlite3_exec(mem, sql.toUtf8().constData(), nullptr, nullptr, nullptr);
-        QStringList out;
-        sqlite3_stmt* st = nullptr;
-        sqlite3_prepare_v2(mem, kSchemaQuery, -1, &st, nullptr);
-        while (sqlite3_step(st) == SQLITE_ROW) {
-            QStringList cols;
-            for (int i = 0; i < 4; ++i) cols << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)));
-            out << cols.join(QLatin1Char('\t'));
-        }
-        sqlite3_finalize(st);
+        QList<SchemaEntry> out = schemaEntries(mem).value_or(QList<SchemaEntry>());
         sqlite3_close(mem);
         return out;
     }();
@@ -97,39 +87,24 @@ const QStringList& ownSchema()
 
 // The search-index objects exactly as the program makes them (the FTS tables, the shadow
 // tables SQLite makes for them, the triggers that keep them).
-const QSet<QString>& ownTextIndexSchema()
+const QList<SchemaEntry>& ownTextIndexSchema()
 {
-    static const QSet<QString> entries = [] {
-        QSet<QString> out;
+    static const QList<SchemaEntry> entries = [] {
         auto mem = Database::openSqlite(QStringLiteral(":memory:"), Database::OpenMode::Create);
         schema::createAccountSetTables(*mem);
         schema::ensureTextIndexes(*mem);
-        for (const Row& r : mem->rows(QString::fromLatin1(kSchemaQuery))) {
-            QStringList cols;
-            for (int i = 0; i < 4; ++i) cols << r.value(i).toString();
-            if (schema::isTextIndexObject(cols[1])) out.insert(cols.join(QLatin1Char('\t')));
-        }
+        QList<SchemaEntry> out;
+        for (const SchemaEntry& e : schemaEntries(sqliteHandle(*mem)).value_or(QList<SchemaEntry>()))
+            if (schema::isTextIndexObject(QString::fromUtf8(e.name))) out << e;
         return out;
     }();
     return entries;
 }
 
-// The first difference between the file's schema and the program's, as the message's tail.
-QString schemaDifference(const QStringList& file)
-{
-    const QStringList& own = ownSchema();
-    const QSet<QString> ownSet(own.cbegin(), own.cend()), fileSet(file.cbegin(), file.cend());
-    for (const QString& entry : file)
-        if (!ownSet.contains(entry)) return QStringLiteral("多出或改动了 %1 %2").arg(entry.section(QLatin1Char('\t'), 0, 0), entry.section(QLatin1Char('\t'), 1, 1));
-    for (const QString& entry : own)
-        if (!fileSet.contains(entry)) return QStringLiteral("缺少 %1 %2").arg(entry.section(QLatin1Char('\t'), 0, 0), entry.section(QLatin1Char('\t'), 1, 1));
-    return {};
-}
-
 // A backup made by an earlier version: its recorded version is older, and where its
 // schema differs from the program's it only lacks tables or indexes, or holds an index a
 // later step drops. Opening it as a set brings it to the current schema.
-bool earlierVersion(const GuardedFile& file, const QStringList& schema)
+bool earlierVersion(const GuardedFile& file, const SchemaComparison& difference)
 {
     const auto version = file.rows("SELECT MAX(SchemaVersion) FROM SysVersion");
     bool ok = false;
@@ -141,14 +116,52 @@ bool earlierVersion(const GuardedFile& file, const QStringList& schema)
         for (const QString& sql : step.statements)
             if (sql.startsWith(QLatin1String("DROP INDEX IF EXISTS "))) dropped.insert(sql.section(QLatin1Char(' '), 4, 4).toLower());
     }
-    const QStringList& own = ownSchema();
-    const QSet<QString> ownSet(own.cbegin(), own.cend());
-    for (const QString& entry : schema) {
-        if (ownSet.contains(entry)) continue;
-        const QStringList cols = entry.split(QLatin1Char('\t'));
-        if (cols.value(0) != QLatin1String("index") || !dropped.contains(cols.value(1).toLower())) return false;
-    }
+    for (const SchemaEntry& e : difference.extra)
+        if (e.type != "index" || !dropped.contains(QString::fromUtf8(e.name).toLower())) return false;
     return true;
+}
+
+// The first money, quantity or count column holding what the program never keeps there:
+// text, a blob, a number outside Currency's range (an infinity included), a fraction in a
+// count. Such a value would read as 0 or as no number at all. A blank reads as nothing,
+// as in a set the program wrote itself. nullopt when every value is one the program keeps.
+// Tables a backup of an earlier version lacks are made empty when it is upgraded.
+std::optional<QString> valueRefusal(const GuardedFile& file, const QString& name, const QList<SchemaEntry>& schema)
+{
+    QSet<QByteArray> tables;
+    for (const SchemaEntry& e : schema)
+        if (e.type == "table") tables.insert(e.name);
+    const QString limit = QString::number(double(Currency::kMaxRaw) / double(Currency::kScale), 'f', 4);
+    for (const schema::TableDef& t : schema::accountSetTables()) {
+        if (!tables.contains(t.name.toUtf8())) continue;
+        QStringList cases, conditions;
+        for (const schema::ColumnDef& c : t.columns) {
+            QString bad;
+            switch (c.type) {
+            case schema::ColumnType::Money:
+            case schema::ColumnType::Float:
+                bad = QStringLiteral("(typeof(%1) IN ('integer','real') AND (%1 > %2 OR %1 < -%2)) "
+                                     "OR (typeof(%1) NOT IN ('integer','real','null') AND trim(%1) <> '')")
+                          .arg(c.name, limit);
+                break;
+            case schema::ColumnType::Integer:
+            case schema::ColumnType::Counter:
+                bad = QStringLiteral("typeof(%1) NOT IN ('integer','null') AND NOT (typeof(%1) = 'text' AND trim(%1) = '')").arg(c.name);
+                break;
+            default: continue;
+            }
+            cases << QStringLiteral("WHEN %1 THEN '%2'").arg(bad, c.name);
+            conditions << QStringLiteral("(%1)").arg(bad);
+        }
+        if (conditions.isEmpty()) continue;
+        const QString sql = QStringLiteral("SELECT CASE %1 END FROM %2 WHERE %3 LIMIT 1")
+                                .arg(cases.join(QLatin1Char(' ')), t.name, conditions.join(QStringLiteral(" OR ")));
+        const auto hit = file.rows(sql.toUtf8().constData());
+        if (!hit) return QStringLiteral("“%1”不是账套文件。").arg(name);
+        if (!hit->isEmpty())
+            return QStringLiteral("“%1”的数据有误：表 %2 的列 %3 有超出范围或不是数字的值。").arg(name, t.name, hit->first());
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> fileRefusal(const QString& path, bool acceptEarlierVersion);
@@ -185,13 +198,14 @@ std::optional<QString> fileRefusal(const QString& path, bool acceptEarlierVersio
     const auto check = file.ok() ? file.rows("PRAGMA quick_check") : std::nullopt;
     if (!check) return QStringLiteral("“%1”不是账套文件。").arg(name);
     if (check->value(0) != QLatin1String("ok")) return QStringLiteral("“%1”已损坏：%2").arg(name, check->value(0));
-    auto schema = file.rows(kSchemaQuery);
+    const auto schema = schemaEntries(file.handle());
     if (!schema) return QStringLiteral("“%1”不是账套文件。").arg(name);
     // The search indexes are made again when the set is opened: a copy may lack them, but
-    // what it has of them must be exactly the program's own.
-    schema->removeIf([](const QString& entry) { return ownTextIndexSchema().contains(entry); });
-    const QString difference = schemaDifference(*schema);
-    if (!difference.isEmpty() && !(acceptEarlierVersion && earlierVersion(file, *schema))) return QStringLiteral("“%1”不是本程序的账套文件：%2。").arg(name, difference);
+    // what it has of them must be exactly the program's own. Anything else must be
+    // exactly the program's own too: no name is let through for looking like SQLite's.
+    const SchemaComparison difference = compareSchema(*schema, ownSchema(), ownTextIndexSchema());
+    if (!difference.same() && !(acceptEarlierVersion && earlierVersion(file, difference)))
+        return QStringLiteral("“%1”不是本程序的账套文件：%2。").arg(name, difference.first());
     const auto broken = file.rows("PRAGMA foreign_key_check");
     if (!broken || !broken->isEmpty())
         return QStringLiteral("“%1”的数据不完整：%2 中有记录缺少所属的单据。").arg(name, broken ? broken->value(0).section(QLatin1Char('\t'), 0, 0) : QString());
@@ -200,7 +214,7 @@ std::optional<QString> fileRefusal(const QString& path, bool acceptEarlierVersio
     const int v = version ? version->value(0).toInt(&ok) : 0;
     if (!ok) return QStringLiteral("“%1”不是账套文件：没有版本记录。").arg(name);
     if (v > schema::schemaVersion()) return QStringLiteral("“%1”来自更新版本的程序（账套版本 %2）。").arg(name).arg(v);
-    return std::nullopt;
+    return valueRefusal(file, name, *schema);
 }
 
 } // namespace

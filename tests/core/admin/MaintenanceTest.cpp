@@ -14,11 +14,25 @@
 #include <QFileInfo>
 #include <csignal>
 #include <functional>
+#include <sqlite3.h>
 #include <sys/resource.h>
 
 using namespace kv;
 
 namespace {
+
+// Statements run on a file the way a hostile one is made: with SQLite's own interface,
+// the schema table writable, none of the program's guards.
+void rawExec(const QString& path, const char* sql)
+{
+    sqlite3* h = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path).constData(), &h), SQLITE_OK);
+    sqlite3_db_config(h, SQLITE_DBCONFIG_DEFENSIVE, 0, nullptr);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(h, sql, nullptr, nullptr, &error), SQLITE_OK) << sql << ": " << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(h);
+}
 
 class MaintenanceTest : public test::DbTest {
 protected:
@@ -119,7 +133,40 @@ TEST_P(MaintenanceTest, FilesThatAreNotExactlyAnAccountSetAreRefusedAndChangeNot
         {"newer", [](db::Database& f) { f.exec("UPDATE SysVersion SET SchemaVersion = 99"); }, "更新版本"},
         {"search index", [](db::Database& f) { f.exec("CREATE TRIGGER ZlSpInfo_Trgm_x AFTER INSERT ON SysLog BEGIN DELETE FROM ZlCKInfo; END"); },
          "ZlSpInfo_Trgm_x"},
+        // Names that merely look like SQLite's statistics tables are no exception.
+        {"statistics-like trigger", [](db::Database& f) {
+             f.exec("CREATE TRIGGER sqliteXstat_p AFTER INSERT ON SysLog BEGIN UPDATE ZlUserInfo SET UserPassWord=''; "
+                    "DELETE FROM SysLog WHERE sNote LIKE '%恢复%'; END");
+         }, "trigger sqliteXstat_p"},
+        {"statistics-like table", [](db::Database& f) { f.exec("CREATE TABLE sqlite1stat9(a)"); }, "table sqlite1stat9"},
+        {"statistics-like view", [](db::Database& f) { f.exec("CREATE VIEW sqliteXstatV AS SELECT UserPassWord FROM ZlUserInfo"); },
+         "view sqliteXstatV"},
+        {"schema-table trigger", [](db::Database& f) {
+             rawExec(f.location(), "PRAGMA writable_schema=ON; INSERT INTO sqlite_master VALUES('trigger', 'sqlite_stat_pwn', "
+                                   "'SysLog', 0, 'CREATE TRIGGER sqlite_stat_pwn AFTER INSERT ON SysLog BEGIN "
+                                   "UPDATE ZlUserInfo SET UserPassWord=''''; END')");
+         }, "trigger sqlite_stat_pwn"},
+        {"statistics table reshaped", [](db::Database& f) {
+             f.exec("ANALYZE");
+             rawExec(f.location(), "PRAGMA writable_schema=ON; UPDATE sqlite_master SET sql = "
+                                   "'CREATE TABLE sqlite_stat1(tbl,idx,stat,x)' WHERE name = 'sqlite_stat1'");
+         }, "table sqlite_stat1"},
+        // Values the program never keeps, which would read as 0 or as no number.
+        {"text for money", [](db::Database& f) { f.exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpPrice) VALUES ('S1', '苹果', 'abc')"); },
+         "表 ZlSpInfo 的列 SpPrice"},
+        {"money out of range", [](db::Database& f) {
+             f.exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpOutPrice) VALUES ('S1', '苹果', 100000000000)");
+         }, "表 ZlSpInfo 的列 SpOutPrice"},
+        {"negative money out of range", [](db::Database& f) { f.exec("INSERT INTO ZlBank (BankName, BankMoney) VALUES ('x', -100000000000.5)"); },
+         "表 ZlBank 的列 BankMoney"},
+        {"infinite quantity", [](db::Database& f) { f.exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpCount) VALUES ('S1', '苹果', 9e999)"); },
+         "表 ZlSpInfo 的列 SpCount"},
+        {"text for a count", [](db::Database& f) {
+             f.exec("INSERT INTO CKJH (BillCode) VALUES ('JH.1')");
+             f.exec("INSERT INTO CKJH_2 (BillCode, SH, SpCode) VALUES ('JH.1', 'x', 'S1')");
+         }, "表 CKJH_2 的列 SH"},
     };
+    const QString password = passwordOf("admin");
     for (const Case& c : cases) {
         const QString path = backupOf(QStringLiteral("%1.db").arg(QString::fromUtf8(c.name)));
         {
@@ -137,7 +184,22 @@ TEST_P(MaintenanceTest, FilesThatAreNotExactlyAnAccountSetAreRefusedAndChangeNot
     EXPECT_EQ(admin::restoreAccountSet(*tdm, junk.fileName(), {QStringLiteral("restore")}).message, "“junk.db”不是账套文件。");
     EXPECT_EQ(admin::restoreAccountSet(*tdm, dir.filePath("missing.db"), {}).message, "源文件不存在。");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
+    EXPECT_EQ(passwordOf("admin"), password);
     EXPECT_FALSE(QDir(dir.filePath("Backup")).exists() && !QDir(dir.filePath("Backup")).isEmpty());
+}
+
+// The statistics ANALYZE keeps are SQLite's own: a backup holding them is taken.
+TEST_P(MaintenanceTest, ABackupWithStatisticsIsRestored)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
+    db().exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpState) VALUES ('S1', '苹果', '启用')");
+    const QString path = backupOf(QStringLiteral("analysed.db"));
+    db::Database::openSqlite(path)->exec("ANALYZE");
+    db().exec("DELETE FROM ZlSpInfo");
+    const RuleResult r = admin::restoreAccountSet(*tdm, path, {QStringLiteral("restore")});
+    ASSERT_TRUE(r.isOk()) << r.message.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlSpInfo"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"), 1);
 }
 
 // A backup made by the first version (no unique warehouse names, no failed-login table)
