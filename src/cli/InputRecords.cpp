@@ -6,6 +6,8 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
 #include <vector>
@@ -247,26 +249,35 @@ QByteArray withoutBom(const QByteArray& data)
     return data.startsWith("\xEF\xBB\xBF") ? data.mid(3) : data;
 }
 
+[[noreturn]] void tooWide(const QString& file, int line)
+{
+    throw CliError(QStringLiteral("%1:%2：列数超过 %3 列，请删去多余的列").arg(file).arg(line).arg(kMaxRecordColumns));
+}
+
 QList<InputRecord> recordsOfTable(const QString& file, const QList<QStringList>& rows, const QList<int>& lines)
 {
     if (rows.isEmpty()) throw CliError(QStringLiteral("%1：文件中没有标题行").arg(file));
-    QStringList header = rows.first();
-    for (QString& h : header) h = h.trimmed();
-    for (int c = 0; c < header.size(); ++c) {
-        if (header[c].isEmpty()) throw CliError(QStringLiteral("%1:%2：第 %3 列没有标题").arg(file).arg(lines.first()).arg(c + 1));
-        if (header.indexOf(header[c]) != c)
-            throw CliError(QStringLiteral("%1:%2：标题 %3 重复").arg(file).arg(lines.first()).arg(header[c]));
+    if (rows.first().size() > kMaxRecordColumns) tooWide(file, lines.first());
+    auto header = std::make_shared<QStringList>(rows.first());
+    QSet<QString> seen;
+    for (int c = 0; c < header->size(); ++c) {
+        QString& h = (*header)[c];
+        h = h.trimmed();
+        if (h.isEmpty()) throw CliError(QStringLiteral("%1:%2：第 %3 列没有标题").arg(file).arg(lines.first()).arg(c + 1));
+        if (seen.contains(h)) throw CliError(QStringLiteral("%1:%2：标题 %3 重复").arg(file).arg(lines.first()).arg(h));
+        seen.insert(h);
     }
+    const std::shared_ptr<const QStringList> titles = std::move(header);
     QList<InputRecord> out;
     for (int r = 1; r < rows.size(); ++r) {
         const QStringList& row = rows[r];
         bool blank = true;
         for (const QString& cell : row) blank = blank && cell.trimmed().isEmpty();
         if (blank) continue;
-        if (row.size() > header.size())
-            throw CliError(QStringLiteral("%1:%2：本行有 %3 列，标题行只有 %4 列").arg(file).arg(lines[r]).arg(row.size()).arg(header.size()));
-        InputRecord rec{file, lines[r], {}};
-        for (int c = 0; c < header.size(); ++c) rec.fields.insert(header[c], c < row.size() ? row[c] : QString());
+        if (row.size() > titles->size())
+            throw CliError(QStringLiteral("%1:%2：本行有 %3 列，标题行只有 %4 列").arg(file).arg(lines[r]).arg(row.size()).arg(titles->size()));
+        InputRecord rec{file, lines[r], {}, titles};
+        for (int c = 0; c < row.size(); ++c) rec.fields.insert(titles->at(c), row[c]);
         out << rec;
     }
     return out;
@@ -436,7 +447,14 @@ QList<InputRecord> parseCsvRecords(const QString& file, const QByteArray& data)
             continue;
         }
         if (ch == QLatin1Char('"') && !cellStarted) { quoted = true; cellStarted = true; }
-        else if (ch == QLatin1Char(',')) { row << cell; cell.clear(); cellStarted = false; }
+        else if (ch == QLatin1Char(',')) {
+            // This comma starts one more column: refused as the row grows, before a line
+            // of commas costs more than it holds.
+            if (row.size() + 2 > kMaxRecordColumns) tooWide(file, rowLine);
+            row << cell;
+            cell.clear();
+            cellStarted = false;
+        }
         else if (ch == QLatin1Char('\r')) continue;
         else if (ch == QLatin1Char('\n')) { endRow(); rowLine = ++line; }
         else if (ch == QLatin1Char('"')) throw CliError(QStringLiteral("%1:%2：引号只能出现在用引号括起的值中").arg(file).arg(line));
@@ -471,18 +489,67 @@ QList<InputRecord> readRecords(const QString& file, const QByteArray* stdinData)
     return records;
 }
 
-void checkColumns(InputRecord& record, const QStringList& allowed)
+namespace {
+
+// The names of allowed each name stands for, in the order of the names (a QVariantMap's
+// keys or a table's titles); refuses the first unknown name and a second one for the same
+// field, in the order of the names sorted.
+QHash<QString, QString> spellings(const InputRecord& record, QStringList names, const QStringList& allowed)
 {
-    QVariantMap renamed;
-    for (auto it = record.fields.cbegin(); it != record.fields.cend(); ++it) {
+    std::sort(names.begin(), names.end());
+    QHash<QString, QString> out;
+    QSet<QString> taken;
+    for (const QString& n : names) {
         QString name;
         for (const QString& a : allowed)
-            if (a.compare(it.key(), Qt::CaseInsensitive) == 0) name = a;
+            if (a.compare(n, Qt::CaseInsensitive) == 0) name = a;
         if (name.isEmpty())
-            throw CliError(QStringLiteral("%1：未知字段（可用字段：%2）").arg(record.where(it.key()), allowed.join(QStringLiteral("、"))));
-        if (renamed.contains(name)) throw CliError(QStringLiteral("%1：字段重复").arg(record.where(it.key())));
-        renamed.insert(name, it.value());
+            throw CliError(QStringLiteral("%1：未知字段（可用字段：%2）").arg(record.where(n), allowed.join(QStringLiteral("、"))));
+        if (taken.contains(name)) throw CliError(QStringLiteral("%1：字段重复").arg(record.where(n)));
+        taken.insert(name);
+        out.insert(n, name);
     }
+    return out;
+}
+
+// A table's titles are checked and respelled once for all its rows: the last table seen
+// is remembered with what it became.
+struct SpelledTitles {
+    QHash<QString, QString> spelling;
+    std::shared_ptr<const QStringList> titles;
+};
+SpelledTitles spelledTitles(const InputRecord& record, const QStringList& allowed)
+{
+    static thread_local std::weak_ptr<const QStringList> lastFrom;
+    static thread_local QStringList lastAllowed;
+    static thread_local SpelledTitles last;
+    if (lastFrom.lock() == record.titles && lastAllowed == allowed) return last;
+    SpelledTitles out;
+    out.spelling = spellings(record, *record.titles, allowed);
+    QStringList titles;
+    for (const QString& t : *record.titles) titles << out.spelling.value(t);
+    out.titles = titles == *record.titles ? record.titles : std::make_shared<const QStringList>(titles);
+    lastFrom = record.titles;
+    lastAllowed = allowed;
+    last = out;
+    return out;
+}
+
+} // namespace
+
+void checkColumns(InputRecord& record, const QStringList& allowed)
+{
+    QHash<QString, QString> spelling;
+    if (record.titles) {
+        // A row's cells are under its table's titles.
+        const SpelledTitles t = spelledTitles(record, allowed);
+        spelling = t.spelling;
+        record.titles = t.titles;
+    } else {
+        spelling = spellings(record, record.fields.keys(), allowed);
+    }
+    QVariantMap renamed;
+    for (auto it = record.fields.cbegin(); it != record.fields.cend(); ++it) renamed.insert(spelling.value(it.key()), it.value());
     record.fields = renamed;
 }
 

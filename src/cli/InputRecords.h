@@ -1,5 +1,6 @@
 #pragma once
 #include <QIODevice>
+#include <memory>
 #include <QList>
 #include <optional>
 #include <QString>
@@ -15,14 +16,21 @@ struct InputRecord {
     QString file;    // as named on the command line; "-" for standard input
     int line = 0;    // where the record starts (1-based)
     QVariantMap fields;
+    // A row of a table (CSV, .xlsx) has every title of its file as a field, empty text
+    // where the row has no cell; fields holds only the row's own cells and the titles are
+    // kept once for all the rows, so a short row costs what it holds.
+    std::shared_ptr<const QStringList> titles;
     // Nested records of a list field (the lines of a bill), with their own lines.
     QList<InputRecord> list(const QString& field) const;
 
     // "file:line" and, with a field, ": 字段 <field>" for messages.
     QString where(const QString& field = {}) const;
     QString text(const QString& field) const;
-    bool has(const QString& field) const { return fields.contains(field); }
+    bool has(const QString& field) const { return fields.contains(field) || (titles && titles->contains(field)); }
 };
+
+// The most columns a CSV or .xlsx file may have: far more than any record has fields.
+inline constexpr int kMaxRecordColumns = 256;
 
 // The key under which nested JSON objects keep their line (never a column name).
 inline const QString kLineKey = QStringLiteral("@line");

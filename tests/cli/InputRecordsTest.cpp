@@ -156,3 +156,51 @@ TEST(InputRecords, FilesAndColumnsAreChecked)
     checkColumns(r[0], {QStringLiteral("SpCode")});
     EXPECT_EQ(r[0].text(QStringLiteral("SpCode")), QStringLiteral("S1")); // the spelling of the column
 }
+
+// A row holds its own cells only; every title is still a field of it, empty where the row
+// has no cell, spelled as the command names it.
+TEST(InputRecords, ShortRowsHoldOnlyTheirCellsAndKeepEveryTitle)
+{
+    QByteArray csv = "spcode";
+    for (int c = 1; c < 200; ++c) csv += ",C" + QByteArray::number(c);
+    csv += "\nS1\nS2,x\n";
+    QList<InputRecord> r = parseCsvRecords(QStringLiteral("w.csv"), csv);
+    ASSERT_EQ(r.size(), 2);
+    EXPECT_EQ(r[0].fields.size(), 1);
+    EXPECT_EQ(r[1].fields.size(), 2);
+    EXPECT_TRUE(r[0].has(QStringLiteral("C199")));
+    EXPECT_EQ(r[0].text(QStringLiteral("C1")), QString());
+    EXPECT_EQ(r[1].text(QStringLiteral("C1")), QStringLiteral("x"));
+    EXPECT_FALSE(r[0].has(QStringLiteral("C200")));
+
+    QStringList allowed{QStringLiteral("SpCode")};
+    for (int c = 1; c < 200; ++c) allowed << QStringLiteral("C%1").arg(c);
+    checkColumns(r, allowed);
+    EXPECT_EQ(r[0].text(QStringLiteral("SpCode")), QStringLiteral("S1"));
+    EXPECT_TRUE(r[1].has(QStringLiteral("SpCode")) && !r[1].has(QStringLiteral("spcode")));
+    EXPECT_EQ(errorOf([&] { checkColumns(r, {QStringLiteral("SpCode")}); }),
+              QStringLiteral("w.csv:2: 字段 C1：未知字段（可用字段：SpCode）"));
+}
+
+TEST(InputRecords, TablesWiderThanTheCapAreRefusedAsTheyAreRead)
+{
+    const auto titles = [](int n) {
+        QByteArray out = "T0";
+        for (int c = 1; c < n; ++c) out += ",T" + QByteArray::number(c);
+        return out + "\n";
+    };
+    struct Case {
+        const char* name;
+        QByteArray csv;
+        QString error;
+    };
+    const QList<Case> cases{
+        {"at the cap", titles(kMaxRecordColumns) + "x\n", {}},
+        {"titles past the cap", titles(kMaxRecordColumns + 1) + "x\n", QStringLiteral("w.csv:1：列数超过 256 列，请删去多余的列")},
+        {"many titles, one-cell rows", titles(16384) + QByteArray("x\n").repeated(2000),
+         QStringLiteral("w.csv:1：列数超过 256 列，请删去多余的列")},
+        {"a row of commas", "a\n" + QByteArray(100000, ','), QStringLiteral("w.csv:2：列数超过 256 列，请删去多余的列")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(errorOf([&] { parseCsvRecords(QStringLiteral("w.csv"), c.csv); }), c.error) << c.name;
+}
