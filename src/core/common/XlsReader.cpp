@@ -27,6 +27,10 @@ using le::u8;
 constexpr qint64 kMaxFile = 256ll * 1024 * 1024;
 constexpr int kMaxColumns = 256; // an .xls sheet has columns A to IV
 constexpr qsizetype kMaxCells = 10000000;
+// Rows are padded with empty cells up to their last one: the cells of a sheet, the padding
+// included, stay within this many or the workbook stream's length in bytes, whichever is
+// more, so that a few bytes naming a far column cannot make a sheet many times the file.
+constexpr qsizetype kCellsWithoutRegard = 1000000;
 
 constexpr quint16 kBof = 0x0809, kEof = 0x000A, kContinue = 0x003C, kFilePass = 0x002F, kDateMode = 0x0022,
                   kFormat = 0x041E, kXf = 0x00E0, kBoundSheet = 0x0085, kSst = 0x00FC, kLabelSst = 0x00FD,
@@ -209,12 +213,15 @@ public:
         sheet.name = sheetName;
         sheet.date1904 = m_date1904;
         const QMap<int, QMap<int, QString>> cells = readCells(it->offset);
-        qsizetype width = kMaxColumns;
+        const qsizetype budget = std::min(kMaxCells, std::max(kCellsWithoutRegard, m_stream.size()));
+        qsizetype width = kMaxColumns, held = 0;
         for (auto row = cells.begin(); row != cells.end(); ++row) {
             QStringList texts;
             // Below the first row, a cell right of the first row's last column has no title
             // and is not read.
             for (auto c = row->begin(); c != row->end() && c.key() < width; ++c) {
+                held += c.key() + 1 - texts.size();
+                if (held > budget) fail(m_path, QStringLiteral("单元格过多"));
                 while (texts.size() < c.key()) texts << QString();
                 texts << c.value();
             }

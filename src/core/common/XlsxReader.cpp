@@ -18,6 +18,12 @@ namespace {
 constexpr int kMaxColumn = 16384;
 constexpr qsizetype kMaxRows = 1000000;
 constexpr qsizetype kMaxCells = 10000000;
+// A row is padded with empty cells up to its last one: the cells held, the padding
+// included, stay within this many or the sheet's own length in bytes, whichever is more,
+// so a few bytes naming a far column cannot make a sheet many times the file's size.
+constexpr qsizetype kCellsWithoutRegard = 1000000;
+
+qsizetype cellBudget(qsizetype bytes) { return std::min(kMaxCells, std::max(kCellsWithoutRegard, bytes)); }
 
 [[noreturn]] void fail(const QString& path, const QString& why)
 {
@@ -209,7 +215,9 @@ XlsxSheet readSheet(const ZipArchive& zip, const QString& path, const SheetEntry
     const QStringList strings = sharedStrings(zip, path);
     const QList<NumberLook> looks = numberLooks(zip);
 
-    QXmlStreamReader x(zip.read(entry.path));
+    const QByteArray xml = zip.read(entry.path);
+    const qsizetype budget = cellBudget(xml.size());
+    QXmlStreamReader x(xml);
     int style = 0;
     QStringList row;
     int rowNumber = 0, col = 0;
@@ -254,7 +262,7 @@ XlsxSheet readSheet(const ZipArchive& zip, const QString& path, const SheetEntry
                 // title and is not read; nor is an empty cell (it would only pad the row).
                 const bool beyondTitles = !sheet.rows.isEmpty() && col >= width;
                 if (!beyondTitles && !text.isEmpty()) {
-                    if (cells + (col - row.size()) + 1 > kMaxCells) fail(path, QStringLiteral("单元格过多"));
+                    if (cells + (col - row.size()) + 1 > budget) fail(path, QStringLiteral("单元格过多"));
                     cells += std::max<qsizetype>(col - row.size(), 0) + 1;
                     while (row.size() < col) row << QString();
                     if (row.size() == col) row << text; else row[col] = text;

@@ -62,6 +62,18 @@ public:
         put32(dir + 128 + 116, 2);
         put32(dir + 128 + 120, size);
     }
+    // One allocation table sector (sector 0), the directory in sector 1 and a "Workbook"
+    // stream in the sectors from 2 on: an .xls holding the given BIFF records.
+    static QByteArray book(const QByteArray& stream)
+    {
+        const quint32 sectors = quint32((stream.size() + 511) / 512);
+        Container c(9, sectors + 2);
+        c.smallBook(quint32(stream.size()));
+        for (quint32 i = 0; i + 1 < sectors; ++i) c.put32(c.sector(0) + 8 + 4 * i, 3 + i);
+        c.put32(c.sector(0) + 8 + 4 * (sectors - 1), 0xFFFFFFFE);
+        c.m_bytes.replace(c.sector(2), stream.size(), stream);
+        return c.bytes();
+    }
     const QByteArray& bytes() const { return m_bytes; }
 
 private:
@@ -221,6 +233,70 @@ TEST(CompoundFile, AHostileBookIsRefusedInMemoryOfItsOwnSize)
         }
     }
     EXPECT_EQ(refusal, QStringLiteral("loop.xls：不是可读取的 .xls 工作簿（文件已损坏或不是 Excel 97-2003 格式）"));
+}
+
+QByteArray record(quint16 type, const QByteArray& data)
+{
+    QByteArray r(4, '\0');
+    r[0] = char(type & 0xFF);
+    r[1] = char(type >> 8);
+    r[2] = char(data.size() & 0xFF);
+    r[3] = char(data.size() >> 8);
+    return r + data;
+}
+
+QByteArray u16s(std::initializer_list<quint16> values)
+{
+    QByteArray out;
+    for (quint16 v : values) out += char(v & 0xFF), out += char(v >> 8);
+    return out;
+}
+
+// A LABEL cell of Latin text.
+QByteArray label(quint16 row, quint16 col, const QByteArray& text)
+{
+    return record(0x0204, u16s({row, col, 0, quint16(text.size())}) + '\0' + text);
+}
+
+// A workbook of one sheet "S" holding the given cell records.
+QByteArray xlsOf(const QByteArray& cells)
+{
+    const QByteArray bof = u16s({0x0600, 0x0005, 0, 0, 0, 0, 0, 0});
+    QByteArray globals = record(0x0809, bof);
+    const qsizetype sheetAt = globals.size() + 4 + 9 + 4; // after BOUNDSHEET and EOF
+    QByteArray sheet = u16s({quint16(sheetAt & 0xFFFF), quint16(sheetAt >> 16), 0}) + QByteArray("\x01\x00S", 3);
+    globals += record(0x0085, sheet) + record(0x000A, {});
+    QByteArray sheetBof = bof;
+    sheetBof[2] = 0x10;
+    return Container::book(globals + record(0x0809, sheetBof) + cells + record(0x000A, {}));
+}
+
+// A sheet is padded with empty cells up to each row's last one within the titles: a title
+// in the last column and one cell under it a row would make a few bytes a row into
+// hundreds of cells, so a sheet holds no more cells than it has bytes, once past a million.
+TEST(XlsSheet, PaddingIsBoundedByTheFile)
+{
+    QTemporaryDir dir;
+    const auto read = [&](int rows) {
+        QByteArray cells = label(0, 0, "SpName") + label(0, 255, "Far");
+        for (int r = 1; r < rows; ++r) cells += label(quint16(r), 255, "x");
+        const QString path = dir.filePath(QStringLiteral("far.xls"));
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write(xlsOf(cells));
+        f.close();
+        return readXlsSheet(path, QStringLiteral("S"));
+    };
+    const WorkbookSheet few = read(10);
+    ASSERT_EQ(few.rows.size(), 10);
+    EXPECT_EQ(few.rows[3].size(), 256);
+    EXPECT_EQ(few.rows[3].last(), QStringLiteral("x"));
+    try {
+        read(4000);
+        ADD_FAILURE() << "read";
+    } catch (const std::runtime_error& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("单元格过多"))) << e.what();
+    }
 }
 
 } // namespace

@@ -67,11 +67,19 @@ TEST(XlsxReader, HostileWorkbooksAreRefusedOrBounded)
         const QByteArray n = QByteArray::number(r);
         wideRows += "<row r=\"" + n + "\">" + cell(("A" + n).constData(), "x") + cell(("XFD" + n).constData(), "far") + "</row>";
     }
+    // A title out at XFD pads every row below to it: a few bytes a row would hold
+    // sixteen thousand cells.
+    QByteArray farTitle = "<row r=\"1\">" + cell("A1", "SpName") + cell("XFD1", "far") + "</row>";
+    for (int r = 2; r < 500; ++r) {
+        const QByteArray n = QByteArray::number(r);
+        farTitle += "<row r=\"" + n + "\">" + cell(("XFD" + n).constData(), "x") + "</row>";
+    }
     const Case cases[] = {
         {"inflates far beyond its size", sheet(QByteArray(4 * 1024 * 1024, ' ')), "过大"},
         {"column reference of many letters", sheet("<row r=\"1\">" + cell("AAAAAAAAAAAAAAAA1", "x") + "</row>"), "列号无效"},
         {"column past XFD", sheet("<row r=\"1\">" + cell("XFE1", "x") + "</row>"), "列号无效"},
         {"cells far right of the titles", sheet(wideRows), ""},
+        {"a title far right, one cell under it a row", sheet(farTitle), "单元格过多"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
