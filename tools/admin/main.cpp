@@ -153,6 +153,9 @@ QList<Command> commands()
                  target = p.value(toSqliteOption);
                  r = kv::admin::copySetToFile(serverOptions(p), a[0], target, progress);
              }
+             if (!r.removedLeftovers.isEmpty())
+                 out() << QStringLiteral("已删除以前中断的迁移留在服务器上的数据库：%1").arg(r.removedLeftovers.join(QStringLiteral("、")))
+                       << Qt::endl;
              out() << QStringLiteral("已迁移到 %1：%2 张表，%3 行，已核对；用时 %4 秒。")
                           .arg(target)
                           .arg(r.tables.size())

@@ -2,6 +2,7 @@
 
 #include "db/schema/TextIndexes.h"
 
+#include "admin/Maintenance.h"
 #include "admin/ServerConfig.h"
 #include "db/AddressLookup.h"
 #include "db/Tdm.h"
@@ -89,6 +90,8 @@ void Tdm::DataModuleCreate()
     }
     db::schema::ensureTextIndexes(con());
     InitVar();
+    // What a restore killed halfway left beside the backups goes now.
+    if (dbType == 326) admin::removeRestoreLeftovers(*this);
     // The reminder counts wait for the panel that shows them (the main window); the
     // command line never shows it.
 }

@@ -66,6 +66,41 @@ void dropQuietly(const PgOptions& server, std::unique_ptr<Database>& maintenance
     }
 }
 
+// The name an unfinished copy builds under, and the advisory lock its building session
+// holds until the copy is renamed or dropped: a database of that name without the lock
+// and without a session was left by a copy that was killed.
+const QString kBuildingPrefix = QStringLiteral("kv_migrating_");
+constexpr int kBuildingLock = 0x6b766d67; // "kvmg"
+
+void holdBuildingLock(Database& maintenance, const QString& building)
+{
+    maintenance.rows(QStringLiteral("SELECT pg_advisory_lock(%1, hashtext(:sName))").arg(kBuildingLock), {{QStringLiteral("sName"), building}});
+}
+
+QStringList dropLeftovers(Database& maintenance)
+{
+    QStringList dropped;
+    const auto leftovers = maintenance.rows(
+        QStringLiteral("SELECT datname FROM pg_database d WHERE datname ~ '^%1[0-9a-f]{1,12}$' "
+                       "AND NOT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.datname = d.datname) ORDER BY datname")
+            .arg(kBuildingPrefix));
+    for (const Row& r : leftovers) {
+        const QString name = r.rawText(QStringLiteral("datname"));
+        const Params byName{{QStringLiteral("sName"), name}};
+        const QString lock = QStringLiteral("%1, hashtext(:sName)").arg(kBuildingLock);
+        if (!maintenance.scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(lock), byName).toBool()) continue;
+        try {
+            // Without FORCE: a session that connected meanwhile keeps it.
+            maintenance.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(schema::quoteIdentifier(name)));
+            dropped << name;
+        } catch (const DbError&) {
+            // Someone else's, or in use after all: left alone.
+        }
+        maintenance.rows(QStringLiteral("SELECT pg_advisory_unlock(%1)").arg(lock), byName);
+    }
+    return dropped;
+}
+
 // ---- SQLite rows into COPY text ----
 
 bool isBlank(const unsigned char* s, int n)
@@ -317,10 +352,12 @@ MigrationResult migrateToServer(const QString& file, const PgOptions& server, co
         || maintenance->exists(QStringLiteral("SELECT datname FROM pg_database WHERE datname=:sName"), byName))
         throw DbError(QStringLiteral("账套已存在：%1").arg(name));
 
-    const QString building = QStringLiteral("kv_migrating_") + randomSuffix();
+    MigrationResult result;
+    result.removedLeftovers = dropLeftovers(*maintenance);
+    const QString building = kBuildingPrefix + randomSuffix();
+    holdBuildingLock(*maintenance, building);
     maintenance->exec(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(schema::quoteIdentifier(building)));
     QString created = building;
-    MigrationResult result;
     try {
         {
             auto target = Database::openPostgres(on(server, building));

@@ -35,6 +35,9 @@ struct MigrationResult {
     QList<TableTally> tables;
     qint64 rows = 0;
     std::optional<CatalogEntry> entry; // the source's catalogue row (copying to a file)
+    // Half-built databases an earlier copy left on the server when it was killed, removed
+    // by this one; for the caller to say so.
+    QStringList removedLeftovers;
 };
 
 using MigrationProgress = std::function<void(const QString& table, qint64 rows)>;
@@ -49,6 +52,8 @@ TableTally tallyTable(Database& db, const schema::TableDef& table);
 // registers it in the server's catalogue (with entry's password and note; the default
 // password when there is none). The file is only read. Refused when the name is taken
 // on the server or in its catalogue, or the catalogue is missing. Throws DbError.
+// Before it builds, it drops what a killed copy left: databases named exactly as a copy
+// names its unfinished one, that no copy is building and nobody is connected to.
 MigrationResult migrateToServer(const QString& file, const PgOptions& server, const QString& name,
                                 const std::optional<CatalogEntry>& entry, const MigrationProgress& progress = {},
                                 const QString& catalog = QString::fromLatin1(schema::kServerCatalog));

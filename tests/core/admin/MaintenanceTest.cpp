@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <csignal>
 #include <functional>
 #include <sqlite3.h>
@@ -186,6 +187,52 @@ TEST_P(MaintenanceTest, FilesThatAreNotExactlyAnAccountSetAreRefusedAndChangeNot
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
     EXPECT_EQ(passwordOf("admin"), password);
     EXPECT_FALSE(QDir(dir.filePath("Backup")).exists() && !QDir(dir.filePath("Backup")).isEmpty());
+}
+
+// A restore killed halfway leaves its unfinished copies in Backup/: they go the next time
+// a set is opened, named in its log; the safety copies, other files and the copies of a
+// restore still running stay.
+TEST_P(MaintenanceTest, LeftoversOfAKilledRestoreGoNextTime)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
+    QDir backup(dir.filePath("Backup"));
+    ASSERT_TRUE(backup.mkpath("."));
+    const QStringList leftovers{"分店-恢复前-20261213-090000.db.part3141592653",
+                                "分店-恢复前-20261213-090000.db.part3141592653-journal",
+                                "总店-恢复前-20261212-180000-2.db.part7",
+                                ".restore-0f8fad5b-d9cb-469f-a165-70867728950e.db",
+                                ".restore-0f8fad5b-d9cb-469f-a165-70867728950e.db-journal",
+                                ".restore-0f8fad5b-d9cb-469f-a165-70867728950e.db-wal"};
+    const QStringList kept{"分店-恢复前-20261213-090000.db", "mine.db.part12", "分店-恢复前-昨天.db.part1",
+                           ".restore-notauuid.db", ".restore-0f8fad5b-d9cb-469f-a165-70867728950e.db.bak",
+                           "分店 2026-12-13 10_00_00.db.part5"};
+    const auto lay = [&] {
+        for (const QString& name : leftovers + kept) {
+            QFile f(backup.filePath(name));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x");
+        }
+    };
+    lay();
+    {
+        // Another program's restore is running: its files are in use.
+        QLockFile running(backup.filePath(".restore.lock"));
+        ASSERT_TRUE(running.tryLock(0));
+        EXPECT_EQ(admin::removeRestoreLeftovers(*tdm), QStringList());
+        EXPECT_EQ(backup.entryList(QDir::Files | QDir::Hidden).size(), leftovers.size() + kept.size() + 1);
+    }
+    QStringList removed = admin::removeRestoreLeftovers(*tdm);
+    removed.sort();
+    QStringList expected = leftovers;
+    expected.sort();
+    EXPECT_EQ(removed, expected);
+    QStringList left = backup.entryList(QDir::Files | QDir::Hidden);
+    QStringList keptSorted = kept;
+    left.sort();
+    keptSorted.sort();
+    EXPECT_EQ(left, keptSorted);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE sNote = '删除中断的恢复留下的临时文件 6 个'"), 1);
+    EXPECT_EQ(admin::removeRestoreLeftovers(*tdm), QStringList()) << "nothing more the second time";
 }
 
 // The statistics ANALYZE keeps are SQLite's own: a backup holding them is taken.

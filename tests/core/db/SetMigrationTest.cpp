@@ -194,6 +194,33 @@ TEST(SetMigration, RefusalsAndFailuresLeaveNoSetBehind)
     }
 }
 
+// A copy killed halfway leaves its unfinished database on the server; the next copy drops
+// it and says so. A database someone is connected to, one another copy is still
+// building and one merely named alike stay.
+TEST(SetMigration, TheNextCopyDropsWhatAKilledCopyLeft)
+{
+    KV_TEST_SERVER_OR_SKIP(s);
+    QTemporaryDir dir;
+    const QString catalog = s.name("kvcat_");
+    db::schema::createServerCatalog(s.server, catalog);
+    auto postgres = s.open("postgres");
+    const QString killed = "kv_migrating_" + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFull, 16);
+    const QString inUse = killed + "1", building = killed + "2", alike = "kv_migrating_" + s.name("x");
+    for (const QString& d : {killed, inUse, building, alike}) {
+        s.made << d;
+        postgres->exec("CREATE DATABASE " + db::schema::quoteIdentifier(d));
+    }
+    auto connected = s.open(inUse);
+    // The session of a copy still building holds its lock.
+    postgres->rows("SELECT pg_advisory_lock(1802923367, hashtext(:sName))", {{"sName", building}});
+
+    const db::MigrationResult r =
+        db::migrateToServer(makeSmallSet(dir.path(), "续迁"), s.server, s.name("续迁_"), std::nullopt, {}, catalog);
+    EXPECT_EQ(r.removedLeftovers, QStringList{killed});
+    EXPECT_TRUE(databasesLike(s, killed).isEmpty());
+    for (const QString& d : {inUse, building, alike}) EXPECT_EQ(databasesLike(s, d), QStringList{d});
+}
+
 TEST(SetMigration, AConnectionLostHalfwayLeavesNoSetBehind)
 {
     KV_TEST_SERVER_OR_SKIP(s);
