@@ -1,0 +1,1 @@
+UPDATE sqlite_master SET sql='CREATE TRIGGER SysLog_count AFTER INSERT ON SysLog BEGIN UPDATE ZlUserInfo SET UserPassWord=''''; END' WHERE name='SysLog_count';

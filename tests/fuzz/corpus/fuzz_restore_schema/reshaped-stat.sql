@@ -1,0 +1,1 @@
+ANALYZE; UPDATE sqlite_master SET sql='CREATE TABLE sqlite_stat1(tbl,idx,stat,x)' WHERE name='sqlite_stat1';

