@@ -116,6 +116,22 @@ TEST_F(ConnectionTest, OpensTheAccountSetFileLoadsSettingsCompanyAndCounters)
     EXPECT_TRUE(progress.isEmpty());
 }
 
+// A restore killed halfway left its unfinished copies beside the backups: the next start
+// removes them and says so in the set's log.
+TEST_F(ConnectionTest, OpeningASetRemovesWhatAKilledRestoreLeft)
+{
+    QDir().mkpath(app() + "data");
+    db::schema::createAccountSet(*db::Database::openSqlite(app() + "data/总店.db", db::Database::OpenMode::Create));
+    const QStringList leftovers{"总店-恢复前-20261213-090000.db.part42", "总店-恢复前-20261213-090000.db.part42-journal",
+                                ".restore-0f8fad5b-d9cb-469f-a165-70867728950e.db"};
+    for (const QString& name : leftovers) writeFile(app() + "Backup/" + name, "x");
+    auto t = makeTdm();
+    t->currentAccountSet = "总店";
+    t->DataModuleCreate();
+    EXPECT_EQ(QDir(app() + "Backup").entryList(QDir::Files | QDir::Hidden), QStringList());
+    EXPECT_EQ(t->con().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote = '删除中断的恢复留下的临时文件 3 个'").toInt(), 1);
+}
+
 // ---- server account sets ----
 
 // A catalogue and an account-set database of their own on the test server, so that
