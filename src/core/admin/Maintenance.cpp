@@ -32,6 +32,8 @@ public:
         m_lock.setStaleLockTime(0);
     }
     bool take() { return m_lock.tryLock(0); }
+    // Whether take() failed because another program holds the lock (not for want of rights).
+    bool heldElsewhere() const { return m_lock.error() == QLockFile::LockFailedError; }
 
 private:
     QLockFile m_lock;
@@ -103,7 +105,9 @@ RuleResult restoreAccountSet(Tdm& tdm, const QString& source, const Answers& ans
     const QString backupDir = backupDirOf(tdm);
     QDir().mkpath(backupDir);
     RestoreLock lock(backupDir);
-    if (!lock.take()) return refuse(QStringLiteral("数据恢复失败：另一个恢复正在进行，请稍后再试。"));
+    if (!lock.take())
+        return refuse(lock.heldElsewhere() ? QStringLiteral("数据恢复失败：另一个恢复正在进行，请稍后再试。")
+                                           : QStringLiteral("数据恢复失败：无法在 Backup 目录中写入。"));
     // What the set held before is kept first, so a wrong file chosen loses nothing.
     const QString kept = safetyCopyPath(tdm, app::Clock::now());
     try {
@@ -130,7 +134,7 @@ QStringList removeRestoreLeftovers(Tdm& tdm)
     RestoreLock lock(dir.path());
     if (!lock.take()) return {};
     QStringList removed;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
         if (isRestoreLeftover(name) && QFile::remove(dir.filePath(name))) removed << name;
     if (!removed.isEmpty()) {
         try {

@@ -190,8 +190,8 @@ TEST_P(MaintenanceTest, FilesThatAreNotExactlyAnAccountSetAreRefusedAndChangeNot
 }
 
 // A restore killed halfway leaves its unfinished copies in Backup/: they go the next time
-// a set is opened, named in its log; the safety copies, other files and the copies of a
-// restore still running stay.
+// a set is opened, counted in its log; the safety copies, other files and the copies of a
+// restore still running stay, and a second restore waits for the first.
 TEST_P(MaintenanceTest, LeftoversOfAKilledRestoreGoNextTime)
 {
     if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
@@ -220,6 +220,8 @@ TEST_P(MaintenanceTest, LeftoversOfAKilledRestoreGoNextTime)
         ASSERT_TRUE(running.tryLock(0));
         EXPECT_EQ(admin::removeRestoreLeftovers(*tdm), QStringList());
         EXPECT_EQ(backup.entryList(QDir::Files | QDir::Hidden).size(), leftovers.size() + kept.size() + 1);
+        EXPECT_EQ(admin::restoreAccountSet(*tdm, backupOf("now.db"), {QStringLiteral("restore")}).message,
+                  "数据恢复失败：另一个恢复正在进行，请稍后再试。");
     }
     QStringList removed = admin::removeRestoreLeftovers(*tdm);
     removed.sort();
