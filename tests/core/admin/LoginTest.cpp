@@ -143,7 +143,6 @@ TEST_P(LoginTest, FailuresLockTheOperatorOutForADoublingTime)
 {
     addZhang();
     QDateTime now(QDate(2026, 3, 12), QTime(9, 0, 0));
-    app::Clock::set([&now] { return now; });
     const QString failed = "登陆失败，用户名或密码错误，请重新输入您的密码。";
     struct Step { int after; const char* password; QString message; };
     const Step steps[] = {
@@ -156,15 +155,20 @@ TEST_P(LoginTest, FailuresLockTheOperatorOutForADoublingTime)
     };
     for (const Step& st : steps) {
         now = now.addSecs(st.after);
+        const app::ScopedClock at(now);
         const auto r = Login(*tdm, "zhang", "张三", st.password);
         SCOPED_TRACE(now.toString().toStdString() + " " + st.password);
         EXPECT_EQ(r ? r->message : QString(), st.message);
     }
-    // Recovery answers draw on the same count.
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "9999"));
-    EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "0101"));
-    EXPECT_EQ(Login(*tdm, "zhang", "张三", "abc")->message, lockedOutText(30));
-    app::Clock::set({});
+    {
+        // Recovery answers draw on the same count.
+        const app::ScopedClock at(now);
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "9999"));
+        EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "0101"));
+        const auto locked = Login(*tdm, "zhang", "张三", "abc");
+        ASSERT_TRUE(locked);
+        EXPECT_EQ(locked->message, lockedOutText(30));
+    }
 
     const auto logged = [&](const QString& note) {
         return db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote=:n", {{"n", note}}).toInt();

@@ -1,3 +1,4 @@
+#include "FileOpens.h"
 #include "app/Settings.h"
 
 #include <QDir>
@@ -6,7 +7,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <chrono>
+#include <atomic>
 #include <thread>
 
 using kv::app::IniFile;
@@ -165,8 +166,16 @@ TEST_F(SettingsTest, AWriteWaitsForTheLockAndKeepsWhatAnotherProcessWrote)
     s.load();
     QLockFile other(ini() + ".lock");
     ASSERT_TRUE(other.tryLock(0));
-    std::thread writer([&] { s.write("DefaultCK", "A"); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    kv::test::FileOpens opens(dir.path());
+    std::atomic<bool> written{false};
+    std::thread writer([&] {
+        s.write("DefaultCK", "A");
+        written = true;
+    });
+    // The writer looks at the lock's holder only while it waits for the lock.
+    EXPECT_TRUE(opens.waitFor("SysSet.ini.lock")) << "the write never asked for the lock";
+    EXPECT_FALSE(opens.openedBefore("SysSet.ini.lock").contains("SysSet.ini")) << "the file was read before its lock was taken";
+    EXPECT_FALSE(written.load()) << "the write did not wait for the lock";
     IniFile f = IniFile::load(ini());
     f.setValue("SysSet", "ShowZero", "1");
     f.save(ini());

@@ -5,6 +5,7 @@
 
 #include "DbFixture.h"
 #include "OwnCluster.h"
+#include "ScopedEnv.h"
 
 #include <QFile>
 
@@ -58,8 +59,7 @@ TEST(TlsServer, VerifyFullAcceptsTheCertifiedNameOnlyAndNeverFallsBackToClear)
         GTEST_SKIP() << "no PostgreSQL binaries to start a cluster";
     }
     // libpq's own setting for the authority to trust (~/.postgresql/root.crt otherwise).
-    const QByteArray before = qgetenv("PGSSLROOTCERT");
-    qputenv("PGSSLROOTCERT", (tls + QStringLiteral("/ca.crt")).toUtf8());
+    const test::ScopedEnv rootCert("PGSSLROOTCERT", (tls + QStringLiteral("/ca.crt")).toUtf8());
 
     db::PgOptions o = cluster.options(QStringLiteral("postgres"));
     o.sslMode = QStringLiteral("verify-full");
@@ -82,8 +82,6 @@ TEST(TlsServer, VerifyFullAcceptsTheCertifiedNameOnlyAndNeverFallsBackToClear)
         p.sslMode = QStringLiteral("verify-full");
         EXPECT_FALSE(failureOf(p).isEmpty());
     }
-    if (before.isNull()) qunsetenv("PGSSLROOTCERT");
-    else qputenv("PGSSLROOTCERT", before);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #include "masterdata/CodeChange.h"
 #include "masterdata/Goods.h"
 
+#include "LockWaits.h"
 #include "MasterDataFixture.h"
 
-#include <chrono>
 #include <functional>
 #include <future>
 #include <gmock/gmock.h>
@@ -266,6 +266,8 @@ TEST_P(GoodsTest, ADeleteWaitsForABillBeingSavedAndThenRefuses)
     const auto signal = [&] {
         if (!std::exchange(signalled, true)) started.set_value();
     };
+    const test::LockWaitProbe deleting(db());
+    bool deleteWaited = false;
     std::thread other([&] {
         try {
             auto con = test::openSameDatabase(db());
@@ -273,7 +275,7 @@ TEST_P(GoodsTest, ADeleteWaitsForABillBeingSavedAndThenRefuses)
             con->exec(QStringLiteral("INSERT INTO SXCH (BillCode) VALUES ('XS.1')"));
             con->exec(QStringLiteral("INSERT INTO SXCH_2 (BillCode, SH, SpCode) VALUES ('XS.1', 1, 'S7')"));
             signal();
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            deleteWaited = deleting.waitUntilWaiting();
             tx.commit();
         } catch (const std::exception& e) {
             failure = e.what();
@@ -284,6 +286,7 @@ TEST_P(GoodsTest, ADeleteWaitsForABillBeingSavedAndThenRefuses)
     const RuleResult r = DeleteGoods(db(), QStringLiteral("S7"), {kAskDelete});
     other.join();
     ASSERT_EQ(failure, "");
+    EXPECT_TRUE(deleteWaited) << "the delete did not wait for the bill being saved";
     EXPECT_TRUE(r.refused());
     EXPECT_EQ(r.message, U("该商品已经开始使用，不能删除，如不使用请修改为停用状态。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S7'")), 1);
@@ -303,6 +306,8 @@ TEST_P(GoodsTest, AClassDeleteAndGoodsStoredInItNeverCross)
         std::promise<void> started;
         std::string failure;
         RuleResult otherDelete;
+        const test::LockWaitProbe second(db());
+        bool secondWaited = false;
         std::thread other([&] {
             try {
                 auto con = test::openSameDatabase(db());
@@ -310,7 +315,7 @@ TEST_P(GoodsTest, AClassDeleteAndGoodsStoredInItNeverCross)
                 if (deleteFirst) otherDelete = DeleteClass(*con, QStringLiteral("ZlSpClass"), QStringLiteral("ZlSpInfo"), selected);
                 else insertRecord(*con, goodsFields(), in, Stamp{U("李四"), QDateTime::currentDateTime()});
                 started.set_value();
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                secondWaited = second.waitUntilWaiting();
                 tx.commit();
             } catch (const std::exception& e) {
                 failure = e.what();
@@ -332,6 +337,7 @@ TEST_P(GoodsTest, AClassDeleteAndGoodsStoredInItNeverCross)
         }
         other.join();
         ASSERT_EQ(failure, "");
+        EXPECT_TRUE(secondWaited) << "the second client did not wait for the first";
         if (deleteFirst) EXPECT_TRUE(otherDelete.isOk());
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo g WHERE NOT EXISTS "
                                        "(SELECT 1 FROM ZlSpClass c WHERE c.MainID = g.ClassID)")),

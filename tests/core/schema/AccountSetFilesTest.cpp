@@ -1,4 +1,5 @@
 #include "DbFixture.h"
+#include "ScopedEnv.h"
 #include "common/PasswordHash.h"
 #include "db/schema/AccountSetFiles.h"
 #include "db/schema/Schema.h"
@@ -11,6 +12,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace kv;
 using namespace kv::db;
@@ -209,8 +211,9 @@ TEST(AdminTool, MigratesASetToTheServerAndBack)
     QTemporaryDir dir;
     const QString file = dir.filePath("店铺.db");
     createSqliteAccountSet(file);
-    qputenv("PGUSER", server->user.toUtf8());
-    if (!server->password.isEmpty()) qputenv("PGPASSWORD", server->password.toUtf8());
+    const test::ScopedEnv pgUser("PGUSER", server->user.toUtf8());
+    std::optional<test::ScopedEnv> pgPassword;
+    if (!server->password.isEmpty()) pgPassword.emplace("PGPASSWORD", server->password.toUtf8());
     const QStringList at{"--host", server->host, "--port", QString::number(server->port)};
     QString text;
     EXPECT_EQ(runTool(QStringList{"migrate", file} + at, &text), 1);

@@ -2,6 +2,7 @@
 // find nothing to do after any sequence of bill operations; stock rows still named by bills
 // are kept; negative stock can be forbidden at audit and cancel.
 
+#include "LockWaits.h"
 #include "TradeFixture.h"
 #include "admin/SysLog.h"
 #include "bills/BillMessages.h"
@@ -11,6 +12,8 @@
 
 #include <QRandomGenerator>
 #include <atomic>
+#include <future>
+#include <memory>
 #include <thread>
 
 using namespace kv;
@@ -260,18 +263,21 @@ TEST_P(StockRebuildTest, AuditOfAnotherClientWaitsForTheRebuild)
 
     std::atomic<bool> posted{false};
     Outcome outcome = Outcome::NotAudited;
+    std::promise<std::shared_ptr<test::LockWaitProbe>> watching;
     std::thread client;
     {
         db::Transaction outer(db());
         warehouse::rebuildStockCounts(db(), "张三");
         client = std::thread([&] {
             const auto other = openSameDatabase(db());
+            auto probe = std::make_shared<test::LockWaitProbe>(*other);
+            watching.set_value(probe);
             outcome = auditBill(*other, SXCH, out, "李四");
             posted = true;
         });
-        // Long enough for an audit that did not wait to finish many times over.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        EXPECT_FALSE(posted.load()) << "the audit did not wait for the rebuild";
+        const bool waited = watching.get_future().get()->waitUntilWaiting();
+        EXPECT_TRUE(waited) << "the audit did not wait for the rebuild";
+        EXPECT_FALSE(posted.load()) << "the audit finished while the rebuild held the stock table";
         outer.commit();
     }
     client.join();

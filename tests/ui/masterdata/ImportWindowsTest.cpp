@@ -1,5 +1,6 @@
 #include "MasterWindowsFixture.h"
 #include "ModalHelper.h"
+#include "Screenshots.h"
 
 #include "masterdata/EmployeeWindows.h"
 #include "masterdata/GoodsWindows.h"
@@ -164,29 +165,40 @@ TEST_P(ImportWindowsTest, EmployeeAndPartnerWindows)
     EXPECT_EQ(count("ZlCustom"), 3);
 }
 
-// Pictures of the three windows with a sheet open, for a person to look at. Runs only
-// when KV_SCREENSHOT_DIR names a directory.
-TEST_P(ImportWindowsTest, Screenshots)
+// Each window with a sheet open shows the sheet's rows and the columns it matched by their
+// titles, and paints the whole window. The pictures are kept for a person to look at when
+// KV_SCREENSHOT_DIR names a directory.
+TEST_P(ImportWindowsTest, EachWindowShowsTheSheetItOpened)
 {
     if (IsSkipped() || HasFatalFailure()) return;
-    const QString out = qEnvironmentVariable("KV_SCREENSHOT_DIR");
-    if (out.isEmpty()) GTEST_SKIP() << "KV_SCREENSHOT_DIR not set";
-    QDir().mkpath(out);
-    const auto shoot = [&](TfrmBase& w, WorkbookImportForm* f, const char* file, const char* sheet, const char* name) {
+    struct Shot {
+        const char* name;
+        const char* title;
+        const char* file;
+        const char* sheet;
+        int rows;
+        QList<std::pair<const char*, const char*>> matched; // field: the sheet column its list shows
+    };
+    const auto shoot = [&](TfrmBase& w, WorkbookImportForm* f, const Shot& s) {
+        SCOPED_TRACE(s.name);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-        prompter.files.push_back(fixture(file));
+        prompter.files.push_back(fixture(s.file));
         QTest::mouseClick(f->btnOpen, Qt::LeftButton);
-        pick(f->cbbSheet, QString::fromUtf8(sheet));
-        QCoreApplication::processEvents();
-        w.grab().save(QDir(out).filePath(QString::fromLatin1(name) + ".png"));
+        pick(f->cbbSheet, QString::fromUtf8(s.sheet));
+        EXPECT_EQ(w.windowTitle(), QString::fromUtf8(s.title));
+        EXPECT_EQ(f->cbbSheet->currentText(), QString::fromUtf8(s.sheet));
+        EXPECT_EQ(f->grid->model()->rowCount(), s.rows);
+        for (const auto& [field, column] : s.matched) EXPECT_EQ(f->lists[field]->currentText(), QString::fromUtf8(column)) << field;
+        EXPECT_TRUE(test::paintedWhole(&w, test::picture(&w, QString::fromLatin1(s.name))));
     };
     TfrmExcelToSp goods(*tdm);
-    shoot(goods, goods.form, "goods.xlsx", "商品", "TfrmExcelToSp");
+    shoot(goods, goods.form, {"TfrmExcelToSp", "商品资料导入", "goods.xlsx", "商品", 4, {{"SpCode", "商品编码"}, {"SpSN", "商品条码"}}});
     TfrmExcelToCustom partners(*tdm);
-    shoot(partners, partners.form, "goods.xlsx", "商品", "TfrmExcelToCustom");
+    shoot(partners, partners.form, {"TfrmExcelToCustom", "往来单位EXCEL文件导入", "goods.xlsx", "商品", 4, {}});
     TfrmExceltoEmp employees(*tdm);
-    shoot(employees, employees.form, "employees.xls", "职员", "TfrmExceltoEmp");
+    shoot(employees, employees.form, {"TfrmExceltoEmp", "职员信息EXCEL文件导入", "employees.xls", "职员", 4, {{"EmpCode", "工号"}}});
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ImportWindowsTest);

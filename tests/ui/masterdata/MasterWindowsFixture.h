@@ -4,11 +4,14 @@
 
 #include "masterdata/Goods.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 
 namespace kv::test {
@@ -36,15 +39,24 @@ inline void typeText(QWidget* w, const QString& text)
 }
 
 // Alt+key on a window, as a person presses a button's underlined letter: the button clicks
-// after its short press animation, so the events run until then.
+// after its short press animation, so the events run until no button of the window is held
+// down any more (the click has then run).
 inline void pressAlt(QWidget* window, Qt::Key key)
 {
     // The offscreen platform does not hand activation back when a nested dialog closes, as
     // a desktop does.
     window->window()->activateWindow();
     (void)QTest::qWaitForWindowActive(window->window());
+    const QPointer<QWidget> top = window->window();
     QTest::keyClick(window, key, Qt::AltModifier);
-    QTest::qWait(200);
+    const bool released = QTest::qWaitFor(
+        [&] {
+            if (!top) return true; // the click closed the window for good
+            const auto buttons = top->findChildren<QAbstractButton*>();
+            return std::none_of(buttons.begin(), buttons.end(), [](const QAbstractButton* b) { return b->isDown(); });
+        },
+        5000);
+    EXPECT_TRUE(released) << "a button of the window is still held down";
 }
 
 // The modal window that opened last, once it is active.

@@ -1,9 +1,12 @@
 #include "ReportSamples.h"
 #include "ScriptedPrompter.h"
+#include "reports/ReportPageView.h"
 #include "reports/TfrmReportPreview.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -36,6 +39,15 @@ protected:
         preview->show();
     }
     void click(const char* name) { QTest::mouseClick(preview->findChild<QToolButton*>(QLatin1String(name)), Qt::LeftButton); }
+    // Picks an item of a closed list with the arrow keys, as a person does.
+    static void choose(QComboBox* list, const QString& text)
+    {
+        list->setFocus();
+        const int target = list->findText(text);
+        ASSERT_GE(target, 0) << text.toStdString();
+        while (list->currentIndex() < target) QTest::keyClick(list, Qt::Key_Down);
+        while (list->currentIndex() > target) QTest::keyClick(list, Qt::Key_Up);
+    }
 
     QTemporaryDir dir;
     std::unique_ptr<TestPreview> preview;
@@ -59,12 +71,28 @@ TEST_F(Preview, MovesThroughThePagesAndZooms)
     click("btnFirst");
     EXPECT_EQ(preview->currentPage(), 0);
 
-    preview->setZoom(1.5);
-    EXPECT_DOUBLE_EQ(preview->zoom(), 1.5);
+    // Zooming changes the size the paper is drawn at: from real size, 150% widens it by half
+    // a page and Ctrl+Plus by a quarter more; "整页" shows the whole page in the window,
+    // "页宽" its whole width with the rest further down.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    const auto* paper = preview->findChild<ui::ReportPageView*>();
+    auto* zoomList = preview->findChild<QComboBox*>(QStringLiteral("cbbZoom"));
+    const auto* scroll = preview->findChild<QScrollArea*>();
+    ASSERT_TRUE(paper && zoomList && scroll);
+    const double pageWidth = preview->report().pageSize().width() * paper->logicalDpiX() / 25.4;
+    choose(zoomList, QStringLiteral("100%"));
+    const int atRealSize = paper->width();
+    choose(zoomList, QStringLiteral("150%"));
+    EXPECT_NEAR(paper->width() - atRealSize, 0.5 * pageWidth, 1.0);
     QTest::keyClick(preview.get(), Qt::Key_Plus, Qt::ControlModifier);
-    EXPECT_DOUBLE_EQ(preview->zoom(), 1.875);
-    preview->setZoom(-2); // the whole page in the window
-    EXPECT_LT(preview->zoom(), 1.5);
+    EXPECT_NEAR(paper->width() - atRealSize, 0.875 * pageWidth, 1.0);
+    choose(zoomList, QStringLiteral("整页"));
+    EXPECT_LE(paper->width(), scroll->viewport()->width());
+    EXPECT_LE(paper->height(), scroll->viewport()->height());
+    choose(zoomList, QStringLiteral("页宽"));
+    EXPECT_LE(paper->width(), scroll->viewport()->width());
+    EXPECT_GT(paper->width(), scroll->viewport()->width() * 9 / 10);
+    EXPECT_GT(paper->height(), scroll->viewport()->height());
 }
 
 TEST_F(Preview, PageSetupLaysTheReportOutAgain)

@@ -150,7 +150,8 @@ TEST_P(KeyboardBillTest, APurchaseInOfThreeLinesTypedWithTheKeyboardOnly)
     prompter.yesNo = {false};
     keys += 2;
     QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
-    QTest::qWait(200);
+    // The button clicks once its short press animation has run; the question follows the save.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().isEmpty(); }, 5000));
     EXPECT_EQ(prompter.texts(), QStringList{"单据信息已成功存入草稿，审核后单据正式生效，是否审核？"});
     EXPECT_LE(keys, 40);
 
@@ -182,14 +183,17 @@ TEST_P(KeyboardBillTest, BackspaceOrDeleteEmptiesACodeThatFoundNoGoods)
         ASSERT_EQ(w.cell(1, TfrmTradeBill::colCode), "zzz");
         ASSERT_EQ(QApplication::activeModalWidget(), nullptr);
         int opened = 0;
+        bool looked = false;
         QTimer::singleShot(0, [&] {
+            looked = true;
             if (QWidget* m = QApplication::activeModalWidget(); m && m != &w) {
                 ++opened;
                 m->close();
             }
         });
         press(key);
-        QTest::qWait(20);
+        // A picker the key opened is in front when the look runs.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return looked; }, 5000));
         EXPECT_EQ(w.cell(1, TfrmTradeBill::colCode), "");
         EXPECT_EQ(opened, 0);
         EXPECT_EQ(target(), w.strGrid()); // no cell opened for editing
