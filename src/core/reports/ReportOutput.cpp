@@ -23,7 +23,7 @@ QPageLayout pageLayoutOf(const PageSetup& page)
     return layout;
 }
 
-void renderToDevice(const PreparedReport& report, QPagedPaintDevice& device, int from, int to)
+void renderToDevice(const PreparedReport& report, QPagedPaintDevice& device, int from, int to, PdfTextNames* names)
 {
     if (to < 0 || to >= report.pageCount()) to = report.pageCount() - 1;
     from = std::max(0, from);
@@ -33,7 +33,9 @@ void renderToDevice(const PreparedReport& report, QPagedPaintDevice& device, int
     try {
         for (int i = from; i <= to; ++i) {
             if (i > from) device.newPage();
-            paintPage(p, report.page(i), report.reportTemplate(), pxPerMm);
+            const PageContent page = report.page(i);
+            paintPage(p, page, report.reportTemplate(), pxPerMm);
+            if (names) names->addPage(page, report.reportTemplate());
         }
     } catch (...) {
         p.end();
@@ -46,16 +48,17 @@ void writePdf(const PreparedReport& report, const QString& path)
 {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
+    PdfTextNames names;
     {
         QPdfWriter writer(&buffer);
         writer.setResolution(600);
         writer.setPageLayout(pageLayoutOf(report.reportTemplate().page));
         writer.setTitle(report.reportTemplate().name);
         writer.setCreator(QStringLiteral("Korvelta"));
-        renderToDevice(report, writer);
+        renderToDevice(report, writer, 0, -1, &names);
     }
     QByteArray bytes = buffer.data();
-    fixPdfToUnicode(bytes);
+    fixPdfToUnicode(bytes, names.renames());
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit())
         throw ReportError(QStringLiteral("无法写入文件“%1”：%2").arg(path, f.errorString()));
@@ -91,78 +94,6 @@ QStringList writeImages(const PreparedReport& report, const QString& path, const
         files << file;
     }
     return files;
-}
-
-#include "reports/RadicalEquivalents.inc"
-
-char16_t ideographOfRadical(char16_t c)
-{
-    if (c < 0x2E80 || c > 0x2FDF) return 0;
-    const auto* end = std::end(kRadicalEquivalents);
-    const auto* it = std::lower_bound(std::begin(kRadicalEquivalents), end, c,
-                                      [](const unsigned short(&e)[2], char16_t v) { return e[0] < v; });
-    return it != end && (*it)[0] == c ? char16_t((*it)[1]) : 0;
-}
-
-namespace {
-
-int hexValue(const QByteArray& s)
-{
-    bool ok = false;
-    const int v = s.toInt(&ok, 16);
-    return ok ? v : -1;
-}
-
-// Rewrites the destination codes of one bfchar/bfrange section; sourceTokens is how
-// many codes at the start of each line are glyph codes (1 for bfchar, 2 for bfrange).
-void fixSection(QByteArray& pdf, qsizetype begin, qsizetype end, int sourceTokens)
-{
-    qsizetype lineStart = begin;
-    while (lineStart < end) {
-        qsizetype lineEnd = pdf.indexOf('\n', lineStart);
-        if (lineEnd < 0 || lineEnd > end) lineEnd = end;
-        // "<lo> <hi> <dst>" with lo < hi maps a run to consecutive codes: leave those alone.
-        const QByteArray line = pdf.mid(lineStart, lineEnd - lineStart);
-        const QList<QByteArray> words = line.simplified().split(' ');
-        if (sourceTokens == 2 && !line.contains('[') && words.size() >= 2 && words[0] != words[1]) {
-            lineStart = lineEnd + 1;
-            continue;
-        }
-        int token = 0;
-        for (qsizetype i = lineStart; i < lineEnd; ++i) {
-            if (pdf[i] != '<') continue;
-            const qsizetype close = pdf.indexOf('>', i);
-            if (close < 0 || close > lineEnd) break;
-            if (token++ >= sourceTokens && close - i - 1 == 4) {
-                const int code = hexValue(pdf.mid(i + 1, 4));
-                if (const char16_t ideograph = code > 0 ? ideographOfRadical(char16_t(code)) : 0)
-                    pdf.replace(i + 1, 4, QByteArray::number(ideograph, 16).toUpper().rightJustified(4, '0'));
-            }
-            i = close;
-        }
-        lineStart = lineEnd + 1;
-    }
-}
-
-} // namespace
-
-void fixPdfToUnicode(QByteArray& pdf)
-{
-    qsizetype pos = 0;
-    while ((pos = pdf.indexOf("begincmap", pos)) >= 0) {
-        const qsizetype cmapEnd = pdf.indexOf("endcmap", pos);
-        if (cmapEnd < 0) return;
-        for (const auto& [beginTag, endTag, sources] : {std::tuple{"beginbfchar", "endbfchar", 1}, std::tuple{"beginbfrange", "endbfrange", 2}}) {
-            qsizetype s = pos;
-            while ((s = pdf.indexOf(beginTag, s)) >= 0 && s < cmapEnd) {
-                const qsizetype e = pdf.indexOf(endTag, s);
-                if (e < 0 || e > cmapEnd) break;
-                fixSection(pdf, s + qsizetype(strlen(beginTag)), e, sources);
-                s = e;
-            }
-        }
-        pos = cmapEnd;
-    }
 }
 
 } // namespace kv::reports

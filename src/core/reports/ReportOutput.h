@@ -1,4 +1,5 @@
 #pragma once
+#include "reports/PdfTextNames.h"
 #include "reports/ReportEngine.h"
 
 #include <QImage>
@@ -15,7 +16,9 @@ QPageLayout pageLayoutOf(const PageSetup& page);
 
 // Paints pages [from, to] (0-based, inclusive; to −1 = last) on a paged device that is
 // already set up (a printer or PDF writer with pageLayoutOf and full-page coordinates).
-void renderToDevice(const PreparedReport& report, QPagedPaintDevice& device, int from = 0, int to = -1);
+// names, when given, gathers what was drawn, for a PDF's text names (fixPdfToUnicode).
+void renderToDevice(const PreparedReport& report, QPagedPaintDevice& device, int from = 0, int to = -1,
+                    PdfTextNames* names = nullptr);
 
 // The PDF: real text with the fonts embedded. Throws ReportError when the file cannot
 // be written.
@@ -25,12 +28,5 @@ QImage renderPageImage(const PreparedReport& report, int page, double dpi, QImag
 // One picture per page ("PNG" or "JPG"): the first page under path, the others with
 // "_2", "_3", ... before the extension. Returns the files written; throws ReportError.
 QStringList writeImages(const PreparedReport& report, const QString& path, const char* format = "PNG", double dpi = 150);
-
-// Qt names a glyph shared by a CJK ideograph and a Kangxi radical after the radical
-// (入 as ⼊), so text copied or searched in the PDF would not match. Rewrites such
-// entries of the PDF's ToUnicode maps to the ideograph, in place (same length).
-void fixPdfToUnicode(QByteArray& pdf);
-// The unified ideograph a radical stands for (⼊ → 入, ⻆ → 角); 0 for other characters.
-char16_t ideographOfRadical(char16_t c);
 
 } // namespace kv::reports

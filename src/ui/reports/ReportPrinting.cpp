@@ -21,12 +21,13 @@ void printReport(const reports::PreparedReport& report, QPrinter& printer)
         from = printer.fromPage() - 1;
         to = printer.toPage() > 0 ? printer.toPage() - 1 : -1;
     }
-    reports::renderToDevice(report, printer, from, to);
+    reports::PdfTextNames names;
+    reports::renderToDevice(report, printer, from, to, &names);
     if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
         QFile f(printer.outputFileName());
         if (!f.open(QIODevice::ReadWrite)) return;
         QByteArray bytes = f.readAll();
-        reports::fixPdfToUnicode(bytes); // same length: rewrite in place
+        reports::fixPdfToUnicode(bytes, names.renames()); // same length: rewrite in place
         f.seek(0);
         f.write(bytes);
     }

@@ -12,6 +12,7 @@
 #include "forms/base/TfrmProcess.h"
 #include "shell/ItemIcons.h"
 #include "shell/ReminderPanel.h"
+#include "shell/TfrmHelp.h"
 #include "shell/TfrmUI.h"
 #include "widgets/Desktop.h"
 
@@ -124,7 +125,7 @@ void TfrmMain::registerShellCommands()
         }
         execute(QStringLiteral("TfrmNetConfig"));
     });
-    r.addCommand(QStringLiteral("N40"), [this](const WindowContext&) { openWithDefaultProgram(m_dm.helpFile); });
+    r.addCommand(QStringLiteral("N40"), [this](const WindowContext&) { TfrmHelp::showFor(this); });
     r.addCommand(QStringLiteral("N24"), [](const WindowContext&) { openWithDefaultProgram(app::kMakerWebSite); });
     r.addCommand(QStringLiteral("QQQQ1"), [](const WindowContext&) { openWithDefaultProgram(app::kMakerSupportUrl); });
     r.addCommand(QStringLiteral("N19"), [this](const WindowContext&) { execute(QStringLiteral("N26")); });

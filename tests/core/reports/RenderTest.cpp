@@ -95,34 +95,55 @@ TEST(Render, PicturesOfEveryPageAreNotBlank)
     EXPECT_EQ(writeImages(twoPageBill(), dir.filePath(QStringLiteral("b.jpg")), "JPG", 50).size(), 2);
 }
 
-TEST(Render, ToUnicodeFixMapsRadicalsToIdeographsOnly)
+// Characters whose glyph Noto Sans CJK SC shares with a code point below them, which Qt
+// would name the glyph after: 户/⼾, 胶/㬵, 入/⼊, 金/⾦, ～/〜, ／/∕. 戶 has a glyph of its own
+// and must stay 戶 beside 户.
+TEST(Render, PdfTextSaysWhatWasDrawn)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";
+    const QStringList texts = {QStringLiteral("客户乙"), QStringLiteral("透明胶带"), QStringLiteral("采购入库 金额"),
+                               QStringLiteral("规格１～５／箱"), QStringLiteral("門戶 住户")};
+    ReportTemplate t = kv::test::sampleTemplate();
+    double y = 10;
+    for (const QString& text : texts) {
+        t.band(BandType::Title)->objects << kv::test::textObject(0, y, 100, 5, text);
+        ReportObject bold = kv::test::textObject(100, y, 90, 5, text);
+        bold.bold = true;
+        t.band(BandType::Title)->objects << bold;
+        y += 5;
+    }
+    t.band(BandType::Title)->height = y + 5;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("客户.pdf"));
+    writePdf(PreparedReport(t, std::make_shared<ReportData>(kv::test::sampleBill(1))), file);
+    const QString text = pdfText(file);
+    for (const QString& expected : texts)
+        EXPECT_EQ(text.count(expected), 2) << expected.toStdString() << "\n" << text.toStdString();
+}
+
+TEST(Render, TextNamesRenameOnlyWhatWasNotDrawn)
+{
+    PdfTextNames drawnOnly;
+    drawnOnly.add(QFont(QStringLiteral("Noto Sans CJK SC")), u"客户 入");
+    const auto renames = drawnOnly.renames();
+    EXPECT_EQ(renames.value(u'⼾'), u'户');
+    EXPECT_EQ(renames.value(u'⼊'), u'入');
+    EXPECT_FALSE(renames.contains(u'客'));
+
+    // The radical itself drawn: its name is right, whichever character shares it.
+    PdfTextNames both;
+    both.add(QFont(QStringLiteral("Noto Sans CJK SC")), u"户⼾");
+    EXPECT_FALSE(both.renames().contains(u'⼾'));
+}
+
+TEST(Render, ToUnicodeFixRewritesDestinationsInPlace)
 {
     QByteArray cmap = "begincmap\n2 beginbfrange\n<2F0A> <2F0A> <2F0A>\n<0001> <0003> [<2F0A> <0031> <2FA6>]\n"
                       "<2F00> <2F01> <2F00>\nendbfrange\n1 beginbfchar\n<2F0A> <2F0A>\nendbfchar\nendcmap";
-    fixPdfToUnicode(cmap);
+    const qsizetype size = cmap.size();
+    fixPdfToUnicode(cmap, {{u'⼊', u'入'}, {u'⾦', u'金'}, {u'⼀', u'一'}});
     // Glyph codes stay, destinations become 入 (5165) and 金 (91D1); a run of codes is left alone.
     EXPECT_EQ(cmap, QByteArray("begincmap\n2 beginbfrange\n<2F0A> <2F0A> <5165>\n<0001> <0003> [<5165> <0031> <91D1>]\n"
                                "<2F00> <2F01> <2F00>\nendbfrange\n1 beginbfchar\n<2F0A> <5165>\nendbfchar\nendcmap"));
-}
-
-TEST(Render, RadicalTableAgreesWithUnicodeData)
-{
-    QFile f(QStringLiteral("/usr/share/unicode/EquivalentUnifiedIdeograph.txt"));
-    if (!f.open(QIODevice::ReadOnly)) GTEST_SKIP() << "unicode-data missing";
-    int checked = 0;
-    while (!f.atEnd()) {
-        const QString line = QString::fromUtf8(f.readLine()).section(QLatin1Char('#'), 0, 0).trimmed();
-        if (line.isEmpty()) continue;
-        const QString src = line.section(QLatin1Char(';'), 0, 0).trimmed();
-        const uint dst = line.section(QLatin1Char(';'), 1).trimmed().toUInt(nullptr, 16);
-        const uint first = src.section(QStringLiteral(".."), 0, 0).toUInt(nullptr, 16);
-        const uint last = src.contains(QStringLiteral("..")) ? src.section(QStringLiteral(".."), 1).toUInt(nullptr, 16) : first;
-        for (uint c = first; c <= last; ++c) {
-            if (c < 0x2E80 || c > 0x2FDF || dst > 0xFFFF) continue;
-            EXPECT_EQ(uint(ideographOfRadical(char16_t(c))), dst) << std::hex << c;
-            ++checked;
-        }
-    }
-    EXPECT_GT(checked, 300);
-    EXPECT_EQ(ideographOfRadical(u'入'), 0);
+    EXPECT_EQ(cmap.size(), size);
 }

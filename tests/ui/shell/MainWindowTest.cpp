@@ -4,6 +4,7 @@
 
 #include "admin/MenuCatalog.h"
 #include "shell/ReminderPanel.h"
+#include "shell/TfrmHelp.h"
 #include "shell/TfrmMain.h"
 #include "shell/TfrmUI.h"
 #include "widgets/Desktop.h"
@@ -12,6 +13,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -313,13 +317,49 @@ TEST_P(MainWindowTest, ShellCommandsOfTheSystemAndHelpMenus)
     EXPECT_EQ(prompter.lastText(), "已成功升级到网络版，请重新启动软件。");
     m->execute("N4");
     EXPECT_EQ(tdm->settings.dbType(), 929);
-    m->execute("N40");
     m->execute("N24");
-    EXPECT_EQ(opened.size(), 2);
-    EXPECT_TRUE(opened[0].endsWith("manual/index.html"));
+    EXPECT_EQ(opened.size(), 1);
     prompter.clear();
     m->execute("mmUpdate");
     EXPECT_EQ(prompter.texts(), QStringList{"该功能尚未提供。"});
+}
+
+// The manual needs no outside program: 系统帮助 → 操作手册 shows it, pictures and all, in a
+// window of the program, and choosing it again brings the same window forward.
+TEST_P(MainWindowTest, TheManualOpensInAHelpWindowOfItsOwn)
+{
+    auto m = openMain();
+    QAction* item = m->menuBar()->findChild<QAction*>("N40");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    TfrmHelp* help = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (help = m->findChild<TfrmHelp*>()) && help->isVisible(); }));
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_EQ(help->windowTitle(), "操作手册");
+
+    const QString text = help->browser()->toPlainText();
+    for (const char* heading : {"第一次使用", "录入单据", "收款与付款", "报表", "操作员与权限"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(heading))) << heading;
+    int pictures = 0;
+    for (QTextBlock b = help->browser()->document()->begin(); b.isValid(); b = b.next())
+        for (auto f = b.begin(); !f.atEnd(); ++f) {
+            const QTextImageFormat image = f.fragment().charFormat().toImageFormat();
+            if (!image.isValid()) continue;
+            const QVariant picture = help->browser()->document()->resource(QTextDocument::ImageResource, QUrl(image.name()));
+            EXPECT_GT(picture.value<QImage>().width(), 300) << image.name().toStdString();
+            ++pictures;
+        }
+    EXPECT_GE(pictures, 5);
+
+    // A link of the contents jumps within the manual; 目录 goes back to its start.
+    help->browser()->setSource(QUrl("#money"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help->browser()->verticalScrollBar()->value() > 0; }));
+    QTest::mouseClick(help->findChild<QPushButton*>("btnContents"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return help->browser()->verticalScrollBar()->value() == 0; }));
+
+    m->execute("N40");
+    EXPECT_EQ(m->findChildren<TfrmHelp*>().size(), 1);
 }
 
 TEST_P(MainWindowTest, TheStartTipShowsOnceAfterTheFirstPaintUntilSwitchedOff)
