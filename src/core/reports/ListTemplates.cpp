@@ -14,7 +14,7 @@ bool isCode(const grid::Column& c)
 }
 
 // Natural widths in millimetres at the 8.5 pt body type, by what a column holds and how
-// long its title is. A bill code (such as "SK.20260918-00001") needs 31 mm at that type,
+// long its title is. A bill code (such as "SK.20260918-00001") needs 33 mm at that type,
 // a bank card number as much.
 double naturalWidth(const grid::Column& c)
 {
@@ -30,7 +30,7 @@ double naturalWidth(const grid::Column& c)
     case grid::ColumnKind::Money: return std::max(17.0, title);
     case grid::ColumnKind::Text: break;
     }
-    if (isCode(c)) return std::max(31.0, title);
+    if (isCode(c)) return std::max(33.0, title);
     if (c.caption.contains(QStringLiteral("名称")) || c.caption == QStringLiteral("往来单位")) return 32;
     if (c.caption.contains(QStringLiteral("说明")) || c.caption.contains(QStringLiteral("备注")) || c.caption.contains(QStringLiteral("描述")))
         return 22;
