@@ -151,6 +151,17 @@ TEST_P(BillStoreTest, TheSaveRefusesAMasterGoneSinceTheChecks)
             if (edited) EXPECT_EQ(deleteBill(db(), SXCH, in.BillCode, "x"), Outcome::Done);
         }
     }
+    // A transfer into a warehouse deleted meanwhile is not stored either.
+    const BillKind& CKDB = billKind("CKDB");
+    Bill transfer;
+    transfer.header = {{"DBMan", QStringLiteral("王五")}, {"OutCK", 1}, {"InCK", 2}, {"dDate", QDate(2015, 3, 10)}};
+    transfer.lines = {BillLine{1, {{"SpCode", "S00001"}, {"SpName", "x"}, {"SpQty", "1"}, {"SpPrice", "1"}, {"SpMoney", "1"}}}};
+    db().exec("DELETE FROM ZlCKInfo WHERE ID = 2");
+    const SaveResult r = saveNewBill(*tdm, CKDB, transfer);
+    EXPECT_EQ(r.outcome, Outcome::MasterGone);
+    EXPECT_EQ(r.refusal.reason, Reason::NoWarehouse);
+    EXPECT_EQ(r.refusal.code, "2");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKDB").toInt(), 0);
 }
 
 TEST_P(BillStoreTest, InvoiceNumberIsUpdatedOnAuditedBillsToo)
