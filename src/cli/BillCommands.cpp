@@ -213,30 +213,39 @@ void createBills(CommandContext& c)
         if (audit) draft.addPostings(stream);
     });
 
-    // Each bill is saved, audited and logged in a transaction of its own, as the entry
-    // window does: a long file never holds the stock rows for the whole run, and a failure
-    // of the database half way keeps the bills before it, whose numbers are already printed.
-    int saved = 0;
-    records.forEach([&](const InputRecord& r) {
-        const auto [kind, draft] = draftOf(r);
-        try {
-            db::Transaction tx = s.db().transaction();
-            const bills::SaveResult result = bills::saveNewBill(s.tdm(), *kind, draft.toBill());
-            refuseUnless(*kind, result.billCode, result.outcome, bills::BillAction::Save, nullptr, &result.refusal);
-            if (audit) {
-                bills::StockShortage shortage;
-                bills::BalanceRefusal refusal;
-                const Outcome o = bills::auditBill(s.db(), *kind, result.billCode, s.tdm().currentOperator.name,
-                                                   {s.tdm().settings.forbidNegativeStock(), &shortage, &refusal});
-                refuseUnless(*kind, result.billCode, o, bills::BillAction::Audit, &shortage, &refusal);
+    // The bills are saved (and audited) one after another in one transaction: what the audit
+    // alone can refuse (a settlement, negative stock, a total out of range) or a failure of
+    // the database refuses the whole file and leaves no bill behind. The numbers are printed
+    // once every bill is stored.
+    QStringList codes;
+    {
+        db::Transaction tx = s.db().transaction();
+        records.forEach([&](const InputRecord& r) {
+            const auto [kind, draft] = draftOf(r);
+            try {
+                const bills::SaveResult result = bills::saveNewBill(s.tdm(), *kind, draft.toBill());
+                refuseUnless(*kind, result.billCode, result.outcome, bills::BillAction::Save, nullptr, &result.refusal);
+                if (audit) {
+                    bills::StockShortage shortage;
+                    bills::BalanceRefusal refusal;
+                    const Outcome o = bills::auditBill(s.db(), *kind, result.billCode, s.tdm().currentOperator.name,
+                                                       {s.tdm().settings.forbidNegativeStock(), &shortage, &refusal});
+                    refuseUnless(*kind, result.billCode, o, bills::BillAction::Audit, &shortage, &refusal);
+                }
+                codes << result.billCode;
+            } catch (const CliError& e) {
+                throw CliError(QStringLiteral("%1：%2（没有保存任何单据）").arg(r.where(), e.message()), e.code());
+            } catch (const db::DbError& e) {
+                throw CliError(QStringLiteral("%1：保存失败（没有保存任何单据）：%2").arg(r.where(), e.message()));
             }
+        });
+        try {
             tx.commit();
-            c.say(result.billCode);
-            ++saved;
         } catch (const db::DbError& e) {
-            throw CliError(QStringLiteral("%1：保存失败（之前的 %2 张单据已保存）：%3").arg(r.where()).arg(saved).arg(e.message()));
+            throw CliError(QStringLiteral("保存失败（没有保存任何单据）：%1").arg(e.message()));
         }
-    });
+    }
+    for (const QString& code : codes) c.say(code);
 }
 
 void showBill(CommandContext& c)
@@ -331,7 +340,7 @@ QList<Command> billCommands()
         {QStringLiteral("bill"), QStringLiteral("create"), QStringLiteral("<file>"),
          QStringLiteral("从 JSON 文件（“-”为标准输入；一个对象、对象数组或连续的多个对象）开具单据：表头字段用列名，"
                         "lines 为明细数组（SpCode 及录入表格可填的列：SpQty、SpPrice、JK、SpNote；盘点单 SpPDQty），kind 为单据类型（八种商品单据）。先检查全部单据，"
-                        "有一张不对就一张也不写；然后每张单据各在一个事务中保存（和审核），保存后即输出它的编号。"),
+                        "有一张不对就一张也不写；然后全部单据在一个事务中保存（和审核），有一张不能保存或审核就一张也不保存；全部保存后输出编号。"),
          {billKindOption(), auditOption}, createBills},
         {QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("<billcode>"),
          QStringLiteral("以 JSON 输出单据的表头和明细。") + kindHelp, {billKindOption()}, showBill},

@@ -193,18 +193,45 @@ void writeRecords(CommandContext& c, const MasterRecordInfo<I>& info, Mode mode,
     if (!notice.isEmpty()) c.io.err << notice << Qt::endl;
 }
 
+// A stored value as the listing prints it: numbers as Currency (the server hands NUMERIC
+// over as text, SQLite as a number), flags, days and times as such.
+QVariant listedValue(masterdata::FieldType type, const QVariant& v)
+{
+    using masterdata::FieldType;
+    if (v.isNull()) return {};
+    switch (type) {
+    case FieldType::Number:
+    case FieldType::Price:
+    case FieldType::Money: return QVariant::fromValue(Currency::fromVariant(v));
+    case FieldType::Bool: return db::toBool(v);
+    case FieldType::Date: return db::toDateTime(v).date();
+    case FieldType::Stamp: return db::toDateTime(v);
+    case FieldType::Class:
+    case FieldType::Id: return v.toLongLong();
+    default: return v.toString().trimmed();
+    }
+}
+
 template <class I>
 void listRecords(CommandContext& c, const MasterRecordInfo<I>& info)
 {
     Session& s = c.session();
     s.require(info.menuItem);
     const QStringList columns = masterdata::commandLineColumns(info.fields(), true);
+    // Each column's type, so that both engines print the same text for the same value.
+    QList<masterdata::FieldType> types;
+    for (const QString& name : columns)
+        for (const masterdata::MasterField<I>& f : info.fields().fields)
+            if (f.nameOnCommandLine() == name) {
+                types << f.type;
+                break;
+            }
     TableWriter out(c.io.out, columns, c.format());
     QSqlQuery rows = s.db().cursor(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
                                        .arg(columns.join(QLatin1Char(',')), info.fields().table, info.keyColumn()));
     QVariantList values(columns.size());
     while (rows.next()) {
-        for (int i = 0; i < columns.size(); ++i) values[i] = rows.value(i);
+        for (int i = 0; i < columns.size(); ++i) values[i] = listedValue(types.value(i, masterdata::FieldType::Text), rows.value(i));
         out.row(values);
     }
     out.finish();

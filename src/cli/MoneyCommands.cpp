@@ -126,16 +126,19 @@ void saveAdvances(CommandContext& c, bool adding)
         if (audit) s.require(k.menuItem, QStringLiteral("btnSh"));
         if (RuleResult check = money::checkAdvance(in, adding)) refuse(r, check);
     }
+    // All or nothing: a record the save or the audit refuses leaves none of the file stored.
+    QStringList codes;
+    db::Transaction tx = s.db().transaction();
     for (const InputRecord& r : records) {
         const money::AdvanceInput in = advanceFrom(r);
-        db::Transaction tx = s.db().transaction();
         const money::MoneySave saved = money::saveAdvance(s.tdm(), in, adding);
         if (saved.result) refuse(r, saved.result);
         if (audit)
             if (RuleResult a = money::auditAdvance(s.db(), saved.billCode, s.tdm().currentOperator.name)) refuse(r, a);
-        tx.commit();
-        c.say(saved.billCode);
+        codes << saved.billCode;
     }
+    tx.commit();
+    for (const QString& code : codes) c.say(code);
 }
 
 void createAdvances(CommandContext& c) { saveAdvances(c, true); }

@@ -51,12 +51,17 @@ void listStock(CommandContext& c)
                      QStringLiteral("SpSN"), QStringLiteral("SpCount"), QStringLiteral("CosPrice"), QStringLiteral("StockMoney"),
                      QStringLiteral("SpMoney"), QStringLiteral("SpCosQty")},
                     c.format());
-    warehouse::forEachStockRow(s.db(), f, [&out](const warehouse::StockListRow& r) {
+    QStringList beyond; // the rows whose cost price or value could not be worked out
+    warehouse::forEachStockRow(s.db(), f, [&out, &beyond](const warehouse::StockListRow& r) {
+        const auto figure = [&r](Currency v) { return r.outOfRange ? QVariant() : QVariant::fromValue(v); };
         out.row({r.StockID, r.CKName, r.SpCode, r.SpName, r.SpKg, r.SpColor, r.SpDW, r.SpPinPai, r.SpSN,
-                 QVariant::fromValue(r.SpCount), QVariant::fromValue(r.CosPrice), QVariant::fromValue(r.StockMoney),
+                 QVariant::fromValue(r.SpCount), figure(r.CosPrice), figure(r.StockMoney),
                  QVariant::fromValue(r.SpMoney), QVariant::fromValue(r.SpCosQty)});
+        if (r.outOfRange)
+            beyond << QStringLiteral("商品【%1】在仓库【%2】的成本均价或库存金额超出允许范围，未列出。").arg(r.SpCode, r.CKName);
     });
     out.finish();
+    for (const QString& line : beyond) c.io.err << line << Qt::endl;
 }
 
 // "核算库存" or, with --cost, "核算成本", as the stock view runs them.

@@ -334,6 +334,69 @@ TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
     EXPECT_EQ(ok({"--yes", "partners", "add", disabled}), QStringLiteral("K00003\n"));
 }
 
+// What only the audit can refuse stops the whole stream: none of its bills is kept, the
+// ones before the refused one included, and no number is printed.
+TEST_P(CliCommandsTest, AStreamTheAuditRefusesLeavesNoBill)
+{
+    ok({"bill", "create", "-", "--audit"}, R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":5,"SpPrice":"1"}]})");
+    tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
+    const QByteArray sale = R"({"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":3}]})";
+    const CliResult r = run({"bill", "create", "-", "--audit"}, sale + "\n" + sale);
+    EXPECT_EQ(r.code, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("商品【S00001】在仓库【一号仓库】的库存将小于零，不允许负库存。"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    EXPECT_EQ(count(QStringLiteral("SXCH")) + count(QStringLiteral("SXCH_2")), 0);
+    EXPECT_EQ(db().scalar("SELECT SpCount FROM StockInfo WHERE SpCode='S00001'").toDouble(), 5);
+    EXPECT_EQ(ok({"bill", "create", "-", "--audit"}, sale), QStringLiteral("SX.20260312-00001\n"));
+}
+
+// What the entry windows refuse is refused from a file too: stopped goods, and a counted
+// quantity below nothing.
+TEST_P(CliCommandsTest, StoppedGoodsAndNegativeCountsAreRefused)
+{
+    ok({"bill", "create", "-", "--audit"}, R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":5,"SpPrice":"1"}]})");
+    db().exec("UPDATE ZlSpInfo SET SpState='停用' WHERE SpCode='S00002'");
+    const std::pair<QByteArray, QString> cases[] = {
+        {R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00002","SpQty":1}]})",
+         QStringLiteral("字段 SpCode：商品【S00002】已停用，不能在业务单据中使用。")},
+        {R"({"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00002","SpQty":1}]})",
+         QStringLiteral("字段 SpCode：商品【S00002】已停用，不能在业务单据中使用。")},
+        {R"({"kind":"KCPD","lines":[{"SpCode":"S00001","SpPDQty":-5}]})", QStringLiteral("字段 SpPDQty：实际库存不能小于零。")},
+    };
+    for (const auto& [json, error] : cases) {
+        const CliResult r = run({"bill", "create", "-", "--audit"}, json);
+        EXPECT_EQ(r.code, 3) << json.constData();
+        EXPECT_TRUE(r.err.contains(error)) << r.err.toStdString();
+    }
+    EXPECT_EQ(count(QStringLiteral("CKJH")) + count(QStringLiteral("SXCH")) + count(QStringLiteral("KCPD")), 1);
+}
+
+// One stock row whose value passes the range is listed with its figures empty and named on
+// standard error; the other rows are all there.
+TEST_P(CliCommandsTest, OneStockRowBeyondTheRangeHidesNoOther)
+{
+    ok({"bill", "create", "-", "--audit"}, twoBills);
+    db().exec("UPDATE StockInfo SET SpCount = 90000000000, SpMoney = 90000000000, SpCosQty = 1 WHERE SpCode='S00002'");
+    const CliResult r = run({"stock"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 3) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral(",90,1.2,108,"))) << r.out.toStdString();
+    EXPECT_EQ(r.err, QStringLiteral("商品【S00002】在仓库【一号仓库】的成本均价或库存金额超出允许范围，未列出。\n"));
+}
+
+// The master lists print their numbers in one form on both engines, the form of the
+// other listings.
+TEST_P(CliCommandsTest, MasterListsPrintNumbersAlikeOnBothEngines)
+{
+    const QString goods = ok({"goods", "list"});
+    const QString partners = ok({"partners", "list"});
+    for (const QString& out : {goods, partners}) {
+        EXPECT_FALSE(out.contains(QStringLiteral(".0000"))) << out.toStdString();
+        EXPECT_FALSE(out.contains(QStringLiteral("1.2000"))) << out.toStdString();
+    }
+    EXPECT_TRUE(goods.contains(QStringLiteral(",1.2,2.5,"))) << goods.toStdString();
+}
+
 TEST_P(CliCommandsTest, RightsAndLoginApplyAsInTheProgram)
 {
     db().exec(QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState) VALUES ('clerk', '店员', :p, 1)"),

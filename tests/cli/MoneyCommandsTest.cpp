@@ -92,6 +92,24 @@ TEST_P(MoneyCommandsTest, BadMoneyRecordsAreRefused)
         {{"bill", "create", "-"}, R"({"kind":"SRDJ","SRMan":"王五","BankID":1,"lines":[{"FeeName":"房租","FeeMoney":"0"}]})",
          "本次发生的单据金额为0,请正确填好本次金额。"},
         {{"opening", "create", "-"}, R"({"BillType":"1","UnitCode":"K00001","InMan":"王五","BillMoney":"abc"})", "请输入期初金额。"},
+        {{"opening", "create", "-"}, R"({"BillType":"1","UnitCode":"K00001","InMan":"王五","BillMoney":"-100"})", "期初金额不能小于零。"},
+        {{"advance", "create", "-", "--audit"}, R"({"BillType":"1","BankID":"1","yyMan":"王五","CusCode":"K00001","yyMoney":"-5"})",
+         "客户的预收款余额不足，审核后将小于零，不能审核。"},
+        // Balances stay within the range: the second of two large advances or incomes is
+        // refused, and with it the first.
+        {{"advance", "create", "-", "--audit"},
+         R"([{"BillType":"1","BankID":"1","yyMan":"王五","CusCode":"K00001","yyMoney":"60000000000"},
+             {"BillType":"1","BankID":"1","yyMan":"王五","CusCode":"K00001","yyMoney":"60000000000"}])",
+         "往来单位【K00001】的预收预付款余额将超出允许范围"},
+        {{"bill", "create", "-", "--audit"},
+         R"({"kind":"SRDJ","SRMan":"王五","BankID":1,"lines":[{"FeeName":"房租","FeeMoney":"60000000000"}]}
+            {"kind":"SRDJ","SRMan":"王五","BankID":1,"lines":[{"FeeName":"房租","FeeMoney":"60000000000"}]})",
+         "银行帐户【1】的余额将超出允许范围"},
+        // Two receipts that together settle more than the sale is due: neither is kept.
+        {{"bill", "create", "-", "--audit"},
+         R"({"kind":"SXSK","SKMan":"王五","UnitCode":"K00001","BankID":1,"lines":[{"BusBillCode":"SX.20260301-00001","ThisGet":"600"}]}
+            {"kind":"SXSK","SKMan":"王五","UnitCode":"K00001","BankID":1,"lines":[{"BusBillCode":"SX.20260301-00001","ThisGet":"600"}]})",
+         "业务单据【SX.20260301-00001】的已结金额将超出其应结金额，不能结算。"},
     };
     for (const Case& c : cases) {
         const CliResult r = run(c.args, c.in);
@@ -101,6 +119,8 @@ TEST_P(MoneyCommandsTest, BadMoneyRecordsAreRefused)
     for (const char* t : {"SXSK", "SRDJ", "YSYFMoney", "ZlInitMoney"})
         EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(t))).toInt(), 0) << t;
     EXPECT_EQ(db().scalar("SELECT BankMoney FROM ZlBank").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT YsMoney FROM ZlCustom").toInt(), 0);
+    EXPECT_EQ(db().scalar("SELECT GetedMoney FROM SXCH").toInt(), 0);
 
     // One opening balance per partner.
     EXPECT_EQ(ok({"opening", "create", "-"}, R"({"BillType":"1","UnitCode":"K00001","InMan":"王五","BillMoney":"80"})"), "YS.20260312-00001");

@@ -1,6 +1,7 @@
 #include "admin/Initialisation.h"
 
 #include "admin/BalanceRebuild.h"
+#include "admin/KeptBooks.h"
 #include "admin/Maintenance.h"
 #include "admin/SysLog.h"
 #include "bills/BillKind.h"
@@ -78,6 +79,17 @@ QString descriptionOf(const QString& table)
     return table;
 }
 
+// Settled amounts, advance and bank balances ("更新余额") and stock ("核算库存", "核算成本")
+// as the audited bills explain them, inside the caller's transaction.
+void rebuildBooks(db::Database& db, const QString& who)
+{
+    rebuildSettledAmounts(db);
+    rebuildAdvanceBalances(db);
+    money::rebuildBankMoney(db, who);
+    warehouse::rebuildStockCounts(db, who);
+    warehouse::rebuildStockCost(db, who);
+}
+
 } // namespace
 
 const QList<InitRow>& initialisationRows()
@@ -141,18 +153,20 @@ RuleResult initialiseAccountSet(Tdm& tdm, const QStringList& tables, const Answe
                                                         .arg(descriptionOf(m.master), descriptionOf(headerOf(u.table))));
         }
     }
+    const QString who = tdm.currentOperator.name;
+    // The books are made what the audited bills explain before and after the tables are
+    // emptied. What is not ticked keeps its figures: what the emptied bills explained of the
+    // stock and of the advance and bank balances is carried over as opening records.
+    rebuildBooks(db, who);
+    const auto kept = [&chosen](const char* table) { return !chosen.contains(QString::fromLatin1(table), Qt::CaseInsensitive); };
+    const KeptBooks books = readKeptBooks(db, kept("StockInfo"), kept("ZlCustom"), kept("ZlBank"));
     for (const QString& table : chosen) {
         for (const bills::BillKind& kind : bills::billKinds())
             if (kind.code == table) db.exec(QStringLiteral("DELETE FROM %1").arg(kind.lineTable));
         db.exec(QStringLiteral("DELETE FROM %1").arg(table));
     }
-    // The books stay explained by the bills that remain.
-    rebuildSettledAmounts(db);
-    rebuildAdvanceBalances(db);
-    const QString who = tdm.currentOperator.name;
-    money::rebuildBankMoney(db, who); // "更新余额", inside this transaction
-    warehouse::rebuildStockCounts(db, who);
-    warehouse::rebuildStockCost(db, who);
+    rebuildBooks(db, who);
+    carryKeptBooks(tdm, books);
     writeSysLog(db, who, QStringLiteral("系统初始化：清空 ") + chosen.join(QLatin1Char(',')));
     t.commit();
     outcome.emptied = chosen;

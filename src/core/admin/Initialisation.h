@@ -30,7 +30,9 @@ struct InitOutcome {
 // stays (goods by a bill line or stock row, a partner by a bill, a warehouse by a bill or
 // stock row, a bank account by a money bill, a class by its records) refuses the whole
 // run, naming both. What remains is then made consistent: settled amounts, advance
-// balances, bank balances and stock are rebuilt from the audited bills left. Logged.
+// balances, bank balances and stock are rebuilt from the audited bills left, and the stock
+// rows, advance and bank balances of tables that stay keep their figures, what the emptied
+// bills explained being written as audited opening records (KeptBooks.h). Logged.
 // Nothing is changed when refused or when a statement fails (thrown db::DbError).
 RuleResult initialiseAccountSet(Tdm& tdm, const QStringList& tables, const Answers& answers, InitOutcome* out = nullptr);
 

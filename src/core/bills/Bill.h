@@ -52,10 +52,12 @@ enum class Outcome {
     NegativeStock, // negative stock is forbidden and the bill would take a stock row below zero
     OutOfRange,    // a stock row's quantity or value would leave the range Currency holds
     BalanceRefused, // a balance the bill moves cannot take it (BalanceRefusal says which and why)
+    MasterGone,     // a goods, warehouse or partner the bill names no longer exists (BalanceRefusal names it)
 };
 
 // Why a money bill cannot move a balance: the row it names is gone, a document it settles
-// is not one it may settle, or the balance would leave its bounds. `code` names the row:
+// is not one it may settle, or the balance would leave its bounds; or which master a bill
+// being saved names that is gone. `code` names the row:
 // the account's iID, the partner's code or the document's number.
 struct BalanceRefusal {
     enum class Reason {
@@ -68,9 +70,13 @@ struct BalanceRefusal {
         OverSettled,      // the document's settled amount would leave 0 .. its amount due
         UnknownType,      // the line's document type is none this bill settles
         AdvanceShort,     // the partner's advance balance would fall below zero
+        OutOfRange,       // the account's or partner's balance would leave Currency's range
+        NoGoods,          // with MasterGone: the goods of a line are gone (renamed or deleted)
+        NoWarehouse,      // with MasterGone: the warehouse is gone
     };
     Reason reason = Reason::None;
     QString code;
+    QString table; // with OutOfRange: the balance's table (ZlBank, ZlCustom)
 };
 
 // The stock row an audit or a cancel would have taken below zero (Outcome::NegativeStock).

@@ -225,6 +225,9 @@ int BillDraft::lineWithCode(const QString& code, int except) const
 RuleResult BillDraft::fillLine(int index, const db::Row& goods)
 {
     const QString code = goods.text(kSpCode);
+    // Stopping goods promises they no longer reach a bill, however they are named.
+    if (goods.text(QStringLiteral("SpState")) == QStringLiteral("停用"))
+        return RuleResult::refuse(kSpCode, QStringLiteral("商品【%1】已停用，不能在业务单据中使用。").arg(code));
     QString bookQty;
     if (m_kind->family == BillFamily::Stocktake) {
         // Goods are counted only where the warehouse already keeps them.
@@ -435,6 +438,9 @@ RuleResult BillDraft::check(const Answers& answers, const PendingStock* pending)
             const bool numeric = at > 0 && m_kind->entryColumns[at - 1].numeric();
             if (!l.has(c) || (numeric && !number(l.text(c)))) return RuleResult::refuse(c, m_kind->texts.incompleteLines).atLine(i);
         }
+        // What is counted on the shelf is never below nothing.
+        if (m_kind->family == BillFamily::Stocktake && *number(l.text(QStringLiteral("SpPDQty"))) < Currency())
+            return RuleResult::refuse(QStringLiteral("SpPDQty"), QStringLiteral("实际库存不能小于零。")).atLine(i);
         any = any || isStored(l);
     }
     if (!any) return RuleResult::refuse(keyColumn(), m_kind->texts.incompleteLines);

@@ -1,5 +1,7 @@
 #include "bills/BillMessages.h"
 
+#include "money/MoneyRows.h"
+
 namespace kv::bills {
 
 QString balanceRefusalText(const BillKind& kind, const BalanceRefusal& r)
@@ -14,6 +16,9 @@ QString balanceRefusalText(const BillKind& kind, const BalanceRefusal& r)
     case R::OtherPartner: return QStringLiteral("业务单据【%1】不是本单往来单位的单据，不能结算。").arg(r.code);
     case R::OverSettled: return QStringLiteral("业务单据【%1】的已结金额将超出其应结金额，不能结算。").arg(r.code);
     case R::UnknownType: return QStringLiteral("业务单据【%1】的单据类型不能结算。").arg(r.code);
+    case R::OutOfRange: return money::balanceRangeText(r.table, r.code);
+    case R::NoGoods: return QStringLiteral("商品【%1】不存在。").arg(r.code);
+    case R::NoWarehouse: return QStringLiteral("仓库【%1】不存在。").arg(r.code);
     case R::AdvanceShort:
         return kind.texts.noAdvance.isEmpty() ? QStringLiteral("往来单位的预收预付款余额不足，不能执行此操作。") : kind.texts.noAdvance;
     }
@@ -46,7 +51,8 @@ QString refusalText(const BillKind& kind, BillAction action, Outcome outcome, co
         return QStringLiteral("商品【%1】在仓库【%2】的库存将小于零，不允许负库存。").arg(s.SpCode, warehouse);
     }
     case Outcome::OutOfRange: return QStringLiteral("库存数量或金额将超出允许范围，") + currencyRangeText();
-    case Outcome::BalanceRefused: return balanceRefusalText(kind, refusal ? *refusal : BalanceRefusal{});
+    case Outcome::BalanceRefused:
+    case Outcome::MasterGone: return balanceRefusalText(kind, refusal ? *refusal : BalanceRefusal{});
     }
     return QStringLiteral("%1 %2").arg(kind.name, billCode);
 }

@@ -3,6 +3,7 @@
 #include "admin/SysLog.h"
 #include "bills/BillStore.h"
 #include "bills/Settlement.h"
+#include "money/MoneyRows.h"
 
 namespace kv::bills {
 
@@ -223,9 +224,12 @@ std::optional<BalanceRefusal> postBalances(db::Database& db, const BillKind& kin
             QString update = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = (SELECT h.%5 FROM %6 h WHERE h.BillCode = :sCode)")
                                  .arg(b.table, b.column, next, b.keyColumn, b.keySource, kind.code);
             if (b.floorZero) update += QStringLiteral(" AND ") + next + QStringLiteral(" >= 0");
-            if (db.exec(update, p) == 1) continue;
             const QVariant target = header->value(b.keySource);
             const QString key = target.toString().trimmed();
+            if (db.exec(update, p) == 1) {
+                if (!money::balanceOutOfRange(db, b.table, b.column, b.keyColumn, target)) continue;
+                return BalanceRefusal{Reason::OutOfRange, key, b.table};
+            }
             const bool rowExists = !key.isEmpty() && db.exists(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = :sKey").arg(b.keyColumn, b.table),
                                                                {{QStringLiteral("sKey"), target}});
             if (rowExists && b.floorZero) return BalanceRefusal{Reason::AdvanceShort, key};

@@ -6,6 +6,9 @@
 #include "bills/Settlement.h"
 #include "db/schema/TableDef.h"
 
+#include <QSet>
+
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -145,6 +148,46 @@ std::optional<BalanceRefusal> holdDocuments(db::Database& db, const BillKind& ki
     return holdSettledDocuments(db, kind, code);
 }
 
+// The masters the stored bill names (its goods, warehouses and partner) are there, each
+// held for the rest of the transaction: on the server by a key-share lock, which a rename
+// or delete of the row waits for (and which finds a row renamed or deleted meanwhile gone);
+// on SQLite the write lock already keeps every other writer out. The first one missing.
+std::optional<BalanceRefusal> holdMasters(db::Database& db, const BillKind& kind, const QString& code)
+{
+    using Reason = BalanceRefusal::Reason;
+    const QString lock = db.isSqlite() ? QString() : QStringLiteral(" FOR KEY SHARE");
+    const db::Params p{{QStringLiteral("sCode"), code}};
+    if (kind.isGoods()) {
+        QSet<QString> found;
+        for (const db::Row& r : db.rows(QStringLiteral("SELECT g.SpCode FROM ZlSpInfo g WHERE g.SpCode IN (SELECT l.SpCode FROM %1 l "
+                                                       "WHERE l.BillCode = :sCode) ORDER BY g.SpCode%2")
+                                            .arg(kind.lineTable, lock),
+                                        p))
+            found.insert(r.text(QStringLiteral("SpCode")));
+        for (const db::Row& r : db.rows(QStringLiteral("SELECT SpCode FROM %1 WHERE BillCode = :sCode ORDER BY SH").arg(kind.lineTable), p))
+            if (!found.contains(r.text(QStringLiteral("SpCode")))) return BalanceRefusal{Reason::NoGoods, r.text(QStringLiteral("SpCode"))};
+    }
+    QStringList named; // the header columns naming a warehouse or the partner
+    for (const StockPosting& sp : kind.postings)
+        if (!named.contains(sp.warehouseColumn)) named << sp.warehouseColumn;
+    std::sort(named.begin(), named.end());
+    if (!kind.partnerColumn.isEmpty()) named << kind.partnerColumn;
+    if (named.isEmpty()) return std::nullopt;
+    const auto header = db.firstRow(QStringLiteral("SELECT %1 FROM %2 WHERE BillCode = :sCode").arg(named.join(QLatin1Char(',')), kind.code), p);
+    if (!header) return std::nullopt;
+    for (const QString& column : named) {
+        const bool partner = column == kind.partnerColumn;
+        const QVariant value = header->value(column);
+        // An empty partner or warehouse is the entry checks' to refuse, not a master gone.
+        if (value.isNull() || value.toString().trimmed().isEmpty()) continue;
+        const QString sql = partner ? QStringLiteral("SELECT CusCode FROM ZlCustom WHERE CusCode = :sKey%1")
+                                    : QStringLiteral("SELECT ID FROM ZlCKInfo WHERE ID = :sKey%1");
+        if (!db.exists(sql.arg(lock), {{QStringLiteral("sKey"), value}}))
+            return BalanceRefusal{partner ? Reason::NoPartner : Reason::NoWarehouse, value.toString().trimmed()};
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 Outcome auditState(db::Database& db, const BillKind& kind, const QString& billCode)
@@ -221,6 +264,7 @@ SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
         if (attempt + 1 == kCodeAttempts) throw db::DbError(QStringLiteral("取不到空闲的单据编号：%1").arg(code));
     }
     insertLines(db, kind, code, bill.lines);
+    if (auto gone = holdMasters(db, kind, code)) return {Outcome::MasterGone, {}, *gone};
     if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, {}, *why};
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("新增%1 %2").arg(kind.name, code));
     t.commit();
@@ -252,6 +296,7 @@ SaveResult saveEditedBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
     // The bill's lines are exactly those handed in: lines deleted or emptied in the grid go.
     db.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode").arg(kind.lineTable), {{QStringLiteral("sCode"), code}});
     insertLines(db, kind, code, bill.lines);
+    if (auto gone = holdMasters(db, kind, code)) return {Outcome::MasterGone, code, *gone};
     if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, code, *why};
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("修改%1 %2").arg(kind.name, code));
     t.commit();

@@ -68,6 +68,11 @@ RuleResult rewriteCode(db::Database& db, MasterKind kind, const QString& oldCode
     // Another client may have taken the code or removed the record since the question.
     if (codeTaken(db, m, newCode)) return RuleResult::refuse(m.codeColumn, kCodeTaken);
     const db::Params params{{QStringLiteral("sNew"), newCode}, {QStringLiteral("sOld"), oldCode}};
+    // The record's own row is taken first: a bill being saved holds the goods or partner it
+    // names until it is stored, so the rename waits for it and then rewrites its lines as
+    // well; a bill saved after the rename finds the old code gone.
+    if (!db.isSqlite())
+        db.exists(QStringLiteral("SELECT %2 FROM %1 WHERE %2=:sOld FOR UPDATE").arg(m.table, m.codeColumn), {{QStringLiteral("sOld"), oldCode}});
     int changed = 0;
     for (const CodeColumn& c : codeColumns(kind))
         changed = db.exec(QStringLiteral("UPDATE %1 SET %2=:sNew WHERE %2=:sOld").arg(c.table, c.column), params);

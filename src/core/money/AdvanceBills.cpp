@@ -32,12 +32,17 @@ RuleResult moveAdvance(db::Database& db, const db::Row& bill, int sign)
     const QString partner = bill.text(QStringLiteral("CusCode"));
     if (moveBalance(db, QStringLiteral("ZlCustom"), k.balanceColumn, QStringLiteral("CusCode"), partner, sign, kAmount, code, true) != 1) {
         if (!partnerName(db, partner)) return RuleResult::refuse(QStringLiteral("CusCode"), u("往来单位【%1】不存在。").arg(partner));
-        return RuleResult::refuse(QStringLiteral("yyMoney"), k.balanceShort);
+        // A negative advance lowers the balance at its audit, a positive one at its cancel.
+        return RuleResult::refuse(QStringLiteral("yyMoney"), sign > 0 ? k.auditShort : k.balanceShort);
     }
-    if (moveBalance(db, QStringLiteral("ZlBank"), QStringLiteral("BankMoney"), QStringLiteral("iID"), bill.value(QStringLiteral("BankID")),
-                    sign * k.bankSign, kAmount, code, false)
+    if (balanceOutOfRange(db, QStringLiteral("ZlCustom"), k.balanceColumn, QStringLiteral("CusCode"), partner))
+        return RuleResult::refuse(QStringLiteral("yyMoney"), balanceRangeText(QStringLiteral("ZlCustom"), partner));
+    const QVariant bank = bill.value(QStringLiteral("BankID"));
+    if (moveBalance(db, QStringLiteral("ZlBank"), QStringLiteral("BankMoney"), QStringLiteral("iID"), bank, sign * k.bankSign, kAmount, code, false)
         != 1)
         return RuleResult::refuse(QStringLiteral("BankID"), u("结算帐户不存在，请重新选择结算帐户。"));
+    if (balanceOutOfRange(db, QStringLiteral("ZlBank"), QStringLiteral("BankMoney"), QStringLiteral("iID"), bank))
+        return RuleResult::refuse(QStringLiteral("yyMoney"), balanceRangeText(QStringLiteral("ZlBank"), bank.toString()));
     return RuleResult::ok();
 }
 
@@ -67,11 +72,13 @@ const AdvanceKind& advanceKind(int billType)
     static const AdvanceKind receipt{1, QStringLiteral("RS."), QStringLiteral("YsMoney"), +1, QStringLiteral("mmYs"),
                                      u("预收款单据管理"), u("没有预收款单据。"), u("当前没有预收款信息。"),
                                      u("是否真的要删除当前选中的预收款信息。"), u("预收款金额"), u("客户编码"), u("客户名称"),
-                                     u("银行帐户"), u("客户的预收款余额已被使用，去审后将小于零，不能去审。")};
+                                     u("银行帐户"), u("客户的预收款余额已被使用，去审后将小于零，不能去审。"),
+                                     u("客户的预收款余额不足，审核后将小于零，不能审核。")};
     static const AdvanceKind payment{2, QStringLiteral("RF."), QStringLiteral("YfMoney"), -1, QStringLiteral("mmYf"),
                                      u("预付款单据管理"), u("没有预付款单据。"), u("当前没有预付款信息。"),
                                      u("是否真的要删除当前选中的预付款信息。"), u("预付款金额"), u("供应商编码"), u("供应商名称"),
-                                     u("银行帐号"), u("供应商的预付款余额已被使用，去审后将小于零，不能去审。")};
+                                     u("银行帐号"), u("供应商的预付款余额已被使用，去审后将小于零，不能去审。"),
+                                     u("供应商的预付款余额不足，审核后将小于零，不能审核。")};
     if (billType == 1) return receipt;
     if (billType == 2) return payment;
     throw std::invalid_argument("advance bill type must be 1 or 2");

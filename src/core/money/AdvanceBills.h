@@ -25,6 +25,7 @@ struct AdvanceKind {
     QString amountTitle;    // 预收款金额 / 预付款金额
     QString partnerCodeTitle, partnerNameTitle, bankCodeTitle;
     QString balanceShort;   // the cancel would take the advance balance below zero
+    QString auditShort;     // the audit of a negative advance would
 };
 const AdvanceKind& advanceKind(int billType);
 

@@ -1,5 +1,7 @@
 #include "money/MoneyRows.h"
 
+#include "common/Currency.h"
+
 namespace kv::money {
 
 std::optional<BankRow> bankRow(db::Database& db, int iID)
@@ -23,6 +25,19 @@ int moveBalance(db::Database& db, const QString& table, const QString& column, c
     QString sql = QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %4 = :sKey").arg(table, column, next, keyColumn);
     if (floorZero) sql += QStringLiteral(" AND ") + next + QStringLiteral(" >= 0");
     return db.exec(sql, {{QStringLiteral("sKey"), key}, {QStringLiteral("sBill"), billCode}});
+}
+
+bool balanceOutOfRange(db::Database& db, const QString& table, const QString& column, const QString& keyColumn, const QVariant& key)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = :sKey AND ABS(%3) > %4").arg(table, keyColumn, column, Currency::max().toSqlText()),
+                     {{QStringLiteral("sKey"), key}});
+}
+
+QString balanceRangeText(const QString& table, const QString& key)
+{
+    const QString what = table == QLatin1String("ZlBank") ? QStringLiteral("银行帐户【%1】的余额").arg(key)
+                                                          : QStringLiteral("往来单位【%1】的预收预付款余额").arg(key);
+    return what + QStringLiteral("将超出允许范围，") + currencyRangeText();
 }
 
 } // namespace kv::money

@@ -21,4 +21,11 @@ std::optional<QString> partnerName(db::Database& db, const QString& cusCode);
 int moveBalance(db::Database& db, const QString& table, const QString& column, const QString& keyColumn, const QVariant& key,
                 int sign, const QString& amountSql, const QString& billCode, bool floorZero);
 
+// True when a kept balance (a bank account's BankMoney, a partner's YsMoney or YfMoney)
+// lies beyond the range Currency holds: a move that took it there must be refused, for
+// SQLite would no longer keep its last decimals. Read inside the moving transaction.
+bool balanceOutOfRange(db::Database& db, const QString& table, const QString& column, const QString& keyColumn, const QVariant& key);
+// The refusal of such a move, naming the account (ZlBank) or the partner.
+QString balanceRangeText(const QString& table, const QString& key);
+
 } // namespace kv::money

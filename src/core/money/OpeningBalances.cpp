@@ -52,6 +52,8 @@ RuleResult checkOpening(const OpeningInput& in, bool adding)
     if (in.amount.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("BillMoney"), u("期初金额不能为空。"));
     const auto amount = Currency::parse(in.amount.trimmed());
     if (!amount || *amount == Currency()) return RuleResult::refuse(QStringLiteral("BillMoney"), u("请输入期初金额。"));
+    // The dialog's field takes no minus sign: what is owed is entered as its type.
+    if (*amount < Currency()) return RuleResult::refuse(QStringLiteral("BillMoney"), u("期初金额不能小于零。"));
     return RuleResult::ok();
 }
 

@@ -47,8 +47,14 @@ void forEachStockRow(db::Database& db, const StockFilter& filter, const std::fun
         s.SpMoney = money(SpMoney);
         s.SpCosQty = money(SpCosQty);
         // Currency division rounds to 0.0001 and gives 0 for a zero cost quantity, as GetCosPrice.
-        s.CosPrice = s.SpMoney / s.SpCosQty;
-        s.StockMoney = s.SpCount * s.CosPrice;
+        try {
+            s.CosPrice = s.SpMoney / s.SpCosQty;
+            s.StockMoney = s.SpCount * s.CosPrice;
+            s.outOfRange = false;
+        } catch (const CurrencyRangeError&) {
+            s.CosPrice = s.StockMoney = Currency();
+            s.outOfRange = true;
+        }
         fn(s);
     }
 }

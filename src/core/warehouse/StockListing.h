@@ -21,6 +21,9 @@ struct StockListRow {
     Currency SpCount, SpMoney, SpCosQty;
     Currency CosPrice;
     Currency StockMoney;
+    // The cost price or the value lies beyond the range Currency holds: both are left at 0
+    // and the row is still listed, so one such row does not hide the others.
+    bool outOfRange = false;
 };
 
 struct StockFilter {

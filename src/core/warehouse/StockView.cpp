@@ -10,6 +10,13 @@ using grid::ColumnKind;
 // the ten-thousandths the cost price is held in everywhere else.
 const QString kCosPrice = QStringLiteral("ROUND(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney*1.0/b.SpCosQty END, 4)");
 
+// A figure beyond the range Currency holds is left empty, so that the row is still listed
+// with its warehouse and goods, and the others with it.
+QString withinRange(const QString& expr)
+{
+    return QStringLiteral("CASE WHEN ABS(%1) > %2 THEN NULL ELSE %1 END").arg(expr, Currency::max().toSqlText());
+}
+
 // A field taken from the goods row itself (not the copy the stock row keeps) is searched
 // through the goods' text index: the view's SpCode names that row.
 struct SearchField { const char* caption; const char* field; bool ofGoods; };
@@ -27,9 +34,9 @@ const queries::QueryDescriptor& stockViewQuery()
         queries::QueryDescriptor q;
         q.select = QStringLiteral(
                        "SELECT b.StockID, a.ClassID, b.SpColor, c.CKName, a.SpPinPai, a.SpLow, a.SpHi, a.SpSN, b.SpCode, "
-                       "b.SpName, b.SpKg, b.SpDW, b.SpCount, %1 AS CosPrice, ROUND(b.SpCount * %1, 4) AS StockMoney "
+                       "b.SpName, b.SpKg, b.SpDW, b.SpCount, %1 AS CosPrice, %2 AS StockMoney "
                        "FROM ZlCKInfo c, StockInfo b, ZlSpInfo a WHERE c.ID=b.StockID AND a.SpCode=b.SpCode")
-                       .arg(kCosPrice);
+                       .arg(withinRange(kCosPrice), withinRange(QStringLiteral("ROUND(b.SpCount * %1, 4)").arg(withinRange(kCosPrice))));
         q.columns = {
             {QStringLiteral("CKName"), QStringLiteral("仓库名称"), ColumnKind::Text},
             {QStringLiteral("SpPinPai"), QStringLiteral("品牌"), ColumnKind::Text},

@@ -3,7 +3,10 @@
 
 #include "DbFixture.h"
 
+#include "admin/BalanceRebuild.h"
 #include "admin/Initialisation.h"
+#include "admin/KeptBooks.h"
+#include "money/BankBalances.h"
 #include "app/AppContext.h"
 #include "warehouse/StockRebuild.h"
 
@@ -76,12 +79,13 @@ TEST_P(InitialisationTest, WhatRemainsIsConsistentWithTheBillsLeft)
         QStringList tables;
         double bank, ys, soldSettled, boughtSettled, stock;
     };
-    // The bank: +30 receipt, −100 payment, +20 advance, +5 income while they remain.
+    // The bank: +30 receipt, −100 payment, +20 advance, +5 income, as the bills explain it
+    // before the run; what the emptied bills explained is carried over as opening records.
     const QList<Case> cases{
-        {{"SXSK", "JHFK"}, 25, 20, 0, 0, 8},
-        {{"YSYFMoney"}, -65, 0, 30, 100, 8},
-        {{"SRDJ", "StockInfo"}, -50, 20, 30, 100, 8},
-        {{"CKJH"}, -45, 20, 30, 0, -2},
+        {{"SXSK", "JHFK"}, -45, 20, 0, 0, 8},
+        {{"YSYFMoney"}, -45, 20, 30, 100, 8},
+        {{"SRDJ", "StockInfo"}, -45, 20, 30, 100, 8},
+        {{"CKJH"}, -45, 20, 30, 0, 8},
     };
     for (const Case& c : cases) {
         fresh();
@@ -93,11 +97,51 @@ TEST_P(InitialisationTest, WhatRemainsIsConsistentWithTheBillsLeft)
         EXPECT_EQ(number("SELECT COALESCE(MAX(GetedMoney), 0) FROM SXCH"), c.soldSettled) << what;
         EXPECT_EQ(number("SELECT COALESCE(MAX(GetedMoney), 0) FROM CKJH"), c.boughtSettled) << what;
         EXPECT_EQ(number("SELECT SpCount FROM StockInfo WHERE SpCode = 'S1'"), c.stock) << what;
-        // Stock rows come back from the audited bills that stay.
+        // The emptied bills are gone; opening records may take their place.
         for (const QString& t : c.tables)
-            if (t != "StockInfo") EXPECT_EQ(count(t), 0) << t.toStdString();
+            if (t != "StockInfo")
+                EXPECT_FALSE(db().exists("SELECT 1 FROM " + t + " WHERE BillCode IN ('JH1', 'SX1', 'SK1', 'FK1', 'YS1', 'SR1')")) << t.toStdString();
         // Nothing is left for the stock rebuild to repair.
         EXPECT_EQ(warehouse::rebuildStockCounts(db(), "x").rowsChanged, 0) << what;
+    }
+}
+
+// Emptying bills keeps what was not ticked: the stock rows, the partners' advance balances
+// and the bank balances keep the figures the bills explained, now explained by audited
+// opening records, so that "核算库存", "核算成本" and "更新余额" find nothing to change.
+TEST_P(InitialisationTest, KeptStockAndBalancesStayAndTheRebuildsAgree)
+{
+    const QList<QStringList> cases{
+        {"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "KCPD", "CKDB"},
+        {"SXSK", "JHFK", "YSYFMoney", "SRDJ", "ZCDJ"},
+        {"CKJH", "SXCH", "SXSK", "JHFK", "YSYFMoney", "SRDJ"},
+    };
+    for (const QStringList& tables : cases) {
+        const std::string what = tables.join(',').toStdString();
+        fresh();
+        ASSERT_TRUE(init(tables).isOk()) << what;
+        const auto books = [this] {
+            QStringList out;
+            for (const char* sql : {"SELECT SpCount FROM StockInfo", "SELECT SpMoney FROM StockInfo", "SELECT SpCosQty FROM StockInfo",
+                                    "SELECT YsMoney FROM ZlCustom", "SELECT BankMoney FROM ZlBank"})
+                out << QString::number(number(sql));
+            return out.join(' ');
+        };
+        EXPECT_EQ(number("SELECT SpCount FROM StockInfo"), 8) << what;
+        EXPECT_EQ(number("SELECT SpMoney FROM StockInfo"), 100) << what;
+        EXPECT_EQ(number("SELECT SpCosQty FROM StockInfo"), 10) << what;
+        EXPECT_EQ(number("SELECT YsMoney FROM ZlCustom"), 20) << what;
+        EXPECT_EQ(number("SELECT BankMoney FROM ZlBank"), -45) << what;
+        const QString after = books();
+        EXPECT_EQ(warehouse::rebuildStockCounts(db(), "x").rowsChanged, 0) << what;
+        EXPECT_EQ(warehouse::rebuildStockCost(db(), "x").rowsChanged, 0) << what;
+        EXPECT_EQ(money::rebuildBankMoney(db(), "x"), 0) << what;
+        admin::rebuildAdvanceBalances(db());
+        EXPECT_EQ(books(), after) << what;
+        // The opening records are audited and say what they are.
+        const QString note = QString::fromUtf8(admin::kOpeningNote);
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SPRK WHERE RKNote = :s AND IsSH = TRUE", {{"s", note}}).toInt(),
+                  tables.contains("CKJH") ? 1 : 0) << what;
     }
 }
 
@@ -105,9 +149,11 @@ TEST_P(InitialisationTest, EmptiesBillsWithTheirLinesAfterABackupAndLogsIt)
 {
     const QStringList bills{"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "KCPD", "CKDB", "SRDJ", "ZCDJ", "SXSK", "JHFK", "YSYFMoney"};
     ASSERT_TRUE(init(bills).isOk());
-    for (const char* t : {"CKJH_2", "SXCH_2", "SXSK_2", "JHFK_2", "CKJH", "YSYFMoney"}) EXPECT_EQ(count(t), 0) << t;
-    EXPECT_EQ(number("SELECT BankMoney FROM ZlBank"), 0);
-    EXPECT_EQ(number("SELECT SpCount FROM StockInfo"), 0);
+    for (const char* t : {"CKJH_2", "SXCH_2", "SXSK_2", "JHFK_2", "CKJH"}) EXPECT_EQ(count(t), 0) << t;
+    // The kept stock and balances stay, explained by opening records alone.
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM YSYFMoney WHERE yyNote <> :s", {{"s", QString::fromUtf8(admin::kOpeningNote)}}).toInt(), 0);
+    EXPECT_EQ(number("SELECT BankMoney FROM ZlBank"), -45);
+    EXPECT_EQ(number("SELECT SpCount FROM StockInfo"), 8);
     EXPECT_EQ(count("ZlSpInfo"), 1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '系统初始化：清空 %'").toInt(), 1);
     if (engine() == db::Engine::SQLite) {

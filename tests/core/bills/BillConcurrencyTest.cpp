@@ -1,6 +1,7 @@
 #include "TradeFixture.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
+#include "masterdata/CodeChange.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -117,6 +118,36 @@ TEST_P(BillConcurrencyTest, NewBillsSavedAtOnceGetDistinctNumbers)
     for (const db::Row& r : db().rows("SELECT BillCode FROM CKJH ORDER BY BillCode")) stored << r.text("BillCode");
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH_2").toInt(), kClients * kEach);
+}
+
+// A goods code changed while a bill naming it is being saved: the change waits for the
+// save, which holds the goods, and then rewrites its lines too, so no bill is left on a
+// code that no longer exists.
+TEST_P(BillConcurrencyTest, ACodeChangeWaitsForTheSaveOfABillNamingIt)
+{
+    if (engine() == db::Engine::SQLite) GTEST_SKIP() << "SQLite's write lock keeps the two apart";
+    // The saving client holds the goods as the save does; its bill is not committed yet.
+    auto saver = test::openSameDatabase(db());
+    db::Transaction saving(*saver);
+    ASSERT_TRUE(saver->exists("SELECT SpCode FROM ZlSpInfo WHERE SpCode = 'S00002' FOR KEY SHARE"));
+    saver->exec("INSERT INTO SXCH (BillCode, UnitCode, CKid, IsSH) VALUES ('SX.1', 'K00002', 1, FALSE)");
+    saver->exec("INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpQty) VALUES ('SX.1', 1, 'S00002', 1)");
+    std::atomic<bool> renamed{false};
+    std::thread renamer([&] {
+        auto conn = test::openSameDatabase(db());
+        EXPECT_TRUE(masterdata::rewriteCode(*conn, masterdata::MasterKind::Goods, "S00002", "S00009").isOk());
+        renamed = true;
+    });
+    // The change is waiting for the saving client's lock.
+    QElapsedTimer waited;
+    waited.start();
+    while (db().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt() == 0
+           && waited.elapsed() < 10000)
+        std::this_thread::yield();
+    EXPECT_FALSE(renamed);
+    saving.commit();
+    renamer.join();
+    EXPECT_EQ(db().scalar("SELECT SpCode FROM SXCH_2 WHERE BillCode = 'SX.1'").toString(), "S00009");
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(BillConcurrencyTest);

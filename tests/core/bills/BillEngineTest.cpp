@@ -303,6 +303,41 @@ TEST_P(BillEngineTest, StocktakingCountsOnlyGoodsTheWarehouseKeeps)
     EXPECT_EQ(d.fillGoods(0, {*goodsByCode(db(), "S00001")}).message, "表格中已存在相同编码的货品信息，请重新选择。编码：S00001");
 }
 
+// Stopped goods reach no bill, whichever way they are named: picked, scanned (the command
+// line and imports fill lines the same way), on every goods kind.
+TEST_P(BillEngineTest, StoppedGoodsReachNoBill)
+{
+    db().exec("UPDATE ZlSpInfo SET SpState = '停用', SpSN = '6902' WHERE SpCode = 'S00001'");
+    const db::Row stopped = *goodsByCode(db(), "S00001");
+    for (const char* code : {"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "CKDB", "KCPD"}) {
+        for (bool scanned : {false, true}) {
+            SCOPED_TRACE(std::string(code) + (scanned ? " scanned" : " picked"));
+            const BillKind& kind = billKind(QString::fromLatin1(code));
+            BillDraft d(*tdm, kind, 50);
+            d.newBill();
+            d.setWarehouse(kind.warehouseColumn, 1);
+            const RuleResult r = scanned ? d.scanGoods(goodsByBarcode(db(), "6902").value(0)) : d.fillGoods(0, {stopped});
+            EXPECT_EQ(r.message, "商品【S00001】已停用，不能在业务单据中使用。");
+            EXPECT_EQ(d.cell(0, "SpCode"), "");
+        }
+    }
+}
+
+// What is counted on the shelf cannot be below nothing.
+TEST_P(BillEngineTest, ANegativeCountIsRefused)
+{
+    BillDraft d(*tdm, billKind("KCPD"), 50);
+    d.newBill();
+    d.setWarehouse("CKid", 1);
+    ASSERT_FALSE(d.fillGoods(0, {*goodsByCode(db(), "S00001")}));
+    for (const auto& [counted, refused] : {std::pair{"-5", true}, {"-0.0001", true}, {"0", false}, {"12", false}}) {
+        d.setCell(0, "SpPDQty", QString::fromLatin1(counted));
+        const RuleResult r = d.check();
+        EXPECT_EQ(r.message, refused ? "实际库存不能小于零。" : "") << counted;
+        if (refused) EXPECT_EQ(r.field, "SpPDQty");
+    }
+}
+
 // Numbers beyond the range, typed or following from the others, are refused naming their
 // cell instead of being saved wrapped or reported as missing.
 TEST_P(BillEngineTest, NumbersBeyondTheRangeAreRefusedNamingTheirCell)

@@ -1,5 +1,6 @@
 #include "TradeFixture.h"
 #include "bills/BillPosting.h"
+#include "bills/BillMessages.h"
 #include "bills/BillStore.h"
 
 using namespace kv;
@@ -109,6 +110,58 @@ TEST_P(BillStoreTest, AuditedOrDeletedBillsRefuseEditAndDelete)
     EXPECT_EQ(deleteBill(db(), SXCH, code, "张三"), Outcome::NotFound);
     EXPECT_EQ(saveEditedBill(*tdm, SXCH, toBill(SXCH, *before)).outcome, Outcome::NotFound);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH_2").toInt(), 0);
+}
+
+// A bill names its goods, warehouse and partner as they stand when it is stored: one
+// renamed or deleted after the bill was checked is refused by the save itself, new or
+// edited, and nothing of the bill is kept.
+TEST_P(BillStoreTest, TheSaveRefusesAMasterGoneSinceTheChecks)
+{
+    using Reason = BalanceRefusal::Reason;
+    struct Case {
+        const char* change;
+        const char* undo;
+        Reason reason;
+        const char* code;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"UPDATE ZlSpInfo SET SpCode = 'S00009' WHERE SpCode = 'S00002'", "UPDATE ZlSpInfo SET SpCode = 'S00002' WHERE SpCode = 'S00009'",
+         Reason::NoGoods, "S00002", "商品【S00002】不存在。"},
+        {"DELETE FROM ZlSpInfo WHERE SpCode = 'S00002'", "INSERT INTO ZlSpInfo (SpCode, SpName) VALUES ('S00002', 'x')", Reason::NoGoods,
+         "S00002", "商品【S00002】不存在。"},
+        {"DELETE FROM ZlCKInfo WHERE ID = 2", "INSERT INTO ZlCKInfo (ID, CKName) VALUES (2, '门店')", Reason::NoWarehouse, "2",
+         "仓库【2】不存在。"},
+        {"UPDATE ZlCustom SET CusCode = 'K00009' WHERE CusCode = 'K00002'", "UPDATE ZlCustom SET CusCode = 'K00002' WHERE CusCode = 'K00009'",
+         Reason::NoPartner, "K00002", "往来单位【K00002】不存在。"},
+    };
+    for (bool edited : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.change) + (edited ? " (edited)" : ""));
+            Bill in = bill(SXCH, 2, {{"S00001", "1", "10"}, {"S00002", "2", "10"}});
+            if (edited) in.BillCode = saveNewBill(*tdm, SXCH, bill(SXCH, 2, {{"S00001", "1", "10"}})).billCode;
+            db().exec(QString::fromLatin1(c.change));
+            const SaveResult r = saveBill(*tdm, SXCH, in, !edited);
+            EXPECT_EQ(r.outcome, Outcome::MasterGone);
+            EXPECT_EQ(r.refusal.reason, c.reason);
+            EXPECT_EQ(r.refusal.code, c.code);
+            EXPECT_EQ(refusalText(SXCH, BillAction::Save, r.outcome, r.billCode, nullptr, &r.refusal), QString::fromUtf8(c.message));
+            EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH_2").toInt(), edited ? 1 : 0) << "the stored bill is as it was";
+            db().exec(QString::fromLatin1(c.undo));
+            if (edited) EXPECT_EQ(deleteBill(db(), SXCH, in.BillCode, "x"), Outcome::Done);
+        }
+    }
+    // A transfer into a warehouse deleted meanwhile is not stored either.
+    const BillKind& CKDB = billKind("CKDB");
+    Bill transfer;
+    transfer.header = {{"DBMan", QStringLiteral("王五")}, {"OutCK", 1}, {"InCK", 2}, {"dDate", QDate(2015, 3, 10)}};
+    transfer.lines = {BillLine{1, {{"SpCode", "S00001"}, {"SpName", "x"}, {"SpQty", "1"}, {"SpPrice", "1"}, {"SpMoney", "1"}}}};
+    db().exec("DELETE FROM ZlCKInfo WHERE ID = 2");
+    const SaveResult r = saveNewBill(*tdm, CKDB, transfer);
+    EXPECT_EQ(r.outcome, Outcome::MasterGone);
+    EXPECT_EQ(r.refusal.reason, Reason::NoWarehouse);
+    EXPECT_EQ(r.refusal.code, "2");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKDB").toInt(), 0);
 }
 
 TEST_P(BillStoreTest, InvoiceNumberIsUpdatedOnAuditedBillsToo)

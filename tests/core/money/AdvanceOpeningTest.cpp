@@ -1,5 +1,6 @@
 #include "MoneyFixture.h"
 
+#include "bills/BillMessages.h"
 #include "bills/BillStore.h"
 #include "money/AdvanceBills.h"
 #include "money/OpenDocuments.h"
@@ -55,6 +56,56 @@ TEST_P(AdvanceOpeningTest, BadAdvanceInputIsRefusedWithItsMessage)
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
     }
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM YSYFMoney").toInt(), 0);
+}
+
+// A negative advance (money handed back) lowers the balance at its audit: refused with the
+// audit's own words when the balance is short, not with those of the cancel.
+TEST_P(AdvanceOpeningTest, ANegativeAdvanceIsRefusedWithTheAuditsMessage)
+{
+    const QString before = snapshot();
+    for (int type : {1, 2}) {
+        const MoneySave saved = saveAdvance(*tdm, advanceInput(type, "-5"), true);
+        ASSERT_TRUE(saved.result.isOk());
+        const RuleResult r = auditAdvance(db(), saved.billCode, "张三");
+        EXPECT_EQ(r.message, type == 1 ? "客户的预收款余额不足，审核后将小于零，不能审核。" : "供应商的预付款余额不足，审核后将小于零，不能审核。");
+        EXPECT_FALSE(loadAdvance(db(), saved.billCode)->audited);
+    }
+    EXPECT_EQ(snapshot(), before);
+}
+
+// The opening balance is entered as its type says, never negative.
+TEST_P(AdvanceOpeningTest, ANegativeOpeningBalanceIsRefused)
+{
+    const RuleResult r = saveOpening(*tdm, openingInput(1, "K00001", "-100"), true).result;
+    EXPECT_EQ(r.field, "BillMoney");
+    EXPECT_EQ(r.message, "期初金额不能小于零。");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlInitMoney").toInt(), 0);
+}
+
+// Bank and advance balances stay within the range the stock rows and bill totals keep:
+// the audit (and the cancel) that would take one beyond it is refused, nothing moves.
+TEST_P(AdvanceOpeningTest, BalancesBeyondTheRangeAreRefused)
+{
+    const char* big = "60000000000";
+    advance(1, "K00001", 1, big);
+    const QString before = snapshot();
+    // The second advance would take both the partner's balance and the account past it.
+    const MoneySave second = saveAdvance(*tdm, advanceInput(1, big), true);
+    const RuleResult r = auditAdvance(db(), second.billCode, "张三");
+    EXPECT_EQ(r.message, "往来单位【K00001】的预收预付款余额将超出允许范围，" + currencyRangeText());
+    EXPECT_EQ(snapshot(), before);
+    // An income bill moves the account alone.
+    const QString income = saveFee(SRDJ, 1, big);
+    bills::BalanceRefusal why;
+    EXPECT_EQ(audit(SRDJ, income, &why), bills::Outcome::BalanceRefused);
+    EXPECT_EQ(why.reason, bills::BalanceRefusal::Reason::OutOfRange);
+    EXPECT_EQ(bills::balanceRefusalText(SRDJ, why), "银行帐户【1】的余额将超出允许范围，" + currencyRangeText());
+    EXPECT_EQ(snapshot(), before);
+    // Downwards the same: one expense fits, the second would not.
+    ASSERT_EQ(audit(ZCDJ, saveFee(ZCDJ, 2, big)), bills::Outcome::Done);
+    EXPECT_EQ(audit(ZCDJ, saveFee(ZCDJ, 2, big), &why), bills::Outcome::BalanceRefused);
+    EXPECT_EQ(why.code, "2");
+    EXPECT_EQ(bank(2), "-60000000000.0000");
 }
 
 // Edit, delete and audit are guarded by the audit mark; the payment moves the supplier's

@@ -2,6 +2,7 @@
 
 #include "grid/SqlTableModel.h"
 #include "queries/QueryDescriptor.h"
+#include "warehouse/StockListing.h"
 #include "warehouse/StockView.h"
 
 #include <QRegularExpression>
@@ -126,6 +127,35 @@ TEST_P(QueryDescriptorTest, CostAndValueAndFooterSumsAreExact)
     const auto sums = model.sums({model.columnOf("SpCount"), model.columnOf("StockMoney")});
     EXPECT_EQ(sums.value(model.columnOf("SpCount")), *Currency::parse("15.3"));
     EXPECT_EQ(sums.value(model.columnOf("StockMoney")), *Currency::parse("10.4499"));
+}
+
+// A row whose value lies beyond the range hides no other: the view lists it with its
+// warehouse and goods and its value empty, and so does the listing the command line prints.
+TEST_P(QueryDescriptorTest, ARowBeyondTheRangeHidesNoOther)
+{
+    db().exec("UPDATE StockInfo SET SpCount = 90000000000, SpMoney = 90000000000, SpCosQty = 1 WHERE StockID = :k AND SpCode = 'S00002'",
+              {{"k", main}});
+    grid::SqlTableModel model(db());
+    const auto& d = warehouse::stockViewQuery();
+    model.setColumns(d.columns);
+    model.open(d.listQuery());
+    model.fetchAll();
+    ASSERT_EQ(model.rowCount(), 5);
+    QStringList value;
+    for (int r = 0; r < model.rowCount(); ++r) {
+        const QVariant v = model.data(model.index(r, model.columnOf("StockMoney")), Qt::EditRole);
+        value << (v.isNull() ? QStringLiteral("-") : v.value<Currency>().toString());
+    }
+    EXPECT_EQ(value, QStringList({"9.9999", "-", "0", "-0.8", "0"}));
+    EXPECT_EQ(model.sums({model.columnOf("StockMoney")}).value(model.columnOf("StockMoney")), *Currency::parse("9.1999"));
+
+    const QList<warehouse::StockListRow> rows = warehouse::stockListRows(db(), {});
+    ASSERT_EQ(rows.size(), 5);
+    QStringList flagged;
+    for (const auto& r : rows)
+        if (r.outOfRange) flagged << r.CKName + r.SpCode;
+    EXPECT_EQ(flagged, QStringList{QStringLiteral("总仓S00002")});
+    EXPECT_EQ(rows[0].StockMoney.toString(), "9.9999");
 }
 
 TEST_P(QueryDescriptorTest, SortingIsStableAcrossPagesInBothDirections)

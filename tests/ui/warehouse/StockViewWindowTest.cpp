@@ -81,6 +81,24 @@ protected:
     int stationery = 0, main = 0;
 };
 
+// One stock row whose value passes the range does not empty the view: every row is listed,
+// the bad one under its warehouse and goods with its value left blank.
+TEST_P(StockViewWindowTest, ARowBeyondTheRangeHidesNoOther)
+{
+    db().exec("UPDATE StockInfo SET SpCount = 90000000000, SpMoney = 90000000000, SpCosQty = 1 WHERE StockID = :k AND SpCode = 'S00002'",
+              {{"k", main}});
+    TfrmViewStock w(*tdm, services);
+    w.resize(1100, 500);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(codes(w), QStringList({"总仓/S00001", "总仓/S00002", "总仓/S00003", "分仓/S00001"}));
+    const int value = w.model()->columnOf("StockMoney");
+    EXPECT_EQ(w.model()->data(w.model()->index(1, value), Qt::DisplayRole).toString(), "");
+    EXPECT_EQ(w.model()->data(w.model()->index(0, value), Qt::DisplayRole).toString(), "30.00");
+    EXPECT_EQ(w.DBGrid()->footerText(value), "145.00");
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(' ').toStdString();
+}
+
 TEST_P(StockViewWindowTest, FiltersColoursAndPrinting)
 {
     tdm->settings.write(QStringLiteral("ShowGreen"), 1);
