@@ -89,7 +89,7 @@ struct Finalize {
 db::DbError sqliteError(sqlite3* db) { return db::DbError(QString::fromUtf8(sqlite3_errmsg(db)), QString::number(sqlite3_extended_errcode(db))); }
 
 // Compiles the first statement from offset on, skipping empty ones; nullptr at the end.
-// *end receives the offset past what was read.
+// *end receives the offset past the statement.
 sqlite3_stmt* prepareNext(sqlite3* db, const QByteArray& utf8, int offset, int* end)
 {
     const char* base = utf8.constData();
@@ -98,10 +98,7 @@ sqlite3_stmt* prepareNext(sqlite3* db, const QByteArray& utf8, int offset, int* 
         sqlite3_stmt* stmt = nullptr;
         const char* tail = nullptr;
         const int rc = sqlite3_prepare_v2(db, base + at, int(utf8.size() - at), &stmt, &tail);
-        if (rc != SQLITE_OK) {
-            *end = tail ? int(tail - base) : at;
-            throw sqliteError(db);
-        }
+        if (rc != SQLITE_OK) throw sqliteError(db);
         const int next = tail ? int(tail - base) : int(utf8.size());
         if (stmt) {
             *end = next;
@@ -230,7 +227,6 @@ QList<int> sqliteStatementEnds(sqlite3* db, const QByteArray& utf8)
             std::unique_ptr<sqlite3_stmt, Finalize> stmt(prepareNext(db, utf8, at, &end));
             if (!stmt) break;
         } catch (const db::DbError&) {
-            ends << end;
             break;
         }
         if (end <= at) break;

@@ -66,8 +66,8 @@ QString oneStatementText();
 // oneStatementText() when more follows; nullptr when the text holds no statement.
 sqlite3_stmt* prepareSingleStatement(sqlite3* db, const QByteArray& utf8);
 
-// Where SQLite ends each statement of utf8 (byte offsets past each one), as far as the
-// statements compile on db; the last offset is where compiling stopped.
+// Where SQLite ends each statement of utf8 (byte offsets past each one), up to the first
+// that does not compile on db.
 QList<int> sqliteStatementEnds(sqlite3* db, const QByteArray& utf8);
 
 } // namespace kv::admin
