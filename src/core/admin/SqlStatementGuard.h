@@ -10,10 +10,13 @@ struct sqlite3_stmt;
 
 namespace kv::admin {
 
-// What the SQL tool lets a typed statement do is decided by the engine that runs it, not by
-// reading the text: SQLite's authorizer sees every action a statement takes while it is
-// compiled and run, and SQLite's own parser says where a statement ends. The reading of the
-// text below only turns the plainly refused commands away early, with a clear message.
+// What the SQL tool lets a typed statement do is decided by the engine that runs it where
+// the engine can say: SQLite's authorizer sees every action a statement takes while it is
+// compiled and run, SQLite's own parser says where a statement ends, and PostgreSQL's
+// extended protocol carries one statement only. What PostgreSQL would run inside any
+// transaction (COMMIT, PREPARE TRANSACTION, COPY …) is known by the statement's first word,
+// read past blanks and comments exactly as the server's tokenizer reads them; on SQLite that
+// reading only turns the plainly refused commands away early, with a clear message.
 
 enum class SqlToolMode { Query, Update };
 
