@@ -40,6 +40,36 @@ TEST_P(AdminCommandsTest, SettingsAreReadAndWrittenByTheirRules)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE sNote = '修改设置 NoOutStock=1'"), 1);
 }
 
+TEST_P(AdminCommandsTest, SettingsRefuseValuesThatBreakTheFileOrNameNobody)
+{
+    db().exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E1', '张三')");
+    db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+    const QString control = QStringLiteral("设置值不能包含换行、制表符等控制字符。\n");
+    struct Case {
+        QString key, value, err;
+    };
+    const QList<Case> refused{
+        {"AutoDir", QStringLiteral("/备份\u2028DBType=929"), control},
+        {"IME", QStringLiteral("拼音\u2029[Servercfg]"), control},
+        {"AutoDir", QStringLiteral("/备份\u0085DBType=929"), control},
+        {"DefaultEmp", QStringLiteral("李四"), QStringLiteral("没有名为“李四”的职员，不能设为默认经手人。\n")},
+        {"DefaultCK", QStringLiteral("分仓"), QStringLiteral("没有名为“分仓”的仓库，不能设为默认仓库。\n")},
+    };
+    const QString before = ok({"settings", "get"});
+    for (const Case& c : refused) {
+        const CliResult r = run({"settings", "set", c.key, c.value});
+        EXPECT_EQ(r.code, 3) << c.key.toStdString();
+        EXPECT_EQ(r.err, c.err) << c.key.toStdString();
+    }
+    EXPECT_EQ(ok({"settings", "get"}), before);
+
+    EXPECT_EQ(ok({"settings", "set", "DefaultEmp", "张三"}), "保存成功\n");
+    EXPECT_EQ(ok({"settings", "set", "DefaultCK", "总仓"}), "保存成功\n");
+    EXPECT_EQ(tdm->settings.defaultEmployee(), "张三");
+    EXPECT_EQ(ok({"settings", "set", "DefaultEmp", ""}), "保存成功\n");
+    EXPECT_EQ(tdm->settings.defaultEmployee(), "");
+}
+
 TEST_P(AdminCommandsTest, TheLogIsClearedOnlyWhenConfirmedAndSaysWhoDidIt)
 {
     ok({"settings", "set", "NoOutStock", "1"});
@@ -72,6 +102,29 @@ TEST_P(AdminCommandsTest, InitialisationAndCompactionFollowTheirRules)
         EXPECT_EQ(compacted.code, 3);
         EXPECT_EQ(compacted.err, "提示：网络版请联系管理员在服务器端的帐套管理程序中做帐套优化。\n");
     }
+}
+
+TEST_P(AdminCommandsTest, CompactionRefusesAtOnceWhileAnotherProgramWrites)
+{
+    if (engine() != db::Engine::SQLite) GTEST_SKIP() << "a server set is compacted on the server";
+    db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+    cli::Session session(nullptr, tdm.get(), QStringLiteral("admin"), QString());
+    auto other = openSameDatabase(db());
+    {
+        db::Transaction writing(*other);
+        other->exec("INSERT INTO ZlCKInfo (CKName) VALUES ('未提交')");
+        CliResult r;
+        QTextStream out(&r.out), err(&r.err);
+        cli::CliIo io{out, err, {}, nullptr, &session, {}};
+        r.code = cli::runCli({"korvelta-cli", "sets", "compact"}, io);
+        err.flush();
+        EXPECT_EQ(r.code, 3);
+        EXPECT_EQ(r.err, "系统维护失败。账套正在被其他程序使用，请稍后再试。\n");
+        writing.commit();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE sNote = '压缩整理账套'"), 0);
+    EXPECT_EQ(ok({"sets", "compact"}), "系统维护成功。\n");
 }
 
 TEST_P(AdminCommandsTest, EachCommandNeedsItsMenuRight)

@@ -48,6 +48,8 @@ bool isRestoreLeftover(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
+const QString kSetBusyText = QStringLiteral("系统维护失败。账套正在被其他程序使用，请稍后再试。");
+
 } // namespace
 
 QString serverHint(Maintenance what)
@@ -150,18 +152,23 @@ RuleResult compactAccountSet(Tdm& tdm)
 {
     db::Database& db = tdm.con();
     if (!db.isSqlite()) return refuse(serverHint(Maintenance::Compact));
-    if (db.inTransaction()) return refuse(QStringLiteral("系统维护失败。系统正忙。。。请稍后再试。"));
-    // Another program holding the set is told at once rather than after the half minute an
-    // ordinary statement waits.
-    db.exec(QStringLiteral("PRAGMA busy_timeout=2000"));
+    if (db.inTransaction()) return refuse(kSetBusyText);
+    // Another program writing to the set is told at once: compaction takes the write lock
+    // once, without the wait an ordinary statement allows, and changes nothing without it.
+    db.exec(QStringLiteral("PRAGMA busy_timeout=0"));
     QString error;
+    bool busy = false;
     try {
         db.exec(QStringLiteral("VACUUM"));
+        // With a reader still on the log, the fold is left for later rather than waited for.
         db.rows(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
     } catch (const db::DbError& e) {
         error = e.message();
+        const int code = e.sqlState().toInt() & 0xff;
+        busy = code == 5 || code == 6; // SQLITE_BUSY, SQLITE_LOCKED
     }
     db.exec(QStringLiteral("PRAGMA busy_timeout=30000"));
+    if (busy) return refuse(kSetBusyText);
     if (!error.isEmpty()) return refuse(QStringLiteral("系统维护失败。") + error);
     writeSysLog(db, who(tdm), QStringLiteral("压缩整理账套"));
     return RuleResult::ok();

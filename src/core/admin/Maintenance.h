@@ -44,9 +44,10 @@ RuleResult restoreAccountSet(Tdm& tdm, const QString& source, const Answers& ans
 QStringList removeRestoreLeftovers(Tdm& tdm);
 
 // "压缩整理当前账套": VACUUM on the open set, which rewrites it in one transaction, then the
-// write-ahead log is folded back into the file. Refused on a server set, and with
-// "系统维护失败。" and the reason while another program holds the set; the set is as it was
-// then. Logged to SysLog.
+// write-ahead log is folded back into the file. Refused on a server set; refused at once,
+// without waiting, with "系统维护失败。账套正在被其他程序使用，请稍后再试。" while another
+// program writes to the set, and with "系统维护失败。" and the reason on any other failure;
+// the set is as it was then. Logged to SysLog.
 RuleResult compactAccountSet(Tdm& tdm);
 
 } // namespace kv::admin

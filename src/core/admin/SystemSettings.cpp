@@ -1,10 +1,12 @@
 #include "admin/SystemSettings.h"
 
 #include "admin/SysLog.h"
+#include "common/TextHelpers.h"
 #include "db/Tdm.h"
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <optional>
 
 namespace kv::admin {
 
@@ -29,11 +31,20 @@ RuleResult writeFailed(const std::exception& e)
     return RuleResult::refuse(QString(), QStringLiteral("保存失败，错误信息：") + QString::fromUtf8(e.what()));
 }
 
-bool hasControl(const QString& s)
+// The one check of a text value, whichever way it comes in. A line or paragraph separator
+// ends a line for other readers of SysSet.ini, a control character for most; and a default
+// that names nobody in this set would only fail later, at the first bill saved.
+std::optional<RuleResult> textValueRefusal(Tdm& tdm, const QString& key, const QString& caption, const QString& value)
 {
-    for (QChar c : s)
-        if (c.category() == QChar::Other_Control) return true;
-    return false;
+    if (HasControlCharacters(value)) return RuleResult::refuse(key, ControlCharacterText(caption));
+    if (value.isEmpty()) return std::nullopt;
+    if (key.compare(QLatin1String("DefaultEmp"), Qt::CaseInsensitive) == 0
+        && !tdm.HaveValue(QStringLiteral("ZlEmployee"), QStringLiteral("EmpName"), value))
+        return RuleResult::refuse(key, QStringLiteral("没有名为“%1”的职员，不能设为默认经手人。").arg(value));
+    if (key.compare(QLatin1String("DefaultCK"), Qt::CaseInsensitive) == 0
+        && !tdm.HaveValue(QStringLiteral("ZlCKInfo"), QStringLiteral("CKName"), value))
+        return RuleResult::refuse(key, QStringLiteral("没有名为“%1”的仓库，不能设为默认仓库。").arg(value));
+    return std::nullopt;
 }
 
 } // namespace
@@ -176,7 +187,7 @@ RuleResult saveSystemParameters(Tdm& tdm, const QMap<QString, QString>& values)
             break;
         case ParamKind::Text:
             stored = v.trimmed();
-            if (hasControl(stored)) return RuleResult::refuse(p.key, QStringLiteral("“%1”不能包含控制字符。").arg(p.caption));
+            if (auto refusal = textValueRefusal(tdm, p.key, QStringLiteral("“%1”").arg(p.caption), stored)) return *refusal;
             break;
         }
         writes.append({p.key, stored});
@@ -197,7 +208,7 @@ RuleResult setSetting(Tdm& tdm, const QString& key, const QString& value)
     if (app::Settings::isSecretKey(key))
         return RuleResult::refuse(QStringLiteral("key"), QStringLiteral("密码类设置保存在用户自己的凭据文件中，不能在这里修改：%1").arg(key));
     const QString v = value.trimmed();
-    if (hasControl(v)) return RuleResult::refuse(key, QStringLiteral("设置值不能包含控制字符。"));
+    if (auto refusal = textValueRefusal(tdm, key, QStringLiteral("设置值"), v)) return *refusal;
     if (app::Settings::isIntegerKey(key)) {
         bool ok = false;
         const int n = v.toInt(&ok);

@@ -88,6 +88,12 @@ TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
     EXPECT_EQ(reread.str("IfZeroStock"), "1");
     EXPECT_TRUE(reread.saveAndAudit());
 
+    // A line separator ends the line for other readers of the file.
+    values["AutoDir"] = QStringLiteral("/tmp/备份\u2028DBType=929");
+    EXPECT_EQ(saveSystemParameters(*tdm, values).message, "“自动备份目录：”不能包含换行、制表符等控制字符。");
+    EXPECT_EQ(tdm->settings.str("AutoDir"), "/tmp/备份");
+    values["AutoDir"] = "/tmp/备份";
+
     // A file that cannot be written is a failure, and nothing is taken as saved.
     breakTheFile();
     values["SaveAndSh"] = "0";
@@ -101,11 +107,13 @@ TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
 
 TEST_P(SystemSettingsTest, OneKeyFromTheCommandLine)
 {
+    db().exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E1', '王小明')");
     const QList<std::tuple<QString, QString, bool>> cases{
         {"NoOutStock", "1", true},   {"nooutstock", " 0 ", true}, {"FontSize", "12", true},  {"FontSize", "30", false},
         {"FontSize", "abc", false},  {"CountSet", "0.", true},    {"CountSet", "0.000000000", false},
         {"PriceSet", "#,##0", false}, {"PWD", "x", false},        {"NoSuchKey", "1", false},
         {"DefaultEmp", "甲\nDBType=929", false},                 {"DefaultEmp", "王小明", true},
+        {"DefaultEmp", "无名氏", false},                         {"AutoDir", QStringLiteral("甲\u2028DBType=929"), false},
     };
     for (const auto& [key, value, ok] : cases) EXPECT_EQ(setSetting(*tdm, key, value).isOk(), ok) << key.toStdString() << "=" << value.toStdString();
     EXPECT_EQ(tdm->settings.fontSize(), 12);

@@ -1,0 +1,3 @@
+/* /* */ SELECT */ COMMIT;
+-- x
+END

@@ -1,0 +1,2 @@
+SELECT $$a;b$$, E'\';', 1 -- ;
+; ;SAVEPOINT s
