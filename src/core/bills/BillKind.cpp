@@ -115,6 +115,7 @@ BillKind trade(const char* code, const char* prefix, const char* kindText, const
     k.lineRule = LineRule::Discounted;
     k.discounted = true;
     k.enterPath = {{s("SpQty"), s("SpPrice")}, {s("SpPrice"), s("JK")}, {s("JK"), s("SpNote")}, {s("SpNote"), {}}};
+    k.countColumn = s("SpQty");
     k.warehouseColumn = s("CKid");
     k.storedWhen = words("SpCode SpMoney");
     k.completeColumns = words("SpName SpQty SpPrice JK JKPrice SpMoney");
@@ -145,6 +146,7 @@ BillKind goods(const char* code, const char* prefix, const char* kindText, const
                        << col("SpQty", "损溢数量", 70, false, CellFormat::Count) << col("SpNote", "备注", 120, true);
         k.lineRule = LineRule::Difference;
         k.enterPath = {{s("SpPDQty"), s("SpNote")}, {s("SpNote"), {}}};
+        k.countColumn = s("SpPDQty");
         k.storedWhen = words("SpCode SpQty");
         k.completeColumns = words("SpName SpPDQty SpSysQty SpQty");
         return k;
@@ -155,6 +157,7 @@ BillKind goods(const char* code, const char* prefix, const char* kindText, const
                    << col("SpMoney", "金额", 80, false, CellFormat::Price) << col("SpNote", "备注", 120, true);
     k.lineRule = LineRule::Priced;
     k.enterPath = {{s("SpQty"), s("SpPrice")}, {s("SpPrice"), {}}};
+    k.countColumn = s("SpQty");
     k.totalMoneyColumn = s("BillMoney");
     k.totalQtyColumn = s("BillQty");
     k.lineMoneyColumn = s("SpMoney");

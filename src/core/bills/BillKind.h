@@ -162,6 +162,9 @@ struct BillKind {
     // Enter in the last header field opens the editor of the first line's first cell
     // (otherwise it only moves there).
     bool enterEditsFirstCell = false;
+    // The line column typed next after goods are picked: the quantity, or the counted
+    // quantity of a stocktaking; empty for the money bills.
+    QString countColumn;
 
     // ---- posting ----
     // Stock rows an audit moves; empty for the money bills.

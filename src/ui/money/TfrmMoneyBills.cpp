@@ -70,7 +70,7 @@ TfrmSettleBill::TfrmSettleBill(Tdm& dm, const QString& kind, BillServices servic
     m_custom->setReadOnly(true);
     QAction* pick = m_custom->addAction(glyphIcon(Glyph::People, palette::teal), QLineEdit::TrailingPosition);
     connect(pick, &QAction::triggered, this, [this] {
-        if (FOpt == TOpType::otView || !this->services().partner) return;
+        if (opType() == TOpType::otView || !this->services().partner) return;
         choosePartner(this->services().partner(this));
     });
     keepEnterKey(m_custom);
@@ -148,14 +148,14 @@ void TfrmSettleBill::RecalcTotals() { m_total->setText(draft().totals().money.fo
 
 void TfrmSettleBill::SelectGoods(const QString&)
 {
-    if (FOpt == TOpType::otView || !services().documents) return;
+    if (opType() == TOpType::otView || !services().documents) return;
     const QString partner = draft().partner().code;
     if (partner.isEmpty()) {
         ShowWarning(kind().texts.pickWithoutWarehouse);
         m_custom->setFocus();
         return;
     }
-    const QList<db::Row> chosen = services().documents(this, sales(), partner, FOpt == TOpType::otEdit ? draft().billCode() : QString());
+    const QList<db::Row> chosen = services().documents(this, sales(), partner, opType() == TOpType::otEdit ? draft().billCode() : QString());
     if (chosen.isEmpty()) return;
     const int line = qMax(1, currentLine());
     const RuleResult r = money::fillDocuments(draft(), line - 1, chosen);
@@ -222,7 +222,7 @@ void TfrmFeeBill::RecalcTotals() { m_total->setText(draft().totals().money.forma
 
 void TfrmFeeBill::SelectGoods(const QString&)
 {
-    if (FOpt == TOpType::otView || !services().fee) return;
+    if (opType() == TOpType::otView || !services().fee) return;
     const QString name = services().fee(this);
     if (name.trimmed().isEmpty()) return;
     const int line = qMax(1, currentLine());

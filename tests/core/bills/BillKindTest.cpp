@@ -186,4 +186,21 @@ TEST_P(BillKindPostingTest, AnAuditMovesStockAndMoneyByTheKindsSide)
 
 INSTANTIATE_ON_BOTH_ENGINES(BillKindPostingTest);
 
+// After goods are picked the window opens the line's count for typing: a column the grid
+// shows and takes typing in, the counted quantity of a stocktaking.
+TEST(BillKinds, GoodsArePickedIntoATypedCount)
+{
+    for (const BillKind& k : billKinds()) {
+        SCOPED_TRACE(k.code.toStdString());
+        if (!k.isGoods()) {
+            EXPECT_TRUE(k.countColumn.isEmpty());
+            continue;
+        }
+        const int c = k.entryIndex(k.countColumn);
+        ASSERT_GT(c, 0);
+        EXPECT_TRUE(k.entryColumns[c - 1].editable);
+        EXPECT_EQ(k.countColumn, k.family == BillFamily::Stocktake ? QStringLiteral("SpPDQty") : QStringLiteral("SpQty"));
+    }
+}
+
 } // namespace

@@ -1,13 +1,13 @@
 #pragma once
 #include "bills/BillDraft.h"
 #include "db/Row.h"
+#include "forms/base/BillGrid.h"
 #include "forms/base/BillServices.h"
 #include "forms/base/TfrmBaseBaseInfoInput.h"
 #include "forms/base/TfrmBaseInput.h"
 #include "widgets/Icons.h"
 
 #include <QMap>
-#include <QTableWidget>
 #include <functional>
 
 class QAction;
@@ -17,26 +17,7 @@ class QToolButton;
 
 namespace kv::ui {
 
-// The line grid of a bill: Enter is reported (editing or not) so the window can walk
-// its Enter path, and the numeric columns accept only digits, ".", "-".
-class BillGrid : public QTableWidget {
-    Q_OBJECT
-public:
-    explicit BillGrid(QWidget* parent = nullptr);
-    // Text typed into an open cell editor goes into the cell (closing, saving).
-    void commitOpenEditor();
-    void setNumericColumns(const QList<int>& columns) { m_numeric = columns; }
-    bool isNumericColumn(int column) const { return m_numeric.contains(column); }
-
-signals:
-    void enterPressed(int row, int column);
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
-private:
-    QList<int> m_numeric;
-};
+class BillLayoutStore;
 
 // The base of every bill entry window: bill number, date, handler and summary, a grid of
 // fifty lines, and the buttons 开单, 保存, 审核, 打印, 关闭 with the save-then-audit flow
@@ -53,19 +34,21 @@ public:
 
     // Each opens the window modally after its prepare step.
     virtual void AddRecord();
-    virtual void EditRecord(const QString& ABillCode);
-    virtual void ViewRecord(const QString& ABillCode);
+    virtual void EditRecord(const QString& billCode);
+    virtual void ViewRecord(const QString& billCode);
     // The steps before showing: a new bill; a stored bill to change or to look at (false
     // when there is no such bill).
     void prepareAdd();
-    bool prepareEdit(const QString& ABillCode);
-    bool prepareView(const QString& ABillCode);
+    bool prepareEdit(const QString& billCode);
+    bool prepareView(const QString& billCode);
 
     const bills::BillKind& kind() const { return m_kind; }
     const bills::BillDraft& draft() const { return m_draft; }
     const BillServices& services() const { return m_services; }
-    TOpType opType() const { return FOpt; }
-    bool isSaved() const { return FIfSave; }
+    TOpType opType() const { return m_opType; }
+    // The bill shown was saved in this window; its audit was done or tried from it.
+    bool isSaved() const { return m_saved; }
+    bool isAudited() const { return m_audited; }
     BillGrid* strGrid() const { return m_grid; }
     QDateEdit* dDate() const { return m_date; }
     QLineEdit* edtEmp() const { return m_emp; }
@@ -74,12 +57,12 @@ public:
     QLineEdit* edtSn() const { return m_sn; }
     QPushButton* btnSh() const { return m_btnSh; }
     QPushButton* btnPrint() const { return m_btnPrint; }
-    QToolButton* btnSelectSP() const { return m_btnSelect; }
+    QToolButton* btnSelectSP() const { return m_grid->selectButton(); }
     QAction* action(const QString& name) const;
 
     // Grid cells by line (1..50) and column.
-    QString cell(int line, int column) const;
-    void setCell(int line, int column, const QString& text);
+    QString cell(int line, int column) const { return m_grid->cell(line, column); }
+    void setCell(int line, int column, const QString& text) { m_grid->setCell(line, column, text); }
     int currentLine() const { return m_grid->currentRow() + 1; }
 
     // The window shows a bill that differs from the one last shown or saved.
@@ -104,8 +87,8 @@ protected:
     // A new bill: the draft's proposals shown.
     virtual bool NewBill();
     // Fills the goods chosen in the goods dialog into the grid (several at once).
-    virtual void FillSpToGrid(const QList<db::Row>& goods, const QString& AstrBillType, int iCK);
-    void FillSpToGrid_Sn(const QString& AstrSpSN, const QString& AstrBillType, int iCK);
+    virtual void FillSpToGrid(const QList<db::Row>& goods, const QString& billType, int warehouse);
+    void FillSpToGrid_Sn(const QString& barcode, const QString& billType, int warehouse);
 
     // Shows the totals after the grid changed.
     virtual void RecalcTotals() {}
@@ -118,15 +101,14 @@ protected:
     virtual void focusField(const QString& column, int line);
 
     void FillCKInfo(QComboBox* combo);
-    void SaveCusInfo(const QString& CusCode);
+    // The partner chosen: the draft takes its discount for the lines to come.
+    void SaveCusInfo(const QString& partnerCode);
     bills::BillDraft& draft() { return m_draft; }
 
-    // The Enter path: column → next column, 0 for the first column of the next line.
-    void setEnterPath(const QMap<int, int>& path) { m_enterPath = path; }
     // Empties every line and numbers them from `first`.
     void clearGrid(int first = 1);
     // Moves to a cell and opens its editor.
-    void editCell(int line, int column);
+    void editCell(int line, int column) { m_grid->editCell(line, column); }
     // Enter in the last header field: the first line's first cell, its editor open when
     // the kind says so.
     void enterGrid();
@@ -162,49 +144,51 @@ protected:
     // The fields a concrete window adds go here (two columns, below the base's fields).
     int nextFieldRow() { return m_nextRow++; }
 
-    TOpType FOpt = TOpType::otAdd;
-    Currency FJK = Currency::fromInt(1);
-    bool FIfSave = false;
-    bool FisSh = false;
-    QString FCusAddr, FCusPhone, FCusMan, FCusCode, FYsMoney, FYfMoney;
-
 private:
+    // Construction, by part of the window.
+    void buildHeader();
+    void buildGrid();
+    void buildButtons();
+    void buildGridMenu();
+
+    // The entry flow: the buttons 开单, 保存, 审核.
     void onAddClicked();
     void onSaveClicked();
     void onAuditClicked();
+
+    // The lines: Enter, typing, scanning, the grid's menu.
     void onEnter(int row, int column);
-    void onCurrentCellChanged();
-    void onScan();
     void onItemChanged(QTableWidgetItem* item);
-    // The header fields of the base and of the concrete window into the draft.
-    void allHeaderToDraft();
+    void onScan();
+    // Backspace or Delete on a code cell that found no goods empties it.
+    bool clearsUnmatchedCode(int key);
     void copyGrid();
     void askClearGrid();
-    void placeSelectButton();
-    QString layoutFile() const;
-    // The size a window opens at before the person chose one; placed over the main window.
-    QSize firstSize();
-    void centreOverOwner();
+
+    // The header fields of the base and of the concrete window into the draft.
+    void allHeaderToDraft();
     // What the window holds, header and lines, as one comparable text.
     QString shownState();
+    BillLayoutStore layoutStore() const;
     void GetFormInfo();
     void SaveFormInfo();
 
     const bills::BillKind& m_kind;
     BillServices m_services;
     bills::BillDraft m_draft;
-    BillGrid* m_grid;
-    QDateEdit* m_date;
-    QLineEdit* m_emp;
-    QLineEdit* m_remark;
-    QLineEdit* m_fpCode;
-    QLineEdit* m_sn;
-    QWidget* m_snPanel;
-    QPushButton* m_btnSh;
-    QPushButton* m_btnPrint;
-    QToolButton* m_btnSelect;
-    QMap<int, int> m_enterPath;
-    QList<int> m_editable;
+    TOpType m_opType = TOpType::otAdd;
+    bool m_saved = false;
+    bool m_audited = false;
+    BillGrid* m_grid = nullptr;
+    QDateEdit* m_date = nullptr;
+    QLineEdit* m_emp = nullptr;
+    QLineEdit* m_remark = nullptr;
+    QLineEdit* m_fpCode = nullptr;
+    QLineEdit* m_sn = nullptr;
+    QWidget* m_snPanel = nullptr;
+    QPushButton* m_btnSh = nullptr;
+    QPushButton* m_btnPrint = nullptr;
+    QMap<int, int> m_enterPath; // grid column → next column; 0 for column 1 of the next line
     bool m_rendering = false;
     QString m_titleAdd, m_titleEdit, m_titleView;
     int m_nextRow = 3;
