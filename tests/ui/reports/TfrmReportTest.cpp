@@ -122,7 +122,7 @@ TEST_F(ReportWindow, ListsTheTemplatesOfTheKind)
 
     auto other = open(btCKJH);
     ASSERT_EQ(other->templateList()->topLevelItemCount(), 1);
-    EXPECT_EQ(other->templateList()->topLevelItem(0)->text(0), QStringLiteral("报表模版"));
+    EXPECT_EQ(other->templateList()->topLevelItem(0)->text(0), QStringLiteral("采购进货")); // the form's own name
 }
 
 TEST_F(ReportWindow, MissingTemplateKeepsTheWindowClosed)
