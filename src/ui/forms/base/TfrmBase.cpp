@@ -8,11 +8,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 
 namespace kv::ui {
@@ -120,7 +122,9 @@ private:
     {
         for (QWidget* p = w; p && !qobject_cast<TfrmBase*>(p); p = p->parentWidget()) {
             if (p->property(kKeepsEnter).toBool()) return true;
-            if (qobject_cast<QAbstractButton*>(p) || qobject_cast<QAbstractItemView*>(p)
+            // A check box or radio button is a field: Enter goes on from it.
+            if ((qobject_cast<QAbstractButton*>(p) && !qobject_cast<QCheckBox*>(p) && !qobject_cast<QRadioButton*>(p))
+                || qobject_cast<QAbstractItemView*>(p)
                 || qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p))
                 return true;
         }
