@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QRegularExpression>
-#include <QPrintDialog>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -232,9 +231,7 @@ void TfrmReportPreview::keyPressEvent(QKeyEvent* e)
 
 bool TfrmReportPreview::execPrintDialog(QPrinter& printer)
 {
-    QPrintDialog dlg(&printer, this);
-    dlg.setMinMax(1, std::max(1, pageCount()));
-    return dlg.exec() == QDialog::Accepted;
+    return runPrintDialog(printer, pageCount(), this);
 }
 
 bool TfrmReportPreview::execPageSetup(reports::PageSetup& page)
