@@ -30,7 +30,7 @@ int main(int argc, char** argv)
     if (!kv::ui::StartUp(dm)) return 0;
 
     kv::ui::TfrmMain main(dm);
-    main.show();
+    main.showOnScreen();
     main.showHomePage();
     return app.exec();
 }

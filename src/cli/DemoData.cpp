@@ -317,6 +317,8 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.EmpAddr = address();
         in.EmpInDate = firstDay.addYears(-1 - pick(4)).addDays(pick(300));
         in.ClassText = classText(db, QStringLiteral("ZlEmployeeClass"), u(s.dept));
+        // The clerk at the counter, proposed as the handler of every new bill.
+        in.makeDefault = &s == &kStaff[0];
         check(masterdata::CheckEmployee(tdm, in, masterdata::Mode::Add), in.EmpName);
         masterdata::saveNewEmployee(tdm, in);
         if (QString::fromUtf8(s.dept) == QStringLiteral("采购部")) buyers << in.EmpName;
@@ -332,6 +334,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.CKLinkMan = u(man);
         in.CKPhone = phone();
         in.CKAddr = u(addr);
+        in.makeDefault = warehouses.isEmpty(); // most goods come and go through the main warehouse
         check(masterdata::CheckWarehouse(tdm, in, masterdata::Mode::Add), in.CKName);
         warehouses << masterdata::saveNewWarehouse(tdm, in);
     }
@@ -358,6 +361,11 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     QList<int> banks;
     for (const db::Row& r : db.rows(QStringLiteral("SELECT iID FROM ZlBank ORDER BY iID"))) banks << r.integer(QStringLiteral("iID"));
     const QString cashier = QStringLiteral("陈静");
+    // Money goes out of the account that holds the most, as a cashier pays, so no account
+    // is ever overdrawn.
+    auto payingBank = [&] {
+        return db.scalar(QStringLiteral("SELECT iID FROM ZlBank ORDER BY BankMoney + BankInitMoney DESC, iID LIMIT 1")).toInt();
+    };
 
     // ---- what partners owed and were owed when the shop started with the program ----
     auto opening = [&](int type, const QString& partner, const char* amount) {
@@ -438,6 +446,13 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     auto settle = [&](const QDate& day, bool sales, const QString& partner, int maxDocs, bool fromAdvance) {
         const bills::BillKind& kind = bills::billKind(sales ? QStringLiteral("SXSK") : QStringLiteral("JHFK"));
         Currency limit = Currency::fromInt(1000000000);
+        // A supplier is paid no more than the account paying holds.
+        const int payBank = payingBank();
+        if (!sales && !fromAdvance) {
+            limit = Currency::fromVariant(db.scalar(QStringLiteral("SELECT BankMoney + BankInitMoney FROM ZlBank WHERE iID=:i"),
+                                                    {{QStringLiteral("i"), payBank}}));
+            if (limit <= Currency()) return;
+        }
         if (fromAdvance) {
             limit = Currency::fromVariant(db.scalar(QStringLiteral("SELECT %1 FROM ZlCustom WHERE CusCode=:c").arg(kind.advanceBalanceColumn),
                                                     {{QStringLiteral("c"), partner}}));
@@ -460,7 +475,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         postBill(kind.code, day,
                  {{kind.personColumn, sales ? sellers[pick(sellers.size())] : buyers.value(0, cashier)},
                   {kind.partnerColumn, partner},
-                  {QStringLiteral("BankID"), QString::number(banks[pick(3)])},
+                  {QStringLiteral("BankID"), QString::number(sales ? banks[pick(3)] : (pick(3), payBank))},
                   {kind.advanceFlagColumn, fromAdvance},
                   {kind.noteColumn, sales ? QStringLiteral("收货款") : QStringLiteral("付货款")}},
                  items, fromAdvance || auditsOn(day));
@@ -468,7 +483,8 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     QStringList advanced; // customers who have paid in advance
     auto advanceBill = [&](const QDate& day, int type, const QString& partner, int amount) {
         const money::MoneySave saved = money::saveAdvance(
-            tdm, {QString(), type, day, banks[0], cashier, partner, QString::number(amount), type == 1 ? QStringLiteral("预收货款") : QStringLiteral("预付货款")},
+            tdm, {QString(), type, day, type == 1 ? banks[0] : payingBank(), cashier, partner, QString::number(amount),
+                  type == 1 ? QStringLiteral("预收货款") : QStringLiteral("预付货款")},
             true);
         check(saved.result, partner);
         ++counts.bills;
@@ -479,7 +495,9 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         QVariantList items;
         for (const auto& [fee, amount] : fees)
             items << QVariantMap{{QStringLiteral("FeeName"), u(fee)}, {QStringLiteral("FeeMoney"), QString::number(amount)}};
-        postBill(kind.code, day, {{kind.personColumn, cashier}, {QStringLiteral("BankID"), QString::number(banks[0])}, {kind.remarkColumn, remark}},
+        postBill(kind.code, day,
+                 {{kind.personColumn, cashier}, {QStringLiteral("BankID"), QString::number(income ? banks[0] : payingBank())},
+                  {kind.remarkColumn, remark}},
                  items, auditsOn(day));
     };
     // Goods a warehouse holds at least `qty` of, by the shop's own count.

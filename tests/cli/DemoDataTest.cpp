@@ -8,6 +8,8 @@
 #include "cli/DemoData.h"
 #include "money/BankBalances.h"
 
+#include <QHash>
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -50,6 +52,29 @@ TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
                                   .arg(QString::fromLatin1(table))).toInt(), 0) << table;
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlInitMoney WHERE GetedMoney < 0 OR GetedMoney > BillMoney").toInt(), 0);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlCustom WHERE YsMoney < 0 OR YfMoney < 0").toInt(), 0);
+
+    // A new bill starts with the counter clerk as handler and the main warehouse.
+    EXPECT_EQ(tdm->settings.defaultEmployee(), QStringLiteral("张伟"));
+    EXPECT_TRUE(tdm->GetDefaultCK().endsWith(QStringLiteral(")总仓库"))) << tdm->GetDefaultCK().toStdString();
+    // No account is ever overdrawn: its opening balance and the audited movements up to any
+    // day (what came in that day first) never fall below zero.
+    QHash<int, Currency> balance;
+    for (const db::Row& r : db().rows("SELECT iID, BankInitMoney FROM ZlBank")) balance[r.integer("iID")] = r.money("BankInitMoney");
+    QHash<int, Currency> lowest = balance;
+    for (const db::Row& m : db().rows("SELECT BankID, dDate, Amount FROM ("
+                                      " SELECT BankID, dDate, BillMoney AS Amount FROM SRDJ WHERE IsSH = TRUE"
+                                      " UNION ALL SELECT BankID, dDate, 0 - BillMoney FROM ZCDJ WHERE IsSH = TRUE"
+                                      " UNION ALL SELECT BankID, dDate, GetedMoney FROM SXSK WHERE IsSH = TRUE AND IFYS = FALSE"
+                                      " UNION ALL SELECT BankID, dDate, 0 - GetedMoney FROM JHFK WHERE IsSH = TRUE AND IFYF = FALSE"
+                                      " UNION ALL SELECT BankID, dDate, yyMoney FROM YSYFMoney WHERE IsSH = TRUE AND BillType = 1"
+                                      " UNION ALL SELECT BankID, dDate, 0 - yyMoney FROM YSYFMoney WHERE IsSH = TRUE AND BillType = 2"
+                                      ") m ORDER BY dDate, Amount DESC")) {
+        const int bank = m.integer("BankID");
+        balance[bank] = balance.value(bank) + m.money("Amount");
+        lowest[bank] = std::min(lowest.value(bank), balance[bank]);
+    }
+    for (auto i = lowest.cbegin(); i != lowest.cend(); ++i)
+        EXPECT_GE(i.value(), Currency()) << "account " << i.key() << " down to " << i.value().toString().toStdString();
 
     // Stock is what the audited bills moved, and nothing was sold that was not there.
     EXPECT_TRUE(test::stockRowsOffAuditedLines(db()).isEmpty());

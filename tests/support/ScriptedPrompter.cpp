@@ -44,7 +44,11 @@ static QString popFile(std::deque<QString>& q)
 }
 
 QString ScriptedPrompter::openFileName(const QString&, const QString&, const QString&) { return popFile(files); }
-QString ScriptedPrompter::saveFileName(const QString&, const QString&, const QString&) { return popFile(files); }
+QString ScriptedPrompter::saveFileName(const QString&, const QString& dir, const QString&)
+{
+    proposedFiles << dir;
+    return popFile(files);
+}
 QString ScriptedPrompter::directory(const QString&, const QString&) { return popFile(files); }
 
 QStringList ScriptedPrompter::texts() const

@@ -35,6 +35,8 @@ public:
     QList<Message> messages;
     // The text each input box offered, in order.
     QStringList defaults;
+    // The path each save dialog proposed, in order.
+    QStringList proposedFiles;
     // Texts of all messages, in order.
     QStringList texts() const;
     QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }

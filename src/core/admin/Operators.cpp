@@ -102,7 +102,12 @@ bool isPasswordChar(QChar c)
 
 bool isValidPassword(const QString& password) { return allOf(password, isPasswordChar); }
 
-QString operatorListSql() { return QStringLiteral("SELECT UserCode, UserName, UseState, UserNote FROM ZlUserInfo"); }
+QString operatorListSql()
+{
+    // The state in the words of the operator dialog's list, not the stored number.
+    return QStringLiteral("SELECT UserCode, UserName, UseState, CASE WHEN UseState = 1 THEN '使用' ELSE '停用' END AS UseStateText, "
+                          "UserNote FROM ZlUserInfo");
+}
 
 std::optional<OperatorRecord> readOperator(db::Database& db, const QString& code)
 {

@@ -82,9 +82,9 @@ const queries::QueryDescriptor& bankBalanceQuery()
             {QStringLiteral("BankMan"), QStringLiteral("开户人"), ColumnKind::Text},
             {QStringLiteral("BankMoney"), QStringLiteral("流动金额"), ColumnKind::Money},
             {QStringLiteral("BankInitMoney"), QStringLiteral("期初金额"), ColumnKind::Money},
-            {QStringLiteral("BankNote"), QStringLiteral("BankNote"), ColumnKind::Text},
-            {QStringLiteral("OperMan"), QStringLiteral("OperMan"), ColumnKind::Text},
-            {QStringLiteral("InputDate"), QStringLiteral("InputDate"), ColumnKind::DateTime},
+            {QStringLiteral("BankNote"), QStringLiteral("帐户备注"), ColumnKind::Text},
+            {QStringLiteral("OperMan"), QStringLiteral("操作员"), ColumnKind::Text},
+            {QStringLiteral("InputDate"), QStringLiteral("录入时间"), ColumnKind::DateTime},
             {QStringLiteral("LastDate"), QString(), ColumnKind::DateTime, false},
             {QStringLiteral("BMoney"), QStringLiteral("本帐户余额"), ColumnKind::Money},
         };

@@ -94,7 +94,7 @@ QString templateName(TBillType t)
 QStringList templateEntries(TBillType t)
 {
     if (t == btSXCH) return {QStringLiteral("销售出货"), QStringLiteral("销售出货单二"), QStringLiteral("销售出货单三")};
-    return {kTemplateEntry};
+    return {templateName(t)};
 }
 
 QString templatePath(const QString& appDir, TBillType t, const QString& entry)

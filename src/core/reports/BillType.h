@@ -25,10 +25,9 @@ QString billTypeName(TBillType t);
 
 // The template file name without folder and extension: "采购进货", "销售出货明细".
 QString templateName(TBillType t);
-// The entries of the report window's template list: "销售出货", "销售出货单二",
-// "销售出货单三" for btSXCH, "报表模版" for every other kind.
+// The entries of the report window's template list, by the names of the forms:
+// "销售出货", "销售出货单二", "销售出货单三" for btSXCH, templateName for every other kind.
 QStringList templateEntries(TBillType t);
-inline const QString kTemplateEntry = QStringLiteral("报表模版");
 // appDir + "Reports/" + file. For btSXCH the chosen entry names the file (trimmed), and
 // must be one of templateEntries (ReportError otherwise); the other kinds ignore entry.
 QString templatePath(const QString& appDir, TBillType t, const QString& entry = {});

@@ -45,7 +45,8 @@ TfrmSelectDB::TfrmSelectDB(Tdm& tdm, int dbType, QWidget* parent) : TfrmBase(par
         b->setMinimumWidth(110);
         return b;
     };
-    m_btnLogin = button("btnLogin", QStringLiteral("登陆当前账套"));
+    // Enter on the list presses it too, as the default button.
+    m_btnLogin = button("btnLogin", QStringLiteral("登陆当前账套(&L)"));
     m_btnLogin->setStyleSheet(QStringLiteral("color: red;"));
     m_btnLogin->setDefault(true);
     m_btnAdd = button("btnAdd", QStringLiteral("建立新的账套"));
@@ -64,6 +65,9 @@ TfrmSelectDB::TfrmSelectDB(Tdm& tdm, int dbType, QWidget* parent) : TfrmBase(par
         // Server sets are made and removed by the server's own administration.
         for (QPushButton* b : {m_btnAdd, m_btnDel, m_btnModPwd, m_btnExit}) b->hide();
     }
+
+    // The arrows choose a set at once.
+    m_view->setFocus();
 
     connect(m_btnLogin, &QPushButton::clicked, this, &TfrmSelectDB::LoginDB);
     connect(m_view, &QTableView::doubleClicked, this, &TfrmSelectDB::LoginDB);

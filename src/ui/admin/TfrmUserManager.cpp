@@ -70,7 +70,7 @@ TfrmUserManager::TfrmUserManager(Tdm& tdm, QWidget* parent) : TfrmBaseManager(td
     m_model = new grid::SqlTableModel(tdm.con(), this);
     m_model->setColumns({grid::textColumn(QStringLiteral("UserCode"), QStringLiteral("操作员编码")),
                          grid::textColumn(QStringLiteral("UserName"), QStringLiteral("操作员名称")),
-                         {QStringLiteral("UseState"), QStringLiteral("使用状态"), grid::ColumnKind::Integer},
+                         grid::textColumn(QStringLiteral("UseStateText"), QStringLiteral("使用状态")),
                          grid::textColumn(QStringLiteral("UserNote"), QStringLiteral("操作员描述"))});
     m_grid = new DataGrid(client());
     m_grid->setObjectName(QStringLiteral("dbgUser"));

@@ -3,6 +3,7 @@
 #include "common/Prompter.h"
 #include "db/Tdm.h"
 #include "forms/base/ModuleIfTrue.h"
+#include "masterdata/DialogParts.h"
 #include "money/MoneyLines.h"
 #include "money/OpenDocuments.h"
 #include "widgets/Icons.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLineEdit>
 
@@ -67,14 +69,13 @@ TfrmSettleBill::TfrmSettleBill(Tdm& dm, const QString& kind, BillServices servic
 
     m_custom = new QLineEdit(form);
     m_custom->setObjectName(QStringLiteral("edtCustom"));
-    m_custom->setReadOnly(true);
-    QAction* pick = m_custom->addAction(glyphIcon(Glyph::People, palette::teal), QLineEdit::TrailingPosition);
-    connect(pick, &QAction::triggered, this, [this] {
-        if (opType() == TOpType::otView || !this->services().partner) return;
-        choosePartner(this->services().partner(this));
+    makePickerField(
+        m_custom, Glyph::People, [this] { return this->services().partner ? this->services().partner(this) : QString(); },
+        [this](const QString& chosen) { choosePartner(chosen); });
+    // Emptied by Backspace: the receipt has no partner any more (its lines go, after asking).
+    connect(m_custom, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (text.isEmpty() && !draft().partner().code.isEmpty()) choosePartner(QString());
     });
-    keepEnterKey(m_custom);
-    connect(m_custom, &QLineEdit::returnPressed, pick, &QAction::trigger);
     m_balance = totalField("edtYsMoney");
     int row = nextFieldRow();
     addField(t.partnerCaption, m_custom, row);
@@ -88,9 +89,21 @@ TfrmSettleBill::TfrmSettleBill(Tdm& dm, const QString& kind, BillServices servic
     fields()->addWidget(m_advance, row, 2, 1, 2);
     m_total = totalField("edtTotal");
     addField(t.netCaption, m_total, nextFieldRow());
+    // Figures the window works out are read, not typed: Tab and Enter pass them by.
+    for (QLineEdit* shown : {m_balance, m_total}) shown->setFocusPolicy(Qt::ClickFocus);
 
+    // An empty account opens its list on Enter; a chosen one walks on.
+    keepEnterKey(m_bank);
+    onKeys(m_bank, {Qt::Key_Return, Qt::Key_Enter}, [this] {
+        if (m_bank->currentIndex() < 0) m_bank->showPopup();
+        else focusNextChild();
+    });
+    // Enter and Tab go through what a receipt needs before its lines: handler, partner,
+    // account, the advance choice, the summary; the summary's Enter goes to the grid.
     keepEnterKey(edtRemark());
     connect(edtRemark(), &QLineEdit::returnPressed, this, &TfrmSettleBill::enterGrid);
+    const QList<QWidget*> order{dDate(), edtEmp(), m_custom, m_bank, m_advance, edtRemark(), strGrid()};
+    for (qsizetype i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
     InitGrid();
 }
 
@@ -107,24 +120,30 @@ void TfrmSettleBill::choosePartner(const QString& chosen)
         const RuleResult r = draft().changePartner(beforeParen(chosen), answers);
         if (r.isOk()) break;
         if (r.asks()) {
-            if (!AskYesNo(r.message)) return;
+            if (!AskYesNo(r.message)) return showPartner(); // the field shows the partner kept
             answers.insert(r.key);
             continue;
         }
         ShowWarning(r.message);
-        return;
+        return showPartner();
     }
-    headerFromDraft();
+    showPartner();
     renderLines();
     RecalcTotals();
+}
+
+void TfrmSettleBill::showPartner()
+{
+    const bills::DraftPartner& p = draft().partner();
+    const QSignalBlocker quiet(m_custom);
+    m_custom->setText(p.code.isEmpty() ? QString() : p.code + QLatin1Char(')') + p.name);
+    m_balance->setText((sales() ? p.receivable : p.payable).format(dm().settings.moneyFormat()));
 }
 
 void TfrmSettleBill::headerFromDraft()
 {
     const bills::BillDraft& d = draft();
-    const bills::DraftPartner& p = d.partner();
-    m_custom->setText(p.code.isEmpty() ? QString() : p.code + QLatin1Char(')') + p.name);
-    m_balance->setText((sales() ? p.receivable : p.payable).format(dm().settings.moneyFormat()));
+    showPartner();
     bankFromDraft(d, m_bank);
     m_advance->setChecked(d.header(kind().advanceFlagColumn).toBool());
 }

@@ -22,8 +22,8 @@ public:
     QLineEdit* edtTotal() const { return m_total; }
     bool sales() const { return kind().code == QLatin1String("SXSK"); }
 
-    // The partner dialog's answer ("CusCode)CusName", empty when cancelled): another
-    // partner clears the lines after asking.
+    // A partner chosen ("CusCode)CusName", empty for none): another partner clears the
+    // lines after asking; answered No, the receipt keeps its partner.
     void choosePartner(const QString& chosen);
 
 protected:
@@ -36,6 +36,9 @@ protected:
     void SelectGoods(const QString& keyword) override;
 
 private:
+    // The partner and its advance balance as the draft holds them.
+    void showPartner();
+
     QLineEdit* m_custom;
     QLineEdit* m_balance;
     QComboBox* m_bank;

@@ -16,7 +16,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace kv::ui {
 
@@ -71,15 +70,19 @@ TfrmSelectBill::TfrmSelectBill(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
 
     m_grid = new QTableWidget(this);
     m_grid->setObjectName(QStringLiteral("DBGrid"));
-    QStringList titles;
+    QStringList titles{QStringLiteral("标记")};
     for (const Shown& c : kColumns) titles << QString::fromUtf8(c.title);
     m_grid->setColumnCount(int(titles.size()));
     m_grid->setHorizontalHeaderLabels(titles);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Moving through the rows chooses nothing: a document is marked by Space or a click
+    // only, and Tab leaves the grid instead of wrapping to its first row.
+    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_grid->setTabKeyNavigation(false);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSortingEnabled(true);
     m_grid->verticalHeader()->hide();
+    m_grid->setToolTip(QStringLiteral("空格键或单击标记单据，回车确认所标记的单据"));
 
     m_btnOk = pictureButton(this, QStringLiteral("btnOk"), QStringLiteral("确认选择"), Glyph::Save, palette::green);
     m_btnClose = pictureButton(this, QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), Glyph::Exit, palette::slate);
@@ -95,7 +98,14 @@ TfrmSelectBill::TfrmSelectBill(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
 
     connect(m_btnSearch, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
     connect(m_btnOk, &QPushButton::clicked, this, &TfrmSelectBill::confirm);
-    connect(m_grid, &QTableWidget::cellDoubleClicked, this, &TfrmSelectBill::confirm);
+    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row) { toggleMark(row); });
+    // The click before a double click has marked or unmarked the row: the row is wanted.
+    connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this](int row) {
+        if (!isMarked(row)) toggleMark(row);
+        confirm();
+    });
+    onKeys(m_grid, {Qt::Key_Space}, [this] { toggleMark(m_grid->currentRow()); });
+    onEnterKey(m_grid, [this] { confirm(); });
     connect(m_btnClose, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -126,12 +136,17 @@ void TfrmSelectBill::search()
         f.to = m_end->date();
     }
     m_rows = money::openDocuments(dm().con(), f);
+    m_marked.clear();
     const auto& s = dm().settings;
     m_grid->setSortingEnabled(false);
     m_grid->clearContents();
     m_grid->setRowCount(int(m_rows.size()));
     for (int r = 0; r < m_rows.size(); ++r) {
-        int c = 0;
+        auto* mark = new QTableWidgetItem;
+        mark->setData(Qt::UserRole, r);
+        mark->setTextAlignment(Qt::AlignCenter);
+        m_grid->setItem(r, 0, mark);
+        int c = 1;
         for (const Shown& col : kColumns) {
             const QString field = QString::fromLatin1(col.field);
             QString text = col.amount ? m_rows[r].money(field).format(s.moneyFormat()) : m_rows[r].text(field);
@@ -154,12 +169,29 @@ void TfrmSelectBill::confirm()
         ShowTip(QStringLiteral("当前没有业务单据信息。"));
         return;
     }
+    if (m_marked.isEmpty()) {
+        ShowTip(QStringLiteral("请用空格键或鼠标单击标记要结算的单据。"));
+        return;
+    }
     m_chosen.clear();
-    QList<int> marked;
-    for (const QModelIndex& i : m_grid->selectionModel()->selectedRows()) marked << i.row();
-    std::sort(marked.begin(), marked.end());
-    for (int row : marked) m_chosen << m_rows[m_grid->item(row, 0)->data(Qt::UserRole).toInt()];
+    for (int r : m_marked) m_chosen << m_rows[r];
     accept();
+}
+
+int TfrmSelectBill::documentOf(int row) const
+{
+    const QTableWidgetItem* mark = row >= 0 ? m_grid->item(row, 0) : nullptr;
+    return mark ? mark->data(Qt::UserRole).toInt() : -1;
+}
+
+bool TfrmSelectBill::isMarked(int row) const { return m_marked.contains(documentOf(row)); }
+
+void TfrmSelectBill::toggleMark(int row)
+{
+    const int document = documentOf(row);
+    if (document < 0) return;
+    if (!m_marked.removeOne(document)) m_marked << document;
+    m_grid->item(row, 0)->setText(m_marked.contains(document) ? QStringLiteral("√") : QString());
 }
 
 } // namespace kv::ui

@@ -18,7 +18,7 @@ class TfrmSelectBill : public TfrmBase {
 public:
     TfrmSelectBill(Tdm& dm, QWidget* parent = nullptr);
 
-    // Shows the dialog modally: the marked documents in grid order, empty when none.
+    // Shows the dialog modally: the marked documents in the order marked, empty when none.
     static QList<db::Row> select(Tdm& dm, QWidget* parent, bool sales, const QString& partner, const QString& exceptBill = {});
 
     QString FType;        // "OUT" or "IN"
@@ -26,8 +26,11 @@ public:
     QString FExceptBill;  // the receipt or payment being edited
 
     void search();
-    // "确认选择": the marked rows, or the message when there are none.
+    // "确认选择" and Enter: the marked documents, in the order marked.
     void confirm();
+    // Space and a click mark a row, or take its mark away.
+    void toggleMark(int row);
+    bool isMarked(int row) const;
     QList<db::Row> chosen() const { return m_chosen; }
 
     QTableWidget* grid() const { return m_grid; }
@@ -41,12 +44,16 @@ protected:
     void FormShow() override;
 
 private:
+    // The document a grid row shows (the grid may be sorted); −1 for none.
+    int documentOf(int row) const;
+
     QTableWidget* m_grid;
     QCheckBox* m_filter;
     QDateEdit *m_begin, *m_end;
     QPushButton *m_btnSearch, *m_btnOk, *m_btnClose;
     QList<db::Row> m_rows;
     QList<db::Row> m_chosen;
+    QList<int> m_marked; // places in m_rows, in the order marked
 };
 
 } // namespace kv::ui

@@ -4,6 +4,7 @@
 #include "reports/ReportOutput.h"
 
 #include <QFile>
+#include <QPrintDialog>
 
 namespace kv::ui {
 
@@ -12,6 +13,21 @@ void setupPrinter(QPrinter& printer, const reports::ReportTemplate& tpl)
     printer.setFullPage(true);
     printer.setPageLayout(reports::pageLayoutOf(tpl.page));
     printer.setDocName(tpl.name);
+}
+
+bool runPrintDialog(QPrinter& printer, int pageCount, QWidget* parent)
+{
+    const QPageLayout form = printer.pageLayout();
+    QPrintDialog dlg(&printer, parent);
+    dlg.setMinMax(1, std::max(1, pageCount));
+    if (dlg.exec() != QDialog::Accepted) return false;
+    // The dialog falls back on Letter or A4, whatever the locale says.
+    const QPageSize::PageSizeId offered = printer.pageLayout().pageSize().id();
+    if (form.pageSize().id() == QPageSize::Custom && (offered == QPageSize::Letter || offered == QPageSize::A4)) {
+        // Only the paper goes back: the pages, the printer or file and the copies chosen stay.
+        printer.setPageLayout(form);
+    }
+    return true;
 }
 
 void printReport(const reports::PreparedReport& report, QPrinter& printer)

@@ -15,7 +15,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -210,9 +209,7 @@ void TfrmReport::preview()
 
 bool TfrmReport::execPrintDialog(QPrinter& printer, int pageCount)
 {
-    QPrintDialog dlg(&printer, this);
-    dlg.setMinMax(1, std::max(1, pageCount));
-    return dlg.exec() == QDialog::Accepted;
+    return runPrintDialog(printer, pageCount, this);
 }
 
 void TfrmReport::sendToPrinter(const reports::PreparedReport& report, QPrinter& printer, const QString&)

@@ -15,7 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
-#include <QPrintDialog>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
@@ -37,6 +37,13 @@ const QList<std::pair<QString, double>>& zoomChoices()
     return z;
 }
 
+// The folder the last export went to, for the next one of this run.
+QString& lastExportDir()
+{
+    static QString dir = QDir::homePath();
+    return dir;
+}
+
 } // namespace
 
 TfrmReportPreview::TfrmReportPreview(reports::ReportTemplate tpl, std::shared_ptr<const reports::ReportData> data, QWidget* parent)
@@ -45,7 +52,6 @@ TfrmReportPreview::TfrmReportPreview(reports::ReportTemplate tpl, std::shared_pt
     setWindowTitle(QStringLiteral("打印预览 - %1").arg(m_tpl.name));
     setWindowFlag(Qt::WindowMaximizeButtonHint);
     setObjectName(QStringLiteral("TfrmReportPreview"));
-    m_lastDir = QDir::homePath();
 
     auto* bar = new QToolBar;
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -140,15 +146,17 @@ void TfrmReportPreview::rebuild()
 }
 
 template <typename F>
-void TfrmReportPreview::run(F f)
+bool TfrmReportPreview::run(F f)
 {
     try {
         f();
+        return true;
     } catch (const reports::ReportError& e) {
         ShowError(printFailureText(e.message()));
     } catch (const std::exception& e) {
         ShowError(printFailureText(QString::fromStdString(e.what())));
     }
+    return false;
 }
 
 void TfrmReportPreview::showPage(int index)
@@ -223,9 +231,7 @@ void TfrmReportPreview::keyPressEvent(QKeyEvent* e)
 
 bool TfrmReportPreview::execPrintDialog(QPrinter& printer)
 {
-    QPrintDialog dlg(&printer, this);
-    dlg.setMinMax(1, std::max(1, pageCount()));
-    return dlg.exec() == QDialog::Accepted;
+    return runPrintDialog(printer, pageCount(), this);
 }
 
 bool TfrmReportPreview::execPageSetup(reports::PageSetup& page)
@@ -256,23 +262,42 @@ void TfrmReportPreview::print()
     run([&] { printReport(*m_report, printer); });
 }
 
+QString TfrmReportPreview::proposedName() const
+{
+    // A bill goes out under its number, a list under the name of its report.
+    if (!m_data->sameRows) {
+        const int column = m_data->master.columnIndex(QStringLiteral("BillCode"));
+        if (column >= 0 && m_data->masterRow >= 0 && m_data->masterRow < m_data->master.rowCount()) {
+            QString code = m_data->master.value(m_data->masterRow, column).toString().trimmed();
+            code.replace(QRegularExpression(QStringLiteral(R"([\\/:*?"<>|])")), QStringLiteral("_"));
+            if (!code.isEmpty()) return code;
+        }
+    }
+    return m_tpl.name;
+}
+
+void TfrmReportPreview::exported(const QString& file)
+{
+    ShowTip(QStringLiteral("已导出到：%1").arg(QDir::toNativeSeparators(file)));
+}
+
 QString TfrmReportPreview::askFile(const QString& title, const QString& suffix, const QString& filter)
 {
-    const QString proposed = QDir(m_lastDir).filePath(m_tpl.name + QLatin1Char('.') + suffix);
+    const QString proposed = QDir(lastExportDir()).filePath(proposedName() + QLatin1Char('.') + suffix);
     QString file = prompter().saveFileName(title, proposed, filter);
     if (file.isEmpty()) return {};
     if (QFileInfo(file).suffix().isEmpty()) file += QLatin1Char('.') + suffix;
     // The file dialog does not ask (the suffix may be added after it): an existing file is
     // replaced only when the user says so.
     if (QFileInfo::exists(file) && !prompter().askYesNo(QStringLiteral("文件“%1”已存在，是否覆盖？").arg(file), title)) return {};
-    m_lastDir = QFileInfo(file).absolutePath();
+    lastExportDir() = QFileInfo(file).absolutePath();
     return file;
 }
 
 void TfrmReportPreview::exportPdf()
 {
     const QString file = askFile(QStringLiteral("导出 PDF 文件"), QStringLiteral("pdf"), QStringLiteral("PDF 文件 (*.pdf)"));
-    if (!file.isEmpty()) run([&] { reports::writePdf(*m_report, file); });
+    if (!file.isEmpty() && run([&] { reports::writePdf(*m_report, file); })) exported(file);
 }
 
 void TfrmReportPreview::exportPicture()
@@ -281,25 +306,25 @@ void TfrmReportPreview::exportPicture()
     if (file.isEmpty()) return;
     const QString suffix = QFileInfo(file).suffix().toLower();
     const char* format = suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg") ? "JPG" : "PNG";
-    run([&] { reports::writeImages(*m_report, file, format, 150); });
+    if (run([&] { reports::writeImages(*m_report, file, format, 150); })) exported(file);
 }
 
 void TfrmReportPreview::exportXlsx()
 {
     const QString file = askFile(QStringLiteral("导出 Excel 表格"), QStringLiteral("xlsx"), QStringLiteral("Excel 表格 (*.xlsx)"));
-    if (!file.isEmpty()) run([&] { reports::exportXlsx(*m_data, file); });
+    if (!file.isEmpty() && run([&] { reports::exportXlsx(*m_data, file); })) exported(file);
 }
 
 void TfrmReportPreview::exportCsv()
 {
     const QString file = askFile(QStringLiteral("导出 CSV 文件"), QStringLiteral("csv"), QStringLiteral("CSV 文件 (*.csv)"));
-    if (!file.isEmpty()) run([&] { reports::exportCsv(m_data->detail, file); });
+    if (!file.isEmpty() && run([&] { reports::exportCsv(m_data->detail, file); })) exported(file);
 }
 
 void TfrmReportPreview::exportHtml()
 {
     const QString file = askFile(QStringLiteral("导出网页"), QStringLiteral("html"), QStringLiteral("网页 (*.html *.htm)"));
-    if (!file.isEmpty()) run([&] { reports::exportHtml(*m_data, m_tpl.name, file); });
+    if (!file.isEmpty() && run([&] { reports::exportHtml(*m_data, m_tpl.name, file); })) exported(file);
 }
 
 } // namespace kv::ui

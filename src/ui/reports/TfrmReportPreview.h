@@ -52,10 +52,16 @@ private:
     void rebuild();
     void updateControls();
     void zoomStep(int direction);
-    // Asks for a file through the prompter; empty when cancelled.
+    // Asks for a file through the prompter, proposing proposedName() in the folder of the
+    // last export; empty when cancelled.
     QString askFile(const QString& title, const QString& suffix, const QString& filter);
+    // The file name an export proposes, without folder and extension.
+    QString proposedName() const;
+    // Tells where an export was written.
+    static void exported(const QString& file);
+    // Runs an output step; an error is shown and false returned.
     template <typename F>
-    void run(F f);
+    bool run(F f);
 
     reports::ReportTemplate m_tpl;
     std::shared_ptr<const reports::ReportData> m_data;
@@ -72,7 +78,6 @@ private:
     QToolButton* btnPrior;
     QToolButton* btnNext;
     QToolButton* btnLast;
-    QString m_lastDir;
 };
 
 } // namespace kv::ui

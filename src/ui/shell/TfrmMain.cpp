@@ -19,6 +19,7 @@
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,7 +29,10 @@ namespace kv::ui {
 
 namespace {
 const QString kNotProvided = QStringLiteral("该功能尚未提供。");
-}
+const QSize kOwnSize(1200, 780);
+// What a title bar and frame add to the window's own size.
+const QSize kFrameAllowance(16, 48);
+} // namespace
 
 TfrmMain::TfrmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
 {
@@ -38,7 +42,7 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
     setWindowTitle(QStringLiteral("Korvelta ") + GetVersionNumber()
                    + (company.isEmpty() ? QString() : QStringLiteral(" - 【") + company + QStringLiteral("】")));
     setWindowIcon(itemIcon(QStringLiteral("mmSpInfo")));
-    resize(1200, 780);
+    resize(kOwnSize);
 
     m_tabs = new QTabWidget(this);
     m_tabs->setObjectName(QStringLiteral("PageControl1"));
@@ -109,6 +113,23 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
 }
 
 TfrmMain::~TfrmMain() = default;
+
+bool TfrmMain::opensMaximizedOn(const QSize& room)
+{
+    const QSize want = kOwnSize + kFrameAllowance;
+    return room.isValid() && (want.width() > room.width() || want.height() > room.height());
+}
+
+void TfrmMain::showOnScreen()
+{
+    if (screen() && opensMaximizedOn(screen()->availableGeometry().size())) {
+        // The screen's size also where no window manager maximises.
+        setGeometry(screen()->availableGeometry());
+        showMaximized();
+    } else {
+        show();
+    }
+}
 
 WindowContext TfrmMain::context() { return WindowContext{m_dm, *this, this}; }
 

@@ -28,6 +28,11 @@ public:
 
     // Opens the window of that class in a tab, or brings its open tab forward.
     TfrmBase* ShowMPIForm(const QString& className, const WindowRegistry::TabFactory& create);
+    // Shows the window at its own size where the screen has room for it, maximised where
+    // it has not, so the status bar and the bottom of every page stay on the screen.
+    void showOnScreen();
+    // Whether a screen whose free area is room is too small for the window's own size.
+    static bool opensMaximizedOn(const QSize& room);
     // Opens the home page in the first tab (the end of start-up).
     void showHomePage();
 

@@ -88,7 +88,8 @@ TfrmViewStock::TfrmViewStock(Tdm& dm, QueryServices services, QWidget* parent)
     m_field->setObjectName(QStringLiteral("cbbField"));
     m_field->setEditable(false);
     m_field->addItems(warehouse::stockSearchFields());
-    m_field->setCurrentIndex(-1);
+    // A clerk looks goods up by name first; another field is one choice away.
+    m_field->setCurrentIndex(m_field->findText(QStringLiteral("商品名称")));
     m_value = new QLineEdit(panel);
     m_value->setObjectName(QStringLiteral("edtValue"));
     keepEnterKey(m_value);

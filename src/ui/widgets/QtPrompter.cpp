@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -11,12 +12,25 @@ namespace kv::ui {
 
 namespace {
 QWidget* owner() { return QApplication::activeWindow(); }
+
+// A box as narrow as a short message would cut its own title in the title bar ("友…"):
+// it is made wide enough for the title beside the title bar's icon and buttons.
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid) return;
+    QFont font = QApplication::font("QMdiSubWindowTitleBar");
+    font.setBold(true);
+    const int width = qMax(QtPrompter::kMinimumBoxWidth, QFontMetrics(font).horizontalAdvance(box.windowTitle()) + 200);
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), grid->rowCount(), 0, 1, grid->columnCount());
+}
 } // namespace
 
 void QtPrompter::show(Kind kind, const QString& text, const QString& title)
 {
     QMessageBox box(kind == Kind::Error ? QMessageBox::Critical : QMessageBox::NoIcon, title, text, QMessageBox::NoButton, owner());
     box.addButton(QStringLiteral("确定"), QMessageBox::AcceptRole);
+    fitTitle(box);
     box.exec();
 }
 
@@ -27,6 +41,7 @@ bool QtPrompter::askYesNo(const QString& text, const QString& title)
     QPushButton* no = box.addButton(QStringLiteral("否"), QMessageBox::NoRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(no);
+    fitTitle(box);
     box.exec();
     return box.clickedButton() == yes;
 }
@@ -39,6 +54,7 @@ Prompter::Choice QtPrompter::askYesNoCancel(const QString& text, const QString& 
     QPushButton* cancel = box.addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
     box.setDefaultButton(yes);
     box.setEscapeButton(cancel);
+    fitTitle(box);
     box.exec();
     if (box.clickedButton() == yes) return Choice::Yes;
     return box.clickedButton() == no ? Choice::No : Choice::Cancel;

@@ -7,6 +7,9 @@ namespace kv::ui {
 // the callers pass, the error icon for ShowError, buttons in Chinese. Installed by main.
 class QtPrompter final : public Prompter {
 public:
+    // No message box is narrower, so its title is read whole.
+    static constexpr int kMinimumBoxWidth = 320;
+
     void show(Kind kind, const QString& text, const QString& title) override;
     bool askYesNo(const QString& text, const QString& title) override;
     Choice askYesNoCancel(const QString& text, const QString& title) override;

@@ -73,7 +73,8 @@ INSTANTIATE_ON_BOTH_ENGINES(ReportSourceTest);
 TEST(BillTypes, TemplatesAndEntries)
 {
     EXPECT_EQ(templateEntries(kv::btSXCH), QStringList({"销售出货", "销售出货单二", "销售出货单三"}));
-    EXPECT_EQ(templateEntries(kv::btCKJH), QStringList({"报表模版"}));
+    EXPECT_EQ(templateEntries(kv::btCKJH), QStringList({"采购进货"}));
+    EXPECT_EQ(templateEntries(kv::btDayReport), QStringList({"日销售报表"}));
     EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btSXCH, QStringLiteral(" 销售出货单二 ")), QStringLiteral("/app/Reports/销售出货单二.kvr"));
     EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btCKJH, QStringLiteral("报表模版")), QStringLiteral("/app/Reports/采购进货.kvr"));
     EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btCKFK), QStringLiteral("/app/Reports/付款单.kvr"));

@@ -83,6 +83,37 @@ TEST_F(AccountSetWindowsTest, ListsTheSetsAndOpensTheChosenOne)
     EXPECT_EQ(tdm->currentAccountSet, QString("默认账套"));
 }
 
+TEST_F(AccountSetWindowsTest, TheKeyboardChoosesAndOpensASet)
+{
+    {
+        auto catalog = admin::openEmbeddedCatalog(data());
+        admin::createAccountSet(*catalog, data(), "分店", "", "", tdm->settings.defaultDbPassword(), QDateTime::currentDateTime());
+    }
+    struct Case {
+        const char* how;
+        std::function<void(TfrmSelectDB&)> open;
+    };
+    const Case cases[] = {
+        {"Enter on the list", [](TfrmSelectDB& w) { QTest::keyClick(w.dbgDB(), Qt::Key_Return); }},
+        {"the button's shortcut", [](TfrmSelectDB& w) { QTest::keyClick(&w, Qt::Key_L, Qt::AltModifier); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        tdm->currentAccountSet.clear();
+        auto w = openWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
+        ASSERT_TRUE(w->dbgDB()->hasFocus());
+        // The arrows walk the list from its first row to the other set.
+        if (names(*w).indexOf("分店") == 0) QTest::keyClick(w->dbgDB(), Qt::Key_Down);
+        QTest::keyClick(w->dbgDB(), names(*w).indexOf("分店") == 0 ? Qt::Key_Up : Qt::Key_Down);
+        c.open(*w);
+        QTRY_VERIFY(w->CanLogin()); // a shortcut presses its button after the press animation
+        EXPECT_EQ(tdm->currentAccountSet, QString("分店"));
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(prompts.messages.isEmpty());
+    }
+}
+
 TEST_F(AccountSetWindowsTest, RefusesAMissingFileAndAnEmptyList)
 {
     auto w = openWindow();

@@ -158,6 +158,22 @@ TEST_P(OperatorWindowsTest, AdministratorAddsAnOperatorAndGrantsRights)
     EXPECT_EQ(admin::loadRights(db(), "zhang").size(), admin::loadRights(db(), "admin").size());
 }
 
+TEST_P(OperatorWindowsTest, TheListShowsTheStateInWords)
+{
+    addZhang();
+    db().exec("UPDATE ZlUserInfo SET UseState = 0 WHERE UserCode = 'zhang'");
+    auto w = openManager();
+    auto* grid = w->findChild<DataGrid*>("dbgUser");
+    ASSERT_NE(grid, nullptr);
+    grid::SqlTableModel* m = grid->model();
+    const int column = m->columnOfCaption("使用状态");
+    ASSERT_GE(column, 0);
+    QStringList states;
+    for (int r = 0; r < m->rowCount(); ++r) states << m->value(r, "UserCode").toString() + "=" + m->index(r, column).data().toString();
+    states.sort();
+    EXPECT_EQ(states, (QStringList{"admin=使用", "zhang=停用"}));
+}
+
 TEST_P(OperatorWindowsTest, AdministratorRowIsProtected)
 {
     addZhang();

@@ -219,6 +219,22 @@ TEST_P(SelectionDialogsTest, PickersChooseWithEnterAndTheArrows)
     }
 }
 
+TEST_P(SelectionDialogsTest, EnterStaysInTheSearchBoxAndPressesAFocusedButton)
+{
+    TfrmSelectSp sp(*tdm);
+    inDialog(sp, [&] {
+        ASSERT_TRUE(sp.edtSearch()->hasFocus());
+        QTest::keyClick(sp.edtSearch(), Qt::Key_Return); // both goods in use: nothing chosen yet
+        EXPECT_EQ(sp.model()->rowCount(), 2);
+        EXPECT_TRUE(sp.edtSearch()->hasFocus());
+        EXPECT_TRUE(sp.isVisible());
+        sp.grid()->setCurrentRow(1);
+        sp.btnOk()->setFocus();
+        QTest::keyClick(sp.btnOk(), Qt::Key_Return);
+    });
+    EXPECT_EQ(sp.GetSpCode(), "S00002");
+}
+
 TEST_P(SelectionDialogsTest, TheFeePickerAsksForItemsWhenThereAreNone)
 {
     TfrmSelectFee none(*tdm);

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -166,6 +167,113 @@ TEST_P(MoneyWindowsTest, ReceiptTypedByKeyboardSettlesTheChosenDocuments)
 
 // Another customer clears the lines after asking; an amount beyond what is open is
 // refused at the audit, naming the document, and nothing moves.
+// Enter from the date walks through every field a receipt needs, the partner and the
+// account included; a picker left with Esc keeps the partner chosen before.
+TEST_P(MoneyWindowsTest, EnterWalksTheReceiptThroughPartnerAndAccount)
+{
+    TfrmSXSKBill w(*tdm, services);
+    w.prepareAdd();
+    show(w);
+    if (HasFatalFailure()) return;
+    const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+    w.dDate()->setFocus();
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), w.edtEmp());
+    enter(); // the default handler is there: on
+    ASSERT_EQ(QApplication::focusWidget(), w.edtCustom());
+    enter(); // empty: the partner picker, then on
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲客户");
+    ASSERT_EQ(QApplication::focusWidget(), w.cbbBank());
+    enter(); // no account yet: its list opens
+    EXPECT_TRUE(w.cbbBank()->view()->isVisible());
+    w.cbbBank()->hidePopup();
+    w.cbbBank()->setCurrentIndex(0);
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), w.chkAdvance());
+    enter();
+    EXPECT_EQ(QApplication::focusWidget(), w.edtRemark());
+    type(QStringLiteral("收货款"));
+    EXPECT_TRUE(w.strGrid()->hasFocus());
+    EXPECT_EQ(w.strGrid()->currentColumn(), 1);
+
+    partnerChoice.clear(); // the picker is left with Esc
+    w.edtCustom()->actions().value(0)->trigger();
+    EXPECT_EQ(w.edtCustom()->text(), "K00001)甲客户");
+    EXPECT_EQ(std::as_const(w).draft().partner().code, "K00001");
+    EXPECT_TRUE(prompter.messages.isEmpty());
+}
+
+// "单据选择" by keyboard and mouse: only the documents marked (Space or a click) are
+// handed back, in the order marked; moving through the rows and Tab mark nothing.
+TEST_P(MoneyWindowsTest, OnlyTheDocumentsMarkedAreChosen)
+{
+    const QString first = "SX.20150301-00001", second = "SX.20150302-00001";
+    struct Case {
+        const char* how;
+        std::function<void(TfrmSelectBill&)> keys;
+        QStringList chosen;
+        QStringList tips;
+    };
+    const auto rowOf = [](TfrmSelectBill& d, const QString& code) {
+        for (int r = 0; r < d.grid()->rowCount(); ++r)
+            if (d.grid()->item(r, 1)->text() == code) return r;
+        return -1;
+    };
+    const auto click = [](TfrmSelectBill& d, int row) {
+        QTableWidget* g = d.grid();
+        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(row, 3)).center());
+    };
+    const Case cases[] = {
+        {"Space marks; Tab leaves the grid without marking",
+         [&](TfrmSelectBill& d) {
+             d.grid()->setCurrentCell(rowOf(d, second), 1);
+             QTest::keyClick(d.grid(), Qt::Key_Space);
+             for (int i = 0; i < 2 * d.grid()->columnCount(); ++i) QTest::keyClick(d.grid(), Qt::Key_Tab);
+             d.grid()->setFocus();
+             d.grid()->setCurrentCell(rowOf(d, first), 1);
+             QTest::keyClick(d.grid(), Qt::Key_Return);
+         },
+         {second}, {}},
+        {"clicks mark in their order; a second click takes the mark away",
+         [&](TfrmSelectBill& d) {
+             click(d, rowOf(d, second));
+             click(d, rowOf(d, first));
+             QTest::keyClick(d.grid(), Qt::Key_Space); // the first again: unmarked
+             QTest::keyClick(d.grid(), Qt::Key_Space);
+             QTest::keyClick(d.grid(), Qt::Key_Return);
+         },
+         {second, first}, {}},
+        {"nothing marked: Enter asks for a mark",
+         [&](TfrmSelectBill& d) {
+             QTest::keyClick(d.grid(), Qt::Key_Return);
+             EXPECT_TRUE(d.isVisible());
+             d.btnOk()->setFocus();
+             QTest::keyClick(d.btnOk(), Qt::Key_Return);
+             EXPECT_TRUE(d.isVisible());
+             d.grid()->setFocus();
+             QTest::keyClick(d.grid(), Qt::Key_Down);
+             QTest::keyClick(d.grid(), Qt::Key_Space);
+             d.btnOk()->setFocus();
+             QTest::keyClick(d.btnOk(), Qt::Key_Return);
+         },
+         {second}, {"请用空格键或鼠标单击标记要结算的单据。", "请用空格键或鼠标单击标记要结算的单据。"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        prompter.clear();
+        test::whenModal<TfrmSelectBill>([&](TfrmSelectBill* d) {
+            EXPECT_TRUE(d->grid()->hasFocus());
+            ASSERT_EQ(d->grid()->rowCount(), 2);
+            c.keys(*d);
+            if (d->isVisible()) d->close();
+        });
+        QStringList chosen;
+        for (const db::Row& r : TfrmSelectBill::select(*tdm, nullptr, true, "K00001")) chosen << r.text("BillCode");
+        EXPECT_EQ(chosen, c.chosen);
+        EXPECT_EQ(prompter.texts(), c.tips);
+    }
+}
+
 TEST_P(MoneyWindowsTest, PartnerChangeAndOverSettlementInTheWindow)
 {
     TfrmSXSKBill w(*tdm, services);
@@ -327,6 +435,11 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
     balances.resize(1000, 400);
     show(balances);
     EXPECT_EQ(balances.DBGrid()->footerText(balances.model()->columnOf("BMoney")), "1200.00"); // 1000 + 500 - 300
+    // Every column shown is titled in the clerk's words, none by its field name.
+    for (int c = 0; c < balances.model()->columnCount(); ++c) {
+        const QString title = balances.model()->headerData(c, Qt::Horizontal).toString();
+        if (balances.DBGrid()->isColumnVisible(c)) EXPECT_FALSE(title.contains(QRegularExpression("[A-Za-z]"))) << title.toStdString();
+    }
     db().exec("UPDATE ZlBank SET BankMoney = 7");
     balances.button("btnUpdate")->click();
     EXPECT_EQ(prompter.lastText(), "更新余额成功，请点击本窗口的刷新按钮查看最新帐户状态。");

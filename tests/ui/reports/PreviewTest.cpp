@@ -4,6 +4,7 @@
 #include "reports/TfrmReportPreview.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QScrollArea>
@@ -113,25 +114,37 @@ TEST_F(Preview, ExportsGoToTheFilesChosen)
     preview->exportXlsx();
     preview->exportCsv();
     preview->exportHtml();
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
+    // Each export says where it went; the first dialog proposed the bill's number.
+    QStringList told;
+    for (const char* ext : {".pdf", ".png", ".xlsx", ".csv", ".html"})
+        told << QStringLiteral("已导出到：") + QDir::toNativeSeparators(base + QLatin1String(ext));
+    EXPECT_EQ(prompter.texts(), told);
+    EXPECT_EQ(QFileInfo(prompter.proposedFiles.value(0)).fileName(), QStringLiteral("JH.20240105-00001.pdf"));
     for (const char* ext : {".pdf", ".png", "_2.png", ".xlsx", ".csv", ".html"})
         EXPECT_TRUE(QFile::exists(base + QLatin1String(ext))) << ext;
+    prompter.clear();
 
-    // A name without extension gets one; a cancelled dialog writes nothing.
+    // A name without extension gets one; a cancelled dialog writes nothing; the dialog
+    // proposes the folder the last export went to.
     prompter.files.push_back(dir.filePath(QStringLiteral("无扩展名")));
     preview->exportCsv();
     EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("无扩展名.csv"))));
+    prompter.proposedFiles.clear();
     preview->exportPdf();
-    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("已导出到：") + QDir::toNativeSeparators(dir.filePath(QStringLiteral("无扩展名.csv")))});
+    EXPECT_EQ(prompter.proposedFiles, QStringList{dir.filePath(QStringLiteral("JH.20240105-00001.pdf"))});
+    prompter.clear();
 
     // An existing file is replaced only when the user says so.
     for (bool replace : {false, true}) {
         prompter.files.push_back(base + QStringLiteral(".csv"));
         prompter.yesNo.push_back(replace);
         QFile(base + QStringLiteral(".csv")).resize(0);
+        prompter.clear();
         preview->exportCsv();
         EXPECT_EQ(QFileInfo(base + QStringLiteral(".csv")).size() > 0, replace);
-        EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("已存在，是否覆盖"))) << prompter.lastText().toStdString();
+        EXPECT_TRUE(prompter.texts().value(0).contains(QStringLiteral("已存在，是否覆盖"))) << prompter.texts().value(0).toStdString();
+        EXPECT_EQ(prompter.texts().size(), replace ? 2 : 1); // written: where to
     }
     prompter.clear();
 

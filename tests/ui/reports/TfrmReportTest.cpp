@@ -1,9 +1,11 @@
+#include "ModalHelper.h"
 #include "ReportSamples.h"
 #include "ScriptedPrompter.h"
 #include "app/Settings.h"
 #include "db/Database.h"
 #include "db/Tdm.h"
 #include "reports/ReportMessages.h"
+#include "reports/ReportPrinting.h"
 #include "reports/TemplateFile.h"
 #include "reports/TfrmReport.h"
 #include "reports/TfrmReportDesigner.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QTimer>
 #include <QLineEdit>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -122,7 +125,7 @@ TEST_F(ReportWindow, ListsTheTemplatesOfTheKind)
 
     auto other = open(btCKJH);
     ASSERT_EQ(other->templateList()->topLevelItemCount(), 1);
-    EXPECT_EQ(other->templateList()->topLevelItem(0)->text(0), QStringLiteral("报表模版"));
+    EXPECT_EQ(other->templateList()->topLevelItem(0)->text(0), QStringLiteral("采购进货")); // the form's own name
 }
 
 TEST_F(ReportWindow, MissingTemplateKeepsTheWindowClosed)
@@ -302,4 +305,17 @@ TEST_F(ReportWindow, DesignOpensTheDesignerAndKeepsTheWindow)
     click(w.get(), "btnDesign");
     EXPECT_EQ(w->designed, QStringList({appDir + QStringLiteral("Reports/采购进货.kvr")}));
     EXPECT_TRUE(w->isVisible());
+}
+
+// The system's print dialog knows only standard papers: accepted as offered, a bill form
+// still prints on its own 241×140 mm paper, not on the dialog's default paper.
+TEST(PrintDialogPaper, KeepsTheFormsOwnPaper)
+{
+    auto tpl = kv::test::sampleTemplate();
+    tpl.page = kv::reports::PageSetup{QStringLiteral("241×140"), 241, 140, false, 5, 5, 5, 5};
+    QPrinter printer(QPrinter::HighResolution);
+    kv::ui::setupPrinter(printer, tpl);
+    kv::test::whenModal<QPrintDialog>([](QPrintDialog* dlg) { dlg->accept(); });
+    ASSERT_TRUE(kv::ui::runPrintDialog(printer, 2, nullptr));
+    EXPECT_EQ(printer.pageLayout().pageSize().size(QPageSize::Millimeter), QSizeF(241, 140));
 }

@@ -7,6 +7,7 @@
 #include "shell/TfrmHelp.h"
 #include "shell/TfrmMain.h"
 #include "shell/TfrmUI.h"
+#include "shell/WindowRegistry.h"
 #include "widgets/Desktop.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -197,6 +199,40 @@ TEST_P(MainWindowTest, OneTabPerWindowClassAndClosingSelectsTheTabToTheLeft)
     EXPECT_EQ(tabTitles(*m), "软件首页|客户,供应商分类管理|商品资料分类管理");
     m->execute("mmClose");
     EXPECT_EQ(tabTitles(*m), "软件首页");
+}
+
+// A 1366×768 screen is lower than the main window's own size: the window opens maximised
+// there and at its own size on a larger screen, always within the screen; no page asks for
+// more height than such a screen leaves, so a report's "生成报表" stays in reach.
+TEST_P(MainWindowTest, TheWindowAndEveryPageFitALaptopScreen)
+{
+    const QSize laptop(1366, 768 - 40), desktop(1920, 1080 - 40); // less a task bar
+    EXPECT_TRUE(TfrmMain::opensMaximizedOn(laptop));
+    EXPECT_FALSE(TfrmMain::opensMaximizedOn(desktop));
+
+    TfrmMain m(*tdm);
+    m.showOnScreen();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
+    const QRect room = m.screen()->availableGeometry();
+    EXPECT_EQ(m.isMaximized(), TfrmMain::opensMaximizedOn(room.size()));
+    QTRY_VERIFY(room.contains(m.frameGeometry()));
+    QStringList pages;
+    for (QAction* top : m.menuBar()->actions())
+        if (top->menu())
+            for (QAction* a : top->menu()->actions()) {
+                const WindowRegistry::Entry* e = m.registry().find(a->objectName());
+                if (e && e->create) pages << a->objectName();
+            }
+    ASSERT_GT(pages.size(), 20);
+    const int titleBar = 32;
+    for (const QString& item : pages) {
+        SCOPED_TRACE(item.toStdString());
+        m.execute(item);
+        QCoreApplication::processEvents();
+        EXPECT_LE(m.minimumSizeHint().height(), laptop.height() - titleBar);
+        m.closeAllPages();
+    }
+    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
 TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)

@@ -1,11 +1,13 @@
 #include "DbFixture.h"
 #include "KeyTyping.h"
+#include "ModalHelper.h"
 #include "ScriptedPrompter.h"
 
 #include "app/AppContext.h"
 #include "db/Tdm.h"
 #include "bills/BillStore.h"
 #include "cli/BillInput.h"
+#include "shell/TfrmMain.h"
 #include "trade/TfrmTradeBill.h"
 #include "trade/TfrmTradeList.h"
 #include "widgets/DataGrid.h"
@@ -15,6 +17,7 @@
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
@@ -389,6 +392,33 @@ TEST_P(TradeWindowsTest, ClosingWithUnsavedChangesAsksToSave)
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(prompter.texts(), QStringList{});
     }
+}
+
+// Back from an entry window closed without saving (否), the list page has the keyboard again.
+TEST_P(TradeWindowsTest, TheListHasTheKeyboardBackAfterAnEntryClosedUnsaved)
+{
+    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    tdm->settings.write("FirstRun", 1);
+    TfrmMain main(*tdm);
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    main.execute(QStringLiteral("mmCKJH"));
+    auto* page = qobject_cast<TfrmCKJH*>(main.tabs()->currentWidget());
+    ASSERT_NE(page, nullptr);
+    TfrmCKJH& list = *page;
+    list.DBGridMain()->view()->setFocus();
+    test::whenModal<TfrmBaseBillInput>([&](TfrmBaseBillInput* w) {
+        w->edtRemark()->setFocus();
+        w->edtRemark()->setText(QStringLiteral("未存"));
+        prompter.choices = {Prompter::Choice::No};
+        w->close();
+        if (w->isVisible()) static_cast<QDialog*>(w)->done(0);
+    });
+    QTest::mouseClick(list.button(QStringLiteral("btnAdd")), Qt::LeftButton);
+    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("单据尚未保存，是否保存？")});
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH").toInt(), 0);
+    QTRY_VERIFY(list.DBGridMain()->view()->hasFocus());
 }
 
 // The handler and partner fields at the keyboard: Enter walks on from a field that holds a

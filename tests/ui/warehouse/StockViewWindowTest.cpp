@@ -123,10 +123,11 @@ TEST_P(StockViewWindowTest, FiltersColoursAndPrinting)
     EXPECT_EQ(w.rowColor(0), warehouse::StockRowColor::Green); // the later rule wins
     shot(&w, "view_stock");
 
-    // A field search, then a warehouse on top of it.
-    w.cbbField()->setCurrentText("商品名称");
+    // A field search, then a warehouse on top of it. The field box starts on the names, so
+    // a name typed without choosing a field finds its goods.
+    EXPECT_EQ(w.cbbField()->currentText(), "商品名称");
     w.edtValue()->setText("笔");
-    w.findChild<QPushButton*>("btnSearch")->click();
+    QTest::keyClick(w.edtValue(), Qt::Key_Return);
     EXPECT_EQ(codes(w), QStringList({"总仓/S00001", "总仓/S00002", "分仓/S00001"}));
     w.cbbCK()->showPopup();
     w.cbbCK()->hidePopup();

@@ -8,10 +8,13 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDateTimeEdit>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QTextEdit>
 
 namespace kv::ui {
@@ -59,18 +62,18 @@ protected:
         if (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) return false;
         if (key->modifiers() & ~Qt::KeypadModifier) return false;
         auto* w = qobject_cast<QWidget*>(watched);
-        if (!w || keepsEnter(w)) return false;
-        for (QWidget* p = w; p; p = p->parentWidget()) {
-            // A small box of its own (an input box opened over a dialog) keeps its Enter,
-            // which accepts it.
-            if (p->isWindow() && !qobject_cast<TfrmBase*>(p)) return false;
-            if (auto* form = qobject_cast<TfrmBase*>(p)) {
-                if (!form->enterAsTab()) return false;
-                form->moveFocusOn(w);
-                return true;
-            }
-        }
-        return false;
+        if (!w) return false;
+        TfrmBase* form = formOf(w);
+        if (!form) return false;
+        // A key a control did not take travels up through its parents. The control it was
+        // meant for has had its say: from a list it goes on to the window (its default
+        // button); from anything else it must not move the focus a second time.
+        if (QWidget* focus = QApplication::focusWidget(); focus && focus != w && w->isAncestorOf(focus))
+            return form->enterAsTab() && !insideList(focus);
+        if (pressesButton(w)) return true;
+        if (keepsEnter(w) || !form->enterAsTab()) return false;
+        form->moveFocusOn(w);
+        return true;
     }
 
 private:
@@ -87,11 +90,41 @@ private:
         return false;
     }
 
+    // The window w belongs to; none for a small box of its own (an input box opened over
+    // a dialog), which keeps its Enter to accept it.
+    static TfrmBase* formOf(QWidget* w)
+    {
+        for (QWidget* p = w; p; p = p->parentWidget()) {
+            if (auto* form = qobject_cast<TfrmBase*>(p)) return form;
+            if (p->isWindow()) return nullptr;
+        }
+        return nullptr;
+    }
+
+    static bool insideList(QWidget* w)
+    {
+        for (QWidget* p = w; p && !qobject_cast<TfrmBase*>(p); p = p->parentWidget())
+            if (qobject_cast<QAbstractItemView*>(p)) return true;
+        return false;
+    }
+
+    // Enter on a focused push button presses it, as Space does, also where the button is
+    // not the window's default one.
+    static bool pressesButton(QWidget* w)
+    {
+        auto* b = qobject_cast<QPushButton*>(w);
+        if (!b || b->autoDefault() || b->isDefault() || !b->isEnabled()) return false;
+        b->click();
+        return true;
+    }
+
     static bool keepsEnter(QWidget* w)
     {
         for (QWidget* p = w; p && !qobject_cast<TfrmBase*>(p); p = p->parentWidget()) {
             if (p->property(kKeepsEnter).toBool()) return true;
-            if (qobject_cast<QAbstractButton*>(p) || qobject_cast<QAbstractItemView*>(p)
+            // A check box or radio button is a field: Enter goes on from it.
+            if ((qobject_cast<QAbstractButton*>(p) && !qobject_cast<QCheckBox*>(p) && !qobject_cast<QRadioButton*>(p))
+                || qobject_cast<QAbstractItemView*>(p)
                 || qobject_cast<QPlainTextEdit*>(p) || qobject_cast<QTextEdit*>(p))
                 return true;
         }

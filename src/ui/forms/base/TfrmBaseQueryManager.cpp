@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -181,8 +182,16 @@ TfrmBaseQueryLeftManager::TfrmBaseQueryLeftManager(Tdm& dm, QueryServices servic
     auto* tabs = new QTabWidget(client());
     tabs->setObjectName(QStringLiteral("pgcLeft"));
     tabs->setFixedWidth(190);
-    auto* page = new QWidget(tabs);
-    tabs->addTab(page, QStringLiteral("查询信息"));
+    // A panel of many conditions scrolls on a low screen instead of making the window
+    // taller than the screen, which would put "生成报表" out of reach.
+    auto* scroll = new QScrollArea(tabs);
+    scroll->setObjectName(QStringLiteral("scrConditions"));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* page = new QWidget;
+    scroll->setWidget(page);
+    tabs->addTab(scroll, QStringLiteral("查询信息"));
     auto* left = new QVBoxLayout(page);
     left->setContentsMargins(6, 6, 6, 6);
 

@@ -85,6 +85,10 @@ void TfrmBillList::openEntry(const std::function<void(TfrmBaseBillInput&)>& oper
         ShowError(QStringLiteral("打开窗体失败。") + errorText(e));
     }
     reload();
+    // However the entry window closed (a question answered on the way out included), the
+    // list has the keyboard again.
+    activateWindow();
+    DBGridMain()->view()->setFocus(Qt::OtherFocusReason);
 }
 
 void TfrmBillList::AddRecord()
