@@ -1,5 +1,7 @@
 // Next record code and next bill number on tables of 1,000,000 rows, beside a bare
-// primary-key lookup on the same table: both must stay close to an index seek.
+// primary-key lookup on the same table: both must stay close to an index seek. The
+// partners hold K00001..K200000, so that their next code lies past K99999, where every
+// five-digit code sorts among the six-digit ones.
 // SQLite always; PostgreSQL when KORVELTA_TEST_PG names a server.
 #include "BenchEnv.h"
 #include "app/AppContext.h"
@@ -26,6 +28,7 @@ constexpr int kBillsPerDay = 1000;
 // imported goods with codes of their own.
 constexpr int kSCodes = 60000;
 constexpr int kSxCodes = 1000;
+constexpr int kPartners = 200000;
 
 QString billCode(int i)
 {
@@ -40,11 +43,16 @@ QString goodsCode(int i)
     return QStringLiteral("G%1").arg(i, 7, 10, QLatin1Char('0'));
 }
 
+QString partnerCode(int i)
+{
+    return QStringLiteral("K%1").arg(i + 1, 5, 10, QLatin1Char('0'));
+}
+
 // Multi-row INSERTs of kBatch rows in one transaction.
-void fill(db::Database& db, const QString& table, const QString& column, QString (*code)(int))
+void fill(db::Database& db, const QString& table, const QString& column, QString (*code)(int), int rows = kRows)
 {
     db::Transaction tx(db);
-    for (int start = 0; start < kRows; start += kBatch) {
+    for (int start = 0; start < rows; start += kBatch) {
         QString sql = QStringLiteral("INSERT INTO %1(%2) VALUES ").arg(table, column);
         db::Params p;
         for (int i = start; i < start + kBatch; ++i) {
@@ -64,6 +72,7 @@ std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
     db::Database& db = env->tdm->con();
     fill(db, QStringLiteral("CKJH"), QStringLiteral("BillCode"), &billCode);
     fill(db, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), &goodsCode);
+    fill(db, QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), &partnerCode, kPartners);
     env->tdm->settings.load();
     return env;
 }
@@ -87,6 +96,7 @@ void registerOn(const char* engine, Tdm& tdm)
         return t.con().scalar(QStringLiteral("SELECT SpCode FROM ZlSpInfo WHERE SpCode=:c"), {{QStringLiteral("c"), goodsCode(kRows / 2)}});
     }, lastDay);
     reg("GetAutoCode", [](Tdm& t) { return t.GetAutoCode(QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), QStringLiteral("S")); }, lastDay);
+    reg("GetAutoCode_PastK99999", [](Tdm& t) { return t.GetAutoCode(QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), QStringLiteral("K")); }, lastDay);
 }
 
 } // namespace

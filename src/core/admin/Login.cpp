@@ -4,6 +4,7 @@
 #include "admin/OperatorCommon.h"
 #include "admin/OperatorConnection.h"
 #include "admin/ServerRights.h"
+#include "admin/StoredSecrets.h"
 #include "admin/SysLog.h"
 #include "app/Settings.h"
 #include "db/Tdm.h"
@@ -59,7 +60,7 @@ Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, cons
     if (code.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("请键入用户编码。"), LoginField::Code};
     if (name.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("用户名称不能为空。"), LoginField::Name};
     db::Database& db = tdm.con();
-    const auto row = operatorRow(db, QStringLiteral("UserCode, UserName, UserPassWord, UseState"), code);
+    const auto row = operatorRow(db, QStringLiteral("UserCode, UserName, UseState"), code);
     if (!row) return Refusal<LoginField>{QStringLiteral("此用户编码不存在。"), LoginField::Code};
     const QString storedCode = row->text(QStringLiteral("UserCode"));
     const QString storedName = row->text(QStringLiteral("UserName"));
@@ -68,7 +69,7 @@ Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, cons
         return Refusal<LoginField>{lockedOutText(seconds), LoginField::Password};
     // A disabled operator gets the same answer as a wrong password.
     if (row->integer(QStringLiteral("UseState")) != 1
-        || !secretMatches(row->rawText(QStringLiteral("UserPassWord")), password.trimmed())) {
+        || !storedSecretMatches(db, storedCode, Secret::Password, password.trimmed())) {
         recordLoginFailure(db, storedCode);
         writeSysLog(db, storedName, QStringLiteral("登陆失败：%1").arg(storedCode));
         return Refusal<LoginField>{QStringLiteral("登陆失败，用户名或密码错误，请重新输入您的密码。"), LoginField::Password};
@@ -93,8 +94,7 @@ Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, cons
 
 bool unlockPasswordMatches(db::Database& db, const QString& code, const QString& typed)
 {
-    const auto row = operatorRow(db, QStringLiteral("UserPassWord"), code);
-    return row && secretMatches(row->rawText(QStringLiteral("UserPassWord")), typed);
+    return storedSecretMatches(db, code, Secret::Password, typed);
 }
 
 QString storedQuestion(db::Database& db, const QString& code)
@@ -116,13 +116,13 @@ Check<RecoveryField> checkRecoveryInput(const QString& code, const QString& ques
 bool recoveryAnswerMatches(db::Database& db, const QString& code, const QString& question, const QString& answer)
 {
     if (checkRecoveryInput(code, question, answer)) return false;
-    const auto row = operatorRow(db, QStringLiteral("UserCode, UserName, UserWenTi, UserDaan"), code);
+    const auto row = operatorRow(db, QStringLiteral("UserCode, UserName, UserWenTi"), code);
     if (!row) return false;
     // Answers count against the same lock as passwords: recovery is another way in.
     const QString storedCode = row->text(QStringLiteral("UserCode"));
     if (lockedSeconds(db, storedCode) > 0) return false;
     const bool matches = row->text(QStringLiteral("UserWenTi")) == question.trimmed()
-        && secretMatches(row->rawText(QStringLiteral("UserDaan")), answer.trimmed());
+        && storedSecretMatches(db, storedCode, Secret::Answer, answer.trimmed());
     if (!matches) {
         recordLoginFailure(db, storedCode);
         writeSysLog(db, row->text(QStringLiteral("UserName")), QStringLiteral("找回密码失败：%1").arg(storedCode));
@@ -156,7 +156,7 @@ Check<PasswordField> changePassword(db::Database& db, const QString& code, const
     // On their own server login an operator may not write the operator table: the
     // server's checked function changes their row, and their login's password with it.
     if (connectedAsOperator(db)) {
-        changeOwnServerPassword(db, hashSecret(newPassword.trimmed()), newPassword.trimmed());
+        changeOwnServerPassword(db, code, oldPassword.trimmed(), newPassword.trimmed());
         return std::nullopt;
     }
     db.exec(QStringLiteral("UPDATE ZlUserInfo SET UserPassWord=:sPassWord WHERE LOWER(UserCode)=LOWER(:sCode)"),
@@ -173,10 +173,10 @@ Check<int> changeQuestion(db::Database& db, const QString& code, const QString& 
 {
     if (code.trimmed().isEmpty())
         return Refusal<int>{QStringLiteral("当前的操作员为空，不能操作，请关闭该窗口或退出软件重新登陆再重试。")};
-    const auto row = operatorRow(db, QStringLiteral("UserPassWord, UserWenTi, UserDaan"), code);
+    const auto row = operatorRow(db, QStringLiteral("UserWenTi"), code);
     const bool matches = row && row->text(QStringLiteral("UserWenTi")) == oldQuestion.trimmed()
-        && secretMatches(row->rawText(QStringLiteral("UserPassWord")), password.trimmed())
-        && secretMatches(row->rawText(QStringLiteral("UserDaan")), oldAnswer.trimmed());
+        && storedSecretMatches(db, code, Secret::Password, password.trimmed())
+        && storedSecretMatches(db, code, Secret::Answer, oldAnswer.trimmed());
     if (!matches) return Refusal<int>{QStringLiteral("密码或密码提示问题错误，请重新输入。")};
     db.exec(QStringLiteral("UPDATE ZlUserInfo SET UserWenTi=:sWenTi, UserDaan=:sDaan WHERE LOWER(UserCode)=LOWER(:sCode)"),
             {{QStringLiteral("sWenTi"), newQuestion.trimmed()},

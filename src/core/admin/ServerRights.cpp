@@ -1,5 +1,7 @@
 #include "admin/ServerRights.h"
 
+#include "admin/StoredSecrets.h"
+#include "common/PasswordHash.h"
 #include "db/schema/Schema.h"
 #include "db/schema/TableDef.h"
 
@@ -54,15 +56,79 @@ $fn$)SQL");
         .replace(QStringLiteral("@APP@"), quoteLiteral(r.app));
 }
 
+// An operator changes their own password only by proving the stored one (the typed old
+// password hashed with the stored hash's settings, or empty for an empty stored password):
+// the stored hash and the login's SCRAM password change together, and the stored
+// password cannot be emptied, only set to the hash of a password (an empty one included).
 QString ownPasswordFunction()
 {
     return QStringLiteral(R"SQL(
-CREATE OR REPLACE FUNCTION kv_change_own_password(p_hash text) RETURNS boolean
+CREATE OR REPLACE FUNCTION kv_change_own_password(p_old text, p_new text, p_verifier text) RETURNS boolean
 LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $fn$
+DECLARE
+  v_code text;
+  v_stored text;
 BEGIN
-  UPDATE ZlUserInfo SET UserPassWord = p_hash
-   WHERE UserCode = (SELECT UserCode FROM ZlUserRole WHERE RoleName = session_user);
-  RETURN FOUND;
+  SELECT u.UserCode, COALESCE(TRIM(u.UserPassWord), '') INTO v_code, v_stored
+    FROM ZlUserRole r JOIN ZlUserInfo u ON LOWER(u.UserCode) = LOWER(r.UserCode)
+   WHERE r.RoleName = session_user;
+  IF v_code IS NULL THEN
+    RETURN false;
+  END IF;
+  IF NOT ((v_stored = '' AND p_old = '') OR (v_stored <> '' AND v_stored = p_old)) THEN
+    RAISE EXCEPTION '旧密码不正确。' USING ERRCODE = '28P01';
+  END IF;
+  IF p_new !~ '^[$]argon2id[$]' THEN
+    RAISE EXCEPTION '密码只按散列保存。';
+  END IF;
+  IF p_verifier !~ '^SCRAM-SHA-256[$]' THEN
+    RAISE EXCEPTION '服务器登录密码只接受 SCRAM 形式。';
+  END IF;
+  UPDATE ZlUserInfo SET UserPassWord = p_new WHERE UserCode = v_code;
+  EXECUTE format('ALTER ROLE %I PASSWORD %L', session_user, p_verifier);
+  RETURN true;
+END
+$fn$)SQL");
+}
+
+// The hashes of passwords and answers are the owner's: anyone may learn how a stored hash
+// was made (its settings, salt included) and ask whether a hash made with them is the
+// stored one, never read the hash.
+QStringList secretFunctions()
+{
+    return {QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION kv_secret_settings(p_code text, p_which text) RETURNS text
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $fn$
+  SELECT (SELECT COALESCE(regexp_replace(TRIM(CASE WHEN p_which = 'answer' THEN UserDaan ELSE UserPassWord END),
+                                         '[$][^$]*$', ''), '')
+            FROM ZlUserInfo WHERE LOWER(UserCode) = LOWER(p_code) LIMIT 1)
+$fn$)SQL"),
+            QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION kv_secret_matches(p_code text, p_which text, p_hash text) RETURNS boolean
+LANGUAGE sql STABLE SECURITY DEFINER SET search_path = public, pg_temp AS $fn$
+  SELECT EXISTS (SELECT 1 FROM ZlUserInfo
+                  WHERE LOWER(UserCode) = LOWER(p_code) AND p_hash <> ''
+                    AND TRIM(CASE WHEN p_which = 'answer' THEN UserDaan ELSE UserPassWord END) = p_hash)
+$fn$)SQL")};
+}
+
+// A log row written under an operator's own login bears that operator's name, whatever
+// the statement said: nobody writes into the log in another's name.
+QString logNameFunction()
+{
+    return QStringLiteral(R"SQL(
+CREATE OR REPLACE FUNCTION kv_syslog_operator() RETURNS trigger
+LANGUAGE plpgsql SECURITY DEFINER SET search_path = public, pg_temp AS $fn$
+DECLARE
+  v_name text;
+BEGIN
+  SELECT COALESCE(NULLIF(TRIM(u.UserName), ''), r.UserCode) INTO v_name
+    FROM ZlUserRole r LEFT JOIN ZlUserInfo u ON LOWER(u.UserCode) = LOWER(r.UserCode)
+   WHERE r.RoleName = session_user;
+  IF FOUND THEN
+    NEW.sUserName := LEFT(v_name, 50);
+  END IF;
+  RETURN NEW;
 END
 $fn$)SQL");
 }
@@ -140,14 +206,27 @@ void provisionServerRights(const db::PgOptions& server, const QString& set, cons
     d->exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON ZlUserInfo, ZlUserModule, ZlFunModule, ZlUserRole, SysVersion FROM %1").arg(app));
     d->exec(QStringLiteral("REVOKE UPDATE, DELETE ON SysLog FROM %1").arg(app));
     d->exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON ZlUserInfo, ZlUserModule, ZlFunModule TO %1").arg(admin));
+    // Every column of the operators but the hashes.
+    d->exec(QStringLiteral("REVOKE SELECT ON ZlUserInfo FROM %1").arg(app));
+    d->exec(QStringLiteral("GRANT SELECT (UserCode, UserName, UserNote, UseState, UserWenTi) ON ZlUserInfo TO %1").arg(app));
 
-    for (const QString& f : {loginFunction(r), ownPasswordFunction(), clearLogFunction(r)}) d->exec(f);
-    d->exec(QStringLiteral("ALTER FUNCTION kv_set_operator_login(text, text) OWNER TO %1").arg(owner));
-    d->exec(QStringLiteral("ALTER FUNCTION kv_change_own_password(text) OWNER TO %1").arg(owner));
-    d->exec(QStringLiteral("ALTER FUNCTION kv_clear_syslog() OWNER TO %1").arg(owner));
-    d->exec(QStringLiteral("REVOKE ALL ON FUNCTION kv_set_operator_login(text, text), kv_change_own_password(text), kv_clear_syslog() FROM PUBLIC"));
+    // The password function of an earlier provisioning took the new hash alone.
+    d->exec(QStringLiteral("DROP FUNCTION IF EXISTS kv_change_own_password(text)"));
+    const QStringList functions{QStringLiteral("kv_set_operator_login(text, text)"), QStringLiteral("kv_clear_syslog()"),
+                                QStringLiteral("kv_change_own_password(text, text, text)"),
+                                QStringLiteral("kv_secret_settings(text, text)"),
+                                QStringLiteral("kv_secret_matches(text, text, text)"), QStringLiteral("kv_syslog_operator()")};
+    for (const QString& f : QStringList{loginFunction(r), ownPasswordFunction(), clearLogFunction(r), logNameFunction()} + secretFunctions())
+        d->exec(f);
+    for (const QString& f : functions) {
+        d->exec(QStringLiteral("ALTER FUNCTION %1 OWNER TO %2").arg(f, owner));
+        d->exec(QStringLiteral("REVOKE ALL ON FUNCTION %1 FROM PUBLIC").arg(f));
+    }
     d->exec(QStringLiteral("GRANT EXECUTE ON FUNCTION kv_set_operator_login(text, text), kv_clear_syslog() TO %1").arg(admin));
-    d->exec(QStringLiteral("GRANT EXECUTE ON FUNCTION kv_change_own_password(text) TO %1").arg(app));
+    d->exec(QStringLiteral("GRANT EXECUTE ON FUNCTION kv_change_own_password(text, text, text), kv_secret_settings(text, text), "
+                           "kv_secret_matches(text, text, text) TO %1").arg(app));
+    d->exec(QStringLiteral("DROP TRIGGER IF EXISTS kv_syslog_operator ON SysLog"));
+    d->exec(QStringLiteral("CREATE TRIGGER kv_syslog_operator BEFORE INSERT ON SysLog FOR EACH ROW EXECUTE FUNCTION kv_syslog_operator()"));
 
     // Logins for the operators there are, without a password until the administrator sets one.
     for (const db::Row& row : d->rows(QStringLiteral("SELECT UserCode FROM ZlUserInfo"))) {
@@ -171,7 +250,9 @@ void provisionServerRights(const db::PgOptions& server, const QString& set, cons
     db::Transaction ctx(*c);
     c->exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(quoteIdentifier(catalog), app));
     c->exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(app));
-    c->exec(QStringLiteral("GRANT SELECT ON MultiDBTable TO %1").arg(app));
+    // The list, not the sets' password hashes.
+    c->exec(QStringLiteral("REVOKE SELECT ON MultiDBTable FROM %1").arg(app));
+    c->exec(QStringLiteral("GRANT SELECT (DBName, DBData, DBNote) ON MultiDBTable TO %1").arg(app));
     ctx.commit();
 }
 
@@ -209,19 +290,18 @@ bool connectedAsOperator(db::Database& d)
     return hasServerRights(d) && d.exists(QStringLiteral("SELECT 1 FROM ZlUserRole WHERE RoleName = session_user"));
 }
 
-void changeOwnServerPassword(db::Database& d, const QString& passwordHash, const QString& password)
+void changeOwnServerPassword(db::Database& d, const QString& code, const QString& oldPassword, const QString& newPassword)
 {
     const QString role = d.scalar(QStringLiteral("SELECT session_user")).toString();
-    db::Transaction tx(d);
-    if (!changeOwnStoredPassword(d, passwordHash)) throw db::DbError(QStringLiteral("当前登录不是操作员，不能修改密码。"));
-    // ALTER ROLE takes no parameters; the verifier is libpq's own text, quoted as a literal.
-    d.exec(QStringLiteral("ALTER ROLE CURRENT_USER PASSWORD %1").arg(quoteLiteral(scramVerifier(d, role, password))));
-    tx.commit();
-}
-
-bool changeOwnStoredPassword(db::Database& d, const QString& passwordHash)
-{
-    return d.scalar(QStringLiteral("SELECT kv_change_own_password(:sHash)"), {{QStringLiteral("sHash"), passwordHash}}).toBool();
+    const auto proof = serverProofOf(d, code, Secret::Password, oldPassword);
+    if (!proof) throw db::DbError(QStringLiteral("旧密码不正确。"));
+    // The new login password travels as libpq's SCRAM verifier, never as the password.
+    const bool changed = d.scalar(QStringLiteral("SELECT kv_change_own_password(:sOld, :sNew, :sVerifier)"),
+                                  {{QStringLiteral("sOld"), *proof},
+                                   {QStringLiteral("sNew"), hashPassword(newPassword)},
+                                   {QStringLiteral("sVerifier"), scramVerifier(d, role, newPassword)}})
+                             .toBool();
+    if (!changed) throw db::DbError(QStringLiteral("当前登录不是操作员，不能修改密码。"));
 }
 
 } // namespace kv::admin

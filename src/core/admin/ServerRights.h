@@ -8,8 +8,9 @@ namespace kv::admin {
 // operator who reaches the server outside the program (psql with their own login) can do
 // no more than the program lets every operator do: work with the business tables, add to
 // the operation log, read their rights. Nobody but the administrator writes the operator
-// and rights tables, nobody changes or erases the log rows, and no operator creates,
-// alters or drops anything.
+// and rights tables, nobody changes or erases the log rows or writes one in another
+// operator's name, no login but the owner reads a password or answer hash (the server
+// compares them, StoredSecrets.h), and no operator creates, alters or drops anything.
 //
 // Roles, all named after the set:
 //   <set>_owner  owns the database, its schema and tables (schema changes only; no login)
@@ -43,14 +44,11 @@ bool hasServerRights(db::Database& db);
 // administrator's login may do this; the server refuses anyone else.
 void setOperatorLogin(db::Database& db, const QString& code, const QString& password);
 
-// The calling operator's own stored password hash, through the server's checked
-// function: it changes only the caller's row. False when the caller is no operator.
-bool changeOwnStoredPassword(db::Database& db, const QString& passwordHash);
-
 // The connection is an operator's own server login (not the shared one of the settings).
 bool connectedAsOperator(db::Database& db);
-// Changes the connected operator's password: the stored hash through the checked function
-// and the login's own SCRAM password, in one transaction. Throws db::DbError.
-void changeOwnServerPassword(db::Database& db, const QString& passwordHash, const QString& password);
+// Changes the connected operator's password, proving the old one: the stored hash and the
+// login's own SCRAM password, together, through the server's checked function. Throws
+// db::DbError.
+void changeOwnServerPassword(db::Database& db, const QString& code, const QString& oldPassword, const QString& newPassword);
 
 } // namespace kv::admin

@@ -12,6 +12,14 @@ QString hashPassword(const QString& plain);
 // (no password set) never matches.
 bool verifyPassword(const QString& hash, const QString& plain);
 
+// The leading part of a hash that says how it was made: algorithm, limits and salt
+// ("$argon2id$v=19$m=...,t=...,p=...$<salt>"). Not secret: with it a password typed
+// elsewhere is hashed so that only the two hashes are compared (hashWithSettings).
+QString hashSettings(const QString& hash);
+// The hash of plain made with those settings: the stored hash itself exactly when plain is
+// its password. Empty when the settings are not those of a hash this program makes.
+QString hashWithSettings(const QString& settings, const QString& plain);
+
 // Longest text hashPassword returns; the columns holding hashes are at least this wide.
 constexpr int kPasswordHashMaxChars = 128;
 

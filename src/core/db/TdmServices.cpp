@@ -71,31 +71,34 @@ bool isWellFormed(const QString& code, const QString& prefix, int digits)
 }
 
 // The highest code in the column that is prefix + exactly `digits` decimal digits, or empty.
-// The range between prefix+"00000" and prefix+"99999" holds every such code in any
-// collation and keeps the query an index seek. Its top row is normally the answer; only
-// when a hand-typed code of another shape ("S12345X") sits there is the range searched
-// again with the shape test in SQL.
+// Among the codes of that length, the range between prefix+"00000" and prefix+"99999"
+// holds every such code in any collation; the codes numbered automatically are indexed by
+// length and code, so that codes of other lengths sorting in between (all of S00001..S99999
+// between S100000 and S999999) cost nothing. The top row is normally the answer; only when
+// a hand-typed code of another shape ("S1234X") sits there is the range searched again
+// with the shape test in SQL.
 QString highestWellFormed(db::Database& db, const Column& c, const QString& prefix, int digits)
 {
     const db::Params range{{QStringLiteral("lo"), prefix + QString(digits, QLatin1Char('0'))},
-                           {QStringLiteral("hi"), prefix + QString(digits, QLatin1Char('9'))}};
-    const QString top = db.scalar(QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 BETWEEN :lo AND :hi "
-                                                 "ORDER BY %1 DESC LIMIT 1").arg(c.column, c.table),
+                           {QStringLiteral("hi"), prefix + QString(digits, QLatin1Char('9'))},
+                           {QStringLiteral("len"), int(prefix.size() + digits)}};
+    const QString within = QStringLiteral("length(%1)=:len AND %1 BETWEEN :lo AND :hi");
+    const QString top = db.scalar((QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE ") + within
+                                   + QStringLiteral(" ORDER BY %1 DESC LIMIT 1")).arg(c.column, c.table),
                                   range).toString();
     if (top.isEmpty() || isWellFormed(top, prefix, digits)) return top;
 
     db::Params params = range;
     QString shape;
     if (db.isSqlite()) {
-        shape = QStringLiteral("length(%1)=:len AND substr(%1,:len-") + QString::number(digits - 1) + QStringLiteral(") GLOB '")
+        shape = QStringLiteral("substr(%1,:len-") + QString::number(digits - 1) + QStringLiteral(") GLOB '")
             + QStringLiteral("[0-9]").repeated(digits) + QLatin1Char('\'');
-        params.insert(QStringLiteral("len"), int(prefix.size() + digits));
     } else {
         shape = QStringLiteral("%1 ~ :pattern");
         params.insert(QStringLiteral("pattern"),
                       QLatin1Char('^') + QRegularExpression::escape(prefix) + QStringLiteral("[0-9]{%1}$").arg(digits));
     }
-    const QString sql = QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE %1 BETWEEN :lo AND :hi AND ") + shape
+    const QString sql = QStringLiteral("SELECT %1 AS MAXNO FROM %2 WHERE ") + within + QStringLiteral(" AND ") + shape
         + QStringLiteral(" ORDER BY %1 DESC LIMIT 1");
     return db.scalar(sql.arg(c.column, c.table), params).toString();
 }

@@ -23,6 +23,26 @@ protected:
     {
         return app::IniFile::load(tdm->settings.iniPath()).value("SysSet", "LastLoginUser").value_or(QString());
     }
+    // The program's clock as it was, whatever the test set.
+    struct ClockGuard {
+        ~ClockGuard() { app::Clock::set({}); }
+    };
+    // A server keeps locks in its own time, which a test cannot move: the lock is moved
+    // back instead, as far as the program's clock moves forward.
+    void passOnServer(int seconds)
+    {
+        if (engine() == db::Engine::SQLite || seconds == 0) return;
+        db().exec("UPDATE ZlLoginFail SET LockedUntil = LockedUntil - make_interval(secs => :n) WHERE LockedUntil IS NOT NULL",
+                  {{"n", seconds}});
+    }
+    // The refusal of a lock with `seconds` left; a server's clock runs on while the test
+    // does, so there it may read a second less.
+    void expectLockedFor(const std::optional<Refusal<LoginField>>& r, int seconds)
+    {
+        ASSERT_TRUE(r);
+        if (engine() != db::Engine::SQLite && seconds > 1 && r->message == lockedOutText(seconds - 1)) return;
+        EXPECT_EQ(r->message, lockedOutText(seconds));
+    }
     QString stored(const QString& column)
     {
         return db().scalar("SELECT " + column + " FROM ZlUserInfo WHERE UserCode='zhang'").toString();
@@ -143,32 +163,30 @@ TEST_P(LoginTest, FailuresLockTheOperatorOutForADoublingTime)
 {
     addZhang();
     QDateTime now(QDate(2026, 3, 12), QTime(9, 0, 0));
+    app::Clock::set([&now] { return now; });
+    const ClockGuard restore;
     const QString failed = "登陆失败，用户名或密码错误，请重新输入您的密码。";
-    struct Step { int after; const char* password; QString message; };
+    struct Step { int after; const char* password; int lockedFor; };
     const Step steps[] = {
-        {0, "x", failed}, {1, "x", failed}, {1, "x", failed}, {1, "x", failed}, {1, "x", failed},
-        {1, "abc", lockedOutText(29)},   // locked 30 s from the fifth failure
-        {30, "x", failed},               // lock over: the sixth failure locks for 60 s
-        {59, "abc", lockedOutText(1)},
-        {1, "abc", {}},                  // right password once unlocked
-        {0, "x", failed},                // counted afresh: four more are free
+        {0, "x", 0}, {1, "x", 0}, {1, "x", 0}, {1, "x", 0}, {1, "x", 0},
+        {1, "abc", 29},   // locked 30 s from the fifth failure
+        {30, "x", 0},     // lock over: the sixth failure locks for 60 s
+        {59, "abc", 1},
+        {1, "abc", -1},   // right password once unlocked
+        {0, "x", 0},      // counted afresh: four more are free
     };
     for (const Step& st : steps) {
         now = now.addSecs(st.after);
-        const app::ScopedClock at(now);
+        passOnServer(st.after);
         const auto r = Login(*tdm, "zhang", "张三", st.password);
         SCOPED_TRACE(now.toString().toStdString() + " " + st.password);
-        EXPECT_EQ(r ? r->message : QString(), st.message);
+        if (st.lockedFor > 0) expectLockedFor(r, st.lockedFor);
+        else EXPECT_EQ(r ? r->message : QString(), st.lockedFor < 0 ? QString() : failed);
     }
-    {
-        // Recovery answers draw on the same count.
-        const app::ScopedClock at(now);
-        for (int i = 0; i < 4; ++i) EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "9999"));
-        EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "0101"));
-        const auto locked = Login(*tdm, "zhang", "张三", "abc");
-        ASSERT_TRUE(locked);
-        EXPECT_EQ(locked->message, lockedOutText(30));
-    }
+    // Recovery answers draw on the same count.
+    for (int i = 0; i < 4; ++i) EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "9999"));
+    EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "0101"));
+    expectLockedFor(Login(*tdm, "zhang", "张三", "abc"), 30);
 
     const auto logged = [&](const QString& note) {
         return db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote=:n", {{"n", note}}).toInt();
@@ -176,6 +194,41 @@ TEST_P(LoginTest, FailuresLockTheOperatorOutForADoublingTime)
     EXPECT_EQ(logged("登陆失败：zhang"), 7);
     EXPECT_EQ(logged("登陆：zhang"), 1);
     EXPECT_EQ(logged("找回密码失败：zhang"), 4);
+}
+
+// A lock holds the same time whatever the clock of the computer that earned it or of the
+// one that tries next: on a server it is the server's time; a file has only the local clock,
+// and a lock that would outlast the longest lock from now is taken for a wrong clock's.
+TEST_P(LoginTest, TheComputersClockNeitherEndsNorStretchesALock)
+{
+    addZhang();
+    const QDateTime right = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
+    const ClockGuard restore;
+    struct Case { const char* what; qint64 failingAhead; qint64 tryingAhead; bool lockedOnFile; };
+    const qint64 hour = 3600, tenYears = 10 * 365 * 24 * hour;
+    const Case cases[] = {
+        {"both clocks right", 0, 0, true},
+        {"trying an hour ahead", 0, hour, false},
+        {"trying an hour behind", 0, -hour, false},
+        {"failing ten years ahead", tenYears, 0, false},
+        {"failing ten years behind", -tenYears, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearLoginFailures(db(), "zhang");
+        app::Clock::set([&] { return right.addSecs(c.failingAhead); });
+        for (int i = 0; i < kFreeAttempts; ++i) ASSERT_TRUE(Login(*tdm, "zhang", "张三", "x"));
+        app::Clock::set([&] { return right.addSecs(c.tryingAhead); });
+        const bool locked = engine() == db::Engine::SQLite ? c.lockedOnFile : true;
+        const int seconds = lockedSeconds(db(), "zhang");
+        EXPECT_LE(seconds, 30);
+        if (!locked) {
+            EXPECT_EQ(seconds, 0);
+            EXPECT_FALSE(Login(*tdm, "zhang", "张三", "abc"));
+        } else {
+            expectLockedFor(Login(*tdm, "zhang", "张三", "abc"), 30);
+        }
+    }
 }
 
 TEST_P(LoginTest, RecoveryWithoutAStoredQuestionCannotSucceed)

@@ -12,6 +12,7 @@
 #include "db/schema/Schema.h"
 #include "db/schema/ServerSets.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -28,6 +29,7 @@ struct RoleCleanup {
     QString set;
     QStringList operators;
     QStringList databases; // besides the set's, holding grants to its roles
+    QStringList logins;    // other roles made by the test
     ~RoleCleanup()
     {
         try {
@@ -37,7 +39,7 @@ struct RoleCleanup {
             const admin::ServerRoles r = admin::serverRolesOf(set);
             QStringList roles;
             for (const QString& code : operators) roles << r.operatorRole(code);
-            roles << r.admin << r.app << r.owner;
+            roles << logins << r.admin << r.app << r.owner;
             for (const QString& role : roles) d->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(db::schema::quoteIdentifier(role)));
         } catch (const DbError&) {
         }
@@ -87,7 +89,7 @@ QString provisionedSet(test::ServerScratch& s, RoleCleanup& cleanup)
 TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
 {
     KV_TEST_SERVER_OR_SKIP(s);
-    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001"), QStringLiteral("0002")}, {}};
+    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001"), QStringLiteral("0002")}, {}, {}};
     const QString set = provisionedSet(s, cleanup);
     const QString catalog = cleanup.databases.first();
     const admin::ServerRoles roles = admin::serverRolesOf(set);
@@ -120,16 +122,16 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
     EXPECT_EQ(sqlStateOf([&] { clerk->rows("SELECT * FROM ZlUserModule WHERE UserCode='0001'"); }), "ok");
     // Their own password, through the checked function, and only their own row; the
     // login's own password follows.
-    const QString adminHash = clerk->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='admin'").toString();
     auto superuser = s.open(set);
+    const QString adminHash = superuser->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='admin'").toString();
     const auto loginSecret = [&] {
         return superuser->scalar("SELECT rolpassword FROM pg_authid WHERE rolname=:r", {{"r", roles.operatorRole("0001")}}).toString();
     };
     const QString before = loginSecret();
     ASSERT_TRUE(admin::connectedAsOperator(*clerk));
     EXPECT_FALSE(admin::changePassword(*clerk, "0001", "Secret1", "NewPw2", "NewPw2").has_value());
-    EXPECT_TRUE(verifyPassword(clerk->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='0001'").toString(), "NewPw2"));
-    EXPECT_EQ(clerk->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='admin'").toString(), adminHash);
+    EXPECT_TRUE(verifyPassword(superuser->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='0001'").toString(), "NewPw2"));
+    EXPECT_EQ(superuser->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='admin'").toString(), adminHash);
     EXPECT_NE(loginSecret(), before);
     EXPECT_TRUE(loginSecret().startsWith("SCRAM-SHA-256$"));
 
@@ -171,7 +173,7 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
 TEST(ServerRights, TheProgramWorksUnderTheOperatorsOwnLogin)
 {
     KV_TEST_SERVER_OR_SKIP(s);
-    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}};
+    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
     const QString set = provisionedSet(s, cleanup);
     const admin::ServerRoles roles = admin::serverRolesOf(set);
     s.open(set)->exec("ALTER ROLE " + db::schema::quoteIdentifier(roles.operatorRole("admin")) + " NOLOGIN");
@@ -199,6 +201,114 @@ TEST(ServerRights, TheProgramWorksUnderTheOperatorsOwnLogin)
         EXPECT_EQ(sqlStateOf([&] { tdm.con().exec("UPDATE ZlUserModule SET CanPop=1 WHERE UserCode='0001'"); }), own ? "42501" : "ok");
         EXPECT_EQ(tdm.con().exists("SELECT 1 FROM SysLog WHERE sNote LIKE '服务器未接受操作员的登录角色%'"), !own);
     }
+}
+
+// The shared login of the settings, a member of <set>_app and nothing else, opens the set
+// and logs operators in: a wrong password counts against the lock, the right one goes on
+// under the operator's own login. Opening and logging in change no schema.
+TEST(ServerRights, TheSharedLoginOfTheDataRightsLogsOperatorsIn)
+{
+    KV_TEST_SERVER_OR_SKIP(s);
+    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
+    const QString set = provisionedSet(s, cleanup);
+    const QString catalog = cleanup.databases.first();
+    const admin::ServerRoles roles = admin::serverRolesOf(set);
+    const QString shared = set + QStringLiteral("_shared");
+    cleanup.logins << shared;
+    s.open(set)->exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE %2")
+                          .arg(db::schema::quoteIdentifier(shared), db::schema::quoteIdentifier(roles.app)));
+
+    QTemporaryDir dir;
+    QFile ini(dir.filePath("SysSet.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write(QStringLiteral("[SysSet]\nDBType=929\n[Servercfg]\nLinkFlag=1\nServerIP=%1\nServerPort=%2\nLoginNetName=%3\n")
+                  .arg(s.server.host).arg(s.server.port).arg(shared).toUtf8());
+    ini.close();
+    Tdm tdm(dir.path() + QLatin1Char('/'), dir.filePath("credentials.ini"));
+    tdm.catalogName = catalog;
+    tdm.currentAccountSet = set;
+    tdm.DataModuleCreate();
+    ASSERT_EQ(tdm.con().scalar("SELECT session_user").toString(), shared);
+
+    const auto refusal = admin::Login(tdm, "0001", "店员", "wrong");
+    ASSERT_TRUE(refusal.has_value());
+    EXPECT_EQ(refusal->message, "登陆失败，用户名或密码错误，请重新输入您的密码。");
+    EXPECT_EQ(s.open(set)->scalar("SELECT Failures FROM ZlLoginFail WHERE UserCode='0001'").toInt(), 1);
+    ASSERT_FALSE(admin::Login(tdm, "0001", "店员", "Secret1").has_value());
+    EXPECT_EQ(tdm.con().scalar("SELECT session_user").toString(), roles.operatorRole("0001"));
+    EXPECT_FALSE(s.open(set)->exists("SELECT 1 FROM ZlLoginFail WHERE UserCode='0001'"));
+}
+
+// Neither an operator's own login nor the shared one reads a password or answer hash, nor
+// a set's password hash in the catalogue; the server compares what the program hashed.
+// A log row bears the name of the operator whose login wrote it. A password changes only
+// with the old one, and never to nothing.
+TEST(ServerRights, HashesStayTheOwnersAndTheLogTellsTheTruth)
+{
+    KV_TEST_SERVER_OR_SKIP(s);
+    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
+    const QString set = provisionedSet(s, cleanup);
+    const QString catalog = cleanup.databases.first();
+    const admin::ServerRoles roles = admin::serverRolesOf(set);
+    db::PgOptions o = s.server;
+    o.database = set;
+    o.user = roles.operatorRole(QStringLiteral("0001"));
+    auto clerk = Database::openPostgres(o);
+    auto superuser = s.open(set);
+    const QString denied = QStringLiteral("42501");
+
+    const char* hidden[] = {
+        "SELECT UserPassWord FROM ZlUserInfo",
+        "SELECT UserDaan FROM ZlUserInfo WHERE UserCode='admin'",
+        "SELECT * FROM ZlUserInfo",
+        "SELECT COUNT(*) FROM ZlUserInfo WHERE UserPassWord LIKE '$argon2id$%'",
+    };
+    for (const char* sql : hidden) EXPECT_EQ(sqlStateOf([&] { clerk->rows(QString::fromUtf8(sql)); }), denied) << sql;
+    EXPECT_EQ(sqlStateOf([&] { clerk->rows("SELECT UserCode, UserName, UseState, UserNote, UserWenTi FROM ZlUserInfo"); }), "ok");
+    db::PgOptions atCatalog = o;
+    atCatalog.database = catalog;
+    auto list = Database::openPostgres(atCatalog);
+    EXPECT_EQ(sqlStateOf([&] { list->rows("SELECT DBPwd FROM MultiDBTable"); }), denied);
+    EXPECT_EQ(sqlStateOf([&] { list->rows("SELECT DBName, DBData, DBNote FROM MultiDBTable"); }), "ok");
+
+    // What the program compares, on the clerk's own login.
+    EXPECT_TRUE(admin::unlockPasswordMatches(*clerk, "0001", "Secret1"));
+    EXPECT_FALSE(admin::unlockPasswordMatches(*clerk, "0001", "Secret2"));
+    EXPECT_TRUE(admin::unlockPasswordMatches(*clerk, "admin", ""));
+    EXPECT_FALSE(admin::unlockPasswordMatches(*clerk, "nobody", ""));
+    EXPECT_TRUE(admin::recoveryAnswerMatches(*clerk, "0001", "我的家乡在那里", "江南"));
+    EXPECT_FALSE(admin::recoveryAnswerMatches(*clerk, "0001", "我的家乡在那里", "江北"));
+
+    // The log: whatever name the statement gives, the row names the clerk.
+    clerk->exec("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(LOCALTIMESTAMP(0), '超级管理员', '冒名')");
+    EXPECT_EQ(superuser->scalar("SELECT sUserName FROM SysLog WHERE sNote='冒名'").toString(), "店员");
+
+    // The checked function, called by hand: the old password must be proved, the new one
+    // must be a hash, the login's password a SCRAM verifier.
+    const QString stored = superuser->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='0001'").toString();
+    const QString verifier = superuser->scalar("SELECT rolpassword FROM pg_authid WHERE rolname=:r", {{"r", o.user}}).toString();
+    struct Call { QString old, fresh, verifier; const char* state; };
+    const Call calls[] = {
+        {"", hashPassword("Mine3"), verifier, "28P01"},
+        {hashPassword("Secret1"), hashPassword("Mine3"), verifier, "28P01"},
+        {stored, "", verifier, "P0001"},
+        {stored, "plain", verifier, "P0001"},
+        {stored, hashPassword("Mine3"), "plain", "P0001"},
+    };
+    for (const Call& c : calls) {
+        const auto call = [&] {
+            clerk->scalar("SELECT kv_change_own_password(:o, :n, :v)", {{"o", c.old}, {"n", c.fresh}, {"v", c.verifier}});
+        };
+        EXPECT_EQ(sqlStateOf(call), c.state) << c.old.toStdString() << " " << c.fresh.toStdString();
+    }
+    EXPECT_EQ(superuser->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='0001'").toString(), stored);
+    // The program's own change: the old password first, an empty new one allowed.
+    ASSERT_TRUE(admin::changePassword(*clerk, "0001", "Secret2", "", ""));
+    EXPECT_FALSE(admin::changePassword(*clerk, "0001", "Secret1", "", "").has_value());
+    const QString emptied = superuser->scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode='0001'").toString();
+    EXPECT_TRUE(emptied.startsWith("$argon2id$"));
+    EXPECT_TRUE(verifyPassword(emptied, ""));
+    EXPECT_TRUE(admin::unlockPasswordMatches(*clerk, "0001", ""));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "DbFixture.h"
+#include "db/SqliteHandle.h"
 #include "db/Tdm.h"
 #include "db/schema/TableDef.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 using namespace kv;
 
@@ -14,6 +16,31 @@ protected:
     {
         for (const char* c : codes)
             db().exec(QStringLiteral("INSERT INTO %1(%2) VALUES(:c)").arg(table, column), {{"c", c}});
+    }
+    // What the engine did while fn ran: SQLite's virtual-machine steps, or the index
+    // entries PostgreSQL read in the tables of this test's schema.
+    struct Work {
+        qint64 count = 0;
+        bool engineSteps = false;
+    };
+    Work workOf(const std::function<void()>& fn)
+    {
+        if (sqlite3* h = db::sqliteHandle(db())) {
+            qint64 steps = 0;
+            sqlite3_progress_handler(h, 1, [](void* n) { ++*static_cast<qint64*>(n); return 0; }, &steps);
+            fn();
+            sqlite3_progress_handler(h, 0, nullptr, nullptr);
+            return {steps, true};
+        }
+        const auto readSoFar = [&] {
+            // Statistics reach the shared counters when the session goes idle after this.
+            db().scalar("SELECT pg_stat_force_next_flush()");
+            return db().scalar("SELECT COALESCE(SUM(idx_tup_read), 0) FROM pg_stat_user_indexes "
+                               "WHERE schemaname = current_schema()").toLongLong();
+        };
+        const qint64 before = readSoFar();
+        fn();
+        return {readSoFar() - before, false};
     }
     void addStock(int ck, const char* code, QVariant count, const char* money = "0", const char* cosQty = "0")
     {
@@ -49,6 +76,44 @@ TEST_P(TdmServicesTest, AutoCodesGrowPastFiveDigits)
         addCodes("ZlSpInfo", "SpCode", {st.added});
         EXPECT_EQ(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), st.next) << st.added;
     }
+}
+
+// Each width is looked at only once the narrower one is used up, and then the highest code
+// of exactly that width counts, whatever codes of other widths or shapes lie around it.
+TEST_P(TdmServicesTest, AutoCodesAtTheEdgesOfEachWidth)
+{
+    struct Case { std::initializer_list<const char*> codes; const char* next; };
+    const Case cases[] = {
+        {{"K99999"}, "K100000"},
+        {{"K99999", "K012345"}, "K012346"},                 // a six-digit code typed with a leading zero
+        {{"K99999", "K100000", "K10000X", "K1000000X"}, "K100001"},
+        {{"K12345", "K100000", "K999999"}, "K12346"},        // five digits not used up yet
+        {{"K99999", "K999999"}, "K1000000"},
+        {{"K99999", "K999999", "K1000000", "K12345678"}, "K1000001"},
+        {{"K99999", "K99999X", "K9999999"}, "K100000"},      // no six-digit code at all
+        {{"K00099", "K099999"}, "K00100"},
+    };
+    for (const Case& c : cases) {
+        db().exec("DELETE FROM ZlCustom");
+        for (const char* code : c.codes) addCodes("ZlCustom", "CusCode", {code});
+        EXPECT_EQ(tdm->GetAutoCode("ZlCustom", "CusCode", "K"), c.next) << *c.codes.begin() << " .. " << c.codes.size();
+    }
+}
+
+// Past S99999 every five-digit code sorts among the six-digit ones; the next code is still
+// found by reading the index at the right place, not by passing over the five-digit codes.
+TEST_P(TdmServicesTest, TheCodeAfterS99999ReadsNoFiveDigitCodes)
+{
+    const QString code = engine() == db::Engine::SQLite ? "printf('S%05d', i)" : "'S' || lpad(i::text, 5, '0')";
+    db().exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 99999) "
+              "INSERT INTO ZlSpInfo(SpCode) SELECT " + code + " FROM n");
+    addCodes("ZlSpInfo", "SpCode", {"S100000"});
+    db().exec("ANALYZE ZlSpInfo");
+    ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpInfo").toInt(), 100000);
+    const Work work = workOf([&] { EXPECT_EQ(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), "S100001"); });
+    // Passing over the five-digit codes costs a step (SQLite) or an index entry
+    // (PostgreSQL) for each of the 90,000 between S100000 and S99999.
+    EXPECT_LT(work.count, work.engineSteps ? 2000 : 50) << (work.engineSteps ? "steps" : "index entries");
 }
 
 TEST_P(TdmServicesTest, BillCodeCountsPerPrefixAndDay)

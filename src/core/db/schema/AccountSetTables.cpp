@@ -26,6 +26,13 @@ IndexDef index(QStringList columns) { return {std::move(columns), false, false, 
 IndexDef unique(QStringList columns) { return {std::move(columns), true, false, false}; }
 // Codes read by MAX(code) ... LIKE 'prefix%' (GetBillCode, GetAutoCode).
 IndexDef prefixScan(const QString& column) { return {{column}, false, true, false}; }
+// Record codes GetAutoCode numbers: the highest of each length.
+IndexDef byLength(const QString& column)
+{
+    IndexDef ix{{column}, false, false, false};
+    ix.byLength = true;
+    return ix;
+}
 
 // A bill header: keyed by BillCode, listed by date and number (the index hands a list its
 // first page without sorting the period) and by audit state.
@@ -150,7 +157,7 @@ QList<TableDef> buildAccountSet()
                    money("SpCosPrice"), floating("SpLow"), floating("SpHi"), text("SpColor", 50),
                    text("SpPinPai", 50), text("SpSN", 50), text("IMCode", 20)},
                   {QStringLiteral("SpCode")},
-                  {prefixScan(QStringLiteral("SpCode")), index({QStringLiteral("ClassID")}),
+                  {prefixScan(QStringLiteral("SpCode")), byLength(QStringLiteral("SpCode")), index({QStringLiteral("ClassID")}),
                    index({QStringLiteral("SpSN")}), index({QStringLiteral("IMCode")})},
                   {}};
     t << valueList("ZlSpColor", "SpColor") << valueList("ZlSpPinPai", "SpPinPai") << valueList("ZlSpKg", "SpKg")
@@ -163,7 +170,7 @@ QList<TableDef> buildAccountSet()
                    text("OperMan", 255), money("YsMoney"), money("YfMoney"), money("CusPrice", "1"),
                    integer("ClassID"), text("IMCode", 20)},
                   {QStringLiteral("CusCode")},
-                  {prefixScan(QStringLiteral("CusCode")), index({QStringLiteral("ClassID")}),
+                  {prefixScan(QStringLiteral("CusCode")), byLength(QStringLiteral("CusCode")), index({QStringLiteral("ClassID")}),
                    index({QStringLiteral("IMCode")})},
                   {}};
     t << TableDef{QStringLiteral("ZlEmployee"),
@@ -172,7 +179,7 @@ QList<TableDef> buildAccountSet()
                    text("OperMan", 255), dateTime("InputDate"), dateTime("LastModDate"), integer("ClassID"),
                    boolean("IfDefault"), text("IMCode", 20)},
                   {QStringLiteral("EmpCode")},
-                  {prefixScan(QStringLiteral("EmpCode")), index({QStringLiteral("ClassID")})},
+                  {prefixScan(QStringLiteral("EmpCode")), byLength(QStringLiteral("EmpCode")), index({QStringLiteral("ClassID")})},
                   {}};
     t << TableDef{QStringLiteral("ZlCKInfo"),
                   {counter("ID"), text("CKName", 50), text("CKMan", 50), text("CKLinkMan", 50), text("CKPhone", 50),

@@ -46,6 +46,7 @@ QString indexName(const TableDef& t, const IndexDef& ix)
     for (const QString& c : ix.columns) name += QLatin1Char('_') + c;
     if (!ix.part.isEmpty()) return (QStringLiteral("ix_") + t.name + QLatin1Char('_') + ix.part).toLower();
     if (ix.prefixScan) name += QStringLiteral("_prefix");
+    if (ix.byLength) name += QStringLiteral("_length");
     return name.toLower();
 }
 
@@ -99,6 +100,7 @@ QString createIndex(const TableDef& t, const IndexDef& ix, const Dialect& d, boo
 QStringList indexExpressions(const IndexDef& ix, const Dialect& d)
 {
     QStringList cols;
+    if (ix.byLength) cols << QStringLiteral("length(%1)").arg(ix.columns.first());
     for (const QString& c : ix.columns) cols << indexColumn(c, ix, d);
     return cols;
 }

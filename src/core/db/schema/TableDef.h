@@ -33,6 +33,9 @@ struct IndexDef {
     // A query reaches it by repeating the condition word for word (kUnsettled below).
     QString part;
     QString where;
+    // Over (length(column), column): the highest code of one length is one seek, however
+    // many shorter codes sort between (GetAutoCode past S99999).
+    bool byLength = false;
 };
 
 // The rows of a trade bill not yet settled in full, as the reminders count them; a
