@@ -32,33 +32,41 @@ QString billMoves(const BillKind& kind, int sign)
     return sides.join(QStringLiteral(" UNION ALL "));
 }
 
+// The stock rows of the checks below are read by goods code through its index, named: with
+// statistics taken while the set was nearly empty, SQLite would read all of StockInfo.
+QString stockByGoods(const QString& alias)
+{
+    return QStringLiteral("StockInfo %1 INDEXED BY ix_stockinfo_spcode").arg(alias);
+}
+
 // With negative stock forbidden: the first stock row the bill lowers that is now below
 // zero. Runs after postStock in the same transaction, when the rows are locked and hold
-// every committed posting plus this one.
+// every committed posting plus this one. SQLite only.
 std::optional<StockShortage> shortageAfterPosting(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
 {
     if (kind.postings.isEmpty()) return std::nullopt;
     const auto row = db.firstRow(
-        QStringLiteral("SELECT s.StockID, s.SpCode, c.CKName FROM StockInfo s "
+        QStringLiteral("SELECT s.StockID, s.SpCode, c.CKName FROM %2 "
                        "JOIN (SELECT StockID, SpCode, SUM(dCount) AS d FROM (%1) x GROUP BY StockID, SpCode) m "
                        "ON m.StockID = s.StockID AND m.SpCode = s.SpCode "
                        "LEFT JOIN ZlCKInfo c ON c.ID = s.StockID "
                        "WHERE m.d < 0 AND s.SpCount < 0 ORDER BY s.StockID, s.SpCode LIMIT 1")
-            .arg(billMoves(kind, sign)),
+            .arg(billMoves(kind, sign), stockByGoods(QStringLiteral("s"))),
         {{QStringLiteral("sCode"), billCode}});
     if (!row) return std::nullopt;
     return StockShortage{row->integer(QStringLiteral("StockID")), row->text(QStringLiteral("CKName")), row->text(QStringLiteral("SpCode"))};
 }
 
 // A stock row of the bill's goods whose running totals left the range: kept, the next read
-// would no longer be exact on SQLite. Runs after postStock in the same transaction.
+// would no longer be exact on SQLite. Runs after postStock in the same transaction. SQLite
+// only.
 bool stockOutOfRange(db::Database& db, const BillKind& kind, const QString& billCode)
 {
     if (kind.postings.isEmpty()) return false;
     const QString limit = Currency::max().toSqlText();
-    return db.exists(QStringLiteral("SELECT 1 FROM StockInfo WHERE SpCode IN (SELECT SpCode FROM %1 WHERE BillCode = :sCode) "
+    return db.exists(QStringLiteral("SELECT 1 FROM %3 WHERE SpCode IN (SELECT SpCode FROM %1 WHERE BillCode = :sCode) "
                                     "AND (ABS(SpCount) > %2 OR ABS(SpMoney) > %2 OR ABS(SpCosQty) > %2) LIMIT 1")
-                         .arg(kind.lineTable, limit),
+                         .arg(kind.lineTable, limit, stockByGoods(QStringLiteral("s"))),
                      {{QStringLiteral("sCode"), billCode}});
 }
 
