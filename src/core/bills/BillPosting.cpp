@@ -3,6 +3,7 @@
 #include "admin/SysLog.h"
 #include "bills/BillStore.h"
 #include "bills/Settlement.h"
+#include "db/Retry.h"
 
 namespace kv::bills {
 
@@ -158,7 +159,9 @@ void postStock(db::Database& db, const BillKind& kind, const QString& billCode, 
             {{QStringLiteral("sCode"), billCode}});
 }
 
-Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
+namespace {
+
+Outcome auditBillOnce(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
@@ -177,7 +180,7 @@ Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCod
     return Outcome::Done;
 }
 
-Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
+Outcome cancelAuditOnce(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
@@ -198,6 +201,18 @@ Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billC
     return Outcome::Done;
 }
 
+} // namespace
+
+Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
+{
+    return db::retryOnConflict(db, [&] { return auditBillOnce(db, kind, billCode, auditor, rules); });
+}
+
+Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
+{
+    return db::retryOnConflict(db, [&] { return cancelAuditOnce(db, kind, billCode, auditor, rules); });
+}
+
 bool isSettled(db::Database& db, const BillKind& kind, const QString& billCode)
 {
     if (kind.settleLineTable.isEmpty()) return false;
@@ -214,6 +229,7 @@ std::optional<BalanceRefusal> postBalances(db::Database& db, const BillKind& kin
     bool settles = false;
     for (const BalancePosting& b : kind.balances) settles = settles || b.scope == BalancePosting::Scope::Line;
     const QHash<QString, int> counts = settles ? settledDocumentCounts(db, kind, billCode) : QHash<QString, int>{};
+    lockBalanceRows(db, kind, billCode, counts);
     // The stored header says which balances its flags send the money to.
     const std::optional<db::Row> header = db.firstRow(QStringLiteral("SELECT * FROM %1 WHERE BillCode = :sCode").arg(kind.code),
                                                       {{QStringLiteral("sCode"), billCode}});
