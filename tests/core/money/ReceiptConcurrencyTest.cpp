@@ -5,6 +5,7 @@
 #include "bills/BillStore.h"
 
 #include <QElapsedTimer>
+#include <optional>
 #include <QMutex>
 #include <atomic>
 #include <thread>
@@ -72,6 +73,47 @@ TEST_P(ReceiptConcurrencyTest, ClientsSettlingTheSameBillsIntoOneAccountNeverFai
     for (const QString& b : bills)
         EXPECT_EQ(Currency::fromVariant(db().scalar("SELECT GetedMoney FROM SXCH WHERE BillCode = :c", {{"c", b}})), settled.value(b))
             << b.toStdString();
+}
+
+// An audit takes the bills it settles before the account. Another writer holding a bill
+// and then asking for the account waits for nothing the audit holds: neither is broken
+// off as a deadlock's victim, and the audit goes through once the other is done.
+TEST_P(ReceiptConcurrencyTest, AnAuditTakesTheSettledBillsBeforeTheAccount)
+{
+    if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "SQLite lets one writer in at a time";
+    document("SXCH", "SX.20150310-00001", "K00001", "1000");
+    const SaveResult saved = saveSettle(SXSK, "K00001", 1, false, {{"SX.20150310-00001", "100"}});
+    ASSERT_EQ(saved.outcome, Outcome::Done);
+
+    auto other = test::openSameDatabase(db());
+    db::Transaction holding(*other);
+    other->rows("SELECT BillCode FROM SXCH WHERE BillCode = 'SX.20150310-00001' FOR UPDATE");
+    std::optional<Outcome> audited;
+    QString error;
+    std::thread auditor([&] {
+        try {
+            auto conn = test::openSameDatabase(db());
+            audited = auditBill(*conn, SXSK, saved.billCode, QStringLiteral("张三"));
+        } catch (const std::exception& e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    // The audit waits for the bill the other writer holds.
+    QElapsedTimer waited;
+    waited.start();
+    while (db().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt() == 0
+           && waited.elapsed() < 10000)
+        std::this_thread::yield();
+    try {
+        other->rows("SELECT iID FROM ZlBank WHERE iID = 1 FOR UPDATE");
+    } catch (const db::DbError& e) {
+        ADD_FAILURE() << "the other writer was broken off: " << e.message().toStdString();
+    }
+    { auto done = std::move(holding); }
+    auditor.join();
+    EXPECT_EQ(error, QString());
+    EXPECT_EQ(audited, std::optional<Outcome>(Outcome::Done));
+    EXPECT_EQ(bank(1), "100.0000");
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ReceiptConcurrencyTest);
