@@ -185,12 +185,13 @@ void registerAll()
     }
     reg("BM_Stock/cli", [] { return cli({QStringLiteral("stock")}); });
     // The same columns the command prints: the cost price (rounded to four places, 0 for
-    // no cost quantity) and the stock value computed from it.
+    // no cost quantity) and the stock value computed from it. The division is made a real
+    // one: two whole amounts would otherwise divide as integers and drop the fraction.
     reg("BM_Stock/sqlite3", [] {
         return shell(QStringLiteral(
             "SELECT b.StockID, c.CKName, b.SpCode, b.SpName, b.SpKg, b.SpColor, b.SpDW, a.SpPinPai, a.SpSN, b.SpCount, "
-            "round(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney/b.SpCosQty END, 4) AS CosPrice, "
-            "round(b.SpCount*round(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney/b.SpCosQty END, 4), 4) AS StockMoney, "
+            "round(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney*1.0/b.SpCosQty END, 4) AS CosPrice, "
+            "round(b.SpCount*round(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney*1.0/b.SpCosQty END, 4), 4) AS StockMoney, "
             "b.SpMoney, b.SpCosQty FROM ZlCKInfo c, StockInfo b, ZlSpInfo a "
             "WHERE c.ID=b.StockID AND a.SpCode=b.SpCode ORDER BY b.StockID, b.SpCode"));
     });

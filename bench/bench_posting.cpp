@@ -17,6 +17,11 @@
 // On a server these are counted in round trips: the bare bill is five (begin, three
 // statements, commit).
 //
+// Clients_SaveAndAudit_320Bills/<n> (PostgreSQL only): n clients, each on a connection
+// of its own, save and audit 320 five-line purchase-in bills between them at once;
+// bills_per_second is the server's throughput, header_writes_per_bill how often a bill's
+// header was written before one stuck (1 when no two clients were handed one number).
+//
 // Wall time on both engines (a server's time is spent waiting, not on the client's CPU).
 #include "BenchEnv.h"
 #include "app/AppContext.h"
@@ -24,11 +29,18 @@
 #include "bills/BillStore.h"
 #include "db/schema/SampleData.h"
 
+#include "db/PgConnInfo.h"
+
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
+#include <thread>
 
 using namespace kv;
 using namespace kv::bills;
@@ -362,6 +374,76 @@ void registerBigBill(const char* engine, Tdm& tdm)
     });
 }
 
+constexpr int kClientBills = 320;
+
+void registerClients(const char* engine, Tdm& tdm)
+{
+    if (tdm.con().isSqlite()) return;
+    const int ck = tdm.con().scalar(QStringLiteral("SELECT MIN(ID) FROM ZlCKInfo")).toInt();
+    for (const int clients : {1, 16}) {
+        const std::string name = std::string(engine) + "/Clients_SaveAndAudit_320Bills/" + std::to_string(clients);
+        benchmark::RegisterBenchmark(name.c_str(), [&tdm, ck, clients](benchmark::State& st) {
+            app::ScopedClock clock(kNow);
+            const BillKind& CKJH = billKind(QStringLiteral("CKJH"));
+            db::PgOptions options = db::pgOptionsFromConnInfo(qEnvironmentVariable("KORVELTA_TEST_PG"));
+            options.database = tdm.con().location();
+            std::atomic<int> headerWrites{0};
+            double seconds = 0;
+            for (auto _ : st) {
+                clearBills(tdm.con());
+                headerWrites = 0;
+                // Every client connects first (a connection lives in its thread); the
+                // clock runs from the signal to go until the last bill is audited.
+                std::mutex m;
+                std::condition_variable cv;
+                int ready = 0;
+                bool go = false;
+                std::atomic<bool> failed{false};
+                std::vector<std::thread> threads;
+                for (int c = 0; c < clients; ++c)
+                    threads.emplace_back([&, c] {
+                        Tdm clerk(tdm.appDir, tdm.settings.credentialsPath());
+                        clerk.setConnection(db::Database::openPostgres(options));
+                        clerk.settings.load();
+                        clerk.currentOperator.name = QStringLiteral("客户端%1").arg(c);
+                        clerk.con().setStatementObserver([&](const QString& sql) {
+                            if (sql.startsWith(QLatin1String("INSERT INTO CKJH ("))) ++headerWrites;
+                        });
+                        QRandomGenerator rnd(quint32(c + 1));
+                        {
+                            std::unique_lock<std::mutex> lock(m);
+                            ++ready;
+                            cv.notify_all();
+                            cv.wait(lock, [&] { return go; });
+                        }
+                        for (int i = c; i < kClientBills; i += clients) {
+                            QList<std::tuple<int, int, int>> lines;
+                            for (int l = 0; l < 5; ++l) lines.append({1 + rnd.bounded(kGoods), 1 + rnd.bounded(20), 100 + rnd.bounded(9900)});
+                            const SaveResult r = saveNewBill(clerk, CKJH, tradeBill(QStringLiteral("JhMan"), ck, lines));
+                            if (r.outcome != Outcome::Done || auditBill(clerk.con(), CKJH, r.billCode, clerk.currentOperator.name) != Outcome::Done)
+                                failed = true;
+                        }
+                    });
+                std::chrono::steady_clock::time_point start;
+                {
+                    std::unique_lock<std::mutex> lock(m);
+                    cv.wait(lock, [&] { return ready == clients; });
+                    go = true;
+                    start = std::chrono::steady_clock::now();
+                }
+                cv.notify_all();
+                for (auto& t : threads) t.join();
+                const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                seconds += took;
+                st.SetIterationTime(took);
+                if (failed) st.SkipWithError("a bill was refused");
+            }
+            st.counters["bills_per_second"] = double(st.iterations()) * kClientBills / seconds;
+            st.counters["header_writes_per_bill"] = double(headerWrites) / kClientBills;
+        })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -369,5 +451,6 @@ int main(int argc, char** argv)
     return bench::runOnBothEngines(argc, argv, &makeEnv, [](const char* engine, Tdm& tdm) {
         registerOn(engine, tdm);
         registerBigBill(engine, tdm);
+        registerClients(engine, tdm);
     });
 }

@@ -3,7 +3,11 @@
 // same result, on SQLite and (when KORVELTA_TEST_PG names a server) PostgreSQL. A window's
 // first screen is opening its model and reading the cells of 40 rows; its footer is the
 // one aggregate the grid runs after painting. The bare statements are what a hand-written
-// report would run: the page of rows with LIMIT, the totals with SUM.
+// report would run: the page of rows with LIMIT, the totals with SUM. A grouped report's
+// `whole` is its entire output as the command line, an export or a print reads it: the
+// model opened, every row and cell read, and the footer's totals; beside it `bare_whole`,
+// the bare statement without LIMIT read to its end. KV_BENCH_LINES sets the size of the
+// set (default 1,000,000 lines).
 #include "BenchEnv.h"
 
 #include "db/schema/SampleData.h"
@@ -19,7 +23,9 @@ constexpr int kScreenRows = 40;
 std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("reports"));
-    db::schema::generateSampleData(env->tdm->con());
+    db::schema::SampleSizes sizes;
+    if (const qint64 lines = qEnvironmentVariable("KV_BENCH_LINES").toLongLong(); lines > 0) sizes.lines = lines;
+    db::schema::generateSampleData(env->tdm->con(), sizes);
     return env;
 }
 
@@ -62,6 +68,28 @@ void footer(benchmark::State& state, Tdm* tdm, QString name, queries::ReportRequ
     QList<int> cols;
     for (const QString& f : run->query->footer) cols << m.columnOf(f);
     for (auto _ : state) benchmark::DoNotOptimize(m.sums(cols));
+}
+
+void whole(benchmark::State& state, Tdm* tdm, QString name, queries::ReportRequest request)
+{
+    const auto run = queries::reportRun(name, request);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        grid::SqlTableModel m(tdm->con());
+        m.setColumns(run->query->columns);
+        m.setFilter(run->conditions.filter());
+        m.open(run->conditions.listQuery(*run->query));
+        rows = 0;
+        m.forEachRow([&](const db::Row& r) {
+            for (int c = 0; c < r.count(); ++c) benchmark::DoNotOptimize(r.value(c));
+            ++rows;
+            return true;
+        });
+        QList<int> cols;
+        for (const QString& f : run->query->footer) cols << m.columnOf(f);
+        benchmark::DoNotOptimize(m.sums(cols));
+    }
+    state.counters["rows"] = double(rows);
 }
 
 void bare(benchmark::State& state, Tdm* tdm, QString sql, db::Params params)
@@ -125,12 +153,15 @@ void registerOn(const char* engine, Tdm& tdm)
     const QString inOut = QStringLiteral("FROM (%1 UNION ALL %2) t LEFT JOIN ZlSpInfo g ON g.SpCode=t.SpCode "
                                          "LEFT JOIN StockInfo s ON s.StockID=t.CKID AND s.SpCode=t.SpCode ")
                               .arg(moves.arg(QStringLiteral("1"), QStringLiteral("CKJH"), audited), moves.arg(QStringLiteral("-1"), QStringLiteral("SXCH"), audited));
-    add("inout_sum_all/bare", bare,
+    const auto toTheEnd = [](QString sql) { return sql.remove(QStringLiteral(" LIMIT 128")); };
+    add("inout_sum_all/whole", whole, QStringLiteral("TfrmInOutSum"), everything());
+    const QString inOutBare =
         QStringLiteral("SELECT t.CKID, t.SpCode, g.SpName, g.SpKg, g.SpDw, SUM(CASE WHEN t.D > 0 THEN t.Q ELSE 0 END), "
                        "SUM(CASE WHEN t.D > 0 THEN t.M ELSE 0 END), SUM(CASE WHEN t.D < 0 THEN t.Q ELSE 0 END), "
                        "SUM(CASE WHEN t.D < 0 THEN t.M ELSE 0 END), SUM(t.D * t.Q), MAX(s.SpCount) ")
-            + inOut + QStringLiteral("GROUP BY t.CKID, t.SpCode, g.SpName, g.SpKg, g.SpDw ORDER BY 2, 1 LIMIT 128"),
-        allParams());
+            + inOut + QStringLiteral("GROUP BY t.CKID, t.SpCode, g.SpName, g.SpKg, g.SpDw ORDER BY 2, 1 LIMIT 128");
+    add("inout_sum_all/bare", bare, inOutBare, allParams());
+    add("inout_sum_all/bare_whole", bare, toTheEnd(inOutBare), allParams());
     add("inout_sum_all/bare_sums", bare,
         QStringLiteral("SELECT SUM(CASE WHEN t.D > 0 THEN t.Q ELSE 0 END), SUM(CASE WHEN t.D > 0 THEN t.M ELSE 0 END), "
                        "SUM(CASE WHEN t.D < 0 THEN t.Q ELSE 0 END), SUM(CASE WHEN t.D < 0 THEN t.M ELSE 0 END) FROM (%1 UNION ALL %2) t")
@@ -139,7 +170,8 @@ void registerOn(const char* engine, Tdm& tdm)
     add("receivable_ledger_all/first_screen", firstScreen, QStringLiteral("TfrmYsSum"), everything());
     // Each customer's audited sales less returns plus opening balances of the period.
     const QString part = QStringLiteral("a.IsSH = %1 AND a.dDate >= :dFrom AND a.dDate < :dTo").arg(audited);
-    add("receivable_ledger_all/bare", bare,
+    add("receivable_ledger_all/whole", whole, QStringLiteral("TfrmYsSum"), everything());
+    const QString ledgerBare =
         QStringLiteral("SELECT t.UnitCode, t.TheUnit, SUM(t.BillMoney), SUM(t.NotGetMoney), SUM(t.Due), SUM(t.GetedMoney), SUM(t.OpenMoney) FROM ("
                        "SELECT a.UnitCode, a.TheUnit, a.BillMoney, a.NotGetMoney, a.BillMoney - a.NotGetMoney AS Due, a.GetedMoney, "
                        "a.BillMoney - a.NotGetMoney - a.GetedMoney AS OpenMoney FROM SXCH a WHERE %1 "
@@ -147,8 +179,9 @@ void registerOn(const char* engine, Tdm& tdm)
                        "0 - (a.BillMoney - a.NotGetMoney - a.GetedMoney) FROM SXTH a WHERE %1 "
                        "UNION ALL SELECT a.UnitCode, a.TheUnit, a.BillMoney, 0, a.BillMoney, a.GetedMoney, a.BillMoney - a.GetedMoney "
                        "FROM ZlInitMoney a WHERE a.BillType = 1 AND %1) t GROUP BY t.UnitCode, t.TheUnit ORDER BY 1, 2 LIMIT 128")
-            .arg(part),
-        allParams());
+            .arg(part);
+    add("receivable_ledger_all/bare", bare, ledgerBare, allParams());
+    add("receivable_ledger_all/bare_whole", bare, toTheEnd(ledgerBare), allParams());
     // A customer of the set (the generator sells to every other one) with some 70 audited
     // sales in the period.
     queries::ReportRequest onePartner = everything();
@@ -168,13 +201,15 @@ void registerOn(const char* engine, Tdm& tdm)
         allParams());
     add("profit_by_goods_month/first_screen", firstScreen, QStringLiteral("TfrmCountSpCos"), month());
     // Sales by warehouse and goods at today's average cost.
-    add("profit_by_goods_month/bare", bare,
+    add("profit_by_goods_month/whole", whole, QStringLiteral("TfrmCountSpCos"), month());
+    const QString profitBare =
         QStringLiteral("SELECT a.CKid, b.SpCode, b.SpName, SUM(b.SpQty), SUM(b.SpMoney), "
                        "MAX(CASE WHEN s.SpCosQty <> 0 THEN s.SpMoney / s.SpCosQty ELSE 0 END) ")
             + lines.left(lines.indexOf(QStringLiteral(" WHERE ")))
             + QStringLiteral(" LEFT JOIN StockInfo s ON s.StockID=a.CKid AND s.SpCode=b.SpCode")
-            + lines.mid(lines.indexOf(QStringLiteral(" WHERE "))) + QStringLiteral(" GROUP BY a.CKid, b.SpCode, b.SpName ORDER BY 1, 2 LIMIT 128"),
-        monthParams());
+            + lines.mid(lines.indexOf(QStringLiteral(" WHERE "))) + QStringLiteral(" GROUP BY a.CKid, b.SpCode, b.SpName ORDER BY 1, 2 LIMIT 128");
+    add("profit_by_goods_month/bare", bare, profitBare, monthParams());
+    add("profit_by_goods_month/bare_whole", bare, toTheEnd(profitBare), monthParams());
 }
 
 } // namespace

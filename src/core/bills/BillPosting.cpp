@@ -3,6 +3,7 @@
 #include "admin/SysLog.h"
 #include "bills/BillStore.h"
 #include "bills/Settlement.h"
+#include "db/Retry.h"
 #include "money/MoneyRows.h"
 
 namespace kv::bills {
@@ -33,33 +34,41 @@ QString billMoves(const BillKind& kind, int sign)
     return sides.join(QStringLiteral(" UNION ALL "));
 }
 
+// The stock rows of the checks below are read by goods code through its index, named: with
+// statistics taken while the set was nearly empty, SQLite would read all of StockInfo.
+QString stockByGoods(const QString& alias)
+{
+    return QStringLiteral("StockInfo %1 INDEXED BY ix_stockinfo_spcode").arg(alias);
+}
+
 // With negative stock forbidden: the first stock row the bill lowers that is now below
 // zero. Runs after postStock in the same transaction, when the rows are locked and hold
-// every committed posting plus this one.
+// every committed posting plus this one. SQLite only.
 std::optional<StockShortage> shortageAfterPosting(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
 {
     if (kind.postings.isEmpty()) return std::nullopt;
     const auto row = db.firstRow(
-        QStringLiteral("SELECT s.StockID, s.SpCode, c.CKName FROM StockInfo s "
+        QStringLiteral("SELECT s.StockID, s.SpCode, c.CKName FROM %2 "
                        "JOIN (SELECT StockID, SpCode, SUM(dCount) AS d FROM (%1) x GROUP BY StockID, SpCode) m "
                        "ON m.StockID = s.StockID AND m.SpCode = s.SpCode "
                        "LEFT JOIN ZlCKInfo c ON c.ID = s.StockID "
                        "WHERE m.d < 0 AND s.SpCount < 0 ORDER BY s.StockID, s.SpCode LIMIT 1")
-            .arg(billMoves(kind, sign)),
+            .arg(billMoves(kind, sign), stockByGoods(QStringLiteral("s"))),
         {{QStringLiteral("sCode"), billCode}});
     if (!row) return std::nullopt;
     return StockShortage{row->integer(QStringLiteral("StockID")), row->text(QStringLiteral("CKName")), row->text(QStringLiteral("SpCode"))};
 }
 
 // A stock row of the bill's goods whose running totals left the range: kept, the next read
-// would no longer be exact on SQLite. Runs after postStock in the same transaction.
+// would no longer be exact on SQLite. Runs after postStock in the same transaction. SQLite
+// only.
 bool stockOutOfRange(db::Database& db, const BillKind& kind, const QString& billCode)
 {
     if (kind.postings.isEmpty()) return false;
     const QString limit = Currency::max().toSqlText();
-    return db.exists(QStringLiteral("SELECT 1 FROM StockInfo WHERE SpCode IN (SELECT SpCode FROM %1 WHERE BillCode = :sCode) "
+    return db.exists(QStringLiteral("SELECT 1 FROM %3 WHERE SpCode IN (SELECT SpCode FROM %1 WHERE BillCode = :sCode) "
                                     "AND (ABS(SpCount) > %2 OR ABS(SpMoney) > %2 OR ABS(SpCosQty) > %2) LIMIT 1")
-                         .arg(kind.lineTable, limit),
+                         .arg(kind.lineTable, limit, stockByGoods(QStringLiteral("s"))),
                      {{QStringLiteral("sCode"), billCode}});
 }
 
@@ -151,7 +160,9 @@ void postStock(db::Database& db, const BillKind& kind, const QString& billCode, 
             {{QStringLiteral("sCode"), billCode}});
 }
 
-Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
+namespace {
+
+Outcome auditBillOnce(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
@@ -170,7 +181,7 @@ Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCod
     return Outcome::Done;
 }
 
-Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
+Outcome cancelAuditOnce(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
@@ -191,6 +202,18 @@ Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billC
     return Outcome::Done;
 }
 
+} // namespace
+
+Outcome auditBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
+{
+    return db::retryOnConflict(db, [&] { return auditBillOnce(db, kind, billCode, auditor, rules); });
+}
+
+Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
+{
+    return db::retryOnConflict(db, [&] { return cancelAuditOnce(db, kind, billCode, auditor, rules); });
+}
+
 bool isSettled(db::Database& db, const BillKind& kind, const QString& billCode)
 {
     if (kind.settleLineTable.isEmpty()) return false;
@@ -207,6 +230,7 @@ std::optional<BalanceRefusal> postBalances(db::Database& db, const BillKind& kin
     bool settles = false;
     for (const BalancePosting& b : kind.balances) settles = settles || b.scope == BalancePosting::Scope::Line;
     const QHash<QString, int> counts = settles ? settledDocumentCounts(db, kind, billCode) : QHash<QString, int>{};
+    lockBalanceRows(db, kind, billCode, counts);
     // The stored header says which balances its flags send the money to.
     const std::optional<db::Row> header = db.firstRow(QStringLiteral("SELECT * FROM %1 WHERE BillCode = :sCode").arg(kind.code),
                                                       {{QStringLiteral("sCode"), billCode}});

@@ -2,8 +2,10 @@
 
 #include "admin/SysLog.h"
 #include "app/AppContext.h"
+#include "bills/BillNumbers.h"
 #include "bills/BillSearch.h"
 #include "bills/Settlement.h"
+#include "db/Retry.h"
 #include "db/schema/TableDef.h"
 
 #include <QSet>
@@ -231,7 +233,9 @@ QVariant valueOf(const db::schema::ColumnDef& c, const QVariant& value)
 
 } // namespace
 
-SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
+namespace {
+
+SaveResult saveNewBillOnce(Tdm& tdm, const BillKind& kind, const Bill& bill)
 {
     db::Database& db = tdm.con();
     QList<std::pair<QString, QVariant>> values = headerValues(tdm, kind, bill);
@@ -250,12 +254,13 @@ SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
                                .arg(kind.code, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
     Params p = paramsOf(values);
 
+    BillNumbers numbers(tdm, kind);
     db::Transaction t(db);
-    // The number is taken inside the transaction. Another client may store the same
-    // number first; the insert then changes nothing and the next free number is taken.
+    // Another client may store the same number first; the insert then changes nothing
+    // and the next free number is taken.
     QString code;
     for (int attempt = 0;; ++attempt) {
-        const QString proposed = tdm.GetBillCode(kind.code, kBillCode, kind.prefix);
+        const QString proposed = numbers.next();
         // A number just refused is not tried again, even while the bill holding it is not
         // yet visible to this read: each attempt moves on.
         code = attempt > 0 && sequenceOf(proposed) <= sequenceOf(code) ? codeAfter(code) : proposed;
@@ -271,12 +276,7 @@ SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
     return {Outcome::Done, code, {}};
 }
 
-SaveResult saveBill(Tdm& tdm, const BillKind& kind, const Bill& bill, bool isNew)
-{
-    return isNew ? saveNewBill(tdm, kind, bill) : saveEditedBill(tdm, kind, bill);
-}
-
-SaveResult saveEditedBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
+SaveResult saveEditedBillOnce(Tdm& tdm, const BillKind& kind, const Bill& bill)
 {
     db::Database& db = tdm.con();
     const QString code = bill.BillCode.trimmed();
@@ -301,6 +301,37 @@ SaveResult saveEditedBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("修改%1 %2").arg(kind.name, code));
     t.commit();
     return {Outcome::Done, code, {}};
+}
+
+Outcome deleteBillOnce(db::Database& db, const BillKind& kind, const QString& billCode, const QString& who)
+{
+    const QString code = billCode.trimmed();
+    db::Transaction t(db);
+    // The lines go with the header (cascading key).
+    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode AND IsSH=FALSE").arg(kind.code),
+                {{QStringLiteral("sCode"), code}})
+        != 1)
+        return auditState(db, kind, code);
+    admin::writeSysLog(db, who, QStringLiteral("删除%1 %2").arg(kind.name, code));
+    t.commit();
+    return Outcome::Done;
+}
+
+} // namespace
+
+SaveResult saveNewBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
+{
+    return db::retryOnConflict(tdm.con(), [&] { return saveNewBillOnce(tdm, kind, bill); });
+}
+
+SaveResult saveEditedBill(Tdm& tdm, const BillKind& kind, const Bill& bill)
+{
+    return db::retryOnConflict(tdm.con(), [&] { return saveEditedBillOnce(tdm, kind, bill); });
+}
+
+SaveResult saveBill(Tdm& tdm, const BillKind& kind, const Bill& bill, bool isNew)
+{
+    return isNew ? saveNewBill(tdm, kind, bill) : saveEditedBill(tdm, kind, bill);
 }
 
 std::optional<StoredBill> loadBill(db::Database& db, const BillKind& kind, const QString& billCode)
@@ -329,16 +360,7 @@ Bill toBill(const BillKind& kind, const StoredBill& stored)
 
 Outcome deleteBill(db::Database& db, const BillKind& kind, const QString& billCode, const QString& who)
 {
-    const QString code = billCode.trimmed();
-    db::Transaction t(db);
-    // The lines go with the header (cascading key).
-    if (db.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode AND IsSH=FALSE").arg(kind.code),
-                {{QStringLiteral("sCode"), code}})
-        != 1)
-        return auditState(db, kind, code);
-    admin::writeSysLog(db, who, QStringLiteral("删除%1 %2").arg(kind.name, code));
-    t.commit();
-    return Outcome::Done;
+    return db::retryOnConflict(db, [&] { return deleteBillOnce(db, kind, billCode, who); });
 }
 
 Outcome updateInvoice(db::Database& db, const BillKind& kind, const QString& billCode, const QString& fpCode, const QString& who)

@@ -1,5 +1,7 @@
 #include "bills/Settlement.h"
 
+#include <algorithm>
+
 namespace kv::bills {
 
 namespace {
@@ -120,11 +122,40 @@ std::optional<BalanceRefusal> settlementProblem(db::Database& db, const BillKind
     return std::nullopt;
 }
 
+void lockBalanceRows(db::Database& db, const BillKind& kind, const QString& billCode, const QHash<QString, int>& counts, bool accounts)
+{
+    if (db.isSqlite()) return;
+    QList<const BalancePosting*> documents;
+    for (const BalancePosting& b : kind.balances)
+        if (settles(b) && counts.value(b.lineType) > 0) documents << &b;
+    std::sort(documents.begin(), documents.end(), [](const BalancePosting* a, const BalancePosting* b) {
+        return std::pair(a->table, a->keyFilter) < std::pair(b->table, b->keyFilter);
+    });
+    for (const BalancePosting* b : documents) {
+        QString where = QStringLiteral("%1 IN (SELECT l.%2 FROM %3 l WHERE l.BillCode = :sCode AND l.%4 = :sType)")
+                            .arg(b->keyColumn, b->keySource, kind.lineTable, b->lineTypeColumn);
+        if (!b->keyFilter.isEmpty()) where += QStringLiteral(" AND ") + b->keyFilter;
+        db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1 FOR UPDATE").arg(b->keyColumn, b->table, where),
+                {{QStringLiteral("sCode"), billCode}, {QStringLiteral("sType"), b->lineType}});
+    }
+    if (!accounts) return;
+    for (const BalancePosting& b : kind.balances) {
+        if (b.scope != BalancePosting::Scope::Header) continue;
+        QString header = QStringLiteral("h.BillCode = :sCode");
+        if (!b.flagColumn.isEmpty())
+            header += QStringLiteral(" AND COALESCE(h.%1, FALSE) = %2").arg(b.flagColumn, b.flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+        db.rows(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = (SELECT h.%3 FROM %4 h WHERE %5) FOR UPDATE")
+                    .arg(b.keyColumn, b.table, b.keySource, kind.code, header),
+                {{QStringLiteral("sCode"), billCode}});
+    }
+}
+
 std::optional<BalanceRefusal> holdSettledDocuments(db::Database& db, const BillKind& kind, const QString& billCode)
 {
     const QHash<QString, int> counts = settledDocumentCounts(db, kind, billCode);
     if (anyUnknown(kind, counts))
         if (auto u = unknownType(db, kind, billCode)) return u;
+    lockBalanceRows(db, kind, billCode, counts, false);
     bool short_ = false;
     for (const BalancePosting& b : kind.balances) {
         if (!settles(b)) continue;

@@ -29,6 +29,15 @@ std::optional<BalanceRefusal> settlementProblem(db::Database& db, const BillKind
 // already committed and this save is refused. The first document that cannot be held.
 std::optional<BalanceRefusal> holdSettledDocuments(db::Database& db, const BillKind& kind, const QString& billCode);
 
+// On a server: takes the rows the bill's balances are about to move, in the one order
+// every writer keeps (the settled documents table by table, each table's by code, then
+// the account or partner the header's flags choose, unless `accounts` is false), so
+// writers over the same rows queue instead of deadlocking. `counts` are the bill's
+// settledDocumentCounts: tables it names no document of are passed over. Nothing on
+// SQLite, where one writer works at a time.
+void lockBalanceRows(db::Database& db, const BillKind& kind, const QString& billCode, const QHash<QString, int>& counts,
+                     bool accounts = true);
+
 // The stored lines of a receipt or payment (:sCode) beside the current figures of the
 // documents they name, ordered by line: SH, BusBillCode, BillType, BillMoney, NotGetMoney,
 // YMoney (due), GetedMoney, NoPay (open), ThisGet, GetNote; returns negated. A line whose

@@ -259,6 +259,7 @@ QSqlQuery Database::runOnce(const QString& sql, const Params& params, bool forwa
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
     flushDeferred();
+    observe(sql);
     QSqlQuery q(handle());
     q.setForwardOnly(forwardOnly);
     const PositionalSql ps = toPositional(sql);
@@ -343,6 +344,7 @@ QSqlQuery& Database::preparedReadOnce(const QString& sql, const Params& params)
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
     flushDeferred();
+    observe(sql);
     PreparedStatement& p = preparedFor(sql);
     bind(p.query, p.names, params);
     if (!p.query.exec()) {
@@ -359,6 +361,7 @@ int Database::execPreparedOnce(const QString& sql, const Params& params)
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
     flushDeferred();
+    observe(sql);
     if (isSqlite()) {
         if (!m_sqliteStatements) m_sqliteStatements = std::make_unique<SqliteStatements>(sqliteHandle(*this));
         return m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); });
@@ -400,7 +403,10 @@ bool Database::sendDeferred(bool commit)
     if (!m_pipeline) m_pipeline = std::make_unique<PgPipeline>(pgHandle(handle()));
     QList<PgPipeline::Write> writes;
     writes.reserve(m_deferred.size());
-    for (const DeferredWrite& w : m_deferred) writes.append({w.positional, w.values});
+    for (const DeferredWrite& w : m_deferred) {
+        observe(w.sql);
+        writes.append({w.positional, w.values});
+    }
     try {
         if (!m_pipeline->run(writes, commit)) return false;
     } catch (...) {

@@ -106,6 +106,10 @@ public:
     // How many times the connection was opened again since it was first opened.
     int reconnectCount() const { return m_reconnects; }
 
+    // Told the text of every statement as it is sent to the engine (to count or log what
+    // an operation costs); none by default.
+    void setStatementObserver(std::function<void(const QString&)> observer) { m_observer = std::move(observer); }
+
 private:
     friend class Transaction;
     Database(const QString& name, Engine engine, QString location);
@@ -156,6 +160,11 @@ private:
     std::optional<PgOptions> m_pgOptions; // how to open the server connection again
     int m_reconnects = 0;
     std::vector<std::function<void()>> m_afterCommit;
+    std::function<void(const QString&)> m_observer;
+    void observe(const QString& sql) const
+    {
+        if (m_observer) m_observer(sql);
+    }
 };
 
 // Runs the statements of one unit of work: commits only when commit() is called,

@@ -14,6 +14,9 @@ public:
     // SQLSTATE on PostgreSQL ("23505" unique violation); the SQLite result code text otherwise.
     const QString& sqlState() const { return m_sqlState; }
     bool isUniqueViolation() const;
+    // The server broke the transaction off to resolve a deadlock or to keep it
+    // serialisable (SQLSTATE 40P01, 40001): rolled back whole, it may simply run again.
+    bool isConflict() const { return m_sqlState == QLatin1String("40P01") || m_sqlState == QLatin1String("40001"); }
 
 private:
     QString m_message;

@@ -86,10 +86,10 @@ QString SqlTableModel::orderSql() const
     return parts.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + parts.join(QStringLiteral(", "));
 }
 
-QList<SqlTableModel::Values> SqlTableModel::readPage(const Bound* after, int offset, int limit, QSqlRecord* record) const
+QString SqlTableModel::pageSql(const Bound* after, int offset, int limit, db::Params& params) const
 {
     QStringList conds;
-    db::Params params = m_query.params;
+    params = m_query.params;
     if (!m_filter.isEmpty()) {
         conds << QStringLiteral("(") + m_filter.sql + QStringLiteral(")");
         params = merged(params, m_filter.params);
@@ -118,25 +118,33 @@ QList<SqlTableModel::Values> SqlTableModel::readPage(const Bound* after, int off
     }
     QString sql = baseSql();
     const QString order = orderSql();
-    // PostgreSQL plans the wrapped SELECT for all its rows: a grouped report then aggregates
-    // the whole period before the outer LIMIT. Told the order and the limit inside, it reads
-    // only as far as the page reaches. Only for reports paged by offset with nothing to
-    // narrow outside, whose ordering fields are output names of their own.
-    if (conds.isEmpty() && m_query.key.isEmpty() && !m_query.tieBreak.isEmpty() && !m_db.isSqlite()) {
+    // PostgreSQL plans the wrapped SELECT for all its rows: a report paged by offset then
+    // works out the whole result before the outer LIMIT. Told the order and the limit
+    // inside, it reads only as far as the page reaches. Only for reports paged by offset
+    // with nothing to narrow outside, whose ordering fields are output names of their own.
+    if (limit >= 0 && conds.isEmpty() && m_query.key.isEmpty() && !m_query.tieBreak.isEmpty() && !m_db.isSqlite()) {
         QString inner = order;
         inner.replace(QStringLiteral("q."), QString());
         sql = QStringLiteral("SELECT * FROM (%1%2 LIMIT %3) q").arg(m_query.select, inner).arg(offset + limit);
     }
     if (!conds.isEmpty()) sql += QStringLiteral(" WHERE ") + conds.join(QStringLiteral(" AND "));
     sql += order;
-    sql += QStringLiteral(" LIMIT %1").arg(limit);
-    if (offset > 0) sql += QStringLiteral(" OFFSET %1").arg(offset);
+    if (limit >= 0) {
+        sql += QStringLiteral(" LIMIT %1").arg(limit);
+        if (offset > 0) sql += QStringLiteral(" OFFSET %1").arg(offset);
+    }
+    return sql;
+}
 
+QList<SqlTableModel::Values> SqlTableModel::readPage(const Bound* after, int offset, int limit, QSqlRecord* record) const
+{
+    db::Params params;
+    const QString sql = pageSql(after, offset, limit, params);
     QSqlQuery q = m_db.cursor(sql, params);
     if (record) *record = q.record();
     const int n = q.record().count();
     QList<Values> rows;
-    rows.reserve(limit);
+    if (limit > 0) rows.reserve(limit);
     while (q.next()) {
         Values v(n);
         for (int i = 0; i < n; ++i) v[i] = q.value(i);
@@ -203,7 +211,7 @@ void SqlTableModel::reload()
 {
     if (!m_autoColumns && m_sortColumn >= m_columns.size()) m_sortColumn = -1;
     QSqlRecord rec;
-    QList<Values> first = readPage(nullptr, 0, m_pageSize, &rec);
+    QList<Values> first = readPage(nullptr, 0, holdsWhole() ? -1 : m_pageSize, &rec);
     Layout layout = layoutOf(rec);
     auto fields = [](const QList<Column>& cols) {
         QStringList f;
@@ -222,14 +230,20 @@ void SqlTableModel::reload()
         m_cache.clear();
         m_recent.clear();
         m_bounds.clear();
-        m_atEnd = first.size() < m_pageSize;
+        m_atEnd = holdsWhole() || first.size() < m_pageSize;
     };
     const int n = int(first.size());
     auto keepFirstPage = [&] {
         m_rowCount = n;
-        if (n > 0) {
+        if (n == 0) return;
+        if (!holdsWhole()) {
             m_bounds << boundOf(first.last());
             remember(0, Page{std::move(first)});
+            return;
+        }
+        for (int at = 0, page = 0; at < n; at += m_pageSize, ++page) {
+            m_bounds << Bound{};
+            remember(page, Page{first.mid(at, m_pageSize)});
         }
     };
     {
@@ -298,7 +312,8 @@ void SqlTableModel::remember(int index, Page page) const
     m_cache.insert(index, std::move(page));
     m_recent.removeOne(index);
     m_recent.prepend(index);
-    while (m_recent.size() > m_cacheLimit) m_cache.remove(m_recent.takeLast());
+    // A held result has no statement to read a dropped page again by.
+    while (m_recent.size() > m_cacheLimit && !holdsWhole()) m_cache.remove(m_recent.takeLast());
 }
 
 const SqlTableModel::Page* SqlTableModel::pageAt(int index) const
@@ -461,6 +476,15 @@ QHash<int, Currency> SqlTableModel::sums(const QList<int>& columns) const
         used << c;
     }
     if (parts.isEmpty()) return out;
+    if (holdsWhole()) {
+        // Each value taken to ten-thousandths before it is added, as the statement does.
+        for (int c : used) out.insert(c, Currency());
+        forEachHeld([&](const Values& v) {
+            for (int c : used) out[c] += Currency::fromVariant(v.value(m_fieldOfColumn[c]));
+            return true;
+        });
+        return out;
+    }
     const QString& source = m_filter.isEmpty() && !m_query.totals.isEmpty() ? m_query.totals : m_query.select;
     QString sql = QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")) + QStringLiteral(" FROM (") + source + QStringLiteral(") q");
     db::Params params = m_query.params;
@@ -477,18 +501,36 @@ QHash<int, Currency> SqlTableModel::sums(const QList<int>& columns) const
 void SqlTableModel::forEachRow(const std::function<bool(const db::Row&)>& fn) const
 {
     if (!m_open) return;
-    constexpr int kChunk = 1000;
     QSqlRecord rec = m_record;
+    auto give = [&](const Values& v) {
+        for (int i = 0; i < rec.count() && i < v.size(); ++i) rec.setValue(i, v[i]);
+        return fn(db::Row(rec));
+    };
+    if (holdsWhole()) {
+        forEachHeld(give);
+        return;
+    }
+    if (m_keyField < 0) {
+        // Every page by offset would run the whole statement again: one read to the end.
+        db::Params params;
+        QSqlQuery q = m_db.cursor(pageSql(nullptr, 0, -1, params), params);
+        const int n = q.record().count();
+        Values v(n);
+        while (q.next()) {
+            for (int i = 0; i < n; ++i) v[i] = q.value(i);
+            if (!give(v)) return;
+        }
+        return;
+    }
+    constexpr int kChunk = 1000;
     Bound bound;
     bool first = true;
     int offset = 0;
     for (;;) {
         const bool byKey = m_keyField >= 0;
         const QList<Values> rows = readPage(byKey && !first ? &bound : nullptr, byKey ? 0 : offset, kChunk, nullptr);
-        for (const Values& v : rows) {
-            for (int i = 0; i < rec.count() && i < v.size(); ++i) rec.setValue(i, v[i]);
-            if (!fn(db::Row(rec))) return;
-        }
+        for (const Values& v : rows)
+            if (!give(v)) return;
         if (rows.size() < kChunk) return;
         bound = boundOf(rows.last());
         first = false;
@@ -496,9 +538,20 @@ void SqlTableModel::forEachRow(const std::function<bool(const db::Row&)>& fn) co
     }
 }
 
+void SqlTableModel::forEachHeld(const std::function<bool(const Values&)>& fn) const
+{
+    for (int page = 0; page < m_bounds.size(); ++page) {
+        const auto it = m_cache.constFind(page);
+        if (it == m_cache.constEnd()) return;
+        for (const Values& v : it->rows)
+            if (!fn(v)) return;
+    }
+}
+
 int SqlTableModel::resultCount() const
 {
     if (!m_open) return 0;
+    if (holdsWhole()) return m_rowCount;
     QString sql = QStringLiteral("SELECT COUNT(*) FROM (") + m_query.select + QStringLiteral(") q");
     db::Params params = m_query.params;
     if (!m_filter.isEmpty()) {
@@ -513,6 +566,16 @@ QList<db::Row> SqlTableModel::readRows(int first, int count) const
     QList<db::Row> out;
     if (!m_open || count <= 0) return out;
     QSqlRecord rec = m_record;
+    if (holdsWhole()) {
+        int row = 0;
+        forEachHeld([&](const Values& v) {
+            if (row++ < first) return true;
+            for (int i = 0; i < rec.count() && i < v.size(); ++i) rec.setValue(i, v[i]);
+            out << db::Row(rec);
+            return out.size() < count;
+        });
+        return out;
+    }
     for (const Values& v : readPage(nullptr, first, count, nullptr)) {
         for (int i = 0; i < rec.count() && i < v.size(); ++i) rec.setValue(i, v[i]);
         out << db::Row(rec);

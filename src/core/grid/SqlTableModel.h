@@ -24,6 +24,10 @@ struct ListQuery {
     // totalled without grouping them by goods first), with the same field names and
     // parameters; sums() reads them while no filter narrows the result.
     QString totals = {};
+    // Rows made by grouping the whole period (a report's totals): any page of them costs
+    // the whole aggregate, so the result is read in one statement and held, and every
+    // later read (scrolling, export, print, totals) takes the held rows.
+    bool grouped = false;
 };
 
 // A condition on the fields of the list's result with its values bound, for example
@@ -93,10 +97,12 @@ public:
     int columnOfCaption(const QString& caption) const;
 
     // Totals of the given numeric columns over every row of the filtered result, exact
-    // to 4 decimals, by one aggregate query. Throws db::DbError.
+    // to 4 decimals, by one aggregate query (added up from the held rows of a grouped
+    // result). Throws db::DbError.
     QHash<int, Currency> sums(const QList<int>& columns) const;
-    // Every row of the result in the order shown, read a page at a time; return false
-    // from fn to stop. Throws db::DbError.
+    // Every row of the result in the order shown: a result paged by key a page at a
+    // time, one paged by offset by one statement read to its end; return false from fn
+    // to stop. Throws db::DbError.
     void forEachRow(const std::function<bool(const db::Row&)>& fn) const;
 
     // The number of rows of the filtered result, by one COUNT. Throws db::DbError.
@@ -122,7 +128,12 @@ private:
     QString baseSql() const;
     QString orderSql() const;
     QString sortField() const;
+    // The statement of a page; a negative limit reads from the first row to the end.
+    QString pageSql(const Bound* after, int offset, int limit, db::Params& params) const;
     QList<Values> readPage(const Bound* after, int offset, int limit, QSqlRecord* record) const;
+    bool holdsWhole() const { return m_query.grouped; }
+    // Every held row in order (a grouped result); return false from fn to stop.
+    void forEachHeld(const std::function<bool(const Values&)>& fn) const;
     Bound boundOf(const Values& row) const;
     const Page* pageAt(int index) const;
     void remember(int index, Page page) const;

@@ -64,6 +64,7 @@ CountType totals(const Kind& k, const QString& caption, const QList<std::pair<QS
                      + (fromLines ? QStringLiteral(" INNER JOIN %1_2 b ON a.BillCode=b.BillCode").arg(t) : QString()) + where(t)
                      + QStringLiteral(" GROUP BY ") + group.join(QStringLiteral(", "));
     for (const auto& [expr, field] : keys) c.query.tieBreak << field;
+    c.query.grouped = true;
     if (!settlement) {
         c.query.columns << grid::Column{QStringLiteral("SumQty"), qty, ColumnKind::Count};
         c.query.footer << QStringLiteral("SumQty");

@@ -184,6 +184,7 @@ const QueryDescriptor& inOutSum()
                        .arg(totalled.join(QStringLiteral(", ")), summaryUnion(true), noStock.join(QStringLiteral(", ")),
                             exactSum(QStringLiteral("s.SpCount")), movedSince(QStringLiteral("s")));
         d.tieBreak = {QStringLiteral("CKID"), QStringLiteral("SpCode")};
+        d.grouped = true;
         return d;
     }();
     return q;

@@ -101,6 +101,7 @@ PartnerAccounts build(bool r)
     const grid::Column open{QStringLiteral("OpenMoney"), r ? QStringLiteral("本期应收余额") : QStringLiteral("本期应付余额"), ColumnKind::Money};
     a.ledger.columns = r ? QList<grid::Column>{code, name, bill, cut, dueSum, done, open} : QList<grid::Column>{code, name, bill, done, open, cut, dueSum};
     a.ledger.tieBreak = {QStringLiteral("UnitCode"), QStringLiteral("TheUnit")};
+    a.ledger.grouped = true;
     a.ledger.footer = {QStringLiteral("BillMoney"), QStringLiteral("NotGetMoney"), QStringLiteral("Due"), QStringLiteral("GetedMoney"),
                        QStringLiteral("OpenMoney")};
     return a;

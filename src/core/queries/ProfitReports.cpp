@@ -60,6 +60,7 @@ QueryDescriptor profitQuery(ProfitBy by)
         break;
     }
     q.footer = {QStringLiteral("SumQty"), QStringLiteral("SumMoney"), QStringLiteral("Profit")};
+    q.grouped = true;
     return q;
 }
 

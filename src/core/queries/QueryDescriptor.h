@@ -21,10 +21,11 @@ struct QueryDescriptor {
     QStringList tieBreak;        // fields that are unique together: a stable order for paging and sorting
     QStringList footer;          // fields summed over the whole result
     QString totals;              // optional: rows adding up to the footer's totals more cheaply (grid::ListQuery::totals)
+    bool grouped = false;        // rows made by grouping the period, read whole (grid::ListQuery::grouped)
 
     // The captions of the footer fields, as the grid's footer takes them.
     QStringList footerCaptions() const;
-    grid::ListQuery listQuery() const { return {select, {}, {}, tieBreak, totals}; }
+    grid::ListQuery listQuery() const { return {select, {}, {}, tieBreak, totals, grouped}; }
 };
 
 // The texts a statement that totals bills uses for the conditions it must apply before it

@@ -57,6 +57,7 @@ QueryDescriptor salesQuery(SalesPeriod p, bool returns)
     q.tieBreak = {QStringLiteral("Period"), QStringLiteral("CKID"), QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"),
                   QStringLiteral("SpDw"), QStringLiteral("SpColor")};
     q.footer = {QStringLiteral("SumQty"), QStringLiteral("SumMoney")};
+    q.grouped = true;
     return q;
 }
 
@@ -143,6 +144,7 @@ const QueryDescriptor& customerRanking()
                      {QStringLiteral("SumQty"), QStringLiteral("销售量"), grid::ColumnKind::Count},
                      {QStringLiteral("SumMoney"), QStringLiteral("销售额"), grid::ColumnKind::Money}};
         d.tieBreak = {QStringLiteral("UnitCode"), QStringLiteral("TheUnit"), QStringLiteral("AuditState")};
+        d.grouped = true;
         d.footer = {QStringLiteral("SumQty"), QStringLiteral("SumMoney")};
         return d;
     }();

@@ -99,10 +99,15 @@ TEST_P(BillConcurrencyTest, AuditAndCancelPostEveryBillExactlyOnce)
     }
 }
 
+// Each save is handed a number no other client holds: its header is written once.
 TEST_P(BillConcurrencyTest, NewBillsSavedAtOnceGetDistinctNumbers)
 {
     constexpr int kEach = 8;
+    std::atomic<int> headerWrites{0};
     const QStringList errors = runClients([&](std::unique_ptr<db::Database> conn, int client) {
+        conn->setStatementObserver([&](const QString& sql) {
+            if (sql.startsWith(QLatin1String("INSERT INTO CKJH ("))) ++headerWrites;
+        });
         Tdm other(tdm->appDir, tdm->settings.credentialsPath());
         other.currentOperator.name = QStringLiteral("客户端%1").arg(client);
         other.setConnection(std::move(conn));
@@ -118,6 +123,21 @@ TEST_P(BillConcurrencyTest, NewBillsSavedAtOnceGetDistinctNumbers)
     for (const db::Row& r : db().rows("SELECT BillCode FROM CKJH ORDER BY BillCode")) stored << r.text("BillCode");
     EXPECT_EQ(stored, expected);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH_2").toInt(), kClients * kEach);
+    EXPECT_EQ(headerWrites, kClients * kEach);
+}
+
+// A number stored by a writer that does not count (an earlier version of the program, a
+// hand-made row) is passed over: the next save takes the number after the day's highest.
+TEST_P(BillConcurrencyTest, NumbersStoredBesideTheCounterArePassedOver)
+{
+    EXPECT_EQ(save(CKJH, 1, {{"S00001", "1", "1"}}), "JH.20150312-00001");
+    db().exec("INSERT INTO CKJH (BillCode, dDate, IsSH) VALUES ('JH.20150312-00002', '2015-03-12', FALSE), "
+              "('JH.20150312-00007', '2015-03-12', FALSE)");
+    EXPECT_EQ(save(CKJH, 1, {{"S00001", "1", "1"}}), "JH.20150312-00008");
+    EXPECT_EQ(save(CKJH, 1, {{"S00001", "1", "1"}}), "JH.20150312-00009");
+    // Another day starts again from 1.
+    app::ScopedClock nextDay{QDateTime(QDate(2015, 3, 13), QTime(8, 0))};
+    EXPECT_EQ(save(CKJH, 1, {{"S00001", "1", "1"}}), "JH.20150313-00001");
 }
 
 // A goods code changed while a bill naming it is being saved: the change waits for the

@@ -2,6 +2,7 @@
 
 #include "grid/SqlTableModel.h"
 #include "queries/InOutReports.h"
+#include "queries/ListReports.h"
 
 using namespace kv;
 using namespace kv::queries;
@@ -152,6 +153,35 @@ TEST_P(InOutReportsTest, SummaryFooterIsTheSumOfItsRows)
     EXPECT_EQ(sums.value(m.columnOf("NowQty")).toString(), "9");
     EXPECT_EQ(sums.value(m.columnOf("InMoney")).toString(), "93"); // 50 + 4 + 14 + the transfer's 25
     EXPECT_EQ(sums.value(m.columnOf("PDQty")).toString(), "-3");
+}
+
+// However the whole summary is read (scrolled to its end, streamed, counted, printed, its
+// footer added up), its grouping statement runs once, one page or many.
+TEST_P(InOutReportsTest, EveryReadOfTheSummaryRunsItsStatementOnce)
+{
+    const Conditions c = inOutSumConditions({QDate(2026, 12, 1), QDate(2026, 12, 31), AuditChoice::Audited, {}});
+    grid::SqlTableModel m(db());
+    m.setPageSize(1);
+    m.setColumns(inOutSum().columns);
+    QStringList statements;
+    db().setStatementObserver([&](const QString& sql) { statements << sql; });
+    m.open(c.listQuery(inOutSum()));
+    m.fetchAll();
+    EXPECT_EQ(m.rowCount(), 3);
+    QStringList streamed;
+    m.forEachRow([&](const db::Row& r) { streamed << r.text("CKID") + '/' + r.text("SpCode"); return true; });
+    EXPECT_EQ(streamed, QStringList({"1/S1", "2/S1", "2/S3"}));
+    EXPECT_EQ(m.resultCount(), 3);
+    const QList<db::Row> tail = m.readRows(1, 2);
+    ASSERT_EQ(tail.size(), 2);
+    EXPECT_EQ(tail[1].text("SpCode"), "S3");
+    EXPECT_EQ(m.sums({m.columnOf("NowQty")}).value(m.columnOf("NowQty")).toString(), "9");
+    const reports::DataSet printed = modelRows(m);
+    ASSERT_EQ(printed.rowCount(), 3);
+    EXPECT_EQ(printed.value(2, printed.columnIndex("SpCode")).toString(), "S3");
+    EXPECT_EQ(printed.columnSum(printed.columnIndex("NowQty"))->toString(), "9");
+    db().setStatementObserver({});
+    EXPECT_EQ(statements.size(), 1) << statements.join('\n').toStdString();
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(InOutReportsTest);

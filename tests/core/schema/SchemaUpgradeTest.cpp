@@ -38,12 +38,14 @@ protected:
     }
 
     // The schema as the first version made it: warehouse names indexed but not unique,
-    // bill headers indexed by date alone, no table of failed logins.
+    // bill headers indexed by date alone, no table of failed logins nor of bill-number
+    // counters.
     void makeFirstVersion()
     {
         db().exec("DROP INDEX ux_zlckinfo_ckname");
         db().exec("CREATE INDEX ix_zlckinfo_ckname ON ZlCKInfo (CKName)");
         db().exec("DROP TABLE ZlLoginFail");
+        db().exec("DROP TABLE BillCodeSeq");
         for (const TableDef& t : accountSetTables()) {
             for (const IndexDef& ix : t.indexes) {
                 if (ix.columns != QStringList{"dDate", "BillCode"}) continue;

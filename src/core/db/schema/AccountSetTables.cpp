@@ -277,6 +277,8 @@ QList<TableDef> buildAccountSet()
     t << TableDef{QStringLiteral("SysLog"),
                   {counter("iID"), dateTime("dDate"), text("sUserName", 50), text("sNote", 50)},
                   {}, {index({QStringLiteral("dDate")})}, {}};
+    // The last bill number a server handed out per prefix and day ("JH.20150312-").
+    t << TableDef{QStringLiteral("BillCodeSeq"), {text("CodeBase", 50), integer("LastNo", "0")}, {QStringLiteral("CodeBase")}, {}, {}};
     t << TableDef{QStringLiteral("SysVersion"),
                   {integer("SchemaVersion"), dateTime("CreateDate")},
                   {QStringLiteral("SchemaVersion")}, {}, {}};

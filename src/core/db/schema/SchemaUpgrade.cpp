@@ -64,7 +64,8 @@ const QList<SchemaStep>& schemaSteps()
         {4,
          {QStringLiteral("DROP INDEX IF EXISTS ix_ckjh_unitcode"), QStringLiteral("DROP INDEX IF EXISTS ix_ckth_unitcode"),
           QStringLiteral("DROP INDEX IF EXISTS ix_sxch_unitcode"), QStringLiteral("DROP INDEX IF EXISTS ix_sxth_unitcode")}},
-        // Goods, partner and employee codes indexed by their length too (the next code).
+        // Goods, partner and employee codes indexed by their length too (the next code),
+        // and the counters a server hands bill numbers out from (BillCodeSeq).
         {5, {}},
     };
     return steps;
