@@ -86,6 +86,14 @@ const KeyDef* findKey(const QString& key)
     return nullptr;
 }
 
+// Keys reach the store from the program's own code, so one the table lacks is a typo there;
+// taking it would write a line nothing reads, or read a default that hides the mistake.
+const KeyDef& declaredKey(const QString& key)
+{
+    if (const KeyDef* k = findKey(key)) return *k;
+    throw std::invalid_argument("unknown setting: " + key.toStdString());
+}
+
 // The first-run file: these values in this order.
 struct FirstRunValue { const char* section; const char* key; const char* value; };
 constexpr std::array kFirstRun{
@@ -184,16 +192,13 @@ bool Settings::isIntegerKey(const QString& key)
 
 QString Settings::defaultOf(const QString& key) const
 {
-    const KeyDef* k = findKey(key);
-    if (!k) return {};
-    const QString d = QString::fromUtf8(k->def);
+    const QString d = QString::fromUtf8(declaredKey(key).def);
     return d == QLatin1String("@Backup") ? m_appDir + QStringLiteral("Backup") : d;
 }
 
 QString Settings::sectionOf(const QString& key) const
 {
-    const KeyDef* k = findKey(key);
-    return k ? QString::fromLatin1(k->section) : QStringLiteral("SysSet");
+    return QString::fromLatin1(declaredKey(key).section);
 }
 
 QString Settings::readRaw(const IniFile& ini, const IniFile& cred, const QString& key) const
@@ -283,9 +288,9 @@ void updateKey(const QString& path, const QString& section, const QString& key, 
 
 void Settings::write(const QString& key, const QString& value)
 {
-    const QString section = sectionOf(key);
-    const KeyDef* k = findKey(key);
-    const QString name = k ? QString::fromLatin1(k->key) : key;
+    const KeyDef& k = declaredKey(key);
+    const QString section = QString::fromLatin1(k.section);
+    const QString name = QString::fromLatin1(k.key);
     // What the file keeps is one line; memory holds what the file will read back.
     QString stored = value;
     for (QChar& c : stored)
@@ -306,9 +311,9 @@ void Settings::writeAll(const QList<std::pair<QString, QString>>& values)
 {
     IniFile ini = IniFile::load(m_iniPath);
     for (const auto& [key, value] : values) {
+        const KeyDef& k = declaredKey(key);
         if (isSecretKey(key)) throw std::invalid_argument("password keys are written one by one");
-        const KeyDef* k = findKey(key);
-        ini.setValue(sectionOf(key), k ? QString::fromLatin1(k->key) : key, value);
+        ini.setValue(QString::fromLatin1(k.section), QString::fromLatin1(k.key), value);
     }
     ini.save(m_iniPath);
     for (const auto& [key, value] : values) m_values.insert(key.toLower(), value);

@@ -26,6 +26,8 @@ public:
     // the first-run file is due).
     void read();
 
+    // Keys are matched ignoring case. Every accessor below that takes a key throws
+    // std::invalid_argument for a key the table does not declare; isKnownKey tells first.
     bool isKnownKey(const QString& key) const;
     // Every key of the key table in its own spelling, and whether a key holds an integer.
     static QStringList keyNames();
@@ -87,7 +89,6 @@ public:
     QString wanPassword() const { return str(QStringLiteral("WanPsw")); }
     QString lookupUrl() const { return str(QStringLiteral("WEBURL")); }
     QString defaultDbPassword() const { return str(QStringLiteral("DefaultDBPwd")); }
-    QString catalogPassword() const { return str(QStringLiteral("CatalogPwd")); }
 
     // Writes one key to its section (file and memory). Throws std::runtime_error on a
     // write failure. Passwords go to the credentials file, never to SysSet.ini.

@@ -1,10 +1,6 @@
 #include "queries/ListReports.h"
 
-#include "queries/BillDetails.h"
-#include "queries/InOutReports.h"
-#include "queries/PartnerAccounts.h"
-#include "queries/SalesReports.h"
-#include "warehouse/StockView.h"
+#include "queries/ReportRegistry.h"
 
 namespace kv::queries {
 
@@ -51,15 +47,8 @@ const QList<ListReport>& listReports()
 {
     static const QList<ListReport> reports = [] {
         QList<ListReport> l;
-        for (const BillDetailReport& d : billDetailReports()) l << ListReport{d.printKind, d.title, &d.query, true};
-        for (const SalesReport& r : salesReports()) l << ListReport{r.printKind, r.title, &r.sales, true};
-        l << ListReport{btCustomReport, QStringLiteral("客户销售排行榜"), &customerRanking(), true};
-        l << ListReport{btInOutReport, QStringLiteral("商品出入库明细报表"), &inOutDetail(), true};
-        for (const PartnerAccounts* a : {&receivables(), &payables()}) {
-            l << ListReport{a->ledgerPrint, a->ledgerTitle, &a->ledger, true};
-            l << ListReport{a->statementPrint, a->statementTitle, &a->statement, true};
-        }
-        l << ListReport{btStockView, QStringLiteral("商品库存报表"), &warehouse::stockViewQuery(), false};
+        for (const Report& r : reportRegistry())
+            if (r.printKind) l << ListReport{*r.printKind, r.title, r.query, r.withPeriod};
         return l;
     }();
     return reports;

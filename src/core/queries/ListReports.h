@@ -7,7 +7,8 @@
 
 namespace kv::queries {
 
-// The list kinds that ship a printed form, each with the report whose columns make it.
+// The list kinds that ship a printed form, each with the report whose columns make it:
+// the reports of the registry that print, in its order.
 struct ListReport {
     TBillType type;
     QString title;                              // printed under the company name

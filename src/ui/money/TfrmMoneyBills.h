@@ -75,26 +75,30 @@ private:
 class TfrmSXSKBill : public TfrmSettleBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("SXSK"); }
     explicit TfrmSXSKBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmSettleBill(dm, QStringLiteral("SXSK"), std::move(services), parent) {}
+        : TfrmSettleBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmJHFKBill : public TfrmSettleBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("JHFK"); }
     explicit TfrmJHFKBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmSettleBill(dm, QStringLiteral("JHFK"), std::move(services), parent) {}
+        : TfrmSettleBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmSRDJBill : public TfrmFeeBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("SRDJ"); }
     explicit TfrmSRDJBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmFeeBill(dm, QStringLiteral("SRDJ"), std::move(services), parent) {}
+        : TfrmFeeBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmZCDJBill : public TfrmFeeBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("ZCDJ"); }
     explicit TfrmZCDJBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmFeeBill(dm, QStringLiteral("ZCDJ"), std::move(services), parent) {}
+        : TfrmFeeBill(dm, kindCode(), std::move(services), parent) {}
 };
 
 } // namespace kv::ui

@@ -12,20 +12,22 @@ namespace kv::ui {
 
 namespace {
 
+// The entry window classes of the bill engine's kinds; each names the kind it enters.
+template <class... Windows>
+std::unique_ptr<TfrmBaseBillInput> entryWindowOf(Tdm& dm, const QString& kind, QWidget* parent)
+{
+    std::unique_ptr<TfrmBaseBillInput> w;
+    const auto make = [&]<class W>() {
+        if (!w && W::kindCode() == kind) w = std::make_unique<W>(dm, billServicesOf(dm), parent);
+    };
+    (make.template operator()<Windows>(), ...);
+    return w;
+}
+
 std::unique_ptr<TfrmBaseBillInput> entryWindow(Tdm& dm, const QString& kind, QWidget* parent)
 {
-    const BillServices s = billServicesOf(dm);
-    if (kind == QLatin1String("CKJH") || kind == QLatin1String("CKTH") || kind == QLatin1String("SXCH") || kind == QLatin1String("SXTH"))
-        return std::make_unique<TfrmTradeBill>(dm, kind, s, parent);
-    if (kind == QLatin1String("SPRK")) return std::make_unique<TfrmSPRKBill>(dm, s, parent);
-    if (kind == QLatin1String("SPCK")) return std::make_unique<TfrmSPCKBill>(dm, s, parent);
-    if (kind == QLatin1String("CKDB")) return std::make_unique<TfrmCKDBBill>(dm, s, parent);
-    if (kind == QLatin1String("KCPD")) return std::make_unique<TfrmKCPDBill>(dm, s, parent);
-    if (kind == QLatin1String("SXSK")) return std::make_unique<TfrmSXSKBill>(dm, s, parent);
-    if (kind == QLatin1String("JHFK")) return std::make_unique<TfrmJHFKBill>(dm, s, parent);
-    if (kind == QLatin1String("SRDJ")) return std::make_unique<TfrmSRDJBill>(dm, s, parent);
-    if (kind == QLatin1String("ZCDJ")) return std::make_unique<TfrmZCDJBill>(dm, s, parent);
-    return nullptr;
+    return entryWindowOf<TfrmCKJHBill, TfrmCKTHBill, TfrmSXCHBill, TfrmSXTHBill, TfrmSPRKBill, TfrmSPCKBill, TfrmCKDBBill, TfrmKCPDBill,
+                         TfrmSXSKBill, TfrmJHFKBill, TfrmSRDJBill, TfrmZCDJBill>(dm, kind, parent);
 }
 
 // Opening balances ("YS", "YF") and advance bills ("RS", "RF") are records with their own

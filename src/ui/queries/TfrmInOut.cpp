@@ -4,6 +4,7 @@
 #include "db/Tdm.h"
 #include "queries/ConditionBoxes.h"
 #include "queries/InOutReports.h"
+#include "queries/ReportRegistry.h"
 #include "queries/ReportServices.h"
 #include "shell/WindowRegistry.h"
 
@@ -29,9 +30,10 @@ queries::ReportFilter filterOf(const TfrmBaseQueryLeftManager& w, const Conditio
 TfrmInOutDetail::TfrmInOutDetail(Tdm& dm, QueryServices services, QWidget* parent)
     : TfrmBaseQueryLeftManager(dm, std::move(services), parent)
 {
-    setObjectName(QStringLiteral("TfrmInOutDetail"));
-    setWindowTitle(QStringLiteral("商品出入库明细报表"));
-    setModuleName(QStringLiteral("mmInOutDetail"));
+    const queries::Report& report = queries::reportOfWindow(QStringLiteral("TfrmInOutDetail"));
+    setObjectName(report.className);
+    setWindowTitle(report.title);
+    setModuleName(report.menuItem);
     hideButton(QStringLiteral("btnView"));
     setDescriptor(queries::inOutDetail());
     m_boxes = new ConditionBoxes(dm, queries::inOutDetailBoxes(), this->services().pick, this);
@@ -55,9 +57,10 @@ void TfrmInOutDetail::PrintRecord() { printRows(btInOutReport, period()); }
 TfrmInOutSum::TfrmInOutSum(Tdm& dm, QueryServices services, QWidget* parent)
     : TfrmBaseQueryLeftManager(dm, std::move(services), parent)
 {
-    setObjectName(QStringLiteral("TfrmInOutSum"));
-    setWindowTitle(QStringLiteral("商品进出存汇总表"));
-    setModuleName(QStringLiteral("N21"));
+    const queries::Report& report = queries::reportOfWindow(QStringLiteral("TfrmInOutSum"));
+    setObjectName(report.className);
+    setWindowTitle(report.title);
+    setModuleName(report.menuItem);
     hideButton(QStringLiteral("btnView"));
     hideButton(QStringLiteral("btnPrint"));
     setDescriptor(queries::inOutSum());
@@ -78,8 +81,10 @@ void TfrmInOutSum::RefreshRecord()
 
 void registerInOutWindows(WindowRegistry& r)
 {
-    r.addTab(QStringLiteral("mmInOutDetail"), QStringLiteral("TfrmInOutDetail"), [](const WindowContext& c) { return new TfrmInOutDetail(c.dm, reportServicesOf(c.dm)); });
-    r.addTab(QStringLiteral("N21"), QStringLiteral("TfrmInOutSum"), [](const WindowContext& c) { return new TfrmInOutSum(c.dm, reportServicesOf(c.dm)); });
+    const queries::Report& detail = queries::reportOfWindow(QStringLiteral("TfrmInOutDetail"));
+    const queries::Report& sum = queries::reportOfWindow(QStringLiteral("TfrmInOutSum"));
+    r.addTab(detail.menuItem, detail.className, [](const WindowContext& c) { return new TfrmInOutDetail(c.dm, reportServicesOf(c.dm)); });
+    r.addTab(sum.menuItem, sum.className, [](const WindowContext& c) { return new TfrmInOutSum(c.dm, reportServicesOf(c.dm)); });
 }
 
 } // namespace kv::ui

@@ -4,6 +4,7 @@
 #include "common/Prompter.h"
 #include "db/Tdm.h"
 #include "queries/ConditionBoxes.h"
+#include "queries/ReportRegistry.h"
 #include "queries/ReportServices.h"
 #include "shell/WindowRegistry.h"
 
@@ -115,9 +116,10 @@ void TfrmSaleReport::PrintRecord() { printRows(m_report.printKind, period()); }
 TfrmCustomSale::TfrmCustomSale(Tdm& dm, QueryServices services, QWidget* parent)
     : TfrmBaseQueryLeftManager(dm, std::move(services), parent)
 {
-    setObjectName(QStringLiteral("TfrmCustomSale"));
-    setWindowTitle(QStringLiteral("客户销售排行榜"));
-    setModuleName(QStringLiteral("mmCustomSaleReport"));
+    const queries::Report& report = queries::reportOfWindow(QStringLiteral("TfrmCustomSale"));
+    setObjectName(report.className);
+    setWindowTitle(report.title);
+    setModuleName(report.menuItem);
     hideButton(QStringLiteral("btnView"));
     setDescriptor(queries::customerRanking());
     m_boxes = new ConditionBoxes(dm, queries::customerRankingBoxes(), this->services().pick, this);
@@ -144,8 +146,8 @@ void registerSaleReportWindows(WindowRegistry& r)
         const queries::SalesReport* report = &d;
         r.addTab(d.menuItem, d.className, [report](const WindowContext& c) { return new TfrmSaleReport(c.dm, *report, reportServicesOf(c.dm)); });
     }
-    r.addTab(QStringLiteral("mmCustomSaleReport"), QStringLiteral("TfrmCustomSale"),
-             [](const WindowContext& c) { return new TfrmCustomSale(c.dm, reportServicesOf(c.dm)); });
+    const queries::Report& ranking = queries::reportOfWindow(QStringLiteral("TfrmCustomSale"));
+    r.addTab(ranking.menuItem, ranking.className, [](const WindowContext& c) { return new TfrmCustomSale(c.dm, reportServicesOf(c.dm)); });
 }
 
 } // namespace kv::ui

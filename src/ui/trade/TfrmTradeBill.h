@@ -46,29 +46,33 @@ private:
 class TfrmCKJHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("CKJH"); }
     explicit TfrmCKJHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmTradeBill(dm, QStringLiteral("CKJH"), std::move(services), parent) {}
+        : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
 };
 
 class TfrmCKTHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("CKTH"); }
     explicit TfrmCKTHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmTradeBill(dm, QStringLiteral("CKTH"), std::move(services), parent) {}
+        : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
 };
 
 class TfrmSXCHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("SXCH"); }
     explicit TfrmSXCHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmTradeBill(dm, QStringLiteral("SXCH"), std::move(services), parent) {}
+        : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
 };
 
 class TfrmSXTHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("SXTH"); }
     explicit TfrmSXTHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmTradeBill(dm, QStringLiteral("SXTH"), std::move(services), parent) {}
+        : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
 };
 
 } // namespace kv::ui

@@ -41,26 +41,30 @@ private:
 class TfrmSPRKBill : public TfrmStockBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("SPRK"); }
     explicit TfrmSPRKBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmStockBill(dm, QStringLiteral("SPRK"), std::move(services), parent) {}
+        : TfrmStockBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmSPCKBill : public TfrmStockBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("SPCK"); }
     explicit TfrmSPCKBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmStockBill(dm, QStringLiteral("SPCK"), std::move(services), parent) {}
+        : TfrmStockBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmCKDBBill : public TfrmStockBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("CKDB"); }
     explicit TfrmCKDBBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmStockBill(dm, QStringLiteral("CKDB"), std::move(services), parent) {}
+        : TfrmStockBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmKCPDBill : public TfrmStockBill {
     Q_OBJECT
 public:
+    static QString kindCode() { return QStringLiteral("KCPD"); }
     explicit TfrmKCPDBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmStockBill(dm, QStringLiteral("KCPD"), std::move(services), parent) {}
+        : TfrmStockBill(dm, kindCode(), std::move(services), parent) {}
 };
 
 } // namespace kv::ui

@@ -199,3 +199,35 @@ TEST_F(SettingsTest, AnUnchangedValueLeavesTheFileAlone)
 }
 
 } // namespace
+
+// A key the table does not declare is a mistake in the caller (a typo such as
+// "DefaultWarehous"): the store refuses it instead of writing a line nothing reads, and
+// leaves the file and memory as they were. Known keys are found in any case.
+TEST_F(SettingsTest, OnlyDeclaredKeysAreReadOrWritten)
+{
+    struct Case { const char* key; bool known; };
+    const Case cases[] = {
+        {"DefaultCK", true},   {"defaultck", true}, {"MailPort", true},       {"PWD", true},
+        {"DefaultWarehous", false}, {"DefaultCK ", false}, {"", false}, {"SysSet", false},
+    };
+    Settings s = make();
+    s.load();
+    const QByteArray before = readAll(ini());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_EQ(s.isKnownKey(key), c.known);
+        if (c.known) {
+            EXPECT_NO_THROW(s.str(key));
+            continue;
+        }
+        EXPECT_THROW(s.write(key, QString("1")), std::invalid_argument);
+        EXPECT_THROW(s.write(key, 1), std::invalid_argument);
+        EXPECT_THROW(s.writeAll({{QString("DefaultEmp"), QString("张三")}, {key, QString("1")}}), std::invalid_argument);
+        EXPECT_THROW(s.str(key), std::invalid_argument);
+        EXPECT_THROW(s.integer(key), std::invalid_argument);
+    }
+    EXPECT_EQ(readAll(ini()), before);
+    EXPECT_TRUE(s.defaultEmployee().isEmpty()); // the refused batch wrote none of its keys
+    EXPECT_FALSE(QFile::exists(cred()));
+}

@@ -12,7 +12,12 @@
 #include "queries/TfrmInOut.h"
 #include "queries/TfrmPartnerAccounts.h"
 #include "queries/TfrmProfit.h"
+#include "queries/ReportServices.h"
 #include "queries/TfrmSaleReport.h"
+#include "bills/BillKind.h"
+#include "forms/base/Shell.h"
+#include "queries/ReportCatalog.h"
+#include "shell/WindowRegistry.h"
 #include "widgets/DataGrid.h"
 
 #include <QCheckBox>
@@ -266,6 +271,45 @@ TEST_P(ReportWindowsTest, SalesReportsOpenOnAuditedBillsAndTheReturnType)
     emit w.cbbPeriod()->activated(w.cbbPeriod()->currentIndex());
     EXPECT_EQ(w.dDate1()->date(), QDate(2026, 7, 1));
     EXPECT_EQ(w.model()->rowCount(), 0);
+}
+
+// The menu opens every report of the catalogue in its window, under the catalogue's title
+// and guarded by its menu item.
+TEST_P(ReportWindowsTest, EveryCatalogueReportOpensFromItsMenuItemUnderItsTitle)
+{
+    struct NoShell : Shell {
+        void CloseMPISheet(TfrmBase*) override {}
+        bool isMenuItemEnabled(const QString&) const override { return true; }
+        bool runMenuItem(const QString&) override { return false; }
+    } shell;
+    WindowRegistry registry;
+    for (const auto add : {registerBillDetailWindows, registerBillCountWindows, registerSaleReportWindows, registerInOutWindows,
+                           registerPartnerAccountWindows, registerProfitWindows})
+        add(registry);
+    const WindowContext context{*tdm, shell, nullptr};
+    for (const queries::Report& r : queries::reportRegistry()) {
+        if (!r.inCatalogue()) continue;
+        SCOPED_TRACE(r.className.toStdString());
+        const WindowRegistry::Entry* entry = registry.find(r.menuItem);
+        ASSERT_TRUE(entry && entry->create);
+        EXPECT_EQ(entry->className, r.className);
+        const std::unique_ptr<TfrmBase> w(entry->create(context));
+        auto* report = dynamic_cast<TfrmBaseQueryManager*>(w.get());
+        ASSERT_TRUE(report);
+        EXPECT_EQ(report->objectName(), r.className);
+        EXPECT_EQ(report->windowTitle(), r.title);
+        EXPECT_EQ(report->moduleName(), r.menuItem);
+    }
+}
+
+// "查看" has an entry window for every kind of the bill engine, and none for a kind it
+// does not know.
+TEST_P(ReportWindowsTest, EveryBillKindHasAWindowToViewItIn)
+{
+    for (const bills::BillKind& k : bills::billKinds())
+        EXPECT_TRUE(openBillForView(*tdm, k.code, QStringLiteral("none"), nullptr)) << k.code.toStdString();
+    for (const char* kind : {"XXXX", "JH", "sxch", ""}) EXPECT_FALSE(openBillForView(*tdm, kind, QStringLiteral("none"), nullptr)) << kind;
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ReportWindowsTest);
