@@ -227,10 +227,9 @@ void listBanks(CommandContext& c)
 {
     Session& s = c.session();
     s.require(QStringLiteral("mmBankView"));
-    const auto& q = money::bankBalanceQuery();
     printRows(c, {QStringLiteral("iID"), QStringLiteral("BankName"), QStringLiteral("BankCode"), QStringLiteral("BankMoney"),
                   QStringLiteral("BankInitMoney"), QStringLiteral("BMoney")},
-              s.db().rows(q.select + QStringLiteral(" ORDER BY iID")),
+              money::bankBalanceRows(s.db()),
               {QStringLiteral("BankMoney"), QStringLiteral("BankInitMoney"), QStringLiteral("BMoney")});
 }
 
@@ -254,10 +253,9 @@ void bankLedger(CommandContext& c)
     bool ok = true;
     const int account = c.isSet(accountOption) ? c.value(accountOption).toInt(&ok) : 0;
     if (!ok) throw CliError(QStringLiteral("--account 应为银行帐户 iID"), CliError::Usage);
-    const grid::ListQuery q = money::bankLedgerListQuery(from, to, account);
     printRows(c, {QStringLiteral("BillCode"), QStringLiteral("dDate"), QStringLiteral("Kind"), QStringLiteral("BankID"), QStringLiteral("BankName"),
                   QStringLiteral("BankCode"), QStringLiteral("Note"), QStringLiteral("Amount")},
-              s.db().rows(q.select + QStringLiteral(" ORDER BY dDate, BillCode"), q.params), {QStringLiteral("Amount")});
+              money::bankLedgerRows(s.db(), from, to, account), {QStringLiteral("Amount")});
 }
 
 void listPartnerBalances(CommandContext& c)
