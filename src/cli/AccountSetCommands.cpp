@@ -23,10 +23,8 @@ void listSets(CommandContext& c)
 {
     auto catalog = openCatalog(homeOf(c));
     Table t{{QStringLiteral("DBName"), QStringLiteral("DBData"), QStringLiteral("DBNote")}, {}};
-    for (const db::Row& r : catalog->rows(QStringLiteral("SELECT DBName, DBData, DBNote FROM MultiDBTable ORDER BY DBData, DBName")))
-        t.rows << QVariantMap{{t.columns[0], r.text(QStringLiteral("DBName"))},
-                              {t.columns[1], r.text(QStringLiteral("DBData"))},
-                              {t.columns[2], r.text(QStringLiteral("DBNote"))}};
+    for (const admin::AccountSetRow& r : admin::listAccountSets(*catalog))
+        t.rows << QVariantMap{{t.columns[0], r.name}, {t.columns[1], r.created}, {t.columns[2], r.note}};
     writeTable(c.io.out, t, c.format());
 }
 

@@ -9,6 +9,7 @@
 #include "bills/BillSearch.h"
 #include "bills/BillStore.h"
 #include "bills/BillMessages.h"
+#include "bills/SaveAndAudit.h"
 #include "db/Row.h"
 #include "db/schema/TableDef.h"
 
@@ -213,26 +214,23 @@ void createBills(CommandContext& c)
         if (audit) draft.addPostings(stream);
     });
 
-    // The bills are saved (and audited) one after another in one transaction: what the audit
-    // alone can refuse (a settlement, negative stock, a total out of range) or a failure of
-    // the database refuses the whole file and leaves no bill behind. The numbers are printed
-    // once every bill is stored.
+    // Each bill goes through the save-and-audit of the entry window (saveAndAudit), where a
+    // refused audit would keep the saved bill unaudited. Here the whole file runs in one
+    // transaction instead, and a refusal rolls it back: what the audit alone can refuse (a
+    // settlement, negative stock, a total out of range) or a failure of the database refuses
+    // the whole file and leaves no bill behind, not even an unaudited one. The numbers are
+    // printed once every bill is stored.
     QStringList codes;
     {
         db::Transaction tx = s.db().transaction();
         records.forEach([&](const InputRecord& r) {
             const auto [kind, draft] = draftOf(r);
             try {
-                const bills::SaveResult result = bills::saveNewBill(s.tdm(), *kind, draft.toBill());
-                refuseUnless(*kind, result.billCode, result.outcome, bills::BillAction::Save, nullptr, &result.refusal);
-                if (audit) {
-                    bills::StockShortage shortage;
-                    bills::BalanceRefusal refusal;
-                    const Outcome o = bills::auditBill(s.db(), *kind, result.billCode, s.tdm().currentOperator.name,
-                                                       {s.tdm().settings.forbidNegativeStock(), &shortage, &refusal});
-                    refuseUnless(*kind, result.billCode, o, bills::BillAction::Audit, &shortage, &refusal);
-                }
-                codes << result.billCode;
+                const bills::SaveAndAuditResult result = bills::saveAndAudit(s.tdm(), *kind, draft.toBill(), true, audit);
+                const QString& code = result.save.billCode;
+                refuseUnless(*kind, code, result.save.outcome, bills::BillAction::Save, nullptr, &result.save.refusal);
+                refuseUnless(*kind, code, result.audit.outcome, bills::BillAction::Audit, &result.audit.shortage, &result.audit.refusal);
+                codes << code;
             } catch (const CliError& e) {
                 throw CliError(QStringLiteral("%1：%2（没有保存任何单据）").arg(r.where(), e.message()), e.code());
             } catch (const db::DbError& e) {

@@ -2,6 +2,8 @@
 
 #include "cli/CliError.h"
 #include "common/TextHelpers.h"
+#include "masterdata/Employees.h"
+#include "masterdata/FeeItems.h"
 #include "money/OpenDocuments.h"
 
 namespace kv::cli {
@@ -65,7 +67,7 @@ void fillMoneyLine(Tdm& tdm, BillDraft& draft, const InputRecord& line, BillLook
     } else {
         for (int i = 0; i < draft.lineCount(); ++i)
             if (i != index && draft.cell(i, key) == value) refuse(line, key, QStringLiteral("表格中已存在相同的行信息，请重新选择。"));
-        if (!rows.row(tdm.con(), QStringLiteral("SELECT FeeName FROM ZlFeeClass WHERE FeeName=:sName"), {{QStringLiteral("sName"), value}}))
+        if (!rows.feeItemExists(tdm.con(), value))
             refuse(line, key, QStringLiteral("费用项目不存在：%1").arg(value));
         draft.setCell(index, key, value);
     }
@@ -103,20 +105,52 @@ QStringList billLineFields(const BillKind& kind)
     return out;
 }
 
-std::optional<db::Row> BillLookups::row(db::Database& db, const QString& sql, const db::Params& params)
+namespace {
+
+template <class Key, class Value, class Fetch>
+Value cached(QHash<Key, Value>& cache, const Key& key, Fetch fetch)
 {
-    QString key = sql;
-    for (auto it = params.cbegin(); it != params.cend(); ++it) key += QLatin1Char('\x1f') + it.value().toString();
-    auto it = m_rows.constFind(key);
-    if (it == m_rows.cend()) it = m_rows.insert(key, db.firstRow(sql, params));
+    auto it = cache.constFind(key);
+    if (it == cache.cend()) it = cache.insert(key, fetch());
     return *it;
+}
+
+} // namespace
+
+std::optional<QString> BillLookups::employee(db::Database& db, const QString& nameOrCode)
+{
+    return cached(m_employees, nameOrCode, [&] { return masterdata::employeeNameOf(db, nameOrCode); });
+}
+
+std::optional<masterdata::WarehouseRef> BillLookups::warehouse(db::Database& db, int id)
+{
+    return cached(m_warehouses, id, [&] { return masterdata::warehouseById(db, id); });
+}
+
+std::optional<masterdata::WarehouseRef> BillLookups::warehouse(db::Database& db, const QString& name)
+{
+    return cached(m_warehousesByName, name, [&] { return masterdata::warehouseByName(db, name); });
+}
+
+std::optional<money::BankRow> BillLookups::bank(db::Database& db, int id)
+{
+    return cached(m_banks, id, [&] { return money::bankRow(db, id); });
+}
+
+bool BillLookups::feeItemExists(db::Database& db, const QString& name)
+{
+    return cached(m_feeItems, name, [&] { return masterdata::feeItemIdByName(db, name) != 0; });
+}
+
+std::optional<db::Row> BillLookups::goods(db::Database& db, const QString& code)
+{
+    return cached(m_goods, code, [&] { return bills::goodsByCode(db, code); });
 }
 
 BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& input, BillLookups* lookups)
 {
     BillLookups local;
     BillLookups& rows = lookups ? *lookups : local;
-    const auto lookup = [&](const QString& sql, const db::Params& params) { return rows.row(tdm.con(), sql, params); };
     InputRecord r = input;
     checkColumns(r, billHeaderFields(kind));
     BillDraft draft(tdm, kind);
@@ -126,10 +160,9 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
     if (r.has(kind.personColumn)) {
         // The employee picker hands over a name; an employee's number is accepted too.
         const QString person = r.text(kind.personColumn);
-        const auto emp = lookup(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:s OR EmpCode=:s ORDER BY EmpCode LIMIT 1"),
-                                {{QStringLiteral("s"), person}});
+        const auto emp = rows.employee(tdm.con(), person);
         if (!emp && !person.isEmpty()) refuse(r, kind.personColumn, QStringLiteral("职员不存在：%1").arg(person));
-        draft.setHeader(kind.personColumn, emp ? emp->text(QStringLiteral("EmpName")) : QString());
+        draft.setHeader(kind.personColumn, emp.value_or(QString()));
     }
     if (!kind.partnerColumn.isEmpty() && r.has(kind.partnerColumn)) {
         const QString code = r.text(kind.partnerColumn);
@@ -138,20 +171,20 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
     // A warehouse by ID or by name; without either the default warehouse a new bill proposes.
     for (const QString& column : warehouseColumns(kind)) {
         const QString id = r.text(column), name = r.text(nameField(column));
-        std::optional<db::Row> ck;
+        std::optional<masterdata::WarehouseRef> ck;
         if (!id.isEmpty()) {
             bool ok = false;
             const int n = id.toInt(&ok);
             if (!ok) throw CliError(QStringLiteral("%1：应为仓库 ID").arg(r.where(column)));
-            ck = lookup(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE ID=:iID"), {{QStringLiteral("iID"), n}});
+            ck = rows.warehouse(tdm.con(), n);
             if (!ck) refuse(r, column, QStringLiteral("仓库不存在：%1").arg(n));
         } else if (!name.isEmpty()) {
-            ck = lookup(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE CKName=:s ORDER BY ID LIMIT 1"), {{QStringLiteral("s"), name}});
+            ck = rows.warehouse(tdm.con(), name);
             if (!ck) refuse(r, nameField(column), QStringLiteral("仓库不存在：%1").arg(name));
         } else {
             continue;
         }
-        draft.setWarehouse(column, ck->integer(QStringLiteral("ID")), ck->text(QStringLiteral("CKName")));
+        draft.setWarehouse(column, ck->ID, ck->CKName);
     }
     if (r.has(QStringLiteral("dDate"))) {
         const QDate date = QDate::fromString(r.text(QStringLiteral("dDate")), QStringLiteral("yyyy-MM-dd"));
@@ -167,12 +200,11 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
         else if (f == QLatin1String("BankID")) {
             bool ok = false;
             const int id = r.text(f).toInt(&ok);
-            const auto bank = ok ? lookup(QStringLiteral("SELECT iID, BankName, BankCode FROM ZlBank WHERE iID=:iID"), {{QStringLiteral("iID"), id}})
-                                 : std::nullopt;
+            const auto bank = ok ? rows.bank(tdm.con(), id) : std::nullopt;
             if (!bank) refuse(r, f, QStringLiteral("银行帐户不存在：%1").arg(r.text(f)));
             draft.setHeader(f, id);
-            draft.setHeader(QStringLiteral("BankName"), bank->text(QStringLiteral("BankName")));
-            draft.setHeader(QStringLiteral("BankCode"), bank->text(QStringLiteral("BankCode")));
+            draft.setHeader(QStringLiteral("BankName"), bank->BankName);
+            draft.setHeader(QStringLiteral("BankCode"), bank->BankCode);
         } else if (f == kind.advanceFlagColumn) {
             const QString v = r.text(f).toLower();
             draft.setHeader(f, v == QLatin1String("true") || v == QLatin1String("1") || v == QStringLiteral("是"));
@@ -191,7 +223,7 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
         }
         const QString code = line.text(QStringLiteral("SpCode"));
         if (code.isEmpty()) refuse(line, QStringLiteral("SpCode"), kind.texts.incompleteLines);
-        const auto goods = lookup(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode=:sCode"), {{QStringLiteral("sCode"), code}});
+        const auto goods = rows.goods(tdm.con(), code);
         if (!goods) refuse(line, QStringLiteral("SpCode"), QStringLiteral("商品不存在：%1").arg(code));
         const int index = draft.firstEmptyLine();
         if (const RuleResult filled = draft.fillGoods(index, {*goods})) refuse(line, QStringLiteral("SpCode"), filled.message);

@@ -3,6 +3,8 @@
 #include "bills/BillKind.h"
 #include "cli/InputRecords.h"
 #include "db/Tdm.h"
+#include "masterdata/Warehouses.h"
+#include "money/MoneyRows.h"
 
 #include <QHash>
 #include <optional>
@@ -18,10 +20,20 @@ QStringList billLineFields(const bills::BillKind& kind);
 // handlers and warehouses do not change while a file of bills is read.
 class BillLookups {
 public:
-    std::optional<db::Row> row(db::Database& db, const QString& sql, const db::Params& params);
+    std::optional<QString> employee(db::Database& db, const QString& nameOrCode);
+    std::optional<masterdata::WarehouseRef> warehouse(db::Database& db, int id);
+    std::optional<masterdata::WarehouseRef> warehouse(db::Database& db, const QString& name);
+    std::optional<money::BankRow> bank(db::Database& db, int id);
+    bool feeItemExists(db::Database& db, const QString& name);
+    std::optional<db::Row> goods(db::Database& db, const QString& code);
 
 private:
-    QHash<QString, std::optional<db::Row>> m_rows;
+    QHash<QString, std::optional<QString>> m_employees;
+    QHash<int, std::optional<masterdata::WarehouseRef>> m_warehouses;
+    QHash<QString, std::optional<masterdata::WarehouseRef>> m_warehousesByName;
+    QHash<int, std::optional<money::BankRow>> m_banks;
+    QHash<QString, bool> m_feeItems;
+    QHash<QString, std::optional<db::Row>> m_goods;
 };
 
 // A bill record as a clerk would type it into the entry window: a new bill's defaults

@@ -5,6 +5,7 @@
 #include "cli/BillInput.h"
 #include "cli/CliError.h"
 #include "common/ClassTree.h"
+#include "db/schema/SampleData.h"
 #include "masterdata/BankAccounts.h"
 #include "masterdata/Employees.h"
 #include "masterdata/FeeItems.h"
@@ -15,6 +16,7 @@
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
 #include "money/AdvanceBills.h"
+#include "money/MoneyRows.h"
 #include "money/OpenDocuments.h"
 #include "money/OpeningBalances.h"
 
@@ -170,7 +172,7 @@ void check(const RuleResult& r, const QString& what)
 
 int classId(db::Database& db, const QString& table, const QString& name)
 {
-    return db.scalar(QStringLiteral("SELECT MAX(MainID) FROM %1 WHERE ClassName=:s").arg(table), {{QStringLiteral("s"), name}}).toInt();
+    return newestClassNamed(db, table, name);
 }
 
 QString classText(db::Database& db, const QString& table, const QString& name)
@@ -198,7 +200,7 @@ struct Goods {
 DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
 {
     db::Database& db = tdm.con();
-    if (db.scalar(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")).toInt() + db.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJH")).toInt() > 0)
+    if (db::schema::holdsGoodsOrBills(db))
         throw CliError(QStringLiteral("演示数据只能填入空的账套。"));
     std::mt19937 rng(options.seed);
     auto pick = [&](int n) { return int(std::uniform_int_distribution<int>(0, n - 1)(rng)); };
@@ -358,8 +360,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         masterdata::saveNewFeeItem(tdm, in);
     }
 
-    QList<int> banks;
-    for (const db::Row& r : db.rows(QStringLiteral("SELECT iID FROM ZlBank ORDER BY iID"))) banks << r.integer(QStringLiteral("iID"));
+    const QList<int> banks = money::bankIds(db);
     const QString cashier = QStringLiteral("陈静");
     // Money goes out of the account that holds the most, as a cashier pays, so no account
     // is ever overdrawn.
@@ -454,8 +455,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
             if (limit <= Currency()) return;
         }
         if (fromAdvance) {
-            limit = Currency::fromVariant(db.scalar(QStringLiteral("SELECT %1 FROM ZlCustom WHERE CusCode=:c").arg(kind.advanceBalanceColumn),
-                                                    {{QStringLiteral("c"), partner}}));
+            limit = money::advanceBalance(db, kind.advanceBalanceColumn, partner);
             if (limit <= Currency()) return;
         }
         QVariantList items;

@@ -53,19 +53,17 @@ int numberIn(const InputRecord& r, const QString& field)
 // "MainID)ClassName" from ClassID or ClassName of the record, as the dialog's class field holds it.
 QString classTextOf(db::Database& db, const QString& classTable, const InputRecord& r, const QString& current)
 {
-    std::optional<db::Row> row;
+    QString text;
     if (r.has(QStringLiteral("ClassID")) && !r.text(QStringLiteral("ClassID")).isEmpty()) {
-        row = db.firstRow(QStringLiteral("SELECT MainID, ClassName FROM %1 WHERE MainID=:iID").arg(classTable),
-                          {{QStringLiteral("iID"), numberIn(r, QStringLiteral("ClassID"))}});
-        if (!row) throw CliError(QStringLiteral("%1：类别不存在").arg(r.where(QStringLiteral("ClassID"))));
+        text = masterdata::classTextById(db, classTable, numberIn(r, QStringLiteral("ClassID")));
+        if (text.isEmpty()) throw CliError(QStringLiteral("%1：类别不存在").arg(r.where(QStringLiteral("ClassID"))));
     } else if (r.has(QStringLiteral("ClassName")) && !r.text(QStringLiteral("ClassName")).isEmpty()) {
-        row = db.firstRow(QStringLiteral("SELECT MainID, ClassName FROM %1 WHERE ClassName=:sName ORDER BY MainID LIMIT 1").arg(classTable),
-                          {{QStringLiteral("sName"), r.text(QStringLiteral("ClassName"))}});
-        if (!row) throw CliError(QStringLiteral("%1：类别不存在").arg(r.where(QStringLiteral("ClassName"))));
+        text = masterdata::classTextByName(db, classTable, r.text(QStringLiteral("ClassName")));
+        if (text.isEmpty()) throw CliError(QStringLiteral("%1：类别不存在").arg(r.where(QStringLiteral("ClassName"))));
     } else {
         return current;
     }
-    return masterdata::classText(row->integer(QStringLiteral("MainID")), row->rawText(QStringLiteral("ClassName")));
+    return text;
 }
 
 // One kind of master record as the command line sees it: its commands and rights, the
@@ -141,9 +139,7 @@ int idOf(db::Database& db, const InputRecord& r, const QString& idColumn, const 
 {
     if (r.has(idColumn) && !r.text(idColumn).isEmpty()) return numberIn(r, idColumn);
     if (r.has(nameColumn))
-        return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=:sName ORDER BY %1 LIMIT 1").arg(idColumn, table, nameColumn),
-                         {{QStringLiteral("sName"), r.text(nameColumn)}})
-            .toInt();
+        return masterdata::counterKeyOf(db, table, idColumn, nameColumn, r.text(nameColumn));
     return 0;
 }
 
@@ -227,8 +223,7 @@ void listRecords(CommandContext& c, const MasterRecordInfo<I>& info)
                 break;
             }
     TableWriter out(c.io.out, columns, c.format());
-    QSqlQuery rows = s.db().cursor(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                       .arg(columns.join(QLatin1Char(',')), info.fields().table, info.keyColumn()));
+    QSqlQuery rows = masterdata::masterRows(s.db(), info.fields().table, columns, info.keyColumn());
     QVariantList values(columns.size());
     while (rows.next()) {
         for (int i = 0; i < columns.size(); ++i) values[i] = listedValue(types.value(i, masterdata::FieldType::Text), rows.value(i));
@@ -268,11 +263,9 @@ void importWorkbook(CommandContext& c, masterdata::MasterKind kind, const QStrin
         const QString given = c.value(classOption).trimmed();
         bool isId = false;
         const int id = given.toInt(&isId);
-        const auto row = isId ? s.db().firstRow(QStringLiteral("SELECT MainID, ClassName FROM %1 WHERE MainID=:iID").arg(classTable), {{QStringLiteral("iID"), id}})
-                              : s.db().firstRow(QStringLiteral("SELECT MainID, ClassName FROM %1 WHERE ClassName=:sName ORDER BY MainID LIMIT 1").arg(classTable),
-                                                {{QStringLiteral("sName"), given}});
-        if (!row) throw CliError(QStringLiteral("类别不存在：%1").arg(given), CliError::Refused);
-        mapping.classText = classText(row->integer(QStringLiteral("MainID")), row->rawText(QStringLiteral("ClassName")));
+        const QString text = isId ? classTextById(s.db(), classTable, id) : classTextByName(s.db(), classTable, given);
+        if (text.isEmpty()) throw CliError(QStringLiteral("类别不存在：%1").arg(given), CliError::Refused);
+        mapping.classText = text;
     }
     for (const ImportTarget& t : info.targets) {
         if (t.source != ImportSource::Choice) continue;
@@ -380,8 +373,7 @@ void addClass(CommandContext& c)
     // Below the root "所有类别" a new class is a top-level one.
     if (const RuleResult r = AddSubClass(s.db(), table, parent, c.args[1]))
         throw CliError(r.message.isEmpty() ? QStringLiteral("没有新增类别") : r.message, CliError::Refused);
-    const int id = s.db().scalar(QStringLiteral("SELECT MAX(MainID) FROM %1 WHERE ClassName=:sName").arg(table),
-                                 {{QStringLiteral("sName"), c.args[1].trimmed()}}).toInt();
+    const int id = newestClassNamed(s.db(), table, c.args[1].trimmed());
     s.log(QStringLiteral("新增类别 %1").arg(c.args[1].trimmed()));
     c.say(QString::number(id));
 }
@@ -397,7 +389,7 @@ void listClasses(CommandContext& c)
     Session& s = c.session();
     s.require(it->second);
     Table t{{QStringLiteral("MainID"), QStringLiteral("ParentID"), QStringLiteral("ClassName")}, {}};
-    for (const db::Row& r : s.db().rows(QStringLiteral("SELECT MainID, ParentID, ClassName FROM %1 ORDER BY MainID").arg(it->first)))
+    for (const db::Row& r : classRows(s.db(), it->first))
         t.rows << QVariantMap{{t.columns[0], r.integer(QStringLiteral("MainID"))},
                               {t.columns[1], r.integer(QStringLiteral("ParentID"))},
                               {t.columns[2], r.text(QStringLiteral("ClassName"))}};

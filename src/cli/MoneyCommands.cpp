@@ -99,15 +99,10 @@ money::AdvanceInput advanceFrom(const InputRecord& r)
     return in;
 }
 
-std::optional<db::Row> advanceRow(db::Database& db, const QString& code)
-{
-    return db.firstRow(QStringLiteral("SELECT * FROM YSYFMoney WHERE BillCode=:sCode"), {{QStringLiteral("sCode"), code.trimmed()}});
-}
-
 // The advance list a stored code belongs to, for its rights; refused when there is none.
 const money::AdvanceKind& advanceOf(Session& s, const QString& code)
 {
-    const auto row = advanceRow(s.db(), code);
+    const auto row = money::advanceRow(s.db(), code);
     if (!row) throw CliError(QStringLiteral("找不到预收预付款单：%1").arg(code), CliError::Refused);
     return money::advanceKind(row->integer(QStringLiteral("BillType")));
 }
@@ -148,7 +143,7 @@ void showAdvance(CommandContext& c)
 {
     Session& s = c.session();
     s.require(advanceOf(s, c.args[0]).menuItem, QStringLiteral("btnView"));
-    printRow(c, QStringLiteral("YSYFMoney"), *advanceRow(s.db(), c.args[0]));
+    printRow(c, QStringLiteral("YSYFMoney"), *money::advanceRow(s.db(), c.args[0]));
 }
 
 void changeAdvance(CommandContext& c, const QString& action)
@@ -183,14 +178,9 @@ money::OpeningInput openingFrom(const InputRecord& r)
             r.text(QStringLiteral("UnitCode")), r.text(QStringLiteral("BillMoney")), r.text(QStringLiteral("InNote"))};
 }
 
-std::optional<db::Row> openingRow(db::Database& db, const QString& code)
-{
-    return db.firstRow(QStringLiteral("SELECT * FROM ZlInitMoney WHERE BillCode=:sCode"), {{QStringLiteral("sCode"), code.trimmed()}});
-}
-
 const money::OpeningKind& openingOf(Session& s, const QString& code)
 {
-    const auto row = openingRow(s.db(), code);
+    const auto row = money::openingRow(s.db(), code);
     if (!row) throw CliError(QStringLiteral("找不到期初账款：%1").arg(code), CliError::Refused);
     return money::openingKind(row->integer(QStringLiteral("BillType")));
 }
@@ -220,7 +210,7 @@ void showOpening(CommandContext& c)
 {
     Session& s = c.session();
     s.require(openingOf(s, c.args[0]).menuItem, QStringLiteral("btnView"));
-    printRow(c, QStringLiteral("ZlInitMoney"), *openingRow(s.db(), c.args[0]));
+    printRow(c, QStringLiteral("ZlInitMoney"), *money::openingRow(s.db(), c.args[0]));
 }
 
 void deleteOpening(CommandContext& c)
@@ -237,10 +227,9 @@ void listBanks(CommandContext& c)
 {
     Session& s = c.session();
     s.require(QStringLiteral("mmBankView"));
-    const auto& q = money::bankBalanceQuery();
     printRows(c, {QStringLiteral("iID"), QStringLiteral("BankName"), QStringLiteral("BankCode"), QStringLiteral("BankMoney"),
                   QStringLiteral("BankInitMoney"), QStringLiteral("BMoney")},
-              s.db().rows(q.select + QStringLiteral(" ORDER BY iID")),
+              money::bankBalanceRows(s.db()),
               {QStringLiteral("BankMoney"), QStringLiteral("BankInitMoney"), QStringLiteral("BMoney")});
 }
 
@@ -264,10 +253,9 @@ void bankLedger(CommandContext& c)
     bool ok = true;
     const int account = c.isSet(accountOption) ? c.value(accountOption).toInt(&ok) : 0;
     if (!ok) throw CliError(QStringLiteral("--account 应为银行帐户 iID"), CliError::Usage);
-    const grid::ListQuery q = money::bankLedgerListQuery(from, to, account);
     printRows(c, {QStringLiteral("BillCode"), QStringLiteral("dDate"), QStringLiteral("Kind"), QStringLiteral("BankID"), QStringLiteral("BankName"),
                   QStringLiteral("BankCode"), QStringLiteral("Note"), QStringLiteral("Amount")},
-              s.db().rows(q.select + QStringLiteral(" ORDER BY dDate, BillCode"), q.params), {QStringLiteral("Amount")});
+              money::bankLedgerRows(s.db(), from, to, account), {QStringLiteral("Amount")});
 }
 
 void listPartnerBalances(CommandContext& c)

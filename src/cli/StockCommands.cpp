@@ -1,8 +1,10 @@
 // korvelta-cli stock, print and log: reading the account set.
 
+#include "admin/SysLogQuery.h"
 #include "bills/BillKind.h"
 #include "cli/CliError.h"
 #include "cli/Command.h"
+#include "masterdata/Warehouses.h"
 #include "reports/ReportError.h"
 #include "reports/ReportSource.h"
 #include "warehouse/StockListing.h"
@@ -30,11 +32,9 @@ int warehouseId(db::Database& db, const QString& text)
 {
     bool isNumber = false;
     const int id = text.trimmed().toInt(&isNumber);
-    const auto row = isNumber ? db.firstRow(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE ID=:iID"), {{QStringLiteral("iID"), id}})
-                              : db.firstRow(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE CKName=:sName ORDER BY ID LIMIT 1"),
-                                            {{QStringLiteral("sName"), text.trimmed()}});
-    if (!row) throw CliError(QStringLiteral("仓库不存在：%1").arg(text));
-    return row->integer(QStringLiteral("ID"));
+    const auto ck = isNumber ? masterdata::warehouseById(db, id) : masterdata::warehouseByName(db, text.trimmed());
+    if (!ck) throw CliError(QStringLiteral("仓库不存在：%1").arg(text));
+    return ck->ID;
 }
 
 void listStock(CommandContext& c)
@@ -103,20 +103,13 @@ void listLog(CommandContext& c)
 {
     Session& s = c.session();
     s.require(QStringLiteral("mmLog"));
-    QString sql = QStringLiteral("SELECT iID, dDate, sUserName, sNote FROM SysLog WHERE 1=1");
-    db::Params params;
-    if (c.isSet(fromOption)) {
-        sql += QStringLiteral(" AND dDate >= :dFrom");
-        params.insert(QStringLiteral("dFrom"), QDateTime(QDate::fromString(c.value(QStringLiteral("from")), Qt::ISODate), QTime(0, 0)));
-    }
-    if (c.isSet(toOption)) {
-        sql += QStringLiteral(" AND dDate < :dTo");
-        params.insert(QStringLiteral("dTo"), QDateTime(QDate::fromString(c.value(QStringLiteral("to")), Qt::ISODate).addDays(1), QTime(0, 0)));
-    }
-    for (const QVariant& v : params)
-        if (!v.toDateTime().isValid()) throw CliError(QStringLiteral("日期应写作 yyyy-mm-dd"), CliError::Usage);
+    QDate from, to;
+    if (c.isSet(fromOption)) from = QDate::fromString(c.value(QStringLiteral("from")), Qt::ISODate);
+    if (c.isSet(toOption)) to = QDate::fromString(c.value(QStringLiteral("to")), Qt::ISODate);
+    if ((c.isSet(fromOption) && !from.isValid()) || (c.isSet(toOption) && !to.isValid()))
+        throw CliError(QStringLiteral("日期应写作 yyyy-mm-dd"), CliError::Usage);
     TableWriter out(c.io.out, {QStringLiteral("dDate"), QStringLiteral("sUserName"), QStringLiteral("sNote")}, c.format());
-    QSqlQuery rows = s.db().cursor(sql + QStringLiteral(" ORDER BY iID"), params);
+    QSqlQuery rows = admin::sysLogRows(s.db(), from, to);
     while (rows.next())
         out.row({dateTimeCell(rows.value(1), false), rows.value(2).toString().trimmed(), rows.value(3).toString().trimmed()});
     out.finish();

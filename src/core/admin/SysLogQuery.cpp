@@ -23,6 +23,21 @@ const queries::QueryDescriptor& sysLogQuery()
     return d;
 }
 
+QSqlQuery sysLogRows(db::Database& db, const QDate& from, const QDate& to)
+{
+    QString sql = QStringLiteral("SELECT iID, dDate, sUserName, sNote FROM SysLog WHERE 1=1");
+    db::Params params;
+    if (from.isValid()) {
+        sql += QStringLiteral(" AND dDate >= :dFrom");
+        params.insert(QStringLiteral("dFrom"), QDateTime(from, QTime(0, 0)));
+    }
+    if (to.isValid()) {
+        sql += QStringLiteral(" AND dDate < :dTo");
+        params.insert(QStringLiteral("dTo"), QDateTime(to.addDays(1), QTime(0, 0)));
+    }
+    return db.cursor(sql + QStringLiteral(" ORDER BY iID"), params);
+}
+
 queries::Conditions sysLogConditions(const QDate& from, const QDate& to, const QString& userName)
 {
     queries::Conditions c;

@@ -167,4 +167,16 @@ RuleResult DeleteClass(db::Database& db, const QString& table, const QString& re
     return RuleResult::ok();
 }
 
+int newestClassNamed(db::Database& db, const QString& table, const QString& name)
+{
+    return db.scalar(QStringLiteral("SELECT MAX(MainID) FROM %1 WHERE ClassName=:sName").arg(classTableName(table)),
+                     {{QStringLiteral("sName"), name}})
+        .toInt();
+}
+
+QList<db::Row> classRows(db::Database& db, const QString& table)
+{
+    return db.rows(QStringLiteral("SELECT MainID, ParentID, ClassName FROM %1 ORDER BY MainID").arg(classTableName(table)));
+}
+
 } // namespace kv

@@ -79,6 +79,10 @@ RuleResult classSelectionRefusal(ClassCommand command, const ClassSelection& sel
 // class went meanwhile ("该分类已不存在，请刷新后再试。"). The caller reloads the tree.
 RuleResult AddSameLevelClass(db::Database& db, const QString& table, const ClassSelection& selected, const QString& name);
 RuleResult AddSubClass(db::Database& db, const QString& table, const ClassSelection& selected, const QString& name);
+// The MainID of the class of that name added last; 0 when there is none.
+int newestClassNamed(db::Database& db, const QString& table, const QString& name);
+// The class rows (MainID, ParentID, ClassName) in MainID order, as stored.
+QList<db::Row> classRows(db::Database& db, const QString& table);
 RuleResult ModifyClass(db::Database& db, const QString& table, const ClassSelection& selected, const QString& name);
 RuleResult DeleteClass(db::Database& db, const QString& table, const QString& referringTable, const ClassSelection& selected);
 

@@ -58,6 +58,14 @@ std::optional<EmployeeInput> loadEmployee(Tdm& dm, const QString& code)
     return in;
 }
 
+std::optional<QString> employeeNameOf(db::Database& db, const QString& nameOrCode)
+{
+    const auto r = db.firstRow(QStringLiteral("SELECT EmpName FROM ZlEmployee WHERE EmpName=:s OR EmpCode=:s ORDER BY EmpCode LIMIT 1"),
+                               {{QStringLiteral("s"), nameOrCode}});
+    if (!r) return std::nullopt;
+    return r->text(QStringLiteral("EmpName"));
+}
+
 RuleResult CheckEmployee(Tdm& dm, EmployeeInput& in, Mode mode, const Answers&)
 {
     db::Database& db = dm.con();

@@ -35,6 +35,10 @@ const MasterRules<EmployeeInput>& employeeRules();
 // The row with that number; makeDefault tells whether the employee is the default handler.
 std::optional<EmployeeInput> loadEmployee(Tdm& dm, const QString& code);
 
+// The name of the employee a bill's handler field names: by name, or by number (the first
+// by number when several match); nullopt when none does.
+std::optional<QString> employeeNameOf(db::Database& db, const QString& nameOrCode);
+
 // Asks nothing; answers is there for the shape every record check has.
 RuleResult CheckEmployee(Tdm& dm, EmployeeInput& input, Mode mode, const Answers& answers = {});
 

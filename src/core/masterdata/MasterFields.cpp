@@ -56,6 +56,40 @@ QString classText(int mainId, const QString& className)
     return QString::number(mainId) + QLatin1Char(')') + className.trimmed();
 }
 
+namespace {
+
+QString classTextOf(const std::optional<db::Row>& r)
+{
+    if (!r) return {};
+    return classText(r->integer(QStringLiteral("MainID")), r->rawText(QStringLiteral("ClassName")));
+}
+
+} // namespace
+
+QString classTextById(db::Database& db, const QString& classTable, int mainId)
+{
+    return classTextOf(db.firstRow(QStringLiteral("SELECT MainID, ClassName FROM %1 WHERE MainID=:iID").arg(classTable),
+                                   {{QStringLiteral("iID"), mainId}}));
+}
+
+QString classTextByName(db::Database& db, const QString& classTable, const QString& className)
+{
+    return classTextOf(db.firstRow(QStringLiteral("SELECT MainID, ClassName FROM %1 WHERE ClassName=:sName ORDER BY MainID LIMIT 1").arg(classTable),
+                                   {{QStringLiteral("sName"), className}}));
+}
+
+int counterKeyOf(db::Database& db, const QString& table, const QString& keyColumn, const QString& column, const QString& value)
+{
+    return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3=:sName ORDER BY %1 LIMIT 1").arg(keyColumn, table, column),
+                     {{QStringLiteral("sName"), value}})
+        .toInt();
+}
+
+QSqlQuery masterRows(db::Database& db, const QString& table, const QStringList& columns, const QString& keyColumn)
+{
+    return db.cursor(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(QLatin1Char(',')), table, keyColumn));
+}
+
 QString shortCode(const QString& name)
 {
     return MakeIMCode(name, imMarkUnknown, 255).left(columnWidth(QStringLiteral("ZlSpInfo"), QStringLiteral("IMCode")));

@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -175,6 +176,16 @@ int columnWidth(const QString& table, const QString& column);
 Currency numberOf(const QString& text);
 // "MainID)ClassName", or empty when the class is unknown.
 QString classText(int mainId, const QString& className);
+// The class of classTable (the program's own name) with that MainID, or the first of that
+// name, as classText gives it; empty when there is none.
+QString classTextById(db::Database& db, const QString& classTable, int mainId);
+QString classTextByName(db::Database& db, const QString& classTable, const QString& className);
+
+// A master keyed by a counter named by another of its columns (a warehouse by its name, an
+// account by its number): the first key, 0 when none. Table and columns are the program's own.
+int counterKeyOf(db::Database& db, const QString& table, const QString& keyColumn, const QString& column, const QString& value);
+// Every row of a master table, these columns (the program's own names), in key order.
+QSqlQuery masterRows(db::Database& db, const QString& table, const QStringList& columns, const QString& keyColumn);
 // The pinyin short code stored with a name: MakeIMCode(name, imMarkUnknown, 255), cut to
 // the 20 characters of the IMCode columns.
 QString shortCode(const QString& name);

@@ -57,9 +57,29 @@ std::optional<WarehouseInput> loadWarehouse(Tdm& dm, int id)
 
 int warehouseIdByName(db::Database& db, const QString& name)
 {
-    return db.scalar(QStringLiteral("SELECT ID FROM ZlCKInfo WHERE CKName=:sName ORDER BY ID LIMIT 1"),
-                     {{QStringLiteral("sName"), name.trimmed()}})
-        .toInt();
+    const auto ck = warehouseByName(db, name.trimmed());
+    return ck ? ck->ID : 0;
+}
+
+namespace {
+
+std::optional<WarehouseRef> warehouseOf(const std::optional<db::Row>& r)
+{
+    if (!r) return std::nullopt;
+    return WarehouseRef{r->integer(QStringLiteral("ID")), r->text(QStringLiteral("CKName"))};
+}
+
+} // namespace
+
+std::optional<WarehouseRef> warehouseById(db::Database& db, int id)
+{
+    return warehouseOf(db.firstRow(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE ID=:iID"), {{QStringLiteral("iID"), id}}));
+}
+
+std::optional<WarehouseRef> warehouseByName(db::Database& db, const QString& name)
+{
+    return warehouseOf(db.firstRow(QStringLiteral("SELECT ID, CKName FROM ZlCKInfo WHERE CKName=:sName ORDER BY ID LIMIT 1"),
+                                   {{QStringLiteral("sName"), name}}));
 }
 
 RuleResult CheckWarehouse(Tdm& dm, WarehouseInput& in, Mode mode, const Answers&)

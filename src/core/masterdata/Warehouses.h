@@ -30,6 +30,14 @@ std::optional<WarehouseInput> loadWarehouse(Tdm& dm, int id);
 // The ID of the first warehouse of that name; 0 when there is none.
 int warehouseIdByName(db::Database& db, const QString& name);
 
+// A warehouse as a bill names it: by its ID, or the first of a name.
+struct WarehouseRef {
+    int ID = 0;
+    QString CKName;
+};
+std::optional<WarehouseRef> warehouseById(db::Database& db, int id);
+std::optional<WarehouseRef> warehouseByName(db::Database& db, const QString& name);
+
 // A name may not be that of another warehouse, in either mode.
 RuleResult CheckWarehouse(Tdm& dm, WarehouseInput& input, Mode mode, const Answers& answers = {});
 

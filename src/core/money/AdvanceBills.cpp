@@ -153,9 +153,14 @@ MoneySave saveAdvance(Tdm& tdm, const AdvanceInput& in, bool adding)
     return {RuleResult::ok(), code};
 }
 
+std::optional<db::Row> advanceRow(db::Database& db, const QString& billCode)
+{
+    return db.firstRow(QStringLiteral("SELECT * FROM YSYFMoney WHERE BillCode = :sCode"), {{QStringLiteral("sCode"), billCode.trimmed()}});
+}
+
 std::optional<StoredAdvance> loadAdvance(db::Database& db, const QString& billCode)
 {
-    auto r = db.firstRow(QStringLiteral("SELECT * FROM YSYFMoney WHERE BillCode = :sCode"), {{QStringLiteral("sCode"), billCode.trimmed()}});
+    auto r = advanceRow(db, billCode);
     if (!r) return std::nullopt;
     StoredAdvance a;
     a.input.BillCode = r->text(QStringLiteral("BillCode"));

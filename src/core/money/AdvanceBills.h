@@ -57,6 +57,8 @@ struct StoredAdvance {
     bool audited = false;
 };
 std::optional<StoredAdvance> loadAdvance(db::Database& db, const QString& billCode);
+// The stored row itself, every column.
+std::optional<db::Row> advanceRow(db::Database& db, const QString& billCode);
 
 // Audit, cancel and delete of a stored advance bill, each in one transaction guarded by
 // its audit mark, each balance moved by one statement that must find its row.

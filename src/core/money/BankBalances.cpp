@@ -130,4 +130,15 @@ grid::ListQuery bankLedgerListQuery(const QDate& from, const QDate& to, int bank
     return {QStringLiteral("SELECT * FROM (%1) BankTable").arg(bankMovementsSql(part)), p, {}, bankLedgerQuery().tieBreak};
 }
 
+QList<db::Row> bankBalanceRows(db::Database& db)
+{
+    return db.rows(bankBalanceQuery().select + QStringLiteral(" ORDER BY iID"));
+}
+
+QList<db::Row> bankLedgerRows(db::Database& db, const QDate& from, const QDate& to, int bankId)
+{
+    const grid::ListQuery q = bankLedgerListQuery(from, to, bankId);
+    return db.rows(q.select + QStringLiteral(" ORDER BY dDate, BillCode"), q.params);
+}
+
 } // namespace kv::money

@@ -22,11 +22,15 @@ int rebuildBankMoney(db::Database& db, const QString& who);
 
 // "银行帐户余额查询": the accounts with BMoney = BankMoney + BankInitMoney.
 const queries::QueryDescriptor& bankBalanceQuery();
+// Its rows, by iID.
+QList<db::Row> bankBalanceRows(db::Database& db);
 
 // "银行帐户收支明细": the columns, tie-break and footer of the ledger, and its statement
 // for one period (both days whole) and one account (0: every account), the period and
 // the account bound inside each part of the union.
 const queries::QueryDescriptor& bankLedgerQuery();
 grid::ListQuery bankLedgerListQuery(const QDate& from, const QDate& to, int bankId);
+// Its rows, by date and number.
+QList<db::Row> bankLedgerRows(db::Database& db, const QDate& from, const QDate& to, int bankId);
 
 } // namespace kv::money

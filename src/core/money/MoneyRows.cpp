@@ -2,6 +2,8 @@
 
 #include "common/Currency.h"
 
+#include <stdexcept>
+
 namespace kv::money {
 
 std::optional<BankRow> bankRow(db::Database& db, int iID)
@@ -9,6 +11,19 @@ std::optional<BankRow> bankRow(db::Database& db, int iID)
     auto r = db.firstRow(QStringLiteral("SELECT iID, BankName, BankCode FROM ZlBank WHERE iID = :iID"), {{QStringLiteral("iID"), iID}});
     if (!r) return std::nullopt;
     return BankRow{r->integer(QStringLiteral("iID")), r->text(QStringLiteral("BankName")), r->text(QStringLiteral("BankCode"))};
+}
+
+QList<int> bankIds(db::Database& db)
+{
+    QList<int> out;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT iID FROM ZlBank ORDER BY iID"))) out << r.integer(QStringLiteral("iID"));
+    return out;
+}
+
+Currency advanceBalance(db::Database& db, const QString& column, const QString& cusCode)
+{
+    if (column != QLatin1String("YsMoney") && column != QLatin1String("YfMoney")) throw std::invalid_argument("advance balance column");
+    return Currency::fromVariant(db.scalar(QStringLiteral("SELECT %1 FROM ZlCustom WHERE CusCode=:c").arg(column), {{QStringLiteral("c"), cusCode}}));
 }
 
 std::optional<QString> partnerName(db::Database& db, const QString& cusCode)

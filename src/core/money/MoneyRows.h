@@ -1,4 +1,5 @@
 #pragma once
+#include "common/Currency.h"
 #include "db/Database.h"
 
 #include <optional>
@@ -11,6 +12,10 @@ struct BankRow {
     QString BankName, BankCode;
 };
 std::optional<BankRow> bankRow(db::Database& db, int iID);
+// Every account's iID, in order.
+QList<int> bankIds(db::Database& db);
+// A partner's advance balance: column YsMoney (received) or YfMoney (paid); 0 without the partner.
+Currency advanceBalance(db::Database& db, const QString& column, const QString& cusCode);
 // The partner's name; nullopt when there is no such partner.
 std::optional<QString> partnerName(db::Database& db, const QString& cusCode);
 

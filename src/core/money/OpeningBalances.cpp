@@ -124,9 +124,14 @@ MoneySave saveOpening(Tdm& tdm, const OpeningInput& in, bool adding)
     return {RuleResult::ok(), code};
 }
 
+std::optional<db::Row> openingRow(db::Database& db, const QString& billCode)
+{
+    return db.firstRow(QStringLiteral("SELECT * FROM ZlInitMoney WHERE BillCode = :sCode"), {{QStringLiteral("sCode"), billCode.trimmed()}});
+}
+
 std::optional<StoredOpening> loadOpening(db::Database& db, const QString& billCode)
 {
-    auto r = db.firstRow(QStringLiteral("SELECT * FROM ZlInitMoney WHERE BillCode = :sCode"), {{QStringLiteral("sCode"), billCode.trimmed()}});
+    auto r = openingRow(db, billCode);
     if (!r) return std::nullopt;
     StoredOpening o;
     o.input = {r->text(QStringLiteral("BillCode")), r->integer(QStringLiteral("BillType")), r->dateTime(QStringLiteral("dDate")).date(),

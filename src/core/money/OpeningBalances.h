@@ -45,6 +45,8 @@ struct StoredOpening {
     QString TheUnit;
 };
 std::optional<StoredOpening> loadOpening(db::Database& db, const QString& billCode);
+// The stored row itself, every column.
+std::optional<db::Row> openingRow(db::Database& db, const QString& billCode);
 
 // Deletes an opening balance no receipt or payment line names, the test and the delete
 // in one statement.

@@ -2,6 +2,7 @@
 #include "money/OpenDocuments.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
+#include "bills/SaveAndAudit.h"
 
 using namespace kv;
 using namespace kv::bills;
@@ -152,6 +153,42 @@ TEST_P(BillPostingTest, WarehouseBillsPostByTheStockRule)
     ASSERT_EQ(cancelAudit(db(), billKind("CKDB"), db2, "张三"), Outcome::Done);
     EXPECT_EQ(stock(1, "S00001"), st("10.0000", "30.0000", "10.0000"));
     EXPECT_EQ(stock(2, "S00001"), st("-1.0000", "0.0000", "0.0000"));
+}
+
+// Save and audit: the save stands whatever the audit comes to; a refused audit keeps the
+// bill stored and unaudited, unless the caller's own transaction is rolled back.
+TEST_P(BillPostingTest, SaveAndAuditKeepsTheSavedBillWhenTheAuditIsRefused)
+{
+    struct Case {
+        const char* name;
+        bool audit, forbidNegative, outerRollback;
+        Outcome audited;  // the audit's outcome
+        Outcome stored;   // auditState afterwards
+        Stock after;
+    };
+    const Stock sold = st("-1.0000", "0.0000", "0.0000");
+    const QList<Case> cases = {
+        {"saved only", false, true, false, Outcome::Done, Outcome::NotAudited, {}},
+        {"saved and audited", true, false, false, Outcome::Done, Outcome::Audited, sold},
+        {"audit refused: kept unaudited", true, true, false, Outcome::NegativeStock, Outcome::NotAudited, {}},
+        {"refused in a transaction rolled back", true, true, true, Outcome::NegativeStock, Outcome::NotFound, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        db().exec("DELETE FROM StockInfo");
+        tdm->settings.write(QStringLiteral("IfZeroStock"), c.forbidNegative ? 1 : 0);
+        std::optional<db::Transaction> outer;
+        if (c.outerRollback) outer.emplace(db());
+        const SaveAndAuditResult r = saveAndAudit(*tdm, SXCH, bill(SXCH, 1, {{"S00001", "1", "15"}}), true, c.audit);
+        outer.reset();
+        ASSERT_TRUE(r.saved());
+        EXPECT_EQ(r.audit.outcome, c.audited);
+        EXPECT_EQ(r.audited(), c.audit && c.audited == Outcome::Done);
+        EXPECT_EQ(r.keptUnaudited(), c.audited != Outcome::Done);
+        if (c.audited == Outcome::NegativeStock) EXPECT_EQ(r.audit.shortage.SpCode, "S00001");
+        EXPECT_EQ(auditState(db(), SXCH, r.save.billCode), c.stored);
+        EXPECT_EQ(stock(1, "S00001"), c.after);
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(BillPostingTest);

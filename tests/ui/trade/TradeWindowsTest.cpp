@@ -1,3 +1,4 @@
+#include "../../cli/CliRun.h"
 #include "DbFixture.h"
 #include "KeyTyping.h"
 #include "ModalHelper.h"
@@ -6,8 +7,10 @@
 #include "app/AppContext.h"
 #include "db/Tdm.h"
 #include "bills/BillStore.h"
+#include "bills/SaveAndAudit.h"
 #include "cli/BillInput.h"
 #include "shell/TfrmMain.h"
+#include "cli/CliError.h"
 #include "trade/TfrmTradeBill.h"
 #include "trade/TfrmTradeList.h"
 #include "widgets/DataGrid.h"
@@ -326,6 +329,52 @@ TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
     ASSERT_EQ(a->lines.size(), 2);
     ASSERT_EQ(b->lines.size(), 2);
     for (int i = 0; i < 2; ++i) same(a->lines[i], b->lines[i], {"BillCode"});
+}
+
+// A refused audit after the save: the window keeps the saved bill unaudited and says so,
+// as the core's save-and-audit does; the command line's file is one transaction and keeps
+// nothing.
+TEST_P(TradeWindowsTest, ARefusedAuditKeepsTheWindowsBillUnauditedAndTheCommandLinesNothing)
+{
+    tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
+    db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 5, 50, 5)");
+    const bills::BillKind& kind = bills::billKind("SXCH");
+    const QString refusal = "商品【S00001】在仓库【总仓】的库存将小于零，不允许负库存。";
+    const Stock before = stock("S00001");
+
+    TfrmSXCHBill w(*tdm, services);
+    w.prepareAdd();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    w.strGrid()->setCurrentCell(0, TfrmTradeBill::colCode);
+    w.strGrid()->setFocus();
+    QTest::keyClick(w.strGrid(), Qt::Key_F2);
+    type(&w, "bjb");
+    type(&w, "6");
+    prompter.yesNo = {true};
+    w.btnSave()->click();
+    EXPECT_EQ(prompter.texts(), (QStringList{"单据信息已成功存入草稿，审核后单据正式生效，是否审核？", refusal,
+                                             "单据审核失败，请关闭该窗口，刷新后重试。"}));
+    const QString fromWindow = w.edtCode()->text();
+    EXPECT_EQ(bills::auditState(db(), kind, fromWindow), bills::Outcome::NotAudited);
+
+    const QByteArray json = R"({"kind": "SXCH", "UnitCode": "K00001", "CKid": 1, "lines": [{"SpCode": "S00001", "SpQty": "6"}]})";
+    const cli::InputRecord record = cli::parseJsonRecords(QStringLiteral("-"), json).first();
+    const bills::BillDraft draft = cli::billFromRecord(*tdm, kind, record);
+    const bills::SaveAndAuditResult alone = bills::saveAndAudit(*tdm, kind, draft.toBill(), true, true);
+    EXPECT_TRUE(alone.keptUnaudited());
+    EXPECT_EQ(alone.audit.outcome, bills::Outcome::NegativeStock);
+    EXPECT_EQ(bills::auditState(db(), kind, alone.save.billCode), bills::Outcome::NotAudited);
+
+    const int stored = db().scalar("SELECT COUNT(*) FROM SXCH").toInt();
+    const test::CliResult cli = test::runCliWith(tdm.get(), {"bill", "create", "-", "--audit"}, json);
+    EXPECT_EQ(cli.code, int(cli::CliError::Refused));
+    EXPECT_EQ(cli.err.trimmed(), "-:1：" + refusal + "（没有保存任何单据）");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), stored);
+    EXPECT_EQ(stock("S00001"), before);
 }
 
 // Closing an entry window that holds unsaved changes asks whether to save: 取消 keeps the

@@ -250,4 +250,9 @@ SampleCounts generateSampleData(Database& db, const SampleSizes& s)
     return counts;
 }
 
+bool holdsGoodsOrBills(Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")).toInt() + db.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJH")).toInt() > 0;
+}
+
 } // namespace kv::db::schema

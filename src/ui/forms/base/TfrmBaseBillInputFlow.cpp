@@ -3,9 +3,11 @@
 // with unsaved changes.
 #include "forms/base/TfrmBaseBillInput.h"
 
+#include "bills/SaveAndAudit.h"
 #include "bills/BillMessages.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
+#include "bills/SaveAndAudit.h"
 #include "common/Prompter.h"
 #include "db/Tdm.h"
 #include "reports/TfrmReport.h"
@@ -224,16 +226,15 @@ bool TfrmBaseBillInput::AuditBill()
             ShowWarning(t.auditUnsaved);
             return false;
         }
-        bills::StockShortage shortage;
-        bills::BalanceRefusal refusal;
-        const bills::Outcome o = bills::auditBill(dm().con(), m_kind, code, dm().currentOperator.name,
-                                                  {dm().settings.forbidNegativeStock(), &shortage, &refusal});
+        // The audit step of save-and-audit: a refusal leaves the saved bill unaudited.
+        const bills::AuditResult audit = bills::auditSavedBill(dm(), m_kind, code);
+        const bills::Outcome o = audit.outcome;
         if (o == bills::Outcome::Done) {
             m_btnSh->setEnabled(false);
             btnSave()->setEnabled(false);
             return true;
         }
-        ShowWarning(o == bills::Outcome::NotFound ? t.auditUnsaved : bills::refusalText(m_kind, bills::BillAction::Audit, o, code, &shortage, &refusal));
+        ShowWarning(o == bills::Outcome::NotFound ? t.auditUnsaved : bills::refusalText(m_kind, bills::BillAction::Audit, o, code, &audit.shortage, &audit.refusal));
         return false;
     } catch (const std::exception& e) {
         if (t.auditErrorIsError)

@@ -1,0 +1,26 @@
+#include "bills/SaveAndAudit.h"
+
+#include "bills/BillPosting.h"
+#include "bills/BillStore.h"
+
+namespace kv::bills {
+
+AuditResult auditSavedBill(Tdm& tdm, const BillKind& kind, const QString& billCode)
+{
+    AuditResult r;
+    r.outcome = auditBill(tdm.con(), kind, billCode, tdm.currentOperator.name,
+                          {tdm.settings.forbidNegativeStock(), &r.shortage, &r.refusal});
+    return r;
+}
+
+SaveAndAuditResult saveAndAudit(Tdm& tdm, const BillKind& kind, const Bill& bill, bool isNew, bool audit)
+{
+    SaveAndAuditResult r;
+    r.save = saveBill(tdm, kind, bill, isNew);
+    if (!audit || !r.saved()) return r;
+    r.auditAsked = true;
+    r.audit = auditSavedBill(tdm, kind, r.save.billCode);
+    return r;
+}
+
+} // namespace kv::bills
