@@ -16,7 +16,14 @@ BillNumbers::BillNumbers(Tdm& tdm, const BillKind& kind)
     : m_tdm(tdm), m_kind(kind),
       m_base(kind.prefix.trimmed() + app::Clock::today().toString(QStringLiteral("yyyyMMdd")) + QLatin1Char('-'))
 {
-    if (!tdm.con().isSqlite() && !tdm.con().inTransaction()) m_reserved = counted(false);
+    if (!tdm.con().isSqlite() && !tdm.con().inTransaction()) {
+        // A transaction of its own rather than a lone statement: after the server drops the
+        // connection, its BEGIN is what meets the new one and simply runs again, where a lone
+        // write would have to be reported as perhaps done (a skipped number is harmless).
+        db::Transaction reserve(tdm.con());
+        m_reserved = counted(false);
+        reserve.commit();
+    }
 }
 
 QString BillNumbers::next()

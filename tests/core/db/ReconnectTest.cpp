@@ -83,6 +83,9 @@ TEST(Reconnect, ABillTypedBeforeARestartIsSavedWithAllItsLines)
     tdm.currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
     tdm.con().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
     tdm.con().exec("INSERT INTO ZlCustom (CusCode, CusName) VALUES ('K00001', '甲供应商')");
+    for (int sh = 1; sh <= 3; ++sh)
+        tdm.con().exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpPrice, SpOutPrice) VALUES (:c, :n, 10, 15)",
+                       {{"c", QStringLiteral("S0000%1").arg(sh)}, {"n", QStringLiteral("商品%1").arg(sh)}});
     app::ScopedClock clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
 
     const bills::BillKind& kind = bills::billKind(QStringLiteral("CKJH"));
