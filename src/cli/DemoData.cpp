@@ -364,9 +364,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     const QString cashier = QStringLiteral("陈静");
     // Money goes out of the account that holds the most, as a cashier pays, so no account
     // is ever overdrawn.
-    auto payingBank = [&] {
-        return db.scalar(QStringLiteral("SELECT iID FROM ZlBank ORDER BY BankMoney + BankInitMoney DESC, iID LIMIT 1")).toInt();
-    };
+    auto payingBank = [&] { return money::richestBankId(db); };
 
     // ---- what partners owed and were owed when the shop started with the program ----
     auto opening = [&](int type, const QString& partner, const char* amount) {
@@ -450,8 +448,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         // A supplier is paid no more than the account paying holds.
         const int payBank = payingBank();
         if (!sales && !fromAdvance) {
-            limit = Currency::fromVariant(db.scalar(QStringLiteral("SELECT BankMoney + BankInitMoney FROM ZlBank WHERE iID=:i"),
-                                                    {{QStringLiteral("i"), payBank}}));
+            limit = money::bankBalance(db, payBank);
             if (limit <= Currency()) return;
         }
         if (fromAdvance) {

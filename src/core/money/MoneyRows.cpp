@@ -20,6 +20,16 @@ QList<int> bankIds(db::Database& db)
     return out;
 }
 
+Currency bankBalance(db::Database& db, int iID)
+{
+    return Currency::fromVariant(db.scalar(QStringLiteral("SELECT BankMoney + BankInitMoney FROM ZlBank WHERE iID=:i"), {{QStringLiteral("i"), iID}}));
+}
+
+int richestBankId(db::Database& db)
+{
+    return db.scalar(QStringLiteral("SELECT iID FROM ZlBank ORDER BY BankMoney + BankInitMoney DESC, iID LIMIT 1")).toInt();
+}
+
 Currency advanceBalance(db::Database& db, const QString& column, const QString& cusCode)
 {
     if (column != QLatin1String("YsMoney") && column != QLatin1String("YfMoney")) throw std::invalid_argument("advance balance column");

@@ -14,6 +14,10 @@ struct BankRow {
 std::optional<BankRow> bankRow(db::Database& db, int iID);
 // Every account's iID, in order.
 QList<int> bankIds(db::Database& db);
+// An account's balance (BankMoney + BankInitMoney); 0 without the account.
+Currency bankBalance(db::Database& db, int iID);
+// The account that holds the most (the lowest iID among equals); 0 without accounts.
+int richestBankId(db::Database& db);
 // A partner's advance balance: column YsMoney (received) or YfMoney (paid); 0 without the partner.
 Currency advanceBalance(db::Database& db, const QString& column, const QString& cusCode);
 // The partner's name; nullopt when there is no such partner.
