@@ -60,7 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (kv::db::Engine engine : {kv::db::Engine::SQLite, kv::db::Engine::PostgreSQL}) {
         const QString word = leadingKeyword(text, engine);
         KV_FUZZ_CHECK(word.size() <= text.size());
-        for (QChar c : word) KV_FUZZ_CHECK(!(c.unicode() >= 'a' && c.unicode() <= 'z') && !c.isSpace());
+        // Both engines take every character past ASCII (a no-break space too) into a word;
+        // only ASCII blanks end one.
+        for (QChar c : word)
+            KV_FUZZ_CHECK(!(c.unicode() >= 'a' && c.unicode() <= 'z') && !(c.unicode() < 0x80 && c.isSpace()));
     }
 
     SqliteAuthorizer guard(db, SqlToolMode::Query);
