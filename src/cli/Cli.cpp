@@ -18,7 +18,7 @@ const QCommandLineOption setOption(QStringLiteral("set"), QStringLiteral("账套
 const QCommandLineOption userOption(QStringLiteral("user"), QStringLiteral("操作员编码（默认 admin）。"), QStringLiteral("code"),
                                     QStringLiteral("admin"));
 const QCommandLineOption passwordFileOption(QStringLiteral("password-file"),
-                                            QStringLiteral("从文件的第一行读取登陆密码；不给出时读取环境变量 KORVELTA_PASSWORD。"),
+                                            QStringLiteral("从文件的第一行读取登陆密码；不给出时用环境变量 KORVELTA_TOKEN 的令牌（见 token create）或 KORVELTA_PASSWORD。"),
                                             QStringLiteral("file"));
 const QCommandLineOption yesOption(QStringLiteral("yes"), QStringLiteral("对规则提出的询问一律回答“是”（默认回答“否”）。"));
 const QCommandLineOption helpOption(QStringList{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("显示帮助。"));
@@ -33,7 +33,7 @@ QList<Command> allCommands()
     QList<Command> all;
     // The administration commands come before "log" alone, which would take "log clear".
     all << accountSetCommands() << adminCommands() << masterDataCommands() << billCommands() << stockCommands()
-        << moneyCommands() << demoCommands() << reportCommands() << labelCommands() << batchCommands();
+        << moneyCommands() << demoCommands() << reportCommands() << labelCommands() << batchCommands() << tokenCommands();
     return all;
 }
 
@@ -130,7 +130,12 @@ int run(const QStringList& arguments, CliIo& io)
     login.home = p.value(homeOption);
     login.accountSet = p.value(setOption);
     login.user = p.value(userOption);
-    if (command->login) login.password = readPassword(p);
+    login.userGiven = p.isSet(userOption);
+    if (command->login) {
+        // A password file given on purpose wins over a token left in the environment.
+        if (!p.isSet(passwordFileOption)) login.token = qEnvironmentVariable("KORVELTA_TOKEN").trimmed();
+        if (login.token.isEmpty()) login.password = readPassword(p);
+    }
 
     CliPrompter prompter(p.isSet(yesOption));
     ScopedPrompter scope(&prompter);
@@ -155,7 +160,7 @@ Session& CommandContext::session()
 {
     if (m_session) return *m_session;
     if (io.session) return *(m_session = io.session);
-    m_owned = io.connected ? std::make_unique<Session>(nullptr, io.connected, m_login.user, m_login.password)
+    m_owned = io.connected ? std::make_unique<Session>(nullptr, io.connected, m_login)
                            : Session::open(m_login);
     return *(m_session = m_owned.get());
 }

@@ -33,6 +33,8 @@ void makeDemo(CommandContext& c)
     login.accountSet = name;
     login.user = QStringLiteral("admin");
     login.password.clear();
+    login.token.clear();
+    login.userGiven = false;
     std::unique_ptr<Session> s = Session::open(login);
     const DemoCounts n = fillDemoAccountSet(s->tdm(), options);
     s->log(QStringLiteral("生成演示数据"));

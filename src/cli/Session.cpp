@@ -6,6 +6,7 @@
 #include "app/AppContext.h"
 #include "cli/CliError.h"
 #include "admin/Login.h"
+#include "admin/MachineTokens.h"
 #include "db/Connection.h"
 #include "db/schema/AccountSetFiles.h"
 
@@ -23,11 +24,20 @@ QString messageOf(const std::exception& e)
 }
 
 // The login dialog's checks for an operator given by code; its name is the stored one.
-void logIn(Tdm& tdm, const QString& code, const QString& password)
+// A machine token names its operator itself; a --user beside it must be that one.
+void logIn(Tdm& tdm, const Login& login)
 {
-    const auto op = admin::operatorByCode(tdm.con(), code);
+    if (!login.token.isEmpty()) {
+        if (const auto refusal = admin::TokenLogin(tdm, login.token)) throw CliError(refusal->message, CliError::Refused);
+        if (login.userGiven && tdm.currentOperator.code.compare(login.user.trimmed(), Qt::CaseInsensitive) != 0)
+            throw CliError(QStringLiteral("令牌属于操作员 %1，与 --user %2 不符。").arg(tdm.currentOperator.code, login.user),
+                           CliError::Refused);
+        return;
+    }
+    const auto op = admin::operatorByCode(tdm.con(), login.user);
     const QString name = op ? op->name : QStringLiteral("-");
-    if (const auto refusal = admin::Login(tdm, code, name, password)) throw CliError(refusal->message, CliError::Refused);
+    if (const auto refusal = admin::Login(tdm, login.user, name, login.password))
+        throw CliError(refusal->message, CliError::Refused);
 }
 
 } // namespace
@@ -90,13 +100,12 @@ std::unique_ptr<Session> Session::open(const Login& login)
         throw CliError(QStringLiteral("打开账套“%1”失败：%2").arg(tdm->currentAccountSet, messageOf(e)));
     }
     Tdm* raw = tdm.get();
-    return std::make_unique<Session>(std::move(tdm), raw, login.user, login.password);
+    return std::make_unique<Session>(std::move(tdm), raw, login);
 }
 
-Session::Session(std::unique_ptr<Tdm> owned, Tdm* tdm, const QString& user, const QString& password)
-    : m_owned(std::move(owned)), m_tdm(tdm)
+Session::Session(std::unique_ptr<Tdm> owned, Tdm* tdm, const Login& login) : m_owned(std::move(owned)), m_tdm(tdm)
 {
-    logIn(*m_tdm, user, password);
+    logIn(*m_tdm, login);
 }
 
 void Session::require(const QString& menuItem, const QString& control)

@@ -15,7 +15,10 @@ struct Login {
     QString home;          // empty: the application directory (KORVELTA_HOME or the program's)
     QString accountSet;    // empty: the default account set
     QString user = QStringLiteral("admin");
+    bool userGiven = false; // --user was on the command line
     QString password;
+    // KORVELTA_TOKEN: a machine token logs its own operator in instead of a password.
+    QString token;
 };
 
 // The run-time directory of a login, ending with "/": the one given, else the
@@ -37,7 +40,7 @@ public:
     // operator in by the login rules. Throws CliError with the reason.
     static std::unique_ptr<Session> open(const Login& login);
     // Around a data module that is already connected (tests, benchmarks); logs in.
-    Session(std::unique_ptr<Tdm> owned, Tdm* tdm, const QString& user, const QString& password);
+    Session(std::unique_ptr<Tdm> owned, Tdm* tdm, const Login& login);
 
     Tdm& tdm() { return *m_tdm; }
     db::Database& db() { return m_tdm->con(); }

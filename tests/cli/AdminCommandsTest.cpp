@@ -108,7 +108,7 @@ TEST_P(AdminCommandsTest, CompactionRefusesAtOnceWhileAnotherProgramWrites)
 {
     if (engine() != db::Engine::SQLite) GTEST_SKIP() << "a server set is compacted on the server";
     db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
-    cli::Session session(nullptr, tdm.get(), QStringLiteral("admin"), QString());
+    cli::Session session(nullptr, tdm.get(), cli::Login{});
     auto other = openSameDatabase(db());
     {
         db::Transaction writing(*other);

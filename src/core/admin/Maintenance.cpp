@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace kv::admin {
 
@@ -133,10 +134,14 @@ QStringList removeRestoreLeftovers(Tdm& tdm)
 {
     const QDir dir(backupDirOf(tdm));
     if (!dir.exists()) return {};
+    // Taking the lock writes and syncs a file; every opening of a set comes here, and almost
+    // always there is nothing to remove, so look first.
+    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    if (std::none_of(names.cbegin(), names.cend(), isRestoreLeftover)) return {};
     RestoreLock lock(dir.path());
     if (!lock.take()) return {};
     QStringList removed;
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name))
+    for (const QString& name : names)
         if (isRestoreLeftover(name) && QFile::remove(dir.filePath(name))) removed << name;
     if (!removed.isEmpty()) {
         try {

@@ -259,6 +259,13 @@ QList<TableDef> buildAccountSet()
     t << TableDef{QStringLiteral("ZlLoginFail"),
                   {text("UserCode", 10), integer("Failures", "0"), dateTime("LockedUntil")},
                   {QStringLiteral("UserCode")}, {}, {}};
+    // Tokens scripts log in with: only the SHA-256 of each is kept (admin/MachineTokens).
+    t << TableDef{QStringLiteral("ZlMachineToken"),
+                  {counter("ID"), text("UserCode", 10), text("TokenHash", 64), text("CreateMan", 50), dateTime("CreateDate"),
+                   dateTime("LastUsed"), integer("UseState", "1")},
+                  {},
+                  {unique({QStringLiteral("TokenHash")})},
+                  {}};
     t << TableDef{QStringLiteral("ZlFunModule"),
                   {integer("MainKey"), integer("UpKey", "0"), text("ModuleEnName", 50), text("ModuleChName", 50),
                    integer("IfForm", "1")},
