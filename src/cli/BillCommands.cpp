@@ -138,9 +138,9 @@ void refuseUnless(const bills::BillKind& kind, const QString& code, Outcome o, b
     throw CliError(bills::refusalText(kind, action, o, code, shortage, refusal), CliError::Refused);
 }
 
-// The records of the input, read twice: checked first, then stored. JSON (a file or
-// standard input, which is spooled to a temporary file first) is read a record at a
-// time, so neither pass holds the file; the small tables of .csv and .xlsx are read whole.
+// The records of the input. JSON (a file or standard input, which is spooled to a
+// temporary file first) is read a record at a time, so the file is never held whole; the
+// small tables of .csv and .xlsx are read whole.
 class BillRecords {
 public:
     BillRecords(CommandContext& c, const QString& file) : m_file(file)
@@ -203,28 +203,21 @@ void createBills(CommandContext& c)
         return {&kind, billFromRecord(s.tdm(), kind, r, &lookups)};
     };
 
-    // Every record is checked before anything is stored, so a bad record leaves no bill
-    // behind. Every question the checks ask is answered by --yes, or refuses.
-    bills::BillDraft::PendingStock stream;
-    records.forEach([&](const InputRecord& r) {
-        const auto [kind, draft] = draftOf(r);
-        // Audited one after another, the bills before this one will have moved the stock it
-        // is checked against.
-        checkBill(draft, r, c.prompter.answerYes(), audit ? &stream : nullptr);
-        if (audit) draft.addPostings(stream);
-    });
-
-    // Each bill goes through the save-and-audit of the entry window (saveAndAudit), where a
-    // refused audit would keep the saved bill unaudited. Here the whole file runs in one
-    // transaction instead, and a refusal rolls it back: what the audit alone can refuse (a
-    // settlement, negative stock, a total out of range) or a failure of the database refuses
-    // the whole file and leaves no bill behind, not even an unaudited one. The numbers are
-    // printed once every bill is stored.
+    // One pass, in one transaction: each record is turned into a bill once, checked as the
+    // entry window checks it, then saved and audited through the window's save-and-audit
+    // (saveAndAudit), where a refused audit would keep the saved bill unaudited. Here a
+    // refusal of any record, of its checks (every question answered by --yes, or refusing),
+    // of what the audit alone can refuse (a settlement, negative stock, a total out of
+    // range) or a failure of the database rolls the whole file back and leaves no bill
+    // behind, not even an unaudited one. Audited one after another, the bills before a
+    // record have moved the stock it is checked against. The numbers are printed once
+    // every bill is stored.
     QStringList codes;
     {
         db::Transaction tx = s.db().transaction();
         records.forEach([&](const InputRecord& r) {
             const auto [kind, draft] = draftOf(r);
+            checkBill(draft, r, c.prompter.answerYes());
             try {
                 const bills::SaveAndAuditResult result = bills::saveAndAudit(s.tdm(), *kind, draft.toBill(), true, audit);
                 const QString& code = result.save.billCode;
