@@ -82,7 +82,8 @@ void runReport(CommandContext& c)
     Session& s = c.session();
     s.require(run->menuItem);
 
-    grid::SqlTableModel model(s.db());
+    // A report may read from a standby (ReadStandby), sparing the primary the counters use.
+    grid::SqlTableModel model(s.tdm().readCon());
     model.setColumns(run->query->columns);
     model.setFormats(grid::DisplayFormats::fromSettings(s.tdm().settings));
     model.setFilter(run->conditions.filter());

@@ -44,6 +44,25 @@ public:
             return false;
         return ctl(QStringLiteral("start"));
     }
+    // A streaming standby of `primary` (started with wal_level=replica): its data copied by
+    // pg_basebackup, which also points it at the primary; started on a port of its own.
+    bool startStandbyOf(const OwnCluster& primary, const QStringList& settings = {})
+    {
+        m_settings = settings;
+        m_bin = primary.m_bin;
+        m_port = freePort();
+        if (!m_dir.isValid()) return false;
+        if (::getuid() == 0 && QProcess::execute(QStringLiteral("chown"), {QStringLiteral("postgres"), m_dir.path()}) != 0) return false;
+        if (!run(QStringLiteral("pg_basebackup"), {QStringLiteral("-D"), data(), QStringLiteral("-h"), QStringLiteral("127.0.0.1"),
+                                                   QStringLiteral("-p"), QString::number(primary.m_port), QStringLiteral("-U"),
+                                                   QStringLiteral("postgres"), QStringLiteral("-R"), QStringLiteral("-X"), QStringLiteral("stream")}))
+            return false;
+        return ctl(QStringLiteral("start"));
+    }
+    // Ends the server at once, as a power cut would (no shutdown checkpoint).
+    bool kill() { return run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop")}); }
+    // A standby becomes a primary that takes writes.
+    bool promote() { return run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-w"), QStringLiteral("promote")}); }
     bool restart() { return ctl(QStringLiteral("restart")); }
     bool stop() { return run(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data(), QStringLiteral("-w"), QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("stop")}); }
     bool startAgain() { return ctl(QStringLiteral("start")); }

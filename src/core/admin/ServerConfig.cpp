@@ -2,6 +2,7 @@
 
 #include "app/Settings.h"
 #include "common/Base64.h"
+#include "db/ServerList.h"
 
 namespace kv::admin {
 
@@ -28,6 +29,8 @@ Check<ServerField> saveServerConfig(app::Settings& settings, const ServerConfig&
     if (c.linkFlag == 1) {
         if (c.serverIP.trimmed().isEmpty()) return refuse("服务器名或IP地址不能为空。", ServerField::Address);
         if (c.port.trimmed().isEmpty()) return refuse("请输入服务器端口号。", ServerField::Port);
+        db::PgOptions probe;
+        if (const auto wrong = db::applyServerList(probe, c.serverIP, c.port)) return Refusal<ServerField>{*wrong, ServerField::Port};
         if (c.loginName.trimmed().isEmpty()) return refuse("数据库用户名不能为空。默认为：sa", ServerField::LoginName);
         settings.write(QStringLiteral("LinkFlag"), 1);
         settings.write(QStringLiteral("ServerIP"), c.serverIP.trimmed());

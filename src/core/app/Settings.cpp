@@ -65,6 +65,9 @@ constexpr std::array kKeys{
     KeyDef{"Servercfg", "WEBURL", Type::Str, "lookup.lumora.cn"},
     // libpq's sslmode for server connections; shops with a server certificate set verify-full.
     KeyDef{"Servercfg", "SSLMode", Type::Str, "prefer"},
+    // 1: reports and their exports read from a standby of the servers listed in ServerIP
+    // when one answers (libpq's prefer-standby), so heavy reading spares the primary.
+    KeyDef{"Servercfg", "ReadStandby", Type::Int, "0"},
     // Built-in secrets of the account-set window and the catalogue, kept as settings.
     KeyDef{"Servercfg", "DefaultDBPwd", Type::Str, "88888888"},
     KeyDef{"Servercfg", "CatalogPwd", Type::Str, "581047"},

@@ -7,6 +7,7 @@
 #include "db/AddressLookup.h"
 #include "db/Tdm.h"
 #include "db/schema/AccountSetFiles.h"
+#include "db/ServerList.h"
 #include "db/ServerOptions.h"
 #include "db/schema/SchemaUpgrade.h"
 
@@ -118,10 +119,7 @@ db::PgOptions db::serverOptionsFrom(const app::Settings& settings)
     } else {
         o.host = db::LookupServerAddress({settings.lookupUrl(), settings.wanUser(), settings.wanPassword()});
     }
-    bool ok = false;
-    const QString port = settings.serverPort().trimmed();
-    o.port = port.toInt(&ok);
-    if (!ok || o.port <= 0 || o.port > 65535) throw db::DbError(QStringLiteral("服务器端口号无效：%1").arg(port));
+    if (const auto refusal = db::applyServerList(o, o.host, settings.serverPort())) throw db::DbError(*refusal);
     o.sslMode = settings.str(QStringLiteral("SSLMode")).trimmed();
     if (o.sslMode.isEmpty()) o.sslMode = QStringLiteral("prefer");
     o.user = settings.loginNetName().trimmed();
@@ -151,9 +149,30 @@ void Tdm::ConnToMutil()
     }
 }
 
+db::Database& Tdm::readCon()
+{
+    db::Database& primary = con();
+    if (dbType != 929 || primary.isSqlite() || !primary.pgOptions() || !settings.flag(QStringLiteral("ReadStandby"))) return primary;
+    if (!readerCon) {
+        db::PgOptions o = *primary.pgOptions();
+        o.targetSessionAttrs = QStringLiteral("prefer-standby");
+        try {
+            auto reader = db::Database::openPostgres(o);
+            reader->exec(QStringLiteral("SET default_transaction_read_only = on"));
+            reader->exec(QStringLiteral("SET statement_timeout = 0"));
+            readerCon = std::move(reader);
+        } catch (const db::DbError&) {
+            // Nothing else answers: the report reads where the clerk writes.
+            return primary;
+        }
+    }
+    return *readerCon;
+}
+
 void Tdm::ConnToMSSQL2000()
 {
     ProgressScope progress(*this, QStringLiteral("正在连接到指定账套..."));
+    readerCon.reset();
     ADOCon.reset();
     try {
         ADOCon = openServerDatabase(currentAccountSet.trimmed());

@@ -77,8 +77,17 @@ bool isValidSslMode(const QString& mode)
     return modes.contains(mode);
 }
 
+bool isValidTargetSessionAttrs(const QString& attrs)
+{
+    static const QStringList attrsKnown{QString(), QStringLiteral("any"), QStringLiteral("read-write"), QStringLiteral("read-only"),
+                                        QStringLiteral("primary"), QStringLiteral("standby"), QStringLiteral("prefer-standby")};
+    return attrsKnown.contains(attrs);
+}
+
 std::unique_ptr<Database> Database::openPostgres(const PgOptions& o)
 {
+    if (!isValidTargetSessionAttrs(o.targetSessionAttrs))
+        throw DbError(QStringLiteral("target_session_attrs 不合法：%1").arg(o.targetSessionAttrs));
     // The mode is spliced into libpq's connection string, so only its own words pass.
     if (!isValidSslMode(o.sslMode)) throw DbError(QStringLiteral("加密连接方式 sslmode 不合法：%1").arg(o.sslMode));
     const QString name = QStringLiteral("kv_pg_%1").arg(g_counter.fetchAndAddRelaxed(1));
@@ -94,11 +103,22 @@ void Database::openPostgresHandle()
     QSqlDatabase h = QSqlDatabase::contains(m_name) ? QSqlDatabase::database(m_name, false)
                                                     : QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
     h.setHostName(o.host);
-    h.setPort(o.port);
     h.setDatabaseName(o.database);
     h.setUserName(o.user);
     if (!o.password.isEmpty()) h.setPassword(o.password);
-    h.setConnectOptions(QStringLiteral("connect_timeout=%1;sslmode=%2").arg(o.connectTimeoutSeconds).arg(o.sslMode));
+    // Only numbers and words checked above reach the options, which the driver passes on as
+    // they are; the host is quoted by the driver.
+    QString options = QStringLiteral("connect_timeout=%1;sslmode=%2").arg(o.connectTimeoutSeconds).arg(o.sslMode);
+    if (o.ports.isEmpty()) {
+        h.setPort(o.port);
+    } else {
+        QStringList ports;
+        for (int p : o.ports) ports << QString::number(p);
+        h.setPort(-1);
+        options += QStringLiteral(";port=") + ports.join(QLatin1Char(','));
+    }
+    if (!o.targetSessionAttrs.isEmpty()) options += QStringLiteral(";target_session_attrs=") + o.targetSessionAttrs;
+    h.setConnectOptions(options);
     h.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!h.open()) throw errorOf(h.lastError());
     runOnce(QStringLiteral("SET client_min_messages TO WARNING"), {}, true);

@@ -23,8 +23,15 @@ class PgPipeline;
 using Params = QVariantMap;
 
 struct PgOptions {
+    // One server, or several separated by commas (a primary and its standbys): libpq tries
+    // them in turn and keeps the first whose session fits targetSessionAttrs.
     QString host = QStringLiteral("127.0.0.1");
     int port = 5432;
+    // One port per host when they differ; empty: `port` for every host.
+    QList<int> ports;
+    // libpq's target_session_attrs: empty (any), read-write (where writes go; the default
+    // for several hosts) or prefer-standby (readers that should spare the primary).
+    QString targetSessionAttrs;
     QString database;
     QString user;
     QString password;   // empty: libpq's own password file and environment apply
@@ -41,6 +48,7 @@ struct PgOptions {
 // The sslmode values libpq knows; anything else is refused before it reaches a
 // connection string.
 bool isValidSslMode(const QString& mode);
+bool isValidTargetSessionAttrs(const QString& attrs);
 
 // One open connection to an account set (or the catalogue). Every statement goes
 // through here so that values are always bound, errors always become DbError, and
@@ -53,6 +61,8 @@ public:
     // it is (no journal change), for reading a set that must stay untouched.
     static std::unique_ptr<Database> openSqlite(const QString& path, OpenMode mode = OpenMode::MustExist);
     static std::unique_ptr<Database> openPostgres(const PgOptions& options);
+    // How a server connection was opened (to open another like it); empty for SQLite.
+    const std::optional<PgOptions>& pgOptions() const { return m_pgOptions; }
 
     ~Database();
     Database(const Database&) = delete;

@@ -38,8 +38,17 @@ public:
     // data/<trimmed account set>.db under the application directory; empty when the name
     // could reach outside data/.
     QString accountSetFile() const;
-    void setConnection(std::unique_ptr<db::Database> con) { ADOCon = std::move(con); }
+    void setConnection(std::unique_ptr<db::Database> con)
+    {
+        ADOCon = std::move(con);
+        readerCon.reset();
+    }
     db::Database& con() const;
+    // Where reports and their exports read. On a server set with ReadStandby 1: a second
+    // connection under con()'s own login that prefers a standby of the listed servers
+    // (the primary when none answers), read-only, opened on first use. Otherwise con().
+    // What it returns may lag the primary by the replication delay.
+    db::Database& readCon();
 
     // Loads company information and every setting into memory, writing the first-run
     // SysSet.ini when there is none.
@@ -71,6 +80,7 @@ public:
     // ---- state ----
     std::unique_ptr<db::Database> ADOCon;
     std::unique_ptr<db::Database> ADOMutilCon;
+    std::unique_ptr<db::Database> readerCon;
     app::Settings settings;
     QString appDir;
     int dbType = 326;

@@ -48,7 +48,8 @@ private:
 TfrmBaseQueryManager::TfrmBaseQueryManager(Tdm& dm, QueryServices services, QWidget* parent)
     : TfrmBaseManager(dm, parent), m_services(std::move(services))
 {
-    m_model = new grid::SqlTableModel(dm.con(), this);
+    // Reports may read from a standby (ReadStandby), sparing the primary the counters use.
+    m_model = new grid::SqlTableModel(dm.readCon(), this);
     m_grid = new DataGrid(this);
     m_grid->setObjectName(QStringLiteral("DBGrid"));
     m_grid->setModel(m_model);
