@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "bills/BillNumbers.h"
 #include "bills/BillSearch.h"
+#include "bills/ByKey.h"
 #include "bills/Settlement.h"
 #include "db/Retry.h"
 #include "db/schema/TableDef.h"
@@ -161,9 +162,9 @@ std::optional<BalanceRefusal> holdMasters(db::Database& db, const BillKind& kind
     const db::Params p{{QStringLiteral("sCode"), code}};
     if (kind.isGoods()) {
         QSet<QString> found;
-        for (const db::Row& r : db.rows(QStringLiteral("SELECT g.SpCode FROM ZlSpInfo g WHERE g.SpCode IN (SELECT l.SpCode FROM %1 l "
+        for (const db::Row& r : db.rows(QStringLiteral("SELECT g.SpCode FROM ZlSpInfo g WHERE g.SpCode IN (SELECT l.SpCode FROM %1 "
                                                        "WHERE l.BillCode = :sCode) ORDER BY g.SpCode%2")
-                                            .arg(kind.lineTable, lock),
+                                            .arg(byKey(db, kind.lineTable, QStringLiteral("l")), lock),
                                         p))
             found.insert(r.text(QStringLiteral("SpCode")));
         for (const db::Row& r : db.rows(QStringLiteral("SELECT SpCode FROM %1 WHERE BillCode = :sCode ORDER BY SH").arg(kind.lineTable), p))
