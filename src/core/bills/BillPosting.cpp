@@ -45,16 +45,17 @@ QString stockByGoods(const QString& alias)
 
 // With negative stock forbidden: the first stock row the bill lowers that is now below
 // zero. Runs after postStock in the same transaction, when the rows are locked and hold
-// every committed posting plus this one. SQLite only.
+// every committed posting plus this one. SQLite only. Each stock row is looked up beside
+// its move: as a join, SQLite may first read all of StockInfo into a Bloom filter.
 std::optional<StockShortage> shortageAfterPosting(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
 {
     if (kind.postings.isEmpty()) return std::nullopt;
     const auto row = db.firstRow(
-        QStringLiteral("SELECT s.StockID, s.SpCode, c.CKName FROM %2 "
-                       "JOIN (SELECT StockID, SpCode, SUM(dCount) AS d FROM (%1) x GROUP BY StockID, SpCode) m "
-                       "ON m.StockID = s.StockID AND m.SpCode = s.SpCode "
-                       "LEFT JOIN ZlCKInfo c ON c.ID = s.StockID "
-                       "WHERE m.d < 0 AND s.SpCount < 0 ORDER BY s.StockID, s.SpCode LIMIT 1")
+        QStringLiteral("SELECT m.StockID, m.SpCode, c.CKName "
+                       "FROM (SELECT StockID, SpCode, SUM(dCount) AS d FROM (%1) x GROUP BY StockID, SpCode) m "
+                       "LEFT JOIN ZlCKInfo c ON c.ID = m.StockID "
+                       "WHERE m.d < 0 AND (SELECT s.SpCount FROM %2 WHERE s.StockID = m.StockID AND s.SpCode = m.SpCode) < 0 "
+                       "ORDER BY m.StockID, m.SpCode LIMIT 1")
             .arg(billMoves(db, kind, sign), stockByGoods(QStringLiteral("s"))),
         {{QStringLiteral("sCode"), billCode}});
     if (!row) return std::nullopt;

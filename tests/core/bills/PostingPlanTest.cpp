@@ -195,7 +195,8 @@ protected:
             if (!hit.captured(2).isEmpty() && !notAliases.contains(hit.captured(2).toLower())) tableOf.insert(hit.captured(2).toLower(), table);
         }
         QStringList out;
-        static const QRegularExpression scan(QStringLiteral("^SCAN (\\w+)"));
+        // A Bloom filter on a table is built by reading all of it.
+        static const QRegularExpression scan(QStringLiteral("^(?:SCAN|BLOOM FILTER ON) (\\w+)"));
         for (const db::Row& r : db().rows(QStringLiteral("EXPLAIN QUERY PLAN ") + s.sql, s.params)) {
             const QString detail = r.text(QStringLiteral("detail"));
             const auto m = scan.match(detail);
