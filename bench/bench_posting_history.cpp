@@ -8,7 +8,8 @@
 // table sizes and column statistics ANALYZE leaves on a table of a few rows (automatic
 // analysis off for the run). stale 0: statistics taken on the set itself. Then 100 ten-line
 // purchase-in and sales-out bills, alternating, are saved and audited with negative stock
-// forbidden; time per bill. PostgreSQL runs when KORVELTA_TEST_PG names a server.
+// forbidden; time per bill, and on a server the buffer reads per bill (blocks_per_bill).
+// PostgreSQL runs when KORVELTA_TEST_PG names a server.
 //
 // Each size is generated once per run and copied (SQLite) or analysed again (server) for the
 // other case; KV_BENCH_SETS=dir keeps the SQLite sets between runs. KV_BENCH_LINES caps the
@@ -132,6 +133,15 @@ Tdm& serverSet(qint64 lines)
     return *env->tdm;
 }
 
+// A server's buffer reads in this database so far (blocks found in memory or read), after
+// this connection's counts are handed in: steadier than time on a busy machine.
+qint64 serverBlocks(db::Database& d)
+{
+    d.exec(QStringLiteral("SELECT pg_stat_force_next_flush()"));
+    d.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+    return d.scalar(QStringLiteral("SELECT blks_hit + blks_read FROM pg_stat_database WHERE datname = current_database()")).toLongLong();
+}
+
 void postBills(benchmark::State& st, Tdm& tdm)
 {
     tdm.settings.load();
@@ -145,6 +155,8 @@ void postBills(benchmark::State& st, Tdm& tdm)
     rules.forbidNegativeStock = true;
     int n = 0;
     QList<int> goods;
+    const bool server = !tdm.con().isSqlite();
+    const qint64 blocksBefore = server ? serverBlocks(tdm.con()) : 0;
     for (auto _ : st) {
         const bool sale = n++ % 2;
         if (!sale) {
@@ -158,6 +170,7 @@ void postBills(benchmark::State& st, Tdm& tdm)
         else if (const Outcome o = auditBill(tdm.con(), kind, r.billCode, QStringLiteral("测试员"), rules); o != Outcome::Done)
             st.SkipWithError(QStringLiteral("an audit was refused: %1").arg(int(o)).toUtf8().constData());
     }
+    if (server) st.counters["blocks_per_bill"] = double(serverBlocks(tdm.con()) - blocksBefore) / n;
 }
 
 void onSqlite(benchmark::State& st)
