@@ -2,6 +2,7 @@
 
 #include "admin/SysLog.h"
 #include "bills/BillStore.h"
+#include "bills/ByKey.h"
 #include "bills/Settlement.h"
 #include "db/Retry.h"
 #include "money/MoneyRows.h"
@@ -20,17 +21,18 @@ QString signedValue(int sign, const QString& expr)
 // The bill's stock moves, one row per line and posting: the warehouse, the goods with its
 // texts and sign × the changes of SpCount, SpMoney and SpCosQty (quantities taken to 4
 // decimals before they meet money). :sCode is the bill.
-QString billMoves(const BillKind& kind, int sign)
+QString billMoves(const db::Database& db, const BillKind& kind, int sign)
 {
     const QString qty = QStringLiteral("ROUND(CAST(l.%1 AS NUMERIC), 4)").arg(kind.lineQtyColumn);
     const QString money = kind.lineMoneyColumn.isEmpty() ? QString() : QStringLiteral("l.") + kind.lineMoneyColumn;
     QStringList sides;
     for (const StockPosting& p : kind.postings)
         sides << QStringLiteral("SELECT h.%1 AS StockID, l.SpCode, l.SpName, l.SpColor, l.SpKg, l.SpDw, "
-                                "%2 AS dCount, %3 AS dMoney, %4 AS dCosQty FROM %5 l JOIN %6 h ON h.BillCode = l.BillCode "
+                                "%2 AS dCount, %3 AS dMoney, %4 AS dCosQty FROM %5 JOIN %6 ON h.BillCode = l.BillCode "
                                 "WHERE l.BillCode = :sCode")
                      .arg(p.warehouseColumn, signedValue(sign * p.count, qty), signedValue(sign * p.money, money),
-                          signedValue(sign * p.cosQty, qty), kind.lineTable, kind.code);
+                          signedValue(sign * p.cosQty, qty), byKey(db, kind.lineTable, QStringLiteral("l")),
+                          byKey(db, kind.code, QStringLiteral("h")));
     return sides.join(QStringLiteral(" UNION ALL "));
 }
 
@@ -43,17 +45,18 @@ QString stockByGoods(const QString& alias)
 
 // With negative stock forbidden: the first stock row the bill lowers that is now below
 // zero. Runs after postStock in the same transaction, when the rows are locked and hold
-// every committed posting plus this one. SQLite only.
+// every committed posting plus this one. SQLite only. Each stock row is looked up beside
+// its move: as a join, SQLite may first read all of StockInfo into a Bloom filter.
 std::optional<StockShortage> shortageAfterPosting(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
 {
     if (kind.postings.isEmpty()) return std::nullopt;
     const auto row = db.firstRow(
-        QStringLiteral("SELECT s.StockID, s.SpCode, c.CKName FROM %2 "
-                       "JOIN (SELECT StockID, SpCode, SUM(dCount) AS d FROM (%1) x GROUP BY StockID, SpCode) m "
-                       "ON m.StockID = s.StockID AND m.SpCode = s.SpCode "
-                       "LEFT JOIN ZlCKInfo c ON c.ID = s.StockID "
-                       "WHERE m.d < 0 AND s.SpCount < 0 ORDER BY s.StockID, s.SpCode LIMIT 1")
-            .arg(billMoves(kind, sign), stockByGoods(QStringLiteral("s"))),
+        QStringLiteral("SELECT m.StockID, m.SpCode, c.CKName "
+                       "FROM (SELECT StockID, SpCode, SUM(dCount) AS d FROM (%1) x GROUP BY StockID, SpCode) m "
+                       "LEFT JOIN ZlCKInfo c ON c.ID = m.StockID "
+                       "WHERE m.d < 0 AND (SELECT s.SpCount FROM %2 WHERE s.StockID = m.StockID AND s.SpCode = m.SpCode) < 0 "
+                       "ORDER BY m.StockID, m.SpCode LIMIT 1")
+            .arg(billMoves(db, kind, sign), stockByGoods(QStringLiteral("s"))),
         {{QStringLiteral("sCode"), billCode}});
     if (!row) return std::nullopt;
     return StockShortage{row->integer(QStringLiteral("StockID")), row->text(QStringLiteral("CKName")), row->text(QStringLiteral("SpCode"))};
@@ -68,7 +71,7 @@ bool stockOutOfRange(db::Database& db, const BillKind& kind, const QString& bill
     const QString limit = Currency::max().toSqlText();
     return db.exists(QStringLiteral("SELECT 1 FROM %3 WHERE SpCode IN (SELECT SpCode FROM %1 WHERE BillCode = :sCode) "
                                     "AND (ABS(SpCount) > %2 OR ABS(SpMoney) > %2 OR ABS(SpCosQty) > %2) LIMIT 1")
-                         .arg(kind.lineTable, limit, stockByGoods(QStringLiteral("s"))),
+                         .arg(byKey(db, kind.lineTable), limit, stockByGoods(QStringLiteral("s"))),
                      {{QStringLiteral("sCode"), billCode}});
 }
 
@@ -89,7 +92,9 @@ struct PostingCheck {
 
 // On a server the posting and both checks are one statement: the upsert returns the rows it
 // wrote, the checks read them beside the bill's moves, and the bill's goods in warehouses
-// it does not touch are read as they stand.
+// it does not touch are read as they stand. Those are looked up by an array of the goods
+// codes, which the server always reads through the goods index: as a join, statistics
+// taken while the set was nearly empty made it read all of StockInfo.
 PostingCheck postAndCheckOnServer(db::Database& db, const BillKind& kind, const QString& billCode, int sign)
 {
     const QString limit = Currency::max().toSqlText();
@@ -105,10 +110,10 @@ PostingCheck postAndCheckOnServer(db::Database& db, const BillKind& kind, const 
             "SELECT up.StockID, up.SpCode, c.CKName, (mv.dCount < 0 AND up.SpCount < 0) AS bShort, %3 AS bWide "
             "FROM up JOIN mv ON mv.StockID = up.StockID AND mv.SpCode = up.SpCode LEFT JOIN ZlCKInfo c ON c.ID = up.StockID "
             "UNION ALL SELECT s.StockID, s.SpCode, NULL, FALSE, TRUE FROM StockInfo s "
-            "WHERE s.SpCode IN (SELECT SpCode FROM %4 WHERE BillCode = :sCode) AND %5 "
+            "WHERE s.SpCode = ANY (ARRAY(SELECT SpCode FROM %4 WHERE BillCode = :sCode)) AND %5 "
             "AND NOT EXISTS (SELECT 1 FROM mv WHERE mv.StockID = s.StockID AND mv.SpCode = s.SpCode) "
             "ORDER BY 1, 2")
-            .arg(billMoves(kind, sign), kStockUpsert, wide.arg(QStringLiteral("up"), limit), kind.lineTable,
+            .arg(billMoves(db, kind, sign), kStockUpsert, wide.arg(QStringLiteral("up"), limit), kind.lineTable,
                  wide.arg(QStringLiteral("s"), limit)),
         {{QStringLiteral("sCode"), billCode}});
     PostingCheck c;
@@ -156,7 +161,7 @@ void postStock(db::Database& db, const BillKind& kind, const QString& billCode, 
                 "SELECT StockID, SpCode, MAX(SpName), MAX(SpColor), MAX(SpKg), MAX(SpDw), "
                 "ROUND(SUM(dCount), 4), ROUND(SUM(dMoney), 4), ROUND(SUM(dCosQty), 4) FROM (%1) x "
                 "GROUP BY StockID, SpCode ORDER BY StockID, SpCode %2")
-                .arg(billMoves(kind, sign), kStockUpsert),
+                .arg(billMoves(db, kind, sign), kStockUpsert),
             {{QStringLiteral("sCode"), billCode}});
 }
 
@@ -267,10 +272,10 @@ std::optional<BalanceRefusal> postBalances(db::Database& db, const BillKind& kin
                                       .arg(b.keySource, kind.lineTable, b.lineTypeColumn);
             QString where = QStringLiteral("%1 IN (%2)").arg(b.keyColumn, lines);
             if (!b.keyFilter.isEmpty()) where += QStringLiteral(" AND ") + b.keyFilter;
-            const int moved = db.exec(QStringLiteral("UPDATE %1 SET %2 = ROUND(COALESCE(%2, 0) + %3 * (SELECT COALESCE(SUM(l.%4), 0) FROM %5 l "
-                                                     "WHERE l.BillCode = :sCode AND l.%6 = :sType AND l.%7 = %1.%8), 4) WHERE %9")
-                                          .arg(b.table, b.column, delta, b.amount, kind.lineTable, b.lineTypeColumn, b.keySource, b.keyColumn, where),
-                                      p);
+            const QString move = QStringLiteral("%2 = ROUND(COALESCE(%2, 0) + %3 * (SELECT COALESCE(SUM(l.%4), 0) FROM %5 l "
+                                                "WHERE l.BillCode = :sCode AND l.%6 = :sType AND l.%7 = %1.%8), 4) WHERE %9")
+                                     .arg(b.table, b.column, delta, b.amount, kind.lineTable, b.lineTypeColumn, b.keySource, b.keyColumn, where);
+            const int moved = db.exec(QStringLiteral("UPDATE %1 SET %2").arg(byKey(db, b.table), move), p);
             if (moved != expected) {
                 auto why = settlementProblem(db, kind, billCode, false, &counts);
                 return why ? *why : BalanceRefusal{Reason::NoDocument, {}};

@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "bills/BillNumbers.h"
 #include "bills/BillSearch.h"
+#include "bills/ByKey.h"
 #include "bills/Settlement.h"
 #include "db/Retry.h"
 #include "db/schema/TableDef.h"
@@ -161,10 +162,11 @@ std::optional<BalanceRefusal> holdMasters(db::Database& db, const BillKind& kind
     const db::Params p{{QStringLiteral("sCode"), code}};
     if (kind.isGoods()) {
         QSet<QString> found;
-        for (const db::Row& r : db.rows(QStringLiteral("SELECT g.SpCode FROM ZlSpInfo g WHERE g.SpCode IN (SELECT l.SpCode FROM %1 l "
-                                                       "WHERE l.BillCode = :sCode) ORDER BY g.SpCode%2")
-                                            .arg(kind.lineTable, lock),
-                                        p))
+        // A server reads the goods through their key for an array of codes; as a join, on
+        // statistics of a nearly empty set, it read the whole goods table for every bill.
+        const QString codes = QStringLiteral("SELECT l.SpCode FROM %1 WHERE l.BillCode = :sCode").arg(byKey(db, kind.lineTable, QStringLiteral("l")));
+        const QString goods = db.isSqlite() ? QStringLiteral("g.SpCode IN (%1)").arg(codes) : QStringLiteral("g.SpCode = ANY (ARRAY(%1))").arg(codes);
+        for (const db::Row& r : db.rows(QStringLiteral("SELECT g.SpCode FROM ZlSpInfo g WHERE %1 ORDER BY g.SpCode%2").arg(goods, lock), p))
             found.insert(r.text(QStringLiteral("SpCode")));
         for (const db::Row& r : db.rows(QStringLiteral("SELECT SpCode FROM %1 WHERE BillCode = :sCode ORDER BY SH").arg(kind.lineTable), p))
             if (!found.contains(r.text(QStringLiteral("SpCode")))) return BalanceRefusal{Reason::NoGoods, r.text(QStringLiteral("SpCode"))};

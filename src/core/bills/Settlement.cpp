@@ -1,5 +1,7 @@
 #include "bills/Settlement.h"
 
+#include "bills/ByKey.h"
+
 #include <algorithm>
 
 namespace kv::bills {
@@ -102,12 +104,13 @@ std::optional<BalanceRefusal> settlementProblem(db::Database& db, const BillKind
                                           : QString();
         auto r = db.firstRow(
             QStringLiteral("SELECT l.SH, l.%1 AS Doc, d.%2 AS Found, d.%3 AS Audited, d.%4 AS Owner, h.%5 AS Partner "
-                           "FROM %6 l JOIN %7 h ON h.BillCode = l.BillCode LEFT JOIN %8 d ON %9 "
+                           "FROM %6 JOIN %7 ON h.BillCode = l.BillCode LEFT JOIN %8 ON %9 "
                            "WHERE l.BillCode = :sCode AND l.%10 = :sType AND "
                            "(d.%2 IS NULL OR d.%3 IS NULL OR d.%3 = FALSE OR d.%4 IS NULL OR d.%4 <> h.%5%11) "
                            "ORDER BY l.SH LIMIT 1")
-                .arg(b.keySource, b.keyColumn, b.auditColumn, b.ownerColumn, kind.partnerColumn, kind.lineTable, kind.code,
-                     b.table, docJoin(b))
+                .arg(b.keySource, b.keyColumn, b.auditColumn, b.ownerColumn, kind.partnerColumn,
+                     byKey(db, kind.lineTable, QStringLiteral("l")), byKey(db, kind.code, QStringLiteral("h")),
+                     byKey(db, b.table, QStringLiteral("d")), docJoin(b))
                 .arg(b.lineTypeColumn, over),
             {{QStringLiteral("sCode"), billCode}, {QStringLiteral("sType"), b.lineType}});
         if (!r) continue;
@@ -168,7 +171,7 @@ std::optional<BalanceRefusal> holdSettledDocuments(db::Database& db, const BillK
         QString where = QStringLiteral("%1 IN (%2) AND %3 = TRUE AND %4 = (SELECT h.%5 FROM %6 h WHERE h.BillCode = :sCode)")
                             .arg(b.keyColumn, lines, b.auditColumn, b.ownerColumn, kind.partnerColumn, kind.code);
         if (!b.keyFilter.isEmpty()) where += QStringLiteral(" AND ") + b.keyFilter;
-        const int held = db.exec(QStringLiteral("UPDATE %1 SET %2 = TRUE WHERE %3").arg(b.table, b.auditColumn, where), p);
+        const int held = db.exec(QStringLiteral("UPDATE %1 SET %2 = TRUE WHERE %3").arg(byKey(db, b.table), b.auditColumn, where), p);
         short_ = short_ || held != expected;
     }
     if (!short_) return std::nullopt;

@@ -279,7 +279,7 @@ QSqlQuery Database::runOnce(const QString& sql, const Params& params, bool forwa
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
     flushDeferred();
-    observe(sql);
+    observe(sql, params);
     QSqlQuery q(handle());
     q.setForwardOnly(forwardOnly);
     const PositionalSql ps = toPositional(sql);
@@ -364,7 +364,7 @@ QSqlQuery& Database::preparedReadOnce(const QString& sql, const Params& params)
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
     flushDeferred();
-    observe(sql);
+    observe(sql, params);
     PreparedStatement& p = preparedFor(sql);
     bind(p.query, p.names, params);
     if (!p.query.exec()) {
@@ -381,7 +381,7 @@ int Database::execPreparedOnce(const QString& sql, const Params& params)
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
     flushDeferred();
-    observe(sql);
+    observe(sql, params);
     if (isSqlite()) {
         if (!m_sqliteStatements) m_sqliteStatements = std::make_unique<SqliteStatements>(sqliteHandle(*this));
         return m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); });
@@ -424,7 +424,7 @@ bool Database::sendDeferred(bool commit)
     QList<PgPipeline::Write> writes;
     writes.reserve(m_deferred.size());
     for (const DeferredWrite& w : m_deferred) {
-        observe(w.sql);
+        observe(w.sql, w.params);
         writes.append({w.positional, w.values});
     }
     try {

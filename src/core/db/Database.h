@@ -118,7 +118,13 @@ public:
 
     // Told the text of every statement as it is sent to the engine (to count or log what
     // an operation costs); none by default.
-    void setStatementObserver(std::function<void(const QString&)> observer) { m_observer = std::move(observer); }
+    void setStatementObserver(std::function<void(const QString&)> observer)
+    {
+        setBoundStatementObserver(observer ? [o = std::move(observer)](const QString& sql, const Params&) { o(sql); }
+                                           : std::function<void(const QString&, const Params&)>{});
+    }
+    // The same with the values bound to it (to explain a statement as it ran).
+    void setBoundStatementObserver(std::function<void(const QString&, const Params&)> observer) { m_observer = std::move(observer); }
 
 private:
     friend class Transaction;
@@ -170,10 +176,10 @@ private:
     std::optional<PgOptions> m_pgOptions; // how to open the server connection again
     int m_reconnects = 0;
     std::vector<std::function<void()>> m_afterCommit;
-    std::function<void(const QString&)> m_observer;
-    void observe(const QString& sql) const
+    std::function<void(const QString&, const Params&)> m_observer;
+    void observe(const QString& sql, const Params& params) const
     {
-        if (m_observer) m_observer(sql);
+        if (m_observer) m_observer(sql, params);
     }
 };
 
