@@ -2,6 +2,7 @@
 
 #include "admin/SysLog.h"
 #include "app/AppContext.h"
+#include "bills/FreshNumber.h"
 #include "money/MoneyRows.h"
 
 #include <stdexcept>
@@ -12,7 +13,6 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-constexpr int kCodeAttempts = 50;
 const QString kAmount = QStringLiteral("SELECT COALESCE(yyMoney, 0) FROM YSYFMoney WHERE BillCode = :sBill");
 
 std::optional<db::Row> stored(db::Database& db, const QString& code)
@@ -122,18 +122,15 @@ MoneySave saveAdvance(Tdm& tdm, const AdvanceInput& in, bool adding)
                  {QStringLiteral("OperMan"), who}};
     QString code;
     if (adding) {
-        for (int attempt = 0;; ++attempt) {
-            code = tdm.GetBillCode(QStringLiteral("YSYFMoney"), QStringLiteral("BillCode"), k.prefix);
-            p.insert(QStringLiteral("BillCode"), code);
-            if (db.exec(QStringLiteral("INSERT INTO YSYFMoney (BillCode, dDate, BankID, BankCode, BankName, BillType, yyMan, CusCode, "
-                                       "CusName, SHMan, yyNote, yyMoney, ISSH, OperMan) VALUES (:BillCode, :dDate, :BankID, :BankCode, "
-                                       ":BankName, :BillType, :yyMan, :CusCode, :CusName, :SHMan, :yyNote, :yyMoney, FALSE, :OperMan) "
-                                       "ON CONFLICT (BillCode) DO NOTHING"),
-                        p)
-                == 1)
-                break;
-            if (attempt + 1 == kCodeAttempts) throw db::DbError(u("取不到空闲的单据编号：%1").arg(code));
-        }
+        const QString insert = QStringLiteral("INSERT INTO YSYFMoney (BillCode, dDate, BankID, BankCode, BankName, BillType, yyMan, CusCode, "
+                                              "CusName, SHMan, yyNote, yyMoney, ISSH, OperMan) VALUES (:BillCode, :dDate, :BankID, :BankCode, "
+                                              ":BankName, :BillType, :yyMan, :CusCode, :CusName, :SHMan, :yyNote, :yyMoney, FALSE, :OperMan) "
+                                              "ON CONFLICT (BillCode) DO NOTHING");
+        code = bills::insertUnderFreshNumber([&] { return tdm.GetBillCode(QStringLiteral("YSYFMoney"), QStringLiteral("BillCode"), k.prefix); },
+                                             [&](const QString& number) {
+                                                 p.insert(QStringLiteral("BillCode"), number);
+                                                 return db.exec(insert, p) == 1;
+                                             });
     } else {
         code = in.BillCode.trimmed();
         p.insert(QStringLiteral("BillCode"), code);
