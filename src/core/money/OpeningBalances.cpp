@@ -33,10 +33,10 @@ bool partnerTaken(db::Database& db, const QString& partner, const QString& excep
 
 const OpeningKind& openingKind(int billType)
 {
-    static const OpeningKind receivable{1, QStringLiteral("YS."), QStringLiteral("mmYsMoney"), u("应收账款期初管理"), u("期初应收金额"),
+    static const OpeningKind receivable{1, bills::recordKind(QStringLiteral("ZlInitMoney"), 1), u("应收账款期初管理"), u("期初应收金额"),
                                         u("已收金额"), u("不能修改，原因：在销售收款单管理中已有本单据的收款记录"),
                                         u("不能删除，原因：在销售收款单管理中已有本单据的收款记录")};
-    static const OpeningKind payable{2, QStringLiteral("YF."), QStringLiteral("mmYfMoney"), u("应付账款期初管理"), u("期初应付金额"),
+    static const OpeningKind payable{2, bills::recordKind(QStringLiteral("ZlInitMoney"), 2), u("应付账款期初管理"), u("期初应付金额"),
                                      u("已付金额"), u("不能修改，原因：在采购付款单管理中已有本单据的付款记录"),
                                      u("不能删除，原因：在采购付款单管理中已有本单据的付款记录")};
     if (billType == 1) return receivable;
@@ -92,7 +92,7 @@ MoneySave saveOpening(Tdm& tdm, const OpeningInput& in, bool adding)
                                               ":dDate, :InMan, :UnitCode, :TheUnit, :InputDate, :LastDate, :SHMan, :InNote, :BillMoney, 0, "
                                               "TRUE, :OperMan) ON CONFLICT DO NOTHING");
         // Either key may be taken meanwhile: the code (take the next) or the partner (refuse).
-        code = bills::insertUnderFreshNumber([&] { return tdm.GetBillCode(QStringLiteral("ZlInitMoney"), QStringLiteral("BillCode"), k.prefix); },
+        code = bills::insertUnderFreshNumber([&] { return tdm.GetBillCode(k.kind.code, QStringLiteral("BillCode"), k.kind.prefix); },
                                              [&](const QString& number) {
                                                  p.insert(QStringLiteral("BillCode"), number);
                                                  return db.exec(insert, p) == 1;
