@@ -390,8 +390,8 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     const QString admin = tdm.currentOperator.name;
 
     // Any bill through the command line's input rule, saved and audited like a clerk would.
-    auto postBill = [&](const QString& kindCode, const QDate& day, QVariantMap fields, const QVariantList& items, bool audit) {
-        const bills::BillKind& kind = bills::billKind(kindCode);
+    auto postBill = [&](TBillType form, const QDate& day, QVariantMap fields, const QVariantList& items, bool audit) {
+        const bills::BillKind& kind = bills::billKind(form);
         fields.insert(QStringLiteral("dDate"), app::dateText(day));
         fields.insert(QStringLiteral("lines"), items);
         const InputRecord r{QStringLiteral("演示数据"), 0, fields};
@@ -406,16 +406,16 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     // Older bills have been audited; of the last week's, about half are still waiting.
     auto auditsOn = [&](const QDate& day) { return day.daysTo(lastDay) > 6 ? !chance(0.03) : chance(0.5); };
 
-    auto makeBill = [&](const QString& kindCode, const QDate& day, const QString& partner, int ck, const QString& person,
+    auto makeBill = [&](TBillType form, const QDate& day, const QString& partner, int ck, const QString& person,
                         const QList<std::pair<QString, int>>& lines, const QString& note) {
-        const bills::BillKind& kind = bills::billKind(kindCode);
+        const bills::BillKind& kind = bills::billKind(form);
         QVariantList items;
         for (const auto& [code, qty] : lines) items << QVariantMap{{QStringLiteral("SpCode"), code}, {QStringLiteral("SpQty"), QString::number(qty)}};
-        return postBill(kindCode, day,
+        return postBill(form, day,
                         {{kind.personColumn, person},
                          {kind.partnerColumn, partner},
                          {QStringLiteral("CKid"), QString::number(ck)},
-                         {QStringLiteral("GetPay"), kindCode == QLatin1String("CKJH") ? QStringLiteral("月结") : QStringLiteral("现金")},
+                         {QStringLiteral("GetPay"), form == btCKJH ? QStringLiteral("月结") : QStringLiteral("现金")},
                          {kind.noteColumn, note}},
                         items, auditsOn(day));
     };
@@ -434,7 +434,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         }
         // Only audited stock can be sold: what an unaudited purchase brings is not there yet.
         if (!lines.isEmpty()
-            && makeBill(QStringLiteral("CKJH"), day, suppliers[supplier], ck, buyers.value(0, sellers.first()), lines,
+            && makeBill(btCKJH, day, suppliers[supplier], ck, buyers.value(0, sellers.first()), lines,
                         opening ? QStringLiteral("期初备货") : QStringLiteral("补货")))
             for (const auto& [code, qty] : lines) onHand[key(ck, code)] += qty;
     };
@@ -443,7 +443,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     // except now and then the last one only in part; from the advance balance when asked
     // (up to that balance).
     auto settle = [&](const QDate& day, bool sales, const QString& partner, int maxDocs, bool fromAdvance) {
-        const bills::BillKind& kind = bills::billKind(sales ? QStringLiteral("SXSK") : QStringLiteral("JHFK"));
+        const bills::BillKind& kind = bills::billKind(sales ? btSXSK : btCKFK);
         Currency limit = Currency::fromInt(1000000000);
         // A supplier is paid no more than the account paying holds.
         const int payBank = payingBank();
@@ -469,7 +469,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
             items << QVariantMap{{QStringLiteral("BusBillCode"), d.text(QStringLiteral("BillCode"))}, {QStringLiteral("ThisGet"), amount.toString()}};
         }
         if (items.isEmpty() || total <= Currency()) return;
-        postBill(kind.code, day,
+        postBill(kind.report, day,
                  {{kind.personColumn, sales ? sellers[pick(sellers.size())] : buyers.value(0, cashier)},
                   {kind.partnerColumn, partner},
                   {QStringLiteral("BankID"), QString::number(sales ? banks[pick(3)] : (pick(3), payBank))},
@@ -488,11 +488,11 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         if (!money::auditAdvance(db, saved.billCode, admin)) ++counts.audited;
     };
     auto feeBill = [&](const QDate& day, bool income, const QList<std::pair<const char*, int>>& fees, const QString& remark) {
-        const bills::BillKind& kind = bills::billKind(income ? QStringLiteral("SRDJ") : QStringLiteral("ZCDJ"));
+        const bills::BillKind& kind = bills::billKind(income ? btSRDJ : btZCDJ);
         QVariantList items;
         for (const auto& [fee, amount] : fees)
             items << QVariantMap{{QStringLiteral("FeeName"), u(fee)}, {QStringLiteral("FeeMoney"), QString::number(amount)}};
-        postBill(kind.code, day,
+        postBill(kind.report, day,
                  {{kind.personColumn, cashier}, {QStringLiteral("BankID"), QString::number(income ? banks[0] : payingBank())},
                   {kind.remarkColumn, remark}},
                  items, auditsOn(day));
@@ -509,7 +509,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         }
         return out;
     };
-    auto stockBill = [&](const QString& kindCode, const QDate& day, const QVariantMap& header, const QList<std::pair<QString, int>>& lines,
+    auto stockBill = [&](TBillType form, const QDate& day, const QVariantMap& header, const QList<std::pair<QString, int>>& lines,
                          const QString& qtyColumn, bool priced) {
         QVariantList items;
         for (const auto& [code, qty] : lines) {
@@ -520,8 +520,8 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
             items << m;
         }
         QVariantMap h = header;
-        h.insert(bills::billKind(kindCode).personColumn, u(kStaff[4].name));
-        return !lines.isEmpty() && postBill(kindCode, day, h, items, auditsOn(day));
+        h.insert(bills::billKind(form).personColumn, u(kStaff[4].name));
+        return !lines.isEmpty() && postBill(form, day, h, items, auditsOn(day));
     };
 
     for (QDate day = firstDay; day <= lastDay; day = day.addDays(1)) {
@@ -551,20 +551,20 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
                 onHand[key(ck, g.code)] -= qty;
                 recentSales << Sold{customer, ck, g.code, qty};
             }
-            if (!lines.isEmpty()) makeBill(QStringLiteral("SXCH"), day, customer, ck, sellers[pick(sellers.size())], lines, {});
+            if (!lines.isEmpty()) makeBill(btSXCH, day, customer, ck, sellers[pick(sellers.size())], lines, {});
         }
         // Now and then a customer brings something back, or goods go back to a supplier.
         if (!recentSales.isEmpty() && chance(0.12)) {
             const Sold s = recentSales[recentSales.size() - 1 - pick(std::min<int>(recentSales.size(), 60))];
             const int qty = 1 + pick(std::max(1, s.qty / 2));
-            if (makeBill(QStringLiteral("SXTH"), day, s.customer, s.ck, sellers[pick(sellers.size())], {{s.code, qty}},
+            if (makeBill(btSXTH, day, s.customer, s.ck, sellers[pick(sellers.size())], {{s.code, qty}},
                          QStringLiteral("包装破损退货")))
                 onHand[key(s.ck, s.code)] += qty;
         }
         if (chance(0.05) || day.day() == 22) {
             for (const auto& [code, qty] : heldGoods(warehouses[0], 2, 1)) {
                 onHand[key(warehouses[0], code)] -= qty;
-                makeBill(QStringLiteral("CKTH"), day, suppliers[pick(suppliers.size())], warehouses[0], buyers.value(0, sellers.first()),
+                makeBill(btCKTH, day, suppliers[pick(suppliers.size())], warehouses[0], buyers.value(0, sellers.first()),
                          {{code, qty}}, QStringLiteral("临期退回供应商"));
             }
         }
@@ -599,20 +599,20 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
             QList<std::pair<QString, int>> gifts;
             for (int i = 0; i < 3; ++i) gifts << std::pair{goods[pick(goods.size())].code, 6};
             if (gifts[0].first != gifts[1].first && gifts[1].first != gifts[2].first && gifts[0].first != gifts[2].first
-                && stockBill(QStringLiteral("SPRK"), day, {{QStringLiteral("CKid"), QString::number(warehouses[0])}, {QStringLiteral("InOutType"), QStringLiteral("赠品入库")}},
+                && stockBill(btSPRK, day, {{QStringLiteral("CKid"), QString::number(warehouses[0])}, {QStringLiteral("InOutType"), QStringLiteral("赠品入库")}},
                              gifts, QStringLiteral("SpQty"), true))
                 for (const auto& [code, qty] : gifts) onHand[key(warehouses[0], code)] += qty;
         }
         if (day.day() == 18) {
             const auto broken = heldGoods(warehouses[0], 2, 2);
             for (const auto& [code, qty] : broken) onHand[key(warehouses[0], code)] -= qty;
-            stockBill(QStringLiteral("SPCK"), day, {{QStringLiteral("CKid"), QString::number(warehouses[0])}, {QStringLiteral("InOutType"), QStringLiteral("报损出库")}},
+            stockBill(btSPCK, day, {{QStringLiteral("CKid"), QString::number(warehouses[0])}, {QStringLiteral("InOutType"), QStringLiteral("报损出库")}},
                       broken, QStringLiteral("SpQty"), true);
         }
         if (day.day() == 12) {
             const auto moved = heldGoods(warehouses[0], 12, 4);
             for (const auto& [code, qty] : moved) onHand[key(warehouses[0], code)] -= qty;
-            if (stockBill(QStringLiteral("CKDB"), day, {{QStringLiteral("OutCK"), QString::number(warehouses[0])}, {QStringLiteral("InCK"), QString::number(warehouses[1])}},
+            if (stockBill(btCKDB, day, {{QStringLiteral("OutCK"), QString::number(warehouses[0])}, {QStringLiteral("InCK"), QString::number(warehouses[1])}},
                           moved, QStringLiteral("SpQty"), false))
                 for (const auto& [code, qty] : moved) onHand[key(warehouses[1], code)] += qty;
         }
@@ -625,7 +625,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
                 counted << std::pair{held[i].first, n};
             }
             for (const auto& [code, qty] : counted) onHand[key(warehouses[1], code)] = qty;
-            stockBill(QStringLiteral("KCPD"), day, {{QStringLiteral("CKid"), QString::number(warehouses[1])}}, counted, QStringLiteral("SpPDQty"), false);
+            stockBill(btKCPD, day, {{QStringLiteral("CKid"), QString::number(warehouses[1])}}, counted, QStringLiteral("SpPDQty"), false);
         }
         recentSales.erase(recentSales.begin(), recentSales.end() - std::min<qsizetype>(recentSales.size(), 200));
     }

@@ -117,8 +117,8 @@ void saveAdvances(CommandContext& c, bool adding)
     for (const InputRecord& r : records) {
         const money::AdvanceInput in = advanceFrom(r);
         const money::AdvanceKind& k = money::advanceKind(in.BillType);
-        s.require(k.menuItem, adding ? QStringLiteral("btnAdd") : QStringLiteral("btnEdit"));
-        if (audit) s.require(k.menuItem, QStringLiteral("btnSh"));
+        s.require(k.kind.menuItem, adding ? QStringLiteral("btnAdd") : QStringLiteral("btnEdit"));
+        if (audit) s.require(k.kind.menuItem, QStringLiteral("btnSh"));
         if (RuleResult check = money::checkAdvance(in, adding)) refuse(r, check);
     }
     // All or nothing: a record the save or the audit refuses leaves none of the file stored.
@@ -142,7 +142,7 @@ void updateAdvances(CommandContext& c) { saveAdvances(c, false); }
 void showAdvance(CommandContext& c)
 {
     Session& s = c.session();
-    s.require(advanceOf(s, c.args[0]).menuItem, QStringLiteral("btnView"));
+    s.require(advanceOf(s, c.args[0]).kind.menuItem, QStringLiteral("btnView"));
     printRow(c, QStringLiteral("YSYFMoney"), *money::advanceRow(s.db(), c.args[0]));
 }
 
@@ -153,15 +153,15 @@ void changeAdvance(CommandContext& c, const QString& action)
     const money::AdvanceKind& k = advanceOf(s, code);
     const QString who = s.tdm().currentOperator.name;
     if (action == QLatin1String("audit")) {
-        s.require(k.menuItem, QStringLiteral("btnSh"));
+        s.require(k.kind.menuItem, QStringLiteral("btnSh"));
         refuseUnlessOk(money::auditAdvance(s.db(), code, who));
         c.say(QStringLiteral("单据审核成功。"));
     } else if (action == QLatin1String("cancel")) {
-        s.require(k.menuItem, QStringLiteral("btnNoSh"));
+        s.require(k.kind.menuItem, QStringLiteral("btnNoSh"));
         refuseUnlessOk(money::cancelAdvance(s.db(), code, who));
         c.say(QStringLiteral("单据去审核成功。"));
     } else {
-        s.require(k.menuItem, QStringLiteral("btnDel"));
+        s.require(k.kind.menuItem, QStringLiteral("btnDel"));
         refuseUnlessOk(money::deleteAdvance(s.db(), code, who));
         c.say(QStringLiteral("单据已删除。"));
     }
@@ -193,7 +193,7 @@ void saveOpenings(CommandContext& c, bool adding)
     checkColumns(records, kOpeningFields);
     for (const InputRecord& r : records) {
         const money::OpeningInput in = openingFrom(r);
-        s.require(money::openingKind(in.BillType).menuItem, adding ? QStringLiteral("btnAdd") : QStringLiteral("btnEdit"));
+        s.require(money::openingKind(in.BillType).kind.menuItem, adding ? QStringLiteral("btnAdd") : QStringLiteral("btnEdit"));
         if (RuleResult check = money::checkOpening(in, adding)) refuse(r, check);
     }
     for (const InputRecord& r : records) {
@@ -209,14 +209,14 @@ void updateOpenings(CommandContext& c) { saveOpenings(c, false); }
 void showOpening(CommandContext& c)
 {
     Session& s = c.session();
-    s.require(openingOf(s, c.args[0]).menuItem, QStringLiteral("btnView"));
+    s.require(openingOf(s, c.args[0]).kind.menuItem, QStringLiteral("btnView"));
     printRow(c, QStringLiteral("ZlInitMoney"), *money::openingRow(s.db(), c.args[0]));
 }
 
 void deleteOpening(CommandContext& c)
 {
     Session& s = c.session();
-    s.require(openingOf(s, c.args[0]).menuItem, QStringLiteral("btnDel"));
+    s.require(openingOf(s, c.args[0]).kind.menuItem, QStringLiteral("btnDel"));
     refuseUnlessOk(money::deleteOpening(s.db(), c.args[0], s.tdm().currentOperator.name));
     c.say(QStringLiteral("期初账款已删除。"));
 }

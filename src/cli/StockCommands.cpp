@@ -22,8 +22,22 @@ const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("输出
                                    QStringLiteral("file"));
 const QCommandLineOption entryOption(QStringLiteral("entry"), QStringLiteral("销售出库单的版式：销售出货、销售出货单二、销售出货单三。"),
                                      QStringLiteral("layout"));
-const QCommandLineOption kindOption(QStringLiteral("kind"), QStringLiteral("单据类型：CKJH、CKTH、SXCH、SXTH …（默认由单据编号的前缀得出）。"),
-                                    QStringLiteral("kind"));
+// The trade kinds stand as examples of the codes.
+QString tradeKindCodes()
+{
+    QStringList codes;
+    for (const bills::BillKind& k : bills::billKinds())
+        if (k.family == bills::BillFamily::Trade) codes << k.code;
+    return codes.join(QStringLiteral("、"));
+}
+
+// Made on first use: the registry is not built while the program's statics are.
+QCommandLineOption kindOption()
+{
+    static const QCommandLineOption option(QStringLiteral("kind"), QStringLiteral("单据类型：%1 …（默认由单据编号的前缀得出）。").arg(tradeKindCodes()),
+                                           QStringLiteral("kind"));
+    return option;
+}
 const QCommandLineOption costOption(QStringLiteral("cost"), QStringLiteral("核算成本（SpMoney、SpCosQty），而不是库存数量。"));
 const QCommandLineOption fromOption(QStringLiteral("from"), QStringLiteral("开始日期 yyyy-mm-dd。"), QStringLiteral("date"));
 const QCommandLineOption toOption(QStringLiteral("to"), QStringLiteral("结束日期 yyyy-mm-dd（含当天）。"), QStringLiteral("date"));
@@ -147,7 +161,7 @@ void printBill(CommandContext& c)
     }
 }
 
-QCommandLineOption billKindOption() { return kindOption; }
+QCommandLineOption billKindOption() { return kindOption(); }
 
 QList<Command> stockCommands()
 {
@@ -163,7 +177,7 @@ QList<Command> stockCommands()
          {warehouseOption, goodsOption, formatOption()}, listStock},
         {QStringLiteral("print"), QString(), QStringLiteral("<billcode>"),
          QStringLiteral("按单据的报表模板把单据输出为 PDF 或 PNG，不开窗口。需要该单据“打印”的权限。"),
-         {outOption, entryOption, kindOption}, printBill},
+         {outOption, entryOption, kindOption()}, printBill},
         {QStringLiteral("log"), QStringLiteral("list"), QString(), QStringLiteral("列出系统操作日志（SysLog）。需要“系统操作日志跟踪”的权限。"),
          {fromOption, toOption, formatOption()}, listLog},
         {QStringLiteral("log"), QString(), QString(), QStringLiteral("同 log list。"), {fromOption, toOption, formatOption()},

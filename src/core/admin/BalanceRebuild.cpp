@@ -20,12 +20,14 @@ using Target = std::pair<QString, QString>; // table, column
 QMap<Target, Moves> kindMoves(const QString& onlyTable, bool lines)
 {
     QMap<Target, Moves> out;
-    for (const bills::BillKind& kind : bills::billKinds())
-        for (const bills::BalancePosting& b : kind.balances) {
+    for (const bills::BillKind* k : bills::postingKinds())
+        for (const bills::BalancePosting& b : k->balances) {
+            const bills::BillKind& kind = *k;
             const bool isLine = b.scope == bills::BalancePosting::Scope::Line;
             if (isLine != lines || (!onlyTable.isEmpty() && b.table != onlyTable)) continue;
             Moves& m = out[{b.table, b.column}];
             QString where = QStringLiteral("h.IsSH = TRUE");
+            if (!kind.rowFilter().isEmpty()) where += QStringLiteral(" AND h.") + kind.rowFilter();
             if (!b.flagColumn.isEmpty())
                 where += QStringLiteral(" AND COALESCE(h.%1, FALSE) = %2").arg(b.flagColumn, b.flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
             if (isLine) {
@@ -42,14 +44,6 @@ QMap<Target, Moves> kindMoves(const QString& onlyTable, bool lines)
     return out;
 }
 
-// Advance bills: BillType 1 receives (raises YsMoney and the account), 2 pays (raises
-// YfMoney, lowers the account).
-QString advanceBills(const QString& key, int type, int sign)
-{
-    return QStringLiteral("SELECT h.%1 AS k, %2 * COALESCE(h.yyMoney, 0) AS v FROM YSYFMoney h WHERE h.ISSH = TRUE AND h.BillType = %3")
-        .arg(key).arg(sign).arg(type);
-}
-
 void setFromMoves(db::Database& db, const Target& target, const QString& keyColumn, const Moves& m)
 {
     db.exec(QStringLiteral("UPDATE %1 SET %2 = ROUND(COALESCE((SELECT SUM(m.v) FROM (%3) m WHERE m.k = %1.%4), 0), 4)")
@@ -59,8 +53,8 @@ void setFromMoves(db::Database& db, const Target& target, const QString& keyColu
 
 QString keyColumnOf(const Target& target)
 {
-    for (const bills::BillKind& kind : bills::billKinds())
-        for (const bills::BalancePosting& b : kind.balances)
+    for (const bills::BillKind* kind : bills::postingKinds())
+        for (const bills::BalancePosting& b : kind->balances)
             if (b.table == target.first && b.column == target.second) return b.keyColumn;
     return {};
 }
@@ -75,9 +69,7 @@ void rebuildSettledAmounts(db::Database& db)
 
 void rebuildAdvanceBalances(db::Database& db)
 {
-    auto moves = kindMoves(QStringLiteral("ZlCustom"), false);
-    moves[{QStringLiteral("ZlCustom"), QStringLiteral("YsMoney")}].selects << advanceBills(QStringLiteral("CusCode"), 1, +1);
-    moves[{QStringLiteral("ZlCustom"), QStringLiteral("YfMoney")}].selects << advanceBills(QStringLiteral("CusCode"), 2, +1);
+    const auto moves = kindMoves(QStringLiteral("ZlCustom"), false);
     for (auto it = moves.cbegin(); it != moves.cend(); ++it) setFromMoves(db, it.key(), QStringLiteral("CusCode"), it.value());
 }
 

@@ -147,8 +147,8 @@ void carryAdvances(Tdm& tdm, const QList<db::Row>& kept)
         const std::pair<int, Currency> moves[] = {{1, r.money(QStringLiteral("YsMoney")) - ys}, {2, r.money(QStringLiteral("YfMoney")) - yf}};
         for (const auto& [type, amount] : moves) {
             if (amount == Currency()) continue;
-            const QString code = tdm.GetBillCode(QStringLiteral("YSYFMoney"), QStringLiteral("BillCode"),
-                                                 type == 1 ? QStringLiteral("RS.") : QStringLiteral("RF."));
+            const bills::BillKind& advance = bills::recordKind(QStringLiteral("YSYFMoney"), type);
+            const QString code = tdm.GetBillCode(advance.code, QStringLiteral("BillCode"), advance.prefix);
             db.exec(QStringLiteral("INSERT INTO YSYFMoney (BillCode, dDate, yyMan, CusCode, CusName, BillType, yyMoney, yyNote, ISSH, SHMan, OperMan) "
                                    "VALUES (:sCode, :dDate, :sMan, :sCus, :sName, :iType, :mMoney, :sNote, TRUE, :sMan, :sMan)"),
                     {{QStringLiteral("sCode"), code},

@@ -70,6 +70,9 @@ BillKind named(const char* code, const char* prefix, const char* kindText, const
     k.name = u(name);
     k.family = family;
     k.menuItem = s(menuItem);
+    // The list window is named after the kind's table, the entry window after the list.
+    k.listClass = QStringLiteral("Tfrm") + k.code;
+    k.entryClass = k.listClass + QStringLiteral("Bill");
     k.report = report;
     k.personColumn = s(person);
     k.noteColumn = s(note);
@@ -620,6 +623,8 @@ void receipt(BillKind& k, bool sales)
     // A receipt brings money into the account, a payment takes it out; either may be
     // taken from the partner's advance balance instead.
     k.balances = {bank("GetedMoney", sales ? +1 : -1, flag, false), advance(sales ? "YsMoney" : "YfMoney", flag)};
+    k.bankLabel = sales ? u("销售收入") : u("采购支出");
+    k.bankNoteColumn = k.noteColumn;
     if (sales)
         k.balances << settles("销售出货单", "SXCH", +1) << settles("销售退货单", "SXTH", -1) << settles("期初应收款", "ZlInitMoney", +1, "BillType = 1");
     else
@@ -662,6 +667,8 @@ void feeBill(BillKind& k, bool income)
     t.zeroTotal = income ? u("本次发生的单据金额为0,请正确填好本次金额。") : u("本次发生的单据金额为0,请正确填好金额。");
     k.required = {{s("BankID"), t.noBank}};
     k.balances = {bank("BillMoney", income ? +1 : -1)};
+    k.bankLabel = income ? u("日常收入") : u("日常支出");
+    k.bankNoteColumn = k.remarkColumn;
 }
 
 QList<BillKind> buildKinds()
@@ -750,6 +757,26 @@ const BillKind& billKind(const QString& codeOrKindText)
         if (k.code.compare(key, Qt::CaseInsensitive) == 0 || k.kindText.compare(key, Qt::CaseInsensitive) == 0)
             return k;
     throw std::invalid_argument("unknown bill kind: " + key.toStdString());
+}
+
+const BillKind& billKind(TBillType report)
+{
+    for (const BillKind& k : billKinds())
+        if (k.report == report) return k;
+    throw std::invalid_argument("no bill kind for form " + reports::billTypeName(report).toStdString());
+}
+
+const BillKind& kindOfClass(const QString& className)
+{
+    for (const QList<BillKind>* kinds : {&billKinds(), &recordKinds()})
+        for (const BillKind& k : *kinds)
+            if (k.listClass == className || k.entryClass == className) return k;
+    throw std::invalid_argument("no bill kind for window " + className.toStdString());
+}
+
+QString BillKind::rowFilter() const
+{
+    return recordType == 0 ? QString() : QStringLiteral("BillType = %1").arg(recordType);
 }
 
 const BillKind* kindOfNumber(const QString& billCode)

@@ -116,6 +116,8 @@ struct BillKind {
     QString name;            // "采购入库单"
     BillFamily family = BillFamily::Trade;
     QString menuItem;        // the main-menu item whose rights guard the list and the entry window
+    QString listClass;       // the window class of the list the menu item opens: "TfrmCKJH"
+    QString entryClass;      // the window class that enters and shows one bill: "TfrmCKJHBill"
     TBillType report = btCKJH; // the printed form
     BillTexts texts;         // captions and messages of the windows, word for word
 
@@ -171,6 +173,12 @@ struct BillKind {
     QList<StockPosting> postings;
     // Balances an audit moves; empty for the goods bills.
     QList<BalancePosting> balances;
+    // The BillType of this kind's rows in a table several kinds share; 0 for a table of its own.
+    int recordType = 0;
+    // What the bank ledger shows for a bill that moves an account: its kind ("日常收入") and
+    // the header column of its note.
+    QString bankLabel;
+    QString bankNoteColumn;
     // Trade bills carry their own settlement (BillMoney, NotGetMoney, GetedMoney) and
     // cannot be un-audited once a line of this table names them.
     bool settled = false;
@@ -185,6 +193,8 @@ struct BillKind {
     QStringList footerSums;
 
     bool postsStock() const { return !postings.isEmpty(); }
+    // The condition that picks this kind's rows from a shared table ("BillType = 1"); empty otherwise.
+    QString rowFilter() const;
     bool isGoods() const { return family != BillFamily::Settle && family != BillFamily::Fee; }
     // Every header column the entry window writes (person, note, remark, partner, inputs).
     QStringList enteredColumns() const;
@@ -197,6 +207,20 @@ const QList<BillKind>& billKinds();
 // The kind by its code ("CKJH") or two-letter text ("JH"), ignoring case; throws
 // std::invalid_argument for anything else, so no other name can reach SQL text.
 const BillKind& billKind(const QString& codeOrKindText);
+// The records kept beside the bills, in the same shape: advance receipts and payments
+// (YSYFMoney, "RS" and "RF") and opening receivables and payables (ZlInitMoney, "YS" and
+// "YF"). They have dialogs of their own, not the bill engine's entry window.
+const QList<BillKind>& recordKinds();
+// The record kind by its two-letter text, or by its table and BillType; nullptr when none.
+const BillKind* recordKind(const QString& kindText);
+const BillKind& recordKind(const QString& table, int billType);
+// The bills and then the records: every kind whose audit moves a balance.
+QList<const BillKind*> postingKinds();
+// The kind of a printed bill form (btCKJH ... btCKDB); throws std::invalid_argument for a list form.
+const BillKind& billKind(TBillType report);
+// The bill or record kind whose list or entry window is the class ("TfrmCKJH",
+// "TfrmCKJHBill", "TfrmYsMoney"); throws std::invalid_argument for any other class.
+const BillKind& kindOfClass(const QString& className);
 // The kind whose number prefix a bill number carries ("JH.20261213-00001"); nullptr when none.
 const BillKind* kindOfNumber(const QString& billCode);
 

@@ -5,6 +5,7 @@
 #include "bills/BillNumbers.h"
 #include "bills/BillSearch.h"
 #include "bills/ByKey.h"
+#include "bills/FreshNumber.h"
 #include "bills/Settlement.h"
 #include "db/Retry.h"
 #include "db/schema/TableDef.h"
@@ -22,25 +23,6 @@ namespace {
 
 using db::Params;
 const QString kBillCode = QStringLiteral("BillCode");
-
-// Each attempt moves at least one number on, so this bounds the numbers taken by others
-// between a client's reading of the highest number and its insert; past it something
-// else is wrong.
-constexpr int kCodeAttempts = 1000;
-
-// The running number at the end of a bill number ("SX.20261213-00069" → 69).
-qint64 sequenceOf(const QString& code)
-{
-    return code.section(QLatin1Char('-'), -1).toLongLong();
-}
-
-// The bill number after `code`, keeping its width.
-QString codeAfter(const QString& code)
-{
-    const QString digits = code.section(QLatin1Char('-'), -1);
-    const QString next = QString::number(digits.toLongLong() + 1).rightJustified(digits.size(), QLatin1Char('0'));
-    return code.left(code.size() - digits.size()) + next;
-}
 
 // Rows per INSERT: few statements (one round trip each on a server), and few different
 // texts to keep prepared, since every full statement has the same text.
@@ -260,16 +242,11 @@ SaveResult saveNewBillOnce(Tdm& tdm, const BillKind& kind, const Bill& bill)
     db::Transaction t(db);
     // Another client may store the same number first; the insert then changes nothing
     // and the next free number is taken.
-    QString code;
-    for (int attempt = 0;; ++attempt) {
-        const QString proposed = numbers.next();
-        // A number just refused is not tried again, even while the bill holding it is not
-        // yet visible to this read: each attempt moves on.
-        code = attempt > 0 && sequenceOf(proposed) <= sequenceOf(code) ? codeAfter(code) : proposed;
-        p.insert(kBillCode, code);
-        if (db.exec(insert, p) == 1) break;
-        if (attempt + 1 == kCodeAttempts) throw db::DbError(QStringLiteral("取不到空闲的单据编号：%1").arg(code));
-    }
+    const QString code = insertUnderFreshNumber([&] { return numbers.next(); },
+                                                [&](const QString& number) {
+                                                    p.insert(kBillCode, number);
+                                                    return db.exec(insert, p) == 1;
+                                                });
     insertLines(db, kind, code, bill.lines);
     if (auto gone = holdMasters(db, kind, code)) return {Outcome::MasterGone, {}, *gone};
     if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, {}, *why};

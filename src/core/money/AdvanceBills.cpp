@@ -2,6 +2,7 @@
 
 #include "admin/SysLog.h"
 #include "app/AppContext.h"
+#include "bills/FreshNumber.h"
 #include "money/MoneyRows.h"
 
 #include <stdexcept>
@@ -12,8 +13,6 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-constexpr int kCodeAttempts = 50;
-const QString kAmount = QStringLiteral("SELECT COALESCE(yyMoney, 0) FROM YSYFMoney WHERE BillCode = :sBill");
 
 std::optional<db::Row> stored(db::Database& db, const QString& code)
 {
@@ -21,28 +20,28 @@ std::optional<db::Row> stored(db::Database& db, const QString& code)
                        {{QStringLiteral("sCode"), code}});
 }
 
-QString kindName(int billType) { return billType == 2 ? u("预付款单") : u("预收款单"); }
-
-// Moves the partner's advance balance and the account by the stored amount, sign +1 for
-// the audit and -1 for the cancel; the refusal when a row is gone or the balance short.
+// Applies the kind's postings to the partner's advance balance and the account by the
+// stored amount, sign +1 for the audit and -1 for the cancel; the refusal when a row is
+// gone or a balance short.
 RuleResult moveAdvance(db::Database& db, const db::Row& bill, int sign)
 {
     const AdvanceKind& k = advanceKind(bill.integer(QStringLiteral("BillType")));
     const QString code = bill.text(QStringLiteral("BillCode"));
-    const QString partner = bill.text(QStringLiteral("CusCode"));
-    if (moveBalance(db, QStringLiteral("ZlCustom"), k.balanceColumn, QStringLiteral("CusCode"), partner, sign, kAmount, code, true) != 1) {
-        if (!partnerName(db, partner)) return RuleResult::refuse(QStringLiteral("CusCode"), u("往来单位【%1】不存在。").arg(partner));
-        // A negative advance lowers the balance at its audit, a positive one at its cancel.
-        return RuleResult::refuse(QStringLiteral("yyMoney"), sign > 0 ? k.auditShort : k.balanceShort);
+    for (const bills::BalancePosting& b : k.kind.balances) {
+        const bool bank = b.table == QLatin1String("ZlBank");
+        // The account by its number as stored, the partner by its code as shown.
+        const QVariant key = bank ? bill.value(b.keySource) : QVariant(bill.text(b.keySource));
+        const QString amount = QStringLiteral("SELECT COALESCE(%1, 0) FROM %2 WHERE BillCode = :sBill").arg(b.amount, k.kind.code);
+        if (moveBalance(db, b.table, b.column, b.keyColumn, key, sign * b.sign, amount, code, b.floorZero) != 1) {
+            if (bank) return RuleResult::refuse(QStringLiteral("BankID"), u("结算帐户不存在，请重新选择结算帐户。"));
+            const QString partner = key.toString();
+            if (!partnerName(db, partner)) return RuleResult::refuse(QStringLiteral("CusCode"), u("往来单位【%1】不存在。").arg(partner));
+            // A negative advance lowers the balance at its audit, a positive one at its cancel.
+            return RuleResult::refuse(QStringLiteral("yyMoney"), sign > 0 ? k.auditShort : k.balanceShort);
+        }
+        if (balanceOutOfRange(db, b.table, b.column, b.keyColumn, key))
+            return RuleResult::refuse(QStringLiteral("yyMoney"), balanceRangeText(b.table, key.toString()));
     }
-    if (balanceOutOfRange(db, QStringLiteral("ZlCustom"), k.balanceColumn, QStringLiteral("CusCode"), partner))
-        return RuleResult::refuse(QStringLiteral("yyMoney"), balanceRangeText(QStringLiteral("ZlCustom"), partner));
-    const QVariant bank = bill.value(QStringLiteral("BankID"));
-    if (moveBalance(db, QStringLiteral("ZlBank"), QStringLiteral("BankMoney"), QStringLiteral("iID"), bank, sign * k.bankSign, kAmount, code, false)
-        != 1)
-        return RuleResult::refuse(QStringLiteral("BankID"), u("结算帐户不存在，请重新选择结算帐户。"));
-    if (balanceOutOfRange(db, QStringLiteral("ZlBank"), QStringLiteral("BankMoney"), QStringLiteral("iID"), bank))
-        return RuleResult::refuse(QStringLiteral("yyMoney"), balanceRangeText(QStringLiteral("ZlBank"), bank.toString()));
     return RuleResult::ok();
 }
 
@@ -60,7 +59,7 @@ RuleResult flip(db::Database& db, const QString& billCode, const QString& who, b
         return RuleResult::refuse(QStringLiteral("ISSH"), audit ? u("此单据已经处于审核状态，不需执行此操作。")
                                                                 : u("此单据已经处于未审核状态，不需执行此操作。"));
     if (RuleResult r = moveAdvance(db, *bill, audit ? +1 : -1)) return r;
-    admin::writeSysLog(db, who, (audit ? u("审核%1 %2") : u("去审%1 %2")).arg(kindName(k.billType), code));
+    admin::writeSysLog(db, who, (audit ? u("审核%1 %2") : u("去审%1 %2")).arg(k.kind.name, code));
     t.commit();
     return RuleResult::ok();
 }
@@ -69,12 +68,12 @@ RuleResult flip(db::Database& db, const QString& billCode, const QString& who, b
 
 const AdvanceKind& advanceKind(int billType)
 {
-    static const AdvanceKind receipt{1, QStringLiteral("RS."), QStringLiteral("YsMoney"), +1, QStringLiteral("mmYs"),
+    static const AdvanceKind receipt{1, bills::recordKind(QStringLiteral("YSYFMoney"), 1),
                                      u("预收款单据管理"), u("没有预收款单据。"), u("当前没有预收款信息。"),
                                      u("是否真的要删除当前选中的预收款信息。"), u("预收款金额"), u("客户编码"), u("客户名称"),
                                      u("银行帐户"), u("客户的预收款余额已被使用，去审后将小于零，不能去审。"),
                                      u("客户的预收款余额不足，审核后将小于零，不能审核。")};
-    static const AdvanceKind payment{2, QStringLiteral("RF."), QStringLiteral("YfMoney"), -1, QStringLiteral("mmYf"),
+    static const AdvanceKind payment{2, bills::recordKind(QStringLiteral("YSYFMoney"), 2),
                                      u("预付款单据管理"), u("没有预付款单据。"), u("当前没有预付款信息。"),
                                      u("是否真的要删除当前选中的预付款信息。"), u("预付款金额"), u("供应商编码"), u("供应商名称"),
                                      u("银行帐号"), u("供应商的预付款余额已被使用，去审后将小于零，不能去审。"),
@@ -122,18 +121,15 @@ MoneySave saveAdvance(Tdm& tdm, const AdvanceInput& in, bool adding)
                  {QStringLiteral("OperMan"), who}};
     QString code;
     if (adding) {
-        for (int attempt = 0;; ++attempt) {
-            code = tdm.GetBillCode(QStringLiteral("YSYFMoney"), QStringLiteral("BillCode"), k.prefix);
-            p.insert(QStringLiteral("BillCode"), code);
-            if (db.exec(QStringLiteral("INSERT INTO YSYFMoney (BillCode, dDate, BankID, BankCode, BankName, BillType, yyMan, CusCode, "
-                                       "CusName, SHMan, yyNote, yyMoney, ISSH, OperMan) VALUES (:BillCode, :dDate, :BankID, :BankCode, "
-                                       ":BankName, :BillType, :yyMan, :CusCode, :CusName, :SHMan, :yyNote, :yyMoney, FALSE, :OperMan) "
-                                       "ON CONFLICT (BillCode) DO NOTHING"),
-                        p)
-                == 1)
-                break;
-            if (attempt + 1 == kCodeAttempts) throw db::DbError(u("取不到空闲的单据编号：%1").arg(code));
-        }
+        const QString insert = QStringLiteral("INSERT INTO YSYFMoney (BillCode, dDate, BankID, BankCode, BankName, BillType, yyMan, CusCode, "
+                                              "CusName, SHMan, yyNote, yyMoney, ISSH, OperMan) VALUES (:BillCode, :dDate, :BankID, :BankCode, "
+                                              ":BankName, :BillType, :yyMan, :CusCode, :CusName, :SHMan, :yyNote, :yyMoney, FALSE, :OperMan) "
+                                              "ON CONFLICT (BillCode) DO NOTHING");
+        code = bills::insertUnderFreshNumber([&] { return tdm.GetBillCode(k.kind.code, QStringLiteral("BillCode"), k.kind.prefix); },
+                                             [&](const QString& number) {
+                                                 p.insert(QStringLiteral("BillCode"), number);
+                                                 return db.exec(insert, p) == 1;
+                                             });
     } else {
         code = in.BillCode.trimmed();
         p.insert(QStringLiteral("BillCode"), code);
@@ -148,7 +144,7 @@ MoneySave saveAdvance(Tdm& tdm, const AdvanceInput& in, bool adding)
             return {RuleResult::refuse(QStringLiteral("ISSH"), u("本单据已审核，修改失败，请作去审处理后再修改。")), code};
         }
     }
-    admin::writeSysLog(db, who, (adding ? u("新增%1 %2") : u("修改%1 %2")).arg(kindName(k.billType), code));
+    admin::writeSysLog(db, who, (adding ? u("新增%1 %2") : u("修改%1 %2")).arg(k.kind.name, code));
     t.commit();
     return {RuleResult::ok(), code};
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "bills/BillKind.h"
 #include "common/Currency.h"
 #include "db/Tdm.h"
 #include "money/MoneyResult.h"
@@ -9,15 +10,13 @@
 namespace kv::money {
 
 // Advance receipts (BillType 1, "RS.") and advance payments (BillType 2, "RF.") of
-// YSYFMoney. The audit adds the amount to the partner's advance balance (YsMoney,
-// YfMoney) and moves the account (+ for a receipt, - for a payment); the cancel takes
-// both back, refused when the partner's balance has been spent below the amount.
+// YSYFMoney. The audit applies the record kind's postings: the amount to the partner's
+// advance balance (YsMoney, YfMoney) and to the account (+ for a receipt, - for a
+// payment); the cancel takes both back, refused when the partner's balance has been
+// spent below the amount. What the dialogs and lists say is kept here.
 struct AdvanceKind {
     int billType;
-    QString prefix;         // "RS." / "RF."
-    QString balanceColumn;  // YsMoney / YfMoney
-    int bankSign;           // +1 / -1
-    QString menuItem;       // mmYs / mmYf
+    const bills::BillKind& kind; // prefix, menu item, postings
     QString listTitle;      // 预收款单据管理 / 预付款单据管理
     QString noRow;          // 没有预收款单据。
     QString noRecord;       // 当前没有预收款信息。

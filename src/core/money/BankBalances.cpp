@@ -8,35 +8,29 @@ namespace {
 
 using grid::ColumnKind;
 
-struct MovementPart {
-    const char* table;
-    const char* label;
-    const char* note;
-    const char* amount;
-    const char* condition;
-};
-
-// In the ledger's order of kinds.
-const MovementPart kParts[] = {
-    {"SRDJ", "日常收入", "SRRemark", "BillMoney", ""},
-    {"ZCDJ", "日常支出", "ZCRemark", "0 - BillMoney", ""},
-    {"SXSK", "销售收入", "SKNote", "GetedMoney", " AND COALESCE(IFYS, FALSE) = FALSE"},
-    {"YSYFMoney", "预收款项", "yyNote", "yyMoney", " AND BillType = 1"},
-    {"YSYFMoney", "预付款项", "yyNote", "0 - yyMoney", " AND BillType = 2"},
-    {"JHFK", "采购支出", "FKNote", "0 - GetedMoney", " AND COALESCE(IFYF, FALSE) = FALSE"},
-};
-
 } // namespace
+
+QString bankMovementsSql(const QList<const bills::BillKind*>& kinds, const QString& partCondition)
+{
+    QStringList parts;
+    for (const bills::BillKind* k : kinds)
+        for (const bills::BalancePosting& b : k->balances) {
+            if (b.scope != bills::BalancePosting::Scope::Header || b.table != QLatin1String("ZlBank")) continue;
+            QString condition;
+            if (!k->rowFilter().isEmpty()) condition += QStringLiteral(" AND ") + k->rowFilter();
+            if (!b.flagColumn.isEmpty())
+                condition += QStringLiteral(" AND COALESCE(%1, FALSE) = %2").arg(b.flagColumn, b.flag ? QStringLiteral("TRUE") : QStringLiteral("FALSE"));
+            const QString amount = b.sign > 0 ? b.amount : QStringLiteral("0 - ") + b.amount;
+            parts << QStringLiteral("SELECT BillCode, dDate, '%1' AS Kind, %2 AS BankID, BankName, BankCode, %3 AS Note, %4 AS Amount "
+                                    "FROM %5 WHERE IsSH = TRUE%6%7")
+                         .arg(k->bankLabel, b.keySource, k->bankNoteColumn, amount, k->code, condition, partCondition);
+        }
+    return parts.join(QStringLiteral(" UNION ALL "));
+}
 
 QString bankMovementsSql(const QString& partCondition)
 {
-    QStringList parts;
-    for (const MovementPart& m : kParts)
-        parts << QStringLiteral("SELECT BillCode, dDate, '%1' AS Kind, BankID, BankName, BankCode, %2 AS Note, %3 AS Amount "
-                                "FROM %4 WHERE IsSH = TRUE%5%6")
-                     .arg(QString::fromUtf8(m.label), QString::fromLatin1(m.note), QString::fromLatin1(m.amount),
-                          QString::fromLatin1(m.table), QString::fromLatin1(m.condition), partCondition);
-    return parts.join(QStringLiteral(" UNION ALL "));
+    return bankMovementsSql(bills::postingKinds(), partCondition);
 }
 
 int rebuildBankMoney(db::Database& db, const QString& who)

@@ -1,4 +1,5 @@
 #pragma once
+#include "bills/BillKind.h"
 #include "db/Database.h"
 #include "grid/SqlTableModel.h"
 #include "queries/QueryDescriptor.h"
@@ -7,12 +8,15 @@
 
 namespace kv::money {
 
-// The audited movements of the bank accounts, the only changes to ZlBank.BankMoney:
-// income +, expense -, receipts not settled from the advance +, payments not settled
-// from the advance -, advance receipts +, advance payments -. One row per bill: BillCode,
-// dDate, Kind (the ledger's label), BankID, BankName, BankCode, Note and the signed Amount.
+// The audited movements of the bank accounts, the only changes to ZlBank.BankMoney, read
+// from the kinds' postings on ZlBank as the audit applies them: income +, expense -,
+// receipts not settled from the advance +, payments not settled from the advance -,
+// advance receipts +, advance payments -. One row per bill: BillCode, dDate, Kind (the
+// kind's bankLabel), BankID, BankName, BankCode, Note and the signed Amount.
 // `partCondition` is added to the WHERE of each part (the ledger's bound period and account).
 QString bankMovementsSql(const QString& partCondition = {});
+// The same over the given kinds.
+QString bankMovementsSql(const QList<const bills::BillKind*>& kinds, const QString& partCondition);
 
 // "更新余额": rewrites every account's BankMoney as the signed sum of its audited
 // movements, 0 for an account without any, in one set-based statement and one

@@ -2,6 +2,7 @@
 
 #include "admin/SysLog.h"
 #include "app/AppContext.h"
+#include "bills/FreshNumber.h"
 #include "common/Currency.h"
 #include "money/MoneyRows.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 QString u(const char* s) { return QString::fromUtf8(s); }
 
-constexpr int kCodeAttempts = 50;
 // No receipt or payment line names the record :sCode.
 const QString kUnused = QStringLiteral("NOT EXISTS (SELECT 1 FROM SXSK_2 WHERE BusBillCode = :sCode) "
                                        "AND NOT EXISTS (SELECT 1 FROM JHFK_2 WHERE BusBillCode = :sCode)");
@@ -33,10 +33,10 @@ bool partnerTaken(db::Database& db, const QString& partner, const QString& excep
 
 const OpeningKind& openingKind(int billType)
 {
-    static const OpeningKind receivable{1, QStringLiteral("YS."), QStringLiteral("mmYsMoney"), u("应收账款期初管理"), u("期初应收金额"),
+    static const OpeningKind receivable{1, bills::recordKind(QStringLiteral("ZlInitMoney"), 1), u("应收账款期初管理"), u("期初应收金额"),
                                         u("已收金额"), u("不能修改，原因：在销售收款单管理中已有本单据的收款记录"),
                                         u("不能删除，原因：在销售收款单管理中已有本单据的收款记录")};
-    static const OpeningKind payable{2, QStringLiteral("YF."), QStringLiteral("mmYfMoney"), u("应付账款期初管理"), u("期初应付金额"),
+    static const OpeningKind payable{2, bills::recordKind(QStringLiteral("ZlInitMoney"), 2), u("应付账款期初管理"), u("期初应付金额"),
                                      u("已付金额"), u("不能修改，原因：在采购付款单管理中已有本单据的付款记录"),
                                      u("不能删除，原因：在采购付款单管理中已有本单据的付款记录")};
     if (billType == 1) return receivable;
@@ -87,20 +87,18 @@ MoneySave saveOpening(Tdm& tdm, const OpeningInput& in, bool adding)
     if (adding) {
         if (partnerTaken(db, partner, QString())) return {duplicate(), {}};
         p.insert(QStringLiteral("InputDate"), now);
-        for (int attempt = 0;; ++attempt) {
-            code = tdm.GetBillCode(QStringLiteral("ZlInitMoney"), QStringLiteral("BillCode"), k.prefix);
-            p.insert(QStringLiteral("BillCode"), code);
-            // Either key may be taken meanwhile: the code (take the next) or the partner (refuse).
-            if (db.exec(QStringLiteral("INSERT INTO ZlInitMoney (BillCode, BillType, dDate, InMan, UnitCode, TheUnit, InputDate, LastDate, "
-                                       "SHMan, InNote, BillMoney, GetedMoney, IsSH, OperMan) VALUES (:BillCode, :BillType, :dDate, :InMan, "
-                                       ":UnitCode, :TheUnit, :InputDate, :LastDate, :SHMan, :InNote, :BillMoney, 0, TRUE, :OperMan) "
-                                       "ON CONFLICT DO NOTHING"),
-                        p)
-                == 1)
-                break;
-            if (partnerTaken(db, partner, QString())) return {duplicate(), {}};
-            if (attempt + 1 == kCodeAttempts) throw db::DbError(u("取不到空闲的单据编号：%1").arg(code));
-        }
+        const QString insert = QStringLiteral("INSERT INTO ZlInitMoney (BillCode, BillType, dDate, InMan, UnitCode, TheUnit, InputDate, "
+                                              "LastDate, SHMan, InNote, BillMoney, GetedMoney, IsSH, OperMan) VALUES (:BillCode, :BillType, "
+                                              ":dDate, :InMan, :UnitCode, :TheUnit, :InputDate, :LastDate, :SHMan, :InNote, :BillMoney, 0, "
+                                              "TRUE, :OperMan) ON CONFLICT DO NOTHING");
+        // Either key may be taken meanwhile: the code (take the next) or the partner (refuse).
+        code = bills::insertUnderFreshNumber([&] { return tdm.GetBillCode(k.kind.code, QStringLiteral("BillCode"), k.kind.prefix); },
+                                             [&](const QString& number) {
+                                                 p.insert(QStringLiteral("BillCode"), number);
+                                                 return db.exec(insert, p) == 1;
+                                             },
+                                             [&] { return partnerTaken(db, partner, QString()); });
+        if (code.isEmpty()) return {duplicate(), {}};
     } else {
         code = in.BillCode.trimmed();
         p.insert(QStringLiteral("BillCode"), code);

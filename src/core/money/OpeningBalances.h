@@ -1,4 +1,5 @@
 #pragma once
+#include "bills/BillKind.h"
 #include "db/Tdm.h"
 #include "money/MoneyResult.h"
 
@@ -12,8 +13,7 @@ namespace kv::money {
 // receipts and payments through their GetedMoney.
 struct OpeningKind {
     int billType;
-    QString prefix;      // "YS." / "YF."
-    QString menuItem;    // mmYsMoney / mmYfMoney
+    const bills::BillKind& kind; // prefix, menu item
     QString listTitle;   // 应收账款期初管理 / 应付账款期初管理
     QString amountTitle; // 期初应收金额 / 期初应付金额
     QString settledTitle; // 已收金额 / 已付金额

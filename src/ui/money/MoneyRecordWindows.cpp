@@ -134,7 +134,7 @@ void TfrmYsYfMoneyBill::clearForNew()
     FIfSave = false;
     setWindowTitle(QStringLiteral("新增记录"));
     // The code shown is the next free one; the save takes whichever is free then.
-    edtCode()->setText(dm().GetBillCode(QStringLiteral("YSYFMoney"), QStringLiteral("BillCode"), money::advanceKind(iBillType).prefix));
+    edtCode()->setText(dm().GetBillCode(money::advanceKind(iBillType).kind.code, QStringLiteral("BillCode"), money::advanceKind(iBillType).kind.prefix));
     m_date->setDate(app::Clock::today());
     m_bank->clear();
     for (QLineEdit* e : {m_custom, m_emp, m_money, m_note}) e->clear();
@@ -225,7 +225,7 @@ void TfrmYsYfMoneyBill::auditBill()
 TfrmAdvanceList::TfrmAdvanceList(Tdm& dm, int billType, BillServices services, QWidget* parent)
     : PlainMasterList(dm,
                       {billType == 1 ? QStringLiteral("frmYsYfMoney") : QStringLiteral("frmRfMoney"), money::advanceKind(billType).listTitle,
-                       money::advanceKind(billType).menuItem, money::advanceListColumns(billType), money::advanceListQuery(billType),
+                       money::advanceKind(billType).kind.menuItem, money::advanceListColumns(billType), money::advanceListQuery(billType),
                        QStringLiteral("BillCode"), money::advanceKind(billType).noRecord},
                       parent),
       m_type(billType), m_services(std::move(services))
@@ -310,7 +310,7 @@ void TfrmEditInitMoney::startNewRecord()
 
 void TfrmEditInitMoney::prepareNew()
 {
-    edtCode()->setText(dm().GetBillCode(QStringLiteral("ZlInitMoney"), QStringLiteral("BillCode"), money::openingKind(iBillType).prefix));
+    edtCode()->setText(dm().GetBillCode(money::openingKind(iBillType).kind.code, QStringLiteral("BillCode"), money::openingKind(iBillType).kind.prefix));
     m_date->setDate(app::Clock::today());
     for (QLineEdit* e : {m_custom, m_emp, m_money, m_note}) e->clear();
 }
@@ -371,7 +371,7 @@ bool TfrmEditInitMoney::SaveEditedRecord() { return write(false); }
 TfrmInitMoneyList::TfrmInitMoneyList(Tdm& dm, int billType, BillServices services, QWidget* parent)
     : PlainMasterList(dm,
                       {billType == 1 ? QStringLiteral("frmYsMoney") : QStringLiteral("frmYfMoney"), money::openingKind(billType).listTitle,
-                       money::openingKind(billType).menuItem, money::openingListColumns(billType), money::openingListQuery(billType),
+                       money::openingKind(billType).kind.menuItem, money::openingListColumns(billType), money::openingListQuery(billType),
                        QStringLiteral("BillCode"), QStringLiteral("当前没有期初账款管理记录。")},
                       parent),
       m_type(billType), m_services(std::move(services))

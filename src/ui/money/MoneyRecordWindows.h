@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/BillServices.h"
+#include "forms/base/WindowKind.h"
 #include "masterdata/MasterList.h"
 
 class QComboBox;
@@ -70,12 +71,12 @@ private:
 class TfrmYsYfMoney : public TfrmAdvanceList {
     Q_OBJECT
 public:
-    explicit TfrmYsYfMoney(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr) : TfrmAdvanceList(dm, 1, std::move(services), parent) {}
+    explicit TfrmYsYfMoney(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr) : TfrmAdvanceList(dm, windowKind<TfrmYsYfMoney>().recordType, std::move(services), parent) {}
 };
 class TfrmRfMoney : public TfrmAdvanceList {
     Q_OBJECT
 public:
-    explicit TfrmRfMoney(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr) : TfrmAdvanceList(dm, 2, std::move(services), parent) {}
+    explicit TfrmRfMoney(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr) : TfrmAdvanceList(dm, windowKind<TfrmRfMoney>().recordType, std::move(services), parent) {}
 };
 
 // The opening balance dialog of both lists; iBillType 1 receivable, 2 payable.
@@ -129,12 +130,12 @@ private:
 class TfrmYsMoney : public TfrmInitMoneyList {
     Q_OBJECT
 public:
-    explicit TfrmYsMoney(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr) : TfrmInitMoneyList(dm, 1, std::move(services), parent) {}
+    explicit TfrmYsMoney(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr) : TfrmInitMoneyList(dm, windowKind<TfrmYsMoney>().recordType, std::move(services), parent) {}
 };
 class TfrmYfMoney : public TfrmInitMoneyList {
     Q_OBJECT
 public:
-    explicit TfrmYfMoney(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr) : TfrmInitMoneyList(dm, 2, std::move(services), parent) {}
+    explicit TfrmYfMoney(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr) : TfrmInitMoneyList(dm, windowKind<TfrmYfMoney>().recordType, std::move(services), parent) {}
 };
 
 } // namespace kv::ui

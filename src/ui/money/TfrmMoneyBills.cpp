@@ -58,6 +58,11 @@ void bankFromDraft(const bills::BillDraft& d, QComboBox* bank)
 
 // ---- receipts and payments ----
 
+bool TfrmSettleBill::sales() const
+{
+    return kind().code == windowKind<TfrmSXSKBill>().code;
+}
+
 TfrmSettleBill::TfrmSettleBill(Tdm& dm, const QString& kind, BillServices services, QWidget* parent)
     : TfrmBaseBillInput(dm, bills::billKind(kind), std::move(services), parent)
 {

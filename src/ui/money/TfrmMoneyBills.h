@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/TfrmBaseBillInput.h"
+#include "forms/base/WindowKind.h"
 
 class QCheckBox;
 class QComboBox;
@@ -20,7 +21,7 @@ public:
     QComboBox* cbbBank() const { return m_bank; }
     QCheckBox* chkAdvance() const { return m_advance; }
     QLineEdit* edtTotal() const { return m_total; }
-    bool sales() const { return kind().code == QLatin1String("SXSK"); }
+    bool sales() const;
 
     // A partner chosen ("CusCode)CusName", empty for none): another partner clears the
     // lines after asking; answered No, the receipt keeps its partner.
@@ -75,28 +76,28 @@ private:
 class TfrmSXSKBill : public TfrmSettleBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("SXSK"); }
+    static QString kindCode() { return windowKind<TfrmSXSKBill>().code; }
     explicit TfrmSXSKBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmSettleBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmJHFKBill : public TfrmSettleBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("JHFK"); }
+    static QString kindCode() { return windowKind<TfrmJHFKBill>().code; }
     explicit TfrmJHFKBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmSettleBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmSRDJBill : public TfrmFeeBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("SRDJ"); }
+    static QString kindCode() { return windowKind<TfrmSRDJBill>().code; }
     explicit TfrmSRDJBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmFeeBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmZCDJBill : public TfrmFeeBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("ZCDJ"); }
+    static QString kindCode() { return windowKind<TfrmZCDJBill>().code; }
     explicit TfrmZCDJBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmFeeBill(dm, kindCode(), std::move(services), parent) {}
 };

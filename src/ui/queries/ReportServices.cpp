@@ -30,16 +30,23 @@ std::unique_ptr<TfrmBaseBillInput> entryWindow(Tdm& dm, const QString& kind, QWi
                          TfrmSXSKBill, TfrmJHFKBill, TfrmSRDJBill, TfrmZCDJBill>(dm, kind, parent);
 }
 
-// Opening balances ("YS", "YF") and advance bills ("RS", "RF") are records with their own
-// dialogs rather than bills of the bill engine.
+// Opening balances and advance bills are records with their own dialogs rather than bills
+// of the bill engine; each dialog class serves the two types of its record.
+template <class... Dialogs>
+std::unique_ptr<TfrmBaseBaseInfoInput> recordWindowOf(Tdm& dm, const QString& kind, QWidget* parent)
+{
+    const bills::BillKind* record = bills::recordKind(kind);
+    std::unique_ptr<TfrmBaseBaseInfoInput> w;
+    const auto make = [&]<class W>() {
+        if (!w && record && record->entryClass == classNameOf<W>()) w = std::make_unique<W>(dm, record->recordType, billServicesOf(dm), parent);
+    };
+    (make.template operator()<Dialogs>(), ...);
+    return w;
+}
+
 std::unique_ptr<TfrmBaseBaseInfoInput> recordWindow(Tdm& dm, const QString& kind, QWidget* parent)
 {
-    const BillServices s = billServicesOf(dm);
-    if (kind == QLatin1String("YS")) return std::make_unique<TfrmEditInitMoney>(dm, 1, s, parent);
-    if (kind == QLatin1String("YF")) return std::make_unique<TfrmEditInitMoney>(dm, 2, s, parent);
-    if (kind == QLatin1String("RS")) return std::make_unique<TfrmYsYfMoneyBill>(dm, 1, s, parent);
-    if (kind == QLatin1String("RF")) return std::make_unique<TfrmYsYfMoneyBill>(dm, 2, s, parent);
-    return nullptr;
+    return recordWindowOf<TfrmEditInitMoney, TfrmYsYfMoneyBill>(dm, kind, parent);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/TfrmBaseBillInput.h"
+#include "forms/base/WindowKind.h"
 
 namespace kv::ui {
 
@@ -46,7 +47,7 @@ private:
 class TfrmCKJHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("CKJH"); }
+    static QString kindCode() { return windowKind<TfrmCKJHBill>().code; }
     explicit TfrmCKJHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
 };
@@ -54,7 +55,7 @@ public:
 class TfrmCKTHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("CKTH"); }
+    static QString kindCode() { return windowKind<TfrmCKTHBill>().code; }
     explicit TfrmCKTHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
 };
@@ -62,7 +63,7 @@ public:
 class TfrmSXCHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("SXCH"); }
+    static QString kindCode() { return windowKind<TfrmSXCHBill>().code; }
     explicit TfrmSXCHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
 };
@@ -70,7 +71,7 @@ public:
 class TfrmSXTHBill : public TfrmTradeBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("SXTH"); }
+    static QString kindCode() { return windowKind<TfrmSXTHBill>().code; }
     explicit TfrmSXTHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
 };

@@ -1,5 +1,6 @@
 #include "trade/TfrmTradeList.h"
 
+#include "forms/base/WindowKind.h"
 #include "shell/WindowRegistry.h"
 #include "trade/BillServicesOfDm.h"
 #include "trade/TfrmTradeBill.h"
@@ -16,10 +17,10 @@ TfrmTradeList::TfrmTradeList(Tdm& dm, const QString& kind, BillServices services
 
 void registerTradeWindows(WindowRegistry& r)
 {
-    r.addTab(QStringLiteral("mmCKJH"), QStringLiteral("TfrmCKJH"), [](const WindowContext& c) { return new TfrmCKJH(c.dm, billServicesOf(c.dm)); });
-    r.addTab(QStringLiteral("mmCKTH"), QStringLiteral("TfrmCKTH"), [](const WindowContext& c) { return new TfrmCKTH(c.dm, billServicesOf(c.dm)); });
-    r.addTab(QStringLiteral("mmSXCH"), QStringLiteral("TfrmSXCH"), [](const WindowContext& c) { return new TfrmSXCH(c.dm, billServicesOf(c.dm)); });
-    r.addTab(QStringLiteral("mmSXTH"), QStringLiteral("TfrmSXTH"), [](const WindowContext& c) { return new TfrmSXTH(c.dm, billServicesOf(c.dm)); });
+    addKindList<TfrmCKJH>(r);
+    addKindList<TfrmCKTH>(r);
+    addKindList<TfrmSXCH>(r);
+    addKindList<TfrmSXTH>(r);
 }
 
 } // namespace kv::ui

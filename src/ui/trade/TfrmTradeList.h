@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/TfrmBillList.h"
+#include "forms/base/WindowKind.h"
 
 namespace kv::ui {
 
@@ -16,25 +17,25 @@ class TfrmCKJH : public TfrmTradeList {
     Q_OBJECT
 public:
     explicit TfrmCKJH(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmTradeList(dm, QStringLiteral("CKJH"), std::move(services), parent) {}
+        : TfrmTradeList(dm, windowKind<TfrmCKJH>().code, std::move(services), parent) {}
 };
 class TfrmCKTH : public TfrmTradeList {
     Q_OBJECT
 public:
     explicit TfrmCKTH(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmTradeList(dm, QStringLiteral("CKTH"), std::move(services), parent) {}
+        : TfrmTradeList(dm, windowKind<TfrmCKTH>().code, std::move(services), parent) {}
 };
 class TfrmSXCH : public TfrmTradeList {
     Q_OBJECT
 public:
     explicit TfrmSXCH(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmTradeList(dm, QStringLiteral("SXCH"), std::move(services), parent) {}
+        : TfrmTradeList(dm, windowKind<TfrmSXCH>().code, std::move(services), parent) {}
 };
 class TfrmSXTH : public TfrmTradeList {
     Q_OBJECT
 public:
     explicit TfrmSXTH(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
-        : TfrmTradeList(dm, QStringLiteral("SXTH"), std::move(services), parent) {}
+        : TfrmTradeList(dm, windowKind<TfrmSXTH>().code, std::move(services), parent) {}
 };
 
 // The main-menu items mmCKJH, mmCKTH, mmSXCH and mmSXTH.

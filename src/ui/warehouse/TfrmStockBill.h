@@ -1,5 +1,6 @@
 #pragma once
 #include "forms/base/TfrmBaseBillInput.h"
+#include "forms/base/WindowKind.h"
 
 #include <QMap>
 
@@ -41,28 +42,28 @@ private:
 class TfrmSPRKBill : public TfrmStockBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("SPRK"); }
+    static QString kindCode() { return windowKind<TfrmSPRKBill>().code; }
     explicit TfrmSPRKBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmStockBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmSPCKBill : public TfrmStockBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("SPCK"); }
+    static QString kindCode() { return windowKind<TfrmSPCKBill>().code; }
     explicit TfrmSPCKBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmStockBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmCKDBBill : public TfrmStockBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("CKDB"); }
+    static QString kindCode() { return windowKind<TfrmCKDBBill>().code; }
     explicit TfrmCKDBBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmStockBill(dm, kindCode(), std::move(services), parent) {}
 };
 class TfrmKCPDBill : public TfrmStockBill {
     Q_OBJECT
 public:
-    static QString kindCode() { return QStringLiteral("KCPD"); }
+    static QString kindCode() { return windowKind<TfrmKCPDBill>().code; }
     explicit TfrmKCPDBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmStockBill(dm, kindCode(), std::move(services), parent) {}
 };

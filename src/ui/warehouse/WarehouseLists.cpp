@@ -1,5 +1,6 @@
 #include "warehouse/WarehouseLists.h"
 
+#include "forms/base/WindowKind.h"
 #include "shell/WindowRegistry.h"
 #include "trade/BillServicesOfDm.h"
 #include "warehouse/TfrmStockBill.h"
@@ -7,20 +8,20 @@
 namespace kv::ui {
 
 TfrmSPRK::TfrmSPRK(Tdm& dm, BillServices services, QWidget* parent)
-    : TfrmBillList(dm, QStringLiteral("SPRK"), entryOf<TfrmSPRKBill>(), std::move(services), parent) {}
+    : TfrmBillList(dm, windowKind<TfrmSPRK>().code, entryOf<TfrmSPRKBill>(), std::move(services), parent) {}
 TfrmSPCK::TfrmSPCK(Tdm& dm, BillServices services, QWidget* parent)
-    : TfrmBillList(dm, QStringLiteral("SPCK"), entryOf<TfrmSPCKBill>(), std::move(services), parent) {}
+    : TfrmBillList(dm, windowKind<TfrmSPCK>().code, entryOf<TfrmSPCKBill>(), std::move(services), parent) {}
 TfrmCKDB::TfrmCKDB(Tdm& dm, BillServices services, QWidget* parent)
-    : TfrmBillList(dm, QStringLiteral("CKDB"), entryOf<TfrmCKDBBill>(), std::move(services), parent) {}
+    : TfrmBillList(dm, windowKind<TfrmCKDB>().code, entryOf<TfrmCKDBBill>(), std::move(services), parent) {}
 TfrmKCPD::TfrmKCPD(Tdm& dm, BillServices services, QWidget* parent)
-    : TfrmBillList(dm, QStringLiteral("KCPD"), entryOf<TfrmKCPDBill>(), std::move(services), parent) {}
+    : TfrmBillList(dm, windowKind<TfrmKCPD>().code, entryOf<TfrmKCPDBill>(), std::move(services), parent) {}
 
 void registerWarehouseWindows(WindowRegistry& r)
 {
-    r.addTab(QStringLiteral("mmRKDJ"), QStringLiteral("TfrmSPRK"), [](const WindowContext& c) { return new TfrmSPRK(c.dm, billServicesOf(c.dm)); });
-    r.addTab(QStringLiteral("mmCKDJ"), QStringLiteral("TfrmSPCK"), [](const WindowContext& c) { return new TfrmSPCK(c.dm, billServicesOf(c.dm)); });
-    r.addTab(QStringLiteral("mmCKDB"), QStringLiteral("TfrmCKDB"), [](const WindowContext& c) { return new TfrmCKDB(c.dm, billServicesOf(c.dm)); });
-    r.addTab(QStringLiteral("mmKCPD"), QStringLiteral("TfrmKCPD"), [](const WindowContext& c) { return new TfrmKCPD(c.dm, billServicesOf(c.dm)); });
+    addKindList<TfrmSPRK>(r);
+    addKindList<TfrmSPCK>(r);
+    addKindList<TfrmCKDB>(r);
+    addKindList<TfrmKCPD>(r);
 }
 
 } // namespace kv::ui

@@ -64,6 +64,34 @@ TEST_P(BankTest, LedgerListsAuditedMovementsOfThePeriodAndAccount)
     EXPECT_TRUE(ledger(QDate(2015, 3, 13), QDate(2015, 3, 31), 0).isEmpty());
 }
 
+// The ledger is generated from the kinds' postings, the ones the audit applies: a posting
+// changed in the data moves the ledger with it.
+TEST_P(BankTest, TheLedgerFollowsThePostingsData)
+{
+    const QString sr = saveFee(SRDJ, 1, "300");
+    ASSERT_EQ(audit(SRDJ, sr), bills::Outcome::Done);
+    advance(2, "K00003", 1, "20");
+    const auto movements = [&](const QList<const bills::BillKind*>& kinds) {
+        QStringList out;
+        for (const auto& r : db().rows("SELECT Kind, Amount FROM (" + bankMovementsSql(kinds, {}) + ") m ORDER BY BillCode"))
+            out << r.text("Kind") + " " + r.money("Amount").toSqlText();
+        return out;
+    };
+    EXPECT_EQ(movements(bills::postingKinds()), QStringList({"预付款项 -20.0000", "日常收入 300.0000"}));
+
+    QList<bills::BillKind> changed;
+    for (const bills::BillKind* k : bills::postingKinds()) changed << *k;
+    for (bills::BillKind& k : changed) {
+        for (bills::BalancePosting& b : k.balances)
+            if (k.code == "SRDJ" && b.table == "ZlBank") b.sign = -1;
+        if (k.kindText == "RF") k.bankLabel = "付出预付";
+    }
+    QList<const bills::BillKind*> kinds;
+    for (const bills::BillKind& k : changed) kinds << &k;
+    EXPECT_EQ(movements(kinds), QStringList({"付出预付 -20.0000", "日常收入 -300.0000"}));
+    EXPECT_EQ(bank(1), "280.0000"); // what the audits moved, as the unchanged ledger says
+}
+
 // What each partner owes and is owed, from the open documents and the advance balances.
 TEST_P(BankTest, PartnerBalancesAddOpenDocumentsOnBothSides)
 {

@@ -148,12 +148,12 @@ void TfrmBaseDataManager::buildPopupMenu()
 
 bool TfrmBaseDataManager::CheckSXSKBill(Tdm& dm, const QString& sBillCode)
 {
-    return bills::isSettled(dm.con(), bills::billKind(QStringLiteral("SXCH")), sBillCode);
+    return bills::isSettled(dm.con(), bills::billKind(btSXCH), sBillCode);
 }
 
 bool TfrmBaseDataManager::CheckJHFKBill(Tdm& dm, const QString& sBillCode)
 {
-    return bills::isSettled(dm.con(), bills::billKind(QStringLiteral("CKJH")), sBillCode);
+    return bills::isSettled(dm.con(), bills::billKind(btCKJH), sBillCode);
 }
 
 // ------------------------------------------------------------ TfrmBaseDataLeftManager
