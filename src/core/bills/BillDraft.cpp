@@ -388,6 +388,7 @@ RuleResult BillDraft::fillGoods(int index, const QList<db::Row>& goods)
 RuleResult BillDraft::fillGoodsInUnit(int index, const db::Row& goods, const QString& unitName)
 {
     const QString unit = unitName.trimmed();
+    while (m_slots == 0 && index >= m_lines.size()) addLine();
     if (unit.isEmpty() || unit == goods.text(QStringLiteral("SpDw"))) return fillGoods(index, {goods});
     const QString code = goods.text(kSpCode);
     if (!takesUnits() || !unitOf(code, unit))
