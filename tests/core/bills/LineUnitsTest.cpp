@@ -10,6 +10,7 @@
 #include "db/schema/Schema.h"
 #include "db/schema/SchemaUpgrade.h"
 #include "masterdata/GoodsUnits.h"
+#include "masterdata/Selection.h"
 #include "masterdata/UnitQuantities.h"
 #include "warehouse/StockRebuild.h"
 
@@ -335,6 +336,25 @@ TEST_P(LineUnitsTest, AnOldSetIsUsedUnchanged)
     ASSERT_EQ(auditBill(db(), CKJH, code, QStringLiteral("张三")), Outcome::Done);
     EXPECT_EQ(stock(1, "S00002"), (Stock{"3.0000", "30.0000", "3.0000"}));
     EXPECT_TRUE(masterdata::goodsUnits(db(), "S00002").isEmpty());
+}
+
+// The goods picker's search finds goods by the barcode of a unit, as by their own.
+TEST_P(LineUnitsTest, TheGoodsSearchFindsAUnitsBarcode)
+{
+    QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), "12", "6912345678901", "", ""}};
+    ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00003", units, QStringLiteral("张三")).isOk());
+    db().exec(QStringLiteral("UPDATE ZlSpInfo SET SpState='启用'"));
+    const auto found = [this](const QString& key) {
+        const masterdata::Condition c = masterdata::goodsSearch(key, db().dialect());
+        QStringList codes;
+        for (const db::Row& r : db().rows(masterdata::goodsSelectionSql() + QStringLiteral(" WHERE ") + c.sql + QStringLiteral(" ORDER BY SpCode"), c.params))
+            codes << r.text("SpCode");
+        return codes;
+    };
+    EXPECT_EQ(found("6912345678901"), QStringList{"S00003"});
+    EXPECT_EQ(found("690024"), QStringList{"S00001"});
+    EXPECT_EQ(found("690001"), QStringList{"S00001"});
+    EXPECT_EQ(found(QStringLiteral("商品S00002")), QStringList{"S00002"});
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(LineUnitsTest);
