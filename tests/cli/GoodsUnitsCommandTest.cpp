@@ -146,6 +146,15 @@ TEST_P(GoodsUnitsCommandTest, RefusalsNameTheRecordAndTheBill)
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT COUNT(*) FROM ZlSpUnit")).toInt(), 0);
 }
 
+// A label names the unit whose barcode it prints; a unit without a barcode has none.
+TEST_P(GoodsUnitsCommandTest, LabelsOfAUnitNeedItsBarcode)
+{
+    ok({"goods", "update", file("u.json", R"({"SpCode":"S00001","Units":[{"Name":"箱","Rate":24,"Barcode":"6900000000024"},{"Name":"包","Rate":6}]})")});
+    const CliResult r = run({"labels", "print", "S00001/包", "--out", dir.path() + "/l.pdf"});
+    EXPECT_EQ(r.code, 3);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("没有带条码的单位“包”"))) << r.err.toStdString();
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(GoodsUnitsCommandTest);
 
 } // namespace

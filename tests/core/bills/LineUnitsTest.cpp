@@ -9,6 +9,7 @@
 #include "bills/BillStore.h"
 #include "db/schema/Schema.h"
 #include "db/schema/SchemaUpgrade.h"
+#include "labels/UnitLabels.h"
 #include "masterdata/GoodsUnits.h"
 #include "masterdata/Selection.h"
 #include "masterdata/UnitQuantities.h"
@@ -60,6 +61,23 @@ TEST(MixedQuantity, CountsAreReadInAnyUnitOfTheGoods)
             EXPECT_EQ(*got, *Currency::parse(QString::fromLatin1(c.base))) << c.typed;
         }
     }
+}
+
+// A case's label carries the case's barcode, name and price (the piece's × rate without one of its own).
+TEST(UnitLabels, TheUnitsBarcodeNameAndPrice)
+{
+    labels::LabelGoods water;
+    water.SpCode = "S00001";
+    water.SpSn = "6900000000017";
+    water.SpDw = QStringLiteral("瓶");
+    water.SpOutPrice = Currency::fromInt(3);
+    const auto box = labels::unitLabelOf(water, {QStringLiteral("箱"), 24, "6900000000024", {}, Currency::fromInt(66)});
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->SpSn, "6900000000024");
+    EXPECT_EQ(box->SpDw, QStringLiteral("箱"));
+    EXPECT_EQ(box->SpOutPrice, Currency::fromInt(66));
+    EXPECT_EQ(labels::unitLabelOf(water, {QStringLiteral("包"), 6, "6900000000031", {}, {}})->SpOutPrice, Currency::fromInt(18));
+    EXPECT_FALSE(labels::unitLabelOf(water, {QStringLiteral("包"), 6, {}, {}, {}}));
 }
 
 class LineUnitsTest : public TradeTest {
