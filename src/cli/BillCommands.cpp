@@ -8,6 +8,7 @@
 #include "bills/BillPosting.h"
 #include "bills/BillSearch.h"
 #include "bills/BillStore.h"
+#include "bills/LineUnits.h"
 #include "bills/BillMessages.h"
 #include "bills/SaveAndAudit.h"
 #include "db/Row.h"
@@ -112,6 +113,31 @@ void putRow(const QString& table, const db::Row& row, QStringList* keys, QVarian
     if (keys) *keys = names;
 }
 
+// A goods line's unit as it was entered (Unit, UnitRate, UnitQty, UnitPrice) beside its
+// stored columns, whose SpQty is the quantity in base units (also as BaseQty); in place of
+// the unit columns the line's statement joins.
+void putLineUnit(const db::Row& line, QStringList& columns, QVariantMap& row)
+{
+    static const QStringList joined{QStringLiteral("UnitName"), QStringLiteral("UnitRate"), QStringLiteral("UnitQty"),
+                                    QStringLiteral("UnitPrice"), QStringLiteral("UnitJKPrice")};
+    for (const QString& j : joined) {
+        for (qsizetype i = columns.size() - 1; i >= 0; --i)
+            if (columns[i].compare(j, Qt::CaseInsensitive) == 0) columns.removeAt(i);
+        for (auto it = row.begin(); it != row.end();)
+            it = it.key().compare(j, Qt::CaseInsensitive) == 0 ? row.erase(it) : std::next(it);
+    }
+    const bool inUnit = line.has(QStringLiteral("UnitName")) && !line.text(QStringLiteral("UnitName")).isEmpty();
+    row.insert(QStringLiteral("Unit"), inUnit ? line.text(QStringLiteral("UnitName")) : line.text(QStringLiteral("SpDw")));
+    row.insert(QStringLiteral("UnitRate"), inUnit ? line.integer(QStringLiteral("UnitRate")) : 1);
+    const QString qty = QStringLiteral("SpQty");
+    row.insert(QStringLiteral("UnitQty"), QVariant::fromValue(Currency::fromVariant(bills::enteredValue(line, qty))));
+    if (line.has(QStringLiteral("SpPrice")))
+        row.insert(QStringLiteral("UnitPrice"), QVariant::fromValue(Currency::fromVariant(bills::enteredValue(line, QStringLiteral("SpPrice")))));
+    row.insert(QStringLiteral("BaseQty"), QVariant::fromValue(line.money(qty)));
+    for (const char* c : {"Unit", "UnitRate", "UnitQty", "UnitPrice", "BaseQty"})
+        if (row.contains(QString::fromLatin1(c)) && !columns.contains(QString::fromLatin1(c))) columns << QString::fromLatin1(c);
+}
+
 // The bill as JSON: every header column, then its lines.
 QByteArray billJson(const bills::BillKind& kind, const bills::StoredBill& bill)
 {
@@ -122,6 +148,7 @@ QByteArray billJson(const bills::BillKind& kind, const bills::StoredBill& bill)
     for (const db::Row& line : bill.lines) {
         QVariantMap row;
         putRow(kind.lineTable, line, lines.columns.isEmpty() ? &lines.columns : nullptr, &row);
+        if (kind.isGoods()) putLineUnit(line, lines.columns, row);
         lines.rows << row;
     }
     keys << QStringLiteral("lines");

@@ -16,6 +16,7 @@ namespace {
 
 const QString kHeaderKind = QStringLiteral("kind");
 const QString kLines = QStringLiteral("lines");
+const QString kUnit = QStringLiteral("Unit");
 
 [[noreturn]] void refuse(const InputRecord& r, const QString& field, const QString& message)
 {
@@ -102,6 +103,8 @@ QStringList billLineFields(const BillKind& kind)
     if (isMoney(kind)) out << kind.entryColumns.value(0).column;
     for (const bills::EntryColumn& c : kind.entryColumns)
         if (c.editable && c.column != QLatin1String("JKPrice") && !out.contains(c.column)) out << c.column;
+    // The unit a line is entered in, when the goods have further units (the base unit when absent).
+    if (kind.isGoods() && kind.price != bills::PriceSource::None) out << kUnit;
     return out;
 }
 
@@ -226,9 +229,10 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
         const auto goods = rows.goods(tdm.con(), code);
         if (!goods) refuse(line, QStringLiteral("SpCode"), QStringLiteral("商品不存在：%1").arg(code));
         const int index = draft.firstEmptyLine();
-        if (const RuleResult filled = draft.fillGoods(index, {*goods})) refuse(line, QStringLiteral("SpCode"), filled.message);
+        if (const RuleResult filled = draft.fillGoodsInUnit(index, *goods, line.has(kUnit) ? line.text(kUnit) : QString()))
+            refuse(line, filled.field == QLatin1String("SpDw") ? kUnit : QStringLiteral("SpCode"), filled.message);
         for (const QString& f : lineFields) {
-            if (f == QLatin1String("SpCode") || !line.has(f)) continue;
+            if (f == QLatin1String("SpCode") || f == kUnit || !line.has(f)) continue;
             const int at = kind.entryIndex(f);
             draft.setCell(index, f, kind.entryColumns[at - 1].numeric() ? numberField(line, f) : line.text(f));
         }

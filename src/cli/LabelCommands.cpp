@@ -2,6 +2,7 @@
 
 #include "cli/CliError.h"
 #include "cli/Command.h"
+#include "labels/UnitLabels.h"
 #include "labels/LabelGoods.h"
 #include "labels/LabelPrint.h"
 #include "labels/LabelSheets.h"
@@ -46,12 +47,14 @@ void runLabelsPrint(CommandContext& c)
     Session& s = c.session();
     s.require(QStringLiteral("mmSpInfo"));
 
-    // "S00001:3" asks for three labels of S00001.
-    QStringList codes;
+    // "S00001:3" asks for three labels of S00001, "S00001/箱:3" for three of its case.
+    QStringList codes, units;
     QList<double> copies;
     for (const QString& arg : c.args) {
         const qsizetype colon = arg.lastIndexOf(QLatin1Char(':'));
-        codes << (colon < 0 ? arg : arg.left(colon)).trimmed();
+        const QString goods = (colon < 0 ? arg : arg.left(colon)).trimmed();
+        codes << goods.section(QLatin1Char('/'), 0, 0).trimmed();
+        units << goods.section(QLatin1Char('/'), 1).trimmed();
         copies << (colon < 0 ? defaultCopies : copiesOf(arg.mid(colon + 1), arg));
     }
     QStringList unknown;
@@ -60,8 +63,24 @@ void runLabelsPrint(CommandContext& c)
     QList<labels::LabelGoods> list;
     for (int i = 0; i < rows.size(); ++i) {
         const QList<labels::LabelGoods> one = labels::labelGoodsOf({rows[i]});
-        if (one.isEmpty()) throw CliError(QStringLiteral("商品“%1”没有条码，不能打印标签。").arg(codes[i]), CliError::Refused);
-        list << one.first();
+        if (one.isEmpty() && units[i].isEmpty()) throw CliError(QStringLiteral("商品“%1”没有条码，不能打印标签。").arg(codes[i]), CliError::Refused);
+        if (units[i].isEmpty()) {
+            list << one.first();
+        } else {
+            std::optional<labels::LabelGoods> label;
+            labels::LabelGoods goods = one.isEmpty() ? labels::LabelGoods{} : one.first();
+            if (one.isEmpty()) {
+                // The goods' own barcode is not needed for a case's label: the row's texts are.
+                db::Row row = rows[i];
+                goods.SpCode = row.text(QStringLiteral("SpCode"));
+                goods.SpName = labels::cutToGbkBytes(row.text(QStringLiteral("SpName")), labels::kLabelTextBytes);
+                goods.SpOutPrice = row.money(QStringLiteral("SpOutPrice"));
+            }
+            for (const masterdata::StoredUnit& u : masterdata::goodsUnits(s.db(), codes[i]))
+                if (u.name == units[i]) label = labels::unitLabelOf(goods, u);
+            if (!label) throw CliError(QStringLiteral("商品“%1”没有带条码的单位“%2”，不能打印标签。").arg(codes[i], units[i]), CliError::Refused);
+            list << *label;
+        }
         list.last().SpPrintQty = copies[i];
     }
     if (const RuleResult r = labels::checkLabelList(list))
@@ -87,7 +106,7 @@ QList<Command> labelCommands()
 {
     return {
         {QStringLiteral("labels"), QStringLiteral("print"), QStringLiteral("<goods...>"),
-         QStringLiteral("把商品的条码标签打印成 PDF（商品编码，可写 编码:份数）。需要商品资料管理的权限。"),
+         QStringLiteral("把商品的条码标签打印成 PDF（商品编码，可写 编码:份数；编码/单位 打印该单位自己的条码，如 S00001/箱:3）。需要商品资料管理的权限。"),
          {copiesOption, templateOption, layoutOption, labelOutOption},
          runLabelsPrint},
     };

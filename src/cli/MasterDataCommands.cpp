@@ -3,7 +3,9 @@
 
 #include "cli/CliError.h"
 #include "cli/Command.h"
+#include "cli/GoodsUnitRecords.h"
 #include "cli/InputRecords.h"
+#include "cli/TableOutput.h"
 #include "db/AfterCommitFailure.h"
 #include "common/ClassTree.h"
 #include "masterdata/BankAccounts.h"
@@ -78,6 +80,10 @@ struct MasterRecordInfo {
     bool importable = false;
     std::optional<masterdata::MasterKind> importKind = {};
     std::function<void(Tdm&, I&)> prepareNew = {}; // what the dialog shows on opening
+    // Fields a record holds beyond the table's (a goods' Units): checked before the record
+    // is stored (store false, key empty for a new one) and stored after it with its key.
+    QStringList extraColumns = {};
+    std::function<void(Tdm&, const I&, const QString& key, const InputRecord&, bool store)> extra = {};
 
     const masterdata::MasterFields<I>& fields() const { return rules->fields; }
     QString keyColumn() const { return fields().key; }
@@ -86,7 +92,7 @@ struct MasterRecordInfo {
     {
         QStringList out = masterdata::commandLineColumns(fields(), false);
         if (!fields().classTable.isEmpty()) out << QStringLiteral("ClassName");
-        return out;
+        return out + extraColumns;
     }
 };
 
@@ -169,12 +175,14 @@ void writeRecords(CommandContext& c, const MasterRecordInfo<I>& info, Mode mode,
             const RuleResult checked =
                 answered(c.prompter.answerYes(), [&](const Answers& answers) { return info.rules->check(s.tdm(), in, mode, answers); });
             if (checked) throw refusalOf(checked, r);
+            if (info.extra) info.extra(s.tdm(), in, mode == Mode::Edit ? r.text(t.key) : QString(), r, false);
             if (mode == Mode::Add) {
                 keys << info.rules->saveNew(s.tdm(), in);
             } else {
                 info.rules->saveEdited(s.tdm(), in);
                 keys << r.text(t.key);
             }
+            if (info.extra) info.extra(s.tdm(), in, keys.last(), r, true);
         }
         s.log(QStringLiteral("%1%2 %3 条：%4").arg(mode == Mode::Add ? QStringLiteral("新增") : QStringLiteral("修改"), info.noun)
                   .arg(keys.size()).arg(keys.join(QLatin1Char(','))));
@@ -332,6 +340,37 @@ MasterRecordInfo<I> classedInfo(const char* group, const char* noun, const char*
     return s;
 }
 
+MasterRecordInfo<masterdata::GoodsInput> goodsInfo()
+{
+    using I = masterdata::GoodsInput;
+    MasterRecordInfo<I> s = classedInfo<I>("goods", "商品", "mmSpInfo", masterdata::goodsRules(), "S", &I::SpCode,
+                                           masterdata::MasterKind::Goods);
+    s.extraColumns = {QStringLiteral("Units")};
+    s.extra = goodsUnitsOfRecord;
+    return s;
+}
+
+// "goods show <code>": the goods' record as the listing prints it, with its units.
+void showGoods(CommandContext& c)
+{
+    Session& s = c.session();
+    s.require(QStringLiteral("mmSpInfo"));
+    const auto& fields = masterdata::goodsFields();
+    const QStringList columns = masterdata::commandLineColumns(fields, true);
+    const auto row = s.db().firstRow(QStringLiteral("SELECT %1 FROM ZlSpInfo WHERE SpCode=:sCode").arg(columns.join(QLatin1Char(','))),
+                                     {{QStringLiteral("sCode"), c.args[0].trimmed()}});
+    if (!row) throw CliError(QStringLiteral("商品不存在：%1").arg(c.args[0].trimmed()), CliError::Refused);
+    QVariantMap values;
+    for (int i = 0; i < columns.size(); ++i) {
+        masterdata::FieldType type = masterdata::FieldType::Text;
+        for (const auto& f : fields.fields)
+            if (f.nameOnCommandLine() == columns[i]) type = f.type;
+        values.insert(columns[i], listedValue(type, row->value(i)));
+    }
+    values.insert(QStringLiteral("Units"), goodsUnitsValue(s.tdm(), row->text(QStringLiteral("SpCode"))));
+    c.say(QString::fromUtf8(jsonObject(columns + QStringList{QStringLiteral("Units")}, values)));
+}
+
 MasterRecordInfo<masterdata::EmployeeInput> employeeInfo()
 {
     using I = masterdata::EmployeeInput;
@@ -402,12 +441,14 @@ QList<Command> masterDataCommands()
 {
     using namespace masterdata;
     QList<Command> out;
-    out << commandsOf(classedInfo("goods", "商品", "mmSpInfo", goodsRules(), "S", &GoodsInput::SpCode, MasterKind::Goods))
+    out << commandsOf(goodsInfo())
         << commandsOf(classedInfo("partners", "往来单位", "mmCustom", partnerRules(), "K", &PartnerInput::CusCode, MasterKind::Partner))
         << commandsOf(employeeInfo())
         << commandsOf(countedInfo("warehouses", "仓库", "mmCkInfo", warehouseRules(), "CKName"))
         << commandsOf(countedInfo("fees", "费用项目", "mmFeeClass", feeItemRules(), "FeeName"))
         << commandsOf(countedInfo("banks", "银行帐户", "mmBank", bankRules(), "BankCode"));
+    out << Command{QStringLiteral("goods"), QStringLiteral("show"), QStringLiteral("<code>"),
+                   QStringLiteral("显示一个商品的资料及其辅助单位（JSON）。"), {}, showGoods};
     out << Command{QStringLiteral("classes"), QStringLiteral("add"), QStringLiteral("<goods|partners|employees> <name>"),
                    QStringLiteral("新增商品、往来单位或职员的类别，打印新类别的 MainID。"), {parentOption}, addClass};
     out << Command{QStringLiteral("classes"), QStringLiteral("list"), QStringLiteral("<goods|partners|employees>"),

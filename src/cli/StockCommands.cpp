@@ -7,6 +7,7 @@
 #include "masterdata/Warehouses.h"
 #include "reports/ReportError.h"
 #include "reports/ReportSource.h"
+#include "masterdata/UnitQuantities.h"
 #include "warehouse/StockListing.h"
 #include "warehouse/StockRebuild.h"
 
@@ -59,18 +60,22 @@ void listStock(CommandContext& c)
     if (c.isSet(warehouseOption)) f.warehouseId = warehouseId(s.db(), c.value(warehouseOption));
     f.goodsCode = c.value(goodsOption);
     f.hideZero = s.tdm().settings.hideZeroStock();
-    TableWriter out(c.io.out,
-                    {QStringLiteral("StockID"), QStringLiteral("CKName"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
-                     QStringLiteral("SpKg"), QStringLiteral("SpColor"), QStringLiteral("SpDW"), QStringLiteral("SpPinPai"),
-                     QStringLiteral("SpSN"), QStringLiteral("SpCount"), QStringLiteral("CosPrice"), QStringLiteral("StockMoney"),
-                     QStringLiteral("SpMoney"), QStringLiteral("SpCosQty")},
-                    c.format());
+    // Goods with further units also show their quantity mixed ("2包3瓶"), in a set that has some.
+    const masterdata::MixedQuantities mixed(s.db(), s.tdm().settings.mixedUnits());
+    QStringList columns{QStringLiteral("StockID"), QStringLiteral("CKName"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
+                        QStringLiteral("SpKg"), QStringLiteral("SpColor"), QStringLiteral("SpDW"), QStringLiteral("SpPinPai"),
+                        QStringLiteral("SpSN"), QStringLiteral("SpCount"), QStringLiteral("CosPrice"), QStringLiteral("StockMoney"),
+                        QStringLiteral("SpMoney"), QStringLiteral("SpCosQty")};
+    if (mixed.any()) columns << QStringLiteral("UnitQty");
+    TableWriter out(c.io.out, columns, c.format());
     QStringList beyond; // the rows whose cost price or value could not be worked out
-    warehouse::forEachStockRow(s.db(), f, [&out, &beyond](const warehouse::StockListRow& r) {
+    warehouse::forEachStockRow(s.db(), f, [&out, &beyond, &mixed](const warehouse::StockListRow& r) {
         const auto figure = [&r](Currency v) { return r.outOfRange ? QVariant() : QVariant::fromValue(v); };
-        out.row({r.StockID, r.CKName, r.SpCode, r.SpName, r.SpKg, r.SpColor, r.SpDW, r.SpPinPai, r.SpSN,
-                 QVariant::fromValue(r.SpCount), figure(r.CosPrice), figure(r.StockMoney),
-                 QVariant::fromValue(r.SpMoney), QVariant::fromValue(r.SpCosQty)});
+        QVariantList values{r.StockID, r.CKName, r.SpCode, r.SpName, r.SpKg, r.SpColor, r.SpDW, r.SpPinPai, r.SpSN,
+                            QVariant::fromValue(r.SpCount), figure(r.CosPrice), figure(r.StockMoney),
+                            QVariant::fromValue(r.SpMoney), QVariant::fromValue(r.SpCosQty)};
+        if (mixed.any()) values << mixed.of(r.SpCode, r.SpCount, r.SpDW);
+        out.row(values);
         if (r.outOfRange)
             beyond << QStringLiteral("商品【%1】在仓库【%2】的成本均价或库存金额超出允许范围，未列出。").arg(r.SpCode, r.CKName);
     });
@@ -102,12 +107,17 @@ void listWarnings(CommandContext& c)
              QStringLiteral("SpHi"), QStringLiteral("SpCount")},
             {}};
     const QStringList amounts{QStringLiteral("SpLow"), QStringLiteral("SpHi"), QStringLiteral("SpCount")};
+    // Limits stay in base units; the quantity is also shown mixed where the goods have units.
+    const masterdata::MixedQuantities mixed(s.db(), s.tdm().settings.mixedUnits());
+    if (mixed.any()) t.columns << QStringLiteral("UnitQty");
     for (const db::Row& r : warehouse::stockWarningRows(s.db())) {
         QVariantMap row;
         for (const QString& column : t.columns)
             row.insert(column, column == QLatin1String("StockID") ? QVariant(r.integer(column))
                                : amounts.contains(column)          ? QVariant::fromValue(r.money(column))
-                                                                   : QVariant(r.text(column)));
+                               : column == QLatin1String("UnitQty")
+                                   ? QVariant(mixed.of(r.text(QStringLiteral("SpCode")), r.money(QStringLiteral("SpCount")), r.text(QStringLiteral("SpDW"))))
+                                   : QVariant(r.text(column)));
         t.rows << row;
     }
     writeTable(c.io.out, t, c.format());

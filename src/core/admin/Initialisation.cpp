@@ -161,8 +161,15 @@ RuleResult initialiseAccountSet(Tdm& tdm, const QStringList& tables, const Answe
     const auto kept = [&chosen](const char* table) { return !chosen.contains(QString::fromLatin1(table), Qt::CaseInsensitive); };
     const KeptBooks books = readKeptBooks(db, kept("StockInfo"), kept("ZlCustom"), kept("ZlBank"));
     for (const QString& table : chosen) {
-        for (const bills::BillKind& kind : bills::billKinds())
-            if (kind.code == table) db.exec(QStringLiteral("DELETE FROM %1").arg(kind.lineTable));
+        for (const bills::BillKind& kind : bills::billKinds()) {
+            if (kind.code != table) continue;
+            db.exec(QStringLiteral("DELETE FROM %1").arg(kind.lineTable));
+            // The units lines were entered in go with them: each kind's numbers have a prefix of their own.
+            if (kind.isGoods())
+                db.exec(QStringLiteral("DELETE FROM BillUnit WHERE BillCode LIKE :sPrefix"), {{QStringLiteral("sPrefix"), kind.prefix + QLatin1Char('%')}});
+        }
+        // A goods' further units are part of its record.
+        if (table.compare(QLatin1String("ZlSpInfo"), Qt::CaseInsensitive) == 0) db.exec(QStringLiteral("DELETE FROM ZlSpUnit"));
         db.exec(QStringLiteral("DELETE FROM %1").arg(table));
     }
     rebuildBooks(db, who);

@@ -49,6 +49,8 @@ constexpr std::array kKeys{
     KeyDef{"SysSet", "DefaultEmp", Type::Str, ""},
     KeyDef{"SysSet", "FirstRun", Type::Int, "0"},
     KeyDef{"SysSet", "Printer", Type::Str, "请选择打印机"},
+    // 1: quantities of goods with further units are shown in the base unit only.
+    KeyDef{"SysSet", "NoMixedUnits", Type::Int, "0"},
     KeyDef{"FloatSet", "PriceSet", Type::Str, "0.00"},
     KeyDef{"FloatSet", "CountSet", Type::Str, "0.00"},
     KeyDef{"FloatSet", "MoneySet", Type::Str, "0.00"},

@@ -50,6 +50,8 @@ public:
     bool costPriceDefaults() const { return flag(QStringLiteral("IfCosPrice")); }
     bool askOutOfStock() const { return flag(QStringLiteral("NoOutStock")); }
     bool forbidNegativeStock() const { return flag(QStringLiteral("IfZeroStock")); }
+    // Quantities of goods with further units also shown mixed ("2箱3瓶").
+    bool mixedUnits() const { return !flag(QStringLiteral("NoMixedUnits")); }
     // What a new bill proposes: the handler's name and the warehouse as "ID)CKName".
     QString defaultEmployee() const { return str(QStringLiteral("DefaultEmp")).trimmed(); }
     QString defaultWarehouse() const { return str(QStringLiteral("DefaultCK")); }

@@ -73,6 +73,7 @@ struct BalanceRefusal {
         OutOfRange,       // the account's or partner's balance would leave Currency's range
         NoGoods,          // with MasterGone: the goods of a line are gone (renamed or deleted)
         NoWarehouse,      // with MasterGone: the warehouse is gone
+        NoUnit,           // with MasterGone: a line's unit is no longer the goods' own, or has another rate
     };
     Reason reason = Reason::None;
     QString code;

@@ -3,6 +3,8 @@
 #include "app/AppContext.h"
 #include "bills/BillStore.h"
 #include "bills/LineMath.h"
+#include "bills/LineUnits.h"
+#include "masterdata/UnitQuantities.h"
 #include "common/TextHelpers.h"
 #include "db/Tdm.h"
 #include "db/schema/TableDef.h"
@@ -12,6 +14,8 @@ namespace kv::bills {
 namespace {
 
 const QString kSpCode = QStringLiteral("SpCode");
+// The goods' own unit of a line entered in a further one; the SpDw cell shows the line's unit.
+const QString kBaseDw = QStringLiteral("BaseDw");
 
 } // namespace
 
@@ -112,8 +116,13 @@ void BillDraft::load(const StoredBill& stored)
         if (m_slots == 0) m_lines.append(DraftLine());
         DraftLine& l = m_lines[index++];
         l.SH = r.integer(QStringLiteral("SH"));
+        if (r.has(kUnitName) && !r.text(kUnitName).isEmpty()) {
+            l.cells.insert(kUnitName, r.text(kUnitName));
+            l.cells.insert(kUnitRate, QString::number(r.integer(kUnitRate)));
+            l.cells.insert(kBaseDw, r.text(QStringLiteral("SpDw")));
+        }
         for (const EntryColumn& c : m_kind->entryColumns) {
-            const QVariant v = r.value(c.column);
+            const QVariant v = enteredValue(r, c.column);
             if (c.format == CellFormat::Text) l.cells.insert(c.column, v.toString().trimmed());
             else if (c.format == CellFormat::Plain) l.cells.insert(c.column, Currency::fromVariant(v).toString());
             else l.cells.insert(c.column, shownNumber(Currency::fromVariant(v), displayFormat(*m_tdm, c.format)));
@@ -178,7 +187,14 @@ void BillDraft::setCell(int index, const QString& column, const QString& text)
         m_lines.last().SH = m_lines.size() > 1 ? m_lines[m_lines.size() - 2].SH + 1 : 1;
     }
     if (index < 0 || index >= m_lines.size()) return;
-    m_lines[index].cells.insert(column, text);
+    QString value = text;
+    // A count may be written in the goods' units ("2箱3瓶"); it is kept in base units.
+    if (column == QLatin1String("SpPDQty") && !Currency::parse(text.trimmed()) && m_lines[index].has(kSpCode)) {
+        const QString code = m_lines[index].text(kSpCode);
+        if (auto base = masterdata::parseMixedQuantity(text, m_lines[index].text(QStringLiteral("SpDw")), unitsOf(code)))
+            value = base->toString();
+    }
+    m_lines[index].cells.insert(column, value);
     recalcLine(index);
 }
 
@@ -214,12 +230,89 @@ int BillDraft::firstEmptyLine()
     return int(m_lines.size()) - 1;
 }
 
-int BillDraft::lineWithCode(const QString& code, int except) const
+int BillDraft::lineWithCode(const QString& code, int except) const { return lineWithUnit(code, {}, except); }
+
+int BillDraft::lineWithUnit(const QString& code, const QString& unitName, int except) const
 {
     if (code.trimmed().isEmpty()) return -1;
     for (int i = 0; i < m_lines.size(); ++i)
-        if (i != except && m_lines[i].text(kSpCode) == code.trimmed()) return i;
+        if (i != except && m_lines[i].text(kSpCode) == code.trimmed() && m_lines[i].text(kUnitName) == unitName.trimmed()) return i;
     return -1;
+}
+
+const QList<masterdata::StoredUnit>& BillDraft::unitsOf(const QString& code) const
+{
+    auto it = m_units.find(code);
+    if (it == m_units.end()) it = m_units.insert(code, masterdata::goodsUnits(m_tdm->con(), code));
+    return *it;
+}
+
+std::optional<masterdata::StoredUnit> BillDraft::unitOf(const QString& code, const QString& unitName) const
+{
+    for (const masterdata::StoredUnit& u : unitsOf(code))
+        if (u.name == unitName.trimmed()) return u;
+    return std::nullopt;
+}
+
+bool BillDraft::takesUnits() const { return m_kind->isGoods() && m_kind->price != PriceSource::None && m_kind->lineRule != LineRule::Difference; }
+
+QStringList BillDraft::unitChoices(int index) const
+{
+    if (index < 0 || index >= m_lines.size() || !m_lines[index].has(kSpCode)) return {};
+    const DraftLine& l = m_lines[index];
+    QStringList out{l.has(kBaseDw) ? l.text(kBaseDw) : l.text(QStringLiteral("SpDw"))};
+    if (takesUnits())
+        for (const masterdata::StoredUnit& u : unitsOf(l.text(kSpCode))) out << u.name;
+    return out;
+}
+
+Currency BillDraft::baseQty(int index) const
+{
+    const DraftLine& l = m_lines[index];
+    const Currency qty = cellNumber(l.text(m_kind->lineQtyColumn));
+    return l.has(kUnitName) ? qty * int64_t(l.text(kUnitRate).toInt()) : qty;
+}
+
+RuleResult BillDraft::setUnit(int index, const QString& unitName)
+{
+    if (index < 0 || index >= m_lines.size() || !m_lines[index].has(kSpCode)) return RuleResult::ok();
+    DraftLine& l = m_lines[index];
+    const QString code = l.text(kSpCode);
+    const QString base = l.has(kBaseDw) ? l.text(kBaseDw) : l.text(QStringLiteral("SpDw"));
+    const QString wanted = unitName.trimmed() == base ? QString() : unitName.trimmed();
+    if (wanted == l.text(kUnitName)) return RuleResult::ok();
+    std::optional<masterdata::StoredUnit> unit;
+    if (!wanted.isEmpty()) {
+        unit = takesUnits() ? unitOf(code, wanted) : std::nullopt;
+        if (!unit)
+            return RuleResult::refuse(QStringLiteral("SpDw"), QStringLiteral("商品【%1】没有单位“%2”，请在单位列表中选择。").arg(code, wanted)).atLine(index);
+    }
+    if (lineWithUnit(code, wanted, index) >= 0)
+        return RuleResult::refuse(QStringLiteral("SpDw"), QStringLiteral("表格中已存在相同编码和单位的货品信息，请重新选择。编码：") + code).atLine(index);
+    const auto goods = goodsByCode(m_tdm->con(), code);
+    if (!goods) return RuleResult::refuse(kSpCode, QStringLiteral("商品【%1】不存在。").arg(code)).atLine(index);
+    applyUnit(l, *goods, unit ? &*unit : nullptr);
+    recalcLine(index);
+    return RuleResult::ok();
+}
+
+void BillDraft::applyUnit(DraftLine& l, const db::Row& goods, const masterdata::StoredUnit* unit) const
+{
+    const QString base = goods.text(QStringLiteral("SpDw"));
+    Currency price = kindPrice(goods);
+    if (unit) {
+        l.cells.insert(kUnitName, unit->name);
+        l.cells.insert(kUnitRate, QString::number(unit->rate));
+        l.cells.insert(kBaseDw, base);
+        l.cells.insert(QStringLiteral("SpDw"), unit->name);
+        price = unitPrice(m_kind->price, m_tdm->settings.costPriceDefaults(), *unit, price);
+    } else {
+        l.cells.remove(kUnitName);
+        l.cells.remove(kUnitRate);
+        l.cells.remove(kBaseDw);
+        l.cells.insert(QStringLiteral("SpDw"), base);
+    }
+    if (m_kind->price != PriceSource::None) l.cells.insert(QStringLiteral("SpPrice"), price.toString());
 }
 
 RuleResult BillDraft::fillLine(int index, const db::Row& goods)
@@ -247,6 +340,15 @@ RuleResult BillDraft::fillLine(int index, const db::Row& goods)
         return RuleResult::ok();
     }
     l.cells.insert(QStringLiteral("SpQty"), QStringLiteral("1"));
+    l.cells.insert(QStringLiteral("SpPrice"), kindPrice(goods).toString());
+    if (m_kind->discounted) l.cells.insert(QStringLiteral("JK"), m_partner.discount.toString());
+    recalcLine(index);
+    return RuleResult::ok();
+}
+
+Currency BillDraft::kindPrice(const db::Row& goods) const
+{
+    const QString code = goods.text(kSpCode);
     Currency price;
     switch (m_kind->price) {
     case PriceSource::PurchaseOrCost:
@@ -258,10 +360,7 @@ RuleResult BillDraft::fillLine(int index, const db::Row& goods)
     case PriceSource::Sale: price = goods.money(QStringLiteral("SpOutPrice")); break;
     case PriceSource::None: break;
     }
-    l.cells.insert(QStringLiteral("SpPrice"), price.toString());
-    if (m_kind->discounted) l.cells.insert(QStringLiteral("JK"), m_partner.discount.toString());
-    recalcLine(index);
-    return RuleResult::ok();
+    return price;
 }
 
 RuleResult BillDraft::fillGoods(int index, const QList<db::Row>& goods)
@@ -286,9 +385,34 @@ RuleResult BillDraft::fillGoods(int index, const QList<db::Row>& goods)
     return passedOver;
 }
 
-RuleResult BillDraft::scanGoods(const db::Row& goods)
+RuleResult BillDraft::fillGoodsInUnit(int index, const db::Row& goods, const QString& unitName)
 {
-    const int existing = lineWithCode(goods.text(kSpCode));
+    const QString unit = unitName.trimmed();
+    while (m_slots == 0 && index >= m_lines.size()) addLine();
+    if (unit.isEmpty() || unit == goods.text(QStringLiteral("SpDw"))) return fillGoods(index, {goods});
+    const QString code = goods.text(kSpCode);
+    if (!takesUnits() || !unitOf(code, unit))
+        return RuleResult::refuse(QStringLiteral("SpDw"), QStringLiteral("商品【%1】没有单位“%2”，请在单位列表中选择。").arg(code, unit));
+    if (lineWithUnit(code, unit, index) >= 0)
+        return RuleResult::refuse(kSpCode, QStringLiteral("表格中已存在相同编码和单位的货品信息，请重新选择。编码：") + code);
+    if (index < 0 || index >= m_lines.size())
+        return RuleResult::refuse(kSpCode, QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"));
+    if (const RuleResult r = fillLine(index, goods)) return r;
+    return setUnit(index, unit);
+}
+
+RuleResult BillDraft::scanBarcode(const QString& barcode)
+{
+    const QList<masterdata::BarcodeHit> hits = masterdata::findBarcode(m_tdm->con(), barcode);
+    if (hits.isEmpty()) return RuleResult::refuse(kSpCode, QStringLiteral("没有条形码为“%1”的商品。").arg(barcode.trimmed()));
+    const auto goods = goodsByCode(m_tdm->con(), hits.first().spCode);
+    if (!goods) return RuleResult::refuse(kSpCode, QStringLiteral("没有条形码为“%1”的商品。").arg(barcode.trimmed()));
+    return scanGoods(*goods, hits.first().unitName);
+}
+
+RuleResult BillDraft::scanGoods(const db::Row& goods, const QString& unitName)
+{
+    const int existing = lineWithUnit(goods.text(kSpCode), takesUnits() ? unitName : QString());
     if (existing >= 0) {
         const QString qtyColumn = m_kind->family == BillFamily::Stocktake ? QStringLiteral("SpPDQty") : QStringLiteral("SpQty");
         try {
@@ -302,7 +426,9 @@ RuleResult BillDraft::scanGoods(const db::Row& goods)
     // A full grid keeps its lines: the scanned goods go on the next bill.
     if (target < 0)
         return RuleResult::refuse(kSpCode, QStringLiteral("当前表格不足填充您所选择的商品，部份选择的商品行被载断，请在下一张单中录入。"));
-    return fillLine(target, goods).atLine(target);
+    if (const RuleResult r = fillLine(target, goods)) return r.atLine(target);
+    if (unitName.trimmed().isEmpty() || !takesUnits()) return RuleResult::ok();
+    return setUnit(target, unitName);
 }
 
 void BillDraft::recalcLine(int index)
@@ -364,19 +490,21 @@ BillDraft::Totals BillDraft::totals() const
 BillDraft::Totals BillDraft::sumLines() const
 {
     Totals t;
-    for (const DraftLine& l : m_lines) {
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const DraftLine& l = m_lines[i];
         if (!isStored(l)) continue;
         if (!m_kind->lineMoneyColumn.isEmpty()) t.money += cellNumber(l.text(m_kind->lineMoneyColumn));
-        if (!m_kind->totalQtyColumn.isEmpty()) t.qty += cellNumber(l.text(m_kind->lineQtyColumn));
+        if (!m_kind->totalQtyColumn.isEmpty()) t.qty += baseQty(i);
     }
     return t;
 }
 
 void BillDraft::addPostings(PendingStock& pending) const
 {
-    for (const DraftLine& l : m_lines) {
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const DraftLine& l = m_lines[i];
         if (!isStored(l)) continue;
-        const Currency qty = cellNumber(l.text(m_kind->lineQtyColumn));
+        const Currency qty = baseQty(i);
         for (const StockPosting& p : m_kind->postings) {
             if (p.count == 0) continue;
             Currency& moved = pending[{warehouseOf(p.warehouseColumn), l.text(kSpCode)}];
@@ -456,7 +584,10 @@ RuleResult BillDraft::check(const Answers& answers, const PendingStock* pending)
             const DraftLine& l = m_lines[i];
             const QString code = l.text(kSpCode);
             if (code.isEmpty() || !l.has(m_kind->lineQtyColumn) || answers.contains(outOfStockKey(code))) continue;
-            Currency taken = cellNumber(l.text(m_kind->lineQtyColumn));
+            // Every line of the goods, in whatever unit, draws on the same stock.
+            Currency taken;
+            for (int j = 0; j < m_lines.size(); ++j)
+                if (m_lines[j].text(kSpCode) == code && m_lines[j].has(m_kind->lineQtyColumn)) taken += baseQty(j);
             if (pending) taken -= pending->value({warehouse(), code});
             if (m_tdm->CheckStock(code, warehouse(), taken))
                 return RuleResult::ask(outOfStockKey(code),
@@ -477,6 +608,11 @@ Bill BillDraft::toBill() const
         BillLine out;
         out.SH = l.SH;
         for (const QString& c : m_kind->lineColumns) out.values.insert(c, l.cells.value(c).trimmed());
+        if (l.has(kUnitName)) {
+            out.values.insert(kUnitName, l.text(kUnitName));
+            out.values.insert(kUnitRate, l.text(kUnitRate));
+            out.values.insert(QStringLiteral("SpDw"), l.text(kBaseDw));
+        }
         b.lines.append(out);
     }
     return b;

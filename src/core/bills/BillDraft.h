@@ -4,6 +4,7 @@
 #include "common/RuleResult.h"
 #include "db/Database.h"
 #include "db/Row.h"
+#include "masterdata/GoodsUnits.h"
 
 #include <QHash>
 #include <QPair>
@@ -89,16 +90,37 @@ public:
     void removeLine(int index);
     // The first line without goods; with unlimited slots a new line is added. -1 when full.
     int firstEmptyLine();
-    // The line that holds the goods code, except `except`; -1 when none.
+    // The line that holds the goods code in its base unit, except `except`; -1 when none.
     int lineWithCode(const QString& code, int except = -1) const;
 
     // Fills goods chosen in the goods dialog (several at once): one goods into `index`,
     // several into the first empty lines. Goods already on another line refuse the whole
     // choice; when the lines run out the goods that fit stay and the rest is refused.
     RuleResult fillGoods(int index, const QList<db::Row>& goods);
-    // A scanned barcode's goods: a line that holds them counts one more, otherwise they
-    // fill the first empty line.
-    RuleResult scanGoods(const db::Row& goods);
+    // Goods entered in one of their units (empty or the base unit's name: as fillGoods):
+    // refused for a unit the goods do not have or goods already on another line in it.
+    RuleResult fillGoodsInUnit(int index, const db::Row& goods, const QString& unitName);
+    // A scanned barcode's goods in a unit (empty: the base unit): a line that holds them in
+    // that unit counts one more, otherwise they fill the first empty line in that unit at
+    // its price. A pack and a piece of one goods are two lines.
+    RuleResult scanGoods(const db::Row& goods, const QString& unitName = {});
+    // A barcode of a goods or of one of its units, scanned.
+    RuleResult scanBarcode(const QString& barcode);
+
+    // ---- units ----
+    // The units a line's goods may be entered in, the base unit first; empty for a line
+    // without goods. Only the base unit where the kind has no prices (stocktaking).
+    QStringList unitChoices(int index) const;
+    // Enters a line in another unit of its goods (the base unit's name or empty for the
+    // base unit): the price follows from that unit by the kind's price rule. Refused for
+    // a unit the goods do not have and for goods already on another line in that unit.
+    RuleResult setUnit(int index, const QString& unitName);
+    // The line's quantity in base units: the quantity × the rate of its unit.
+    Currency baseQty(int index) const;
+    // The line holding the goods in that unit (empty: the base unit), except `except`; -1 when none.
+    int lineWithUnit(const QString& code, const QString& unitName, int except = -1) const;
+    // The further units of a goods, read once per draft.
+    const QList<masterdata::StoredUnit>& unitsOf(const QString& code) const;
 
     // ---- totals and checks ----
     // inRange false: a sum left Currency's range (check() refuses the bill then).
@@ -128,6 +150,12 @@ private:
     // the goods' remark; the book quantity of a stocktaking.
     RuleResult fillLine(int index, const db::Row& goods);
     void recalcLine(int index);
+    // The price of one base unit of the goods by the kind's price source.
+    Currency kindPrice(const db::Row& goods) const;
+    std::optional<masterdata::StoredUnit> unitOf(const QString& code, const QString& unitName) const;
+    // Puts the line in the unit (nullptr: the base unit) at that unit's price.
+    void applyUnit(DraftLine& l, const db::Row& goods, const masterdata::StoredUnit* unit) const;
+    bool takesUnits() const;
     // The amounts that follow from a line's numbers; throws CurrencyRangeError.
     void computeLine(DraftLine& l) const;
     Totals sumLines() const;
@@ -142,6 +170,7 @@ private:
     QVariantMap m_header;
     DraftPartner m_partner;
     QList<DraftLine> m_lines;
+    mutable QHash<QString, QList<masterdata::StoredUnit>> m_units;
 };
 
 // The display format of a grid column's numbers: the price, count or money format.

@@ -19,6 +19,7 @@ QString balanceRefusalText(const BillKind& kind, const BalanceRefusal& r)
     case R::OutOfRange: return money::balanceRangeText(r.table, r.code);
     case R::NoGoods: return QStringLiteral("商品【%1】不存在。").arg(r.code);
     case R::NoWarehouse: return QStringLiteral("仓库【%1】不存在。").arg(r.code);
+    case R::NoUnit: return QStringLiteral("商品【%1】没有这个单位或它的换算率已改变，请重新选择单位。").arg(r.code);
     case R::AdvanceShort:
         return kind.texts.noAdvance.isEmpty() ? QStringLiteral("往来单位的预收预付款余额不足，不能执行此操作。") : kind.texts.noAdvance;
     }

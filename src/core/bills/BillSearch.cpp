@@ -73,7 +73,12 @@ QString billLinesSql(const BillKind& kind)
 {
     // What a receipt or payment settles is worth showing as the documents stand now.
     if (kind.family == BillFamily::Settle) return settledLinesSql(kind);
-    return QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable);
+    if (!kind.isGoods()) return QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable);
+    // A line entered in a further unit of its goods brings the unit and what was entered.
+    return QStringLiteral("SELECT l.*, u.UnitName, u.UnitRate, u.UnitQty, u.UnitPrice, u.UnitJKPrice FROM %1 l "
+                          "LEFT JOIN BillUnit u ON u.BillCode = l.BillCode AND u.SH = l.SH "
+                          "WHERE l.BillCode=:sCode ORDER BY l.SH")
+        .arg(kind.lineTable);
 }
 
 Period monthOf(const QDate& day)

@@ -6,6 +6,7 @@
 #include "bills/BillSearch.h"
 #include "bills/ByKey.h"
 #include "bills/FreshNumber.h"
+#include "bills/LineUnits.h"
 #include "bills/Settlement.h"
 #include "db/Retry.h"
 #include "db/schema/TableDef.h"
@@ -219,9 +220,10 @@ QVariant valueOf(const db::schema::ColumnDef& c, const QVariant& value)
 
 namespace {
 
-SaveResult saveNewBillOnce(Tdm& tdm, const BillKind& kind, const Bill& bill)
+SaveResult saveNewBillOnce(Tdm& tdm, const BillKind& kind, const Bill& entered)
 {
     db::Database& db = tdm.con();
+    const Bill bill = inBaseUnits(kind, entered);
     QList<std::pair<QString, QVariant>> values = headerValues(tdm, kind, bill);
     values.append({QStringLiteral("InputDate"), app::Clock::now()});
     values.append({QStringLiteral("IsSH"), false});
@@ -248,6 +250,7 @@ SaveResult saveNewBillOnce(Tdm& tdm, const BillKind& kind, const Bill& bill)
                                                     return db.exec(insert, p) == 1;
                                                 });
     insertLines(db, kind, code, bill.lines);
+    if (auto gone = storeLineUnits(db, kind, code, bill)) return {Outcome::MasterGone, {}, *gone};
     if (auto gone = holdMasters(db, kind, code)) return {Outcome::MasterGone, {}, *gone};
     if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, {}, *why};
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("新增%1 %2").arg(kind.name, code));
@@ -255,9 +258,10 @@ SaveResult saveNewBillOnce(Tdm& tdm, const BillKind& kind, const Bill& bill)
     return {Outcome::Done, code, {}};
 }
 
-SaveResult saveEditedBillOnce(Tdm& tdm, const BillKind& kind, const Bill& bill)
+SaveResult saveEditedBillOnce(Tdm& tdm, const BillKind& kind, const Bill& entered)
 {
     db::Database& db = tdm.con();
+    const Bill bill = inBaseUnits(kind, entered);
     const QString code = bill.BillCode.trimmed();
     const QList<std::pair<QString, QVariant>> values = headerValues(tdm, kind, bill);
     QStringList sets;
@@ -275,6 +279,7 @@ SaveResult saveEditedBillOnce(Tdm& tdm, const BillKind& kind, const Bill& bill)
     // The bill's lines are exactly those handed in: lines deleted or emptied in the grid go.
     db.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode").arg(kind.lineTable), {{QStringLiteral("sCode"), code}});
     insertLines(db, kind, code, bill.lines);
+    if (auto gone = storeLineUnits(db, kind, code, bill)) return {Outcome::MasterGone, code, *gone};
     if (auto gone = holdMasters(db, kind, code)) return {Outcome::MasterGone, code, *gone};
     if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, code, *why};
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("修改%1 %2").arg(kind.name, code));
@@ -291,6 +296,7 @@ Outcome deleteBillOnce(db::Database& db, const BillKind& kind, const QString& bi
                 {{QStringLiteral("sCode"), code}})
         != 1)
         return auditState(db, kind, code);
+    if (kind.isGoods()) dropLineUnits(db, code);
     admin::writeSysLog(db, who, QStringLiteral("删除%1 %2").arg(kind.name, code));
     t.commit();
     return Outcome::Done;
@@ -331,7 +337,13 @@ Bill toBill(const BillKind& kind, const StoredBill& stored)
     for (const db::Row& r : stored.lines) {
         BillLine l;
         l.SH = r.integer(QStringLiteral("SH"));
-        for (const QString& c : kind.lineColumns) l.values.insert(c, columnValue(kind.lineTable, c, r.value(c)));
+        for (const QString& c : kind.lineColumns) l.values.insert(c, columnValue(kind.lineTable, c, enteredValue(r, c)));
+        if (r.has(kUnitName) && !r.text(kUnitName).isEmpty()) {
+            l.values.insert(kUnitName, r.text(kUnitName));
+            l.values.insert(kUnitRate, r.integer(kUnitRate));
+            // The line row keeps the base unit; the entered unit is the line's unit.
+            l.values.insert(QStringLiteral("SpDw"), r.text(QStringLiteral("SpDw")));
+        }
         b.lines.append(l);
     }
     return b;

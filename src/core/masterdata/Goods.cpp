@@ -1,6 +1,7 @@
 #include "masterdata/Goods.h"
 
 #include "db/Tdm.h"
+#include "masterdata/GoodsUnits.h"
 
 namespace kv::masterdata {
 
@@ -77,6 +78,9 @@ RuleResult CheckGoods(Tdm& dm, GoodsInput& in, Mode mode, const Answers& answers
         if (!in.SpSN.trimmed().isEmpty() && !answers.contains(kAskRepeatedBarcode) && valueTaken(db, kTable, QStringLiteral("SpSN"), in.SpSN))
             return askAbout(QStringLiteral("SpSN"), kAskRepeatedBarcode, QStringLiteral("条形码已经有重复，是否继续录入？"));
     }
+    // A scan must name one goods and unit: another goods' unit keeps its barcode.
+    if (const QString owner = unitBarcodeOwner(db, in.SpSN, in.SpCode); !owner.isEmpty())
+        return RuleResult::refuse(QStringLiteral("SpSN"), QStringLiteral("条形码“%1”已被%2使用，不能重复。").arg(in.SpSN.trimmed(), owner));
     if (in.SpState.trimmed() == kGoodsDisabled && !answers.contains(kAskDisable))
         return askAbout(QStringLiteral("SpState"), kAskDisable,
                         QStringLiteral("是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？"));
@@ -104,6 +108,7 @@ DeleteRule goodsDeleteRule()
     rule.question = QStringLiteral("是否真的要删除当前选中的商品资料。");
     // Empty stock rows belong to the goods alone and go with them.
     rule.statements = {QStringLiteral("DELETE FROM StockInfo WHERE SpCode=:key AND SpCount=0"),
+                       QStringLiteral("DELETE FROM ZlSpUnit WHERE SpCode=:key"),
                        QStringLiteral("DELETE FROM ZlSpInfo WHERE SpCode=:key")};
     return rule;
 }

@@ -2,6 +2,8 @@
 
 #include "db/schema/TextIndexes.h"
 
+#include <QRegularExpression>
+
 #include <stdexcept>
 
 namespace kv::masterdata {
@@ -57,11 +59,21 @@ Condition selectionClassFilter(MasterKind kind, int mainId) { return both(inUse(
 Condition goodsSearch(const QString& key, const db::Dialect& dialect)
 {
     if (key.trimmed().isEmpty()) return inUse(MasterKind::Goods);
-    return both(inUse(MasterKind::Goods),
-                anyColumnHolds(QStringLiteral("ZlSpInfo"),
-                               {QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpSN"),
-                                QStringLiteral("IMCode"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")},
-                               key, dialect, kGoodsRows));
+    Condition text = anyColumnHolds(QStringLiteral("ZlSpInfo"),
+                                    {QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpKg"), QStringLiteral("SpSN"),
+                                     QStringLiteral("IMCode"), QStringLiteral("SpPinPai"), QStringLiteral("SpColor")},
+                                    key, dialect, kGoodsRows);
+    // A pack's or case's own barcode, typed or scanned whole, finds its goods too. Only a
+    // key that can be a barcode (six letters or digits or more, a digit among them) asks,
+    // so that names and short codes are searched as before. On the server the codes are
+    // read once (an array, not a subplan per row), so both sides of the OR keep their index.
+    static const QRegularExpression barcodeLike(QStringLiteral("^(?=.*[0-9])[0-9A-Za-z]{6,}$"));
+    if (!barcodeLike.match(key.trimmed()).hasMatch()) return both(inUse(MasterKind::Goods), text);
+    const QString unitGoods = dialect.isSqlite() ? QStringLiteral("SpCode IN (SELECT SpCode FROM ZlSpUnit WHERE UnitSN=:sUnitSN)")
+                                                 : QStringLiteral("SpCode = ANY(ARRAY(SELECT SpCode FROM ZlSpUnit WHERE UnitSN=:sUnitSN))");
+    text.sql = QStringLiteral("(%1 OR %2)").arg(text.sql, unitGoods);
+    text.params.insert(QStringLiteral("sUnitSN"), key.trimmed());
+    return both(inUse(MasterKind::Goods), text);
 }
 
 Condition partnerSearch(const QString& key, const db::Dialect& dialect)

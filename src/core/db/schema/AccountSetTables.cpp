@@ -160,6 +160,14 @@ QList<TableDef> buildAccountSet()
                   {prefixScan(QStringLiteral("SpCode")), byLength(QStringLiteral("SpCode")), index({QStringLiteral("ClassID")}),
                    index({QStringLiteral("SpSN")}), index({QStringLiteral("IMCode")})},
                   {}};
+    // Further units of a goods (a pack, a case): a whole number of its base unit SpDw each,
+    // with a barcode and prices of their own.
+    t << TableDef{QStringLiteral("ZlSpUnit"),
+                  {code("SpCode", 50), text("UnitName", 50), integer("UnitRate", "1"), text("UnitSN", 50),
+                   money("SpPrice"), money("SpOutPrice"), integer("SH", "0")},
+                  {QStringLiteral("SpCode"), QStringLiteral("UnitName")},
+                  {index({QStringLiteral("UnitSN")})},
+                  {}};
     t << valueList("ZlSpColor", "SpColor") << valueList("ZlSpPinPai", "SpPinPai") << valueList("ZlSpKg", "SpKg")
       << valueList("ZlDW", "DWName") << valueList("ZlMoneyType", "MoneyType") << valueList("ZlInOutType", "ClassName");
     t << TableDef{QStringLiteral("ZlCustom"),
@@ -214,6 +222,16 @@ QList<TableDef> buildAccountSet()
                  integer("OutCK"), integer("InCK"), text("SHMan", 50), text("OutCKName", 50), text("InCKName", 50),
                  money("BillMoney"), money("BillQty")});
     t << stockLines("CKDB_2", "CKDB", true);
+    // A goods bill line entered in a further unit: the unit, its rate and the quantity and
+    // prices as entered. The line row itself holds the quantity in the base unit, so stock
+    // and every report read base units; a line in the base unit has no row here. Bill
+    // numbers differ between kinds, so (BillCode, SH) names one line of one line table.
+    t << TableDef{QStringLiteral("BillUnit"),
+                  {code("BillCode", 255), integer("SH"), code("SpCode", 255), text("UnitName", 50),
+                   integer("UnitRate", "1"), money("UnitQty"), money("UnitPrice"), money("UnitJKPrice")},
+                  {QStringLiteral("BillCode"), QStringLiteral("SH")},
+                  {index({QStringLiteral("SpCode"), QStringLiteral("UnitName")})},
+                  {}};
     t << TableDef{QStringLiteral("StockInfo"),
                   {integer("StockID"), code("SpCode", 255), text("SpName", 255), text("SpColor", 50),
                    text("SpKg", 255), text("SpDW", 255), money("SpCount"), money("SpMoney"), money("SpCosQty")},

@@ -67,6 +67,8 @@ const QList<SchemaStep>& schemaSteps()
         // Goods, partner and employee codes indexed by their length too (the next code),
         // and the counters a server hands bill numbers out from (BillCodeSeq).
         {5, {}},
+        // Further units of goods (ZlSpUnit) and the unit a bill line was entered in (BillUnit).
+        {6, {}},
         // Tokens for scripts (ZlMachineToken).
         {10, {}},
     };

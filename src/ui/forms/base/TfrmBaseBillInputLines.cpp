@@ -157,6 +157,14 @@ void TfrmBaseBillInput::FillSpToGrid_Sn(const QString& barcode, const QString& b
     const QString sn = barcode.trimmed();
     if (sn.isEmpty()) return;
     QList<db::Row> found = bills::goodsByBarcode(dm().con(), sn);
+    // A pack's or case's own barcode (one goods' unit, barcodes being unique) enters one of that unit.
+    if (found.isEmpty() && !masterdata::findBarcode(dm().con(), sn).isEmpty()) {
+        const RuleResult r = m_draft.scanBarcode(sn);
+        renderLines();
+        RecalcTotals();
+        if (r) ShowWarning(r.message);
+        return;
+    }
     if (found.isEmpty()) {
         ShowWarning(QStringLiteral("找不到该商品条码，请确认商品资料管理中是否已录入该条形码。"));
         m_sn->selectAll();
