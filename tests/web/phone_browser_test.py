@@ -9,8 +9,13 @@ usage: phone_browser_test.py <korvelta-cli> <korvelta-web> <korvelta-admin> <scr
 import datetime
 import json
 import os
+import hashlib
+import shutil
 import socket
 import sqlite3
+import ssl
+import stat
+import urllib.request
 import subprocess
 import sys
 import tempfile
@@ -56,9 +61,45 @@ def free_port():
         return s.getsockname()[1]
 
 
+def check_tls(home):
+    """HTTPS by default: a self-signed certificate made at first start, its fingerprint
+    printed, the key for the owner alone; plain HTTP refused off the loopback."""
+    refused = subprocess.run([WEB, "--home", home, "--set", SET, "--http", "--listen", "0.0.0.0:8080"], capture_output=True, text=True)
+    check(refused.returncode == 2 and "回环" in refused.stderr, "plain HTTP refused on 0.0.0.0")
+    port = free_port()
+    server = subprocess.Popen([WEB, "--home", home, "--set", SET, "--listen", f"127.0.0.1:{port}"],
+                              stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    try:
+        printed = server.stdout.readline().strip().rsplit("：", 1)[-1]
+        check(f"https://127.0.0.1:{port}/" in server.stdout.readline(), "HTTPS server started")
+        der = ssl.PEM_cert_to_DER_cert(ssl.get_server_certificate(("127.0.0.1", port)))
+        served = ":".join(f"{b:02X}" for b in hashlib.sha256(der).digest())
+        check(printed == served, f"printed fingerprint {printed} is the served certificate's")
+        mode = stat.S_IMODE(os.stat(os.path.join(home, "web", "web.key")).st_mode)
+        check(mode == 0o600, f"key file mode {oct(mode)}")
+        context = ssl.create_default_context()
+        context.check_hostname = False
+        context.verify_mode = ssl.CERT_NONE
+        with urllib.request.urlopen(f"https://127.0.0.1:{port}/login", context=context) as r:
+            check(r.status == 200 and "max-age" in (r.headers.get("Strict-Transport-Security") or ""), "login page over TLS")
+    finally:
+        server.terminate()
+        server.wait(10)
+
+
 def main():
     os.makedirs(SHOTS, exist_ok=True)
     home = tempfile.mkdtemp(prefix="kvweb-")
+    try:
+        run(home)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+    if failures:
+        print(f"{len(failures)} failed", flush=True)
+        sys.exit(1)
+
+
+def run(home):
     subprocess.run([ADMIN, "layout", home], check=True, capture_output=True)
     subprocess.run([CLI, "--home", home, "demo", SET, "--months", "1"], check=True, capture_output=True)
     # A clerk who may log in (the administrator's empty password) but lacks the phone right.
@@ -68,6 +109,7 @@ def main():
     db.commit()
     db.close()
 
+    check_tls(home)
     port = free_port()
     server = subprocess.Popen([WEB, "--home", home, "--set", SET, "--http", "--listen", f"127.0.0.1:{port}"],
                               stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
@@ -215,9 +257,6 @@ def main():
         driver.quit()
         server.terminate()
         server.wait(10)
-    if failures:
-        print(f"{len(failures)} failed", flush=True)
-        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -17,7 +17,7 @@ const char* kStyle =
     "box-shadow:0 1px 2px #0002}.fig b{display:block;font-size:22px}.fig>div>span{color:#666;font-size:13px}"
     "table{width:100%;border-collapse:collapse;font-size:14px}th,td{padding:6px 4px;border-bottom:1px solid #e5e5e5;text-align:left}"
     "td.n,th.n{text-align:right;white-space:nowrap}.neg{color:#b00}.msg{color:#b00;margin:8px 0}"
-    "form.s{display:flex;gap:6px}input{font-size:16px;padding:9px;border:1px solid #bbb;border-radius:6px;width:100%}"
+    "form.s{display:flex;gap:6px}form.s button{flex:none;white-space:nowrap}input{font-size:16px;padding:9px;border:1px solid #bbb;border-radius:6px;width:100%}"
     "button{font-size:16px;padding:9px 14px;border:0;border-radius:6px;background:#1f5f99;color:#fff}"
     "label{display:block;margin:10px 0 4px}.muted{color:#777;font-size:13px}a{color:#1f5f99}.line{padding:6px 0;border-bottom:1px solid #e5e5e5}";
 

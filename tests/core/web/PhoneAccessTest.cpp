@@ -95,8 +95,11 @@ TEST_P(PhoneAccessTest, AnOlderSetGainsThePhoneRightForTheAdministratorOnly)
     EXPECT_TRUE(mayViewOnPhone(db(), "admin"));
     EXPECT_FALSE(mayViewOnPhone(db(), "0001"));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlUserModule WHERE ModuleEnName=:m", {{"m", admin::kPhoneViewRight}}).toInt(), 2);
-    // Opening again adds nothing.
+    // A set that has the right already keeps its rows as they are.
+    db().exec("DELETE FROM SysVersion");
+    db().exec("INSERT INTO SysVersion(SchemaVersion, CreateDate) VALUES(5, :d)", {{"d", QDateTime(QDate(2026, 1, 1), QTime(0, 0))}});
     db::schema::upgradeAccountSet(db());
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlFunModule WHERE ModuleEnName=:m", {{"m", admin::kPhoneViewRight}}).toInt(), 1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlUserModule WHERE ModuleEnName=:m", {{"m", admin::kPhoneViewRight}}).toInt(), 2);
 }
 

@@ -34,7 +34,7 @@ SchemaStep phoneViewRight()
     const QString caption = db::quoteLiteral(admin::kPhoneViewCaption);
     return {8,
             {QStringLiteral("INSERT INTO ZlFunModule(MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
-                            "SELECT COALESCE(MAX(MainKey), 0) + 1, 0, %1, %2, 1 FROM ZlFunModule "
+                            "SELECT k.Last + 1, 0, %1, %2, 1 FROM (SELECT COALESCE(MAX(MainKey), 0) AS Last FROM ZlFunModule) k "
                             "WHERE NOT EXISTS (SELECT 1 FROM ZlFunModule WHERE ModuleEnName = %1)")
                  .arg(name, caption),
              QStringLiteral("INSERT INTO ZlUserModule(UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, CanPop) "
