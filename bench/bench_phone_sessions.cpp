@@ -3,6 +3,7 @@
 // KORVELTA_TEST_PG names a server) PostgreSQL: `login_50` is fifty logins sent together
 // (each an Argon2 check), `pages_50` fifty sessions each asking for a page at the same
 // moment, the time until the last answer. Every answer must be the page, not a refusal.
+// The site's clock stands on a day of the generated bills (2015-02-10).
 #include "BenchEnv.h"
 
 #include "PhoneSite.h"
@@ -75,6 +76,8 @@ void register_(const char* engine, Tdm& tdm)
     web::PhoneSite::Options o;
     o.secureTransport = false;
     p->site = std::make_unique<web::PhoneSite>(tdm.con(), *p->reader, o);
+    // A day of the generated bills, so that the sales pages total something.
+    p->site->setClock([] { return QDateTime(QDate(2015, 2, 10), QTime(12, 0)); });
     p->server = std::make_unique<web::WebServer>(*p->site);
     const quint16 port = p->server->listen(QHostAddress::LocalHost, 0);
     p->base = QStringLiteral("http://127.0.0.1:%1").arg(port);

@@ -140,6 +140,28 @@ TEST_P(PhoneSiteTest, WrongPasswordMissingRightAndEndedSessionEachGetTheirPage)
     EXPECT_EQ(m_site->handle(get("/sales", again)).status, 401);
 }
 
+TEST_P(PhoneSiteTest, ALongListStaysWithinAPhonesPage)
+{
+    db().exec("INSERT INTO ZlCKInfo(CKName) VALUES('总仓')");
+    const int ck = db().scalar("SELECT MAX(ID) FROM ZlCKInfo").toInt();
+    {
+        db::Transaction tx(db());
+        for (int i = 0; i < 1000; ++i) {
+            const QString code = QStringLiteral("S%1").arg(10000 + i);
+            const QString name = QStringLiteral("一个名字相当长的商品用来看看页面会有多大") + code;
+            db().exec("INSERT INTO ZlSpInfo(SpCode, SpName, SpKg, SpLow, SpState) VALUES(:c, :n, '500ml×24', 100, '启用')", {{"c", code}, {"n", name}});
+            db().exec("INSERT INTO StockInfo(StockID, SpCode, SpName, SpCount, SpMoney, SpCosQty) VALUES(:k, :c, :n, 1, 1, 1)",
+                      {{"k", ck}, {"c", code}, {"n", name}});
+        }
+        tx.commit();
+    }
+    const QString id = logIn("admin", "");
+    const WebResponse r = m_site->handle(get("/warnings", id));
+    EXPECT_EQ(r.status, 200);
+    EXPECT_LE(r.body.size(), 200 * 1024);
+    EXPECT_TRUE(QString::fromUtf8(r.body).contains("共 1000 条，只显示前 200 条。"));
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(PhoneSiteTest);
 
 } // namespace

@@ -186,8 +186,16 @@ def run(home):
         best = driver.find_elements(By.CSS_SELECTOR, "#best a")
         check(len(best) > 0, "best-selling goods listed")
         code = urllib.parse.parse_qs(urllib.parse.urlparse(best[0].get_attribute("href")).query)["q"][0]
-        driver.get(base + "/stock?q=" + urllib.parse.quote(code))
-        wait.until(ec.presence_of_element_located((By.CSS_SELECTOR, ".goods")))
+        goods = next(g for g in json.loads(cli(home, "goods", "list", "--format", "json")) if g["SpCode"] == code)
+        # Typed into the page's own form: the pinyin code, the barcode, then the code.
+        for key in (goods.get("IMCode"), goods.get("SpSN"), code):
+            if not key:
+                continue
+            driver.get(base + "/stock")
+            driver.find_element(By.ID, "q").send_keys(key)
+            driver.find_element(By.ID, "find").click()
+            wait.until(ec.presence_of_element_located((By.CSS_SELECTOR, ".goods, #none")))
+            check(len(driver.find_elements(By.CSS_SELECTOR, f".goods[data-code='{code}']")) == 1, f"{code} found by {key}")
         card = driver.find_element(By.CSS_SELECTOR, f".goods[data-code='{code}']")
         stock = json.loads(cli(home, "stock", "--format", "json"))
         expected = sum((Decimal(str(r["SpCount"])) for r in stock if r["SpCode"] == code), Decimal(0))

@@ -63,6 +63,16 @@ QString link(const QString& path, const QString& name, const QString& value, con
         .arg(path, name, escapeHtml(QString::fromLatin1(QUrl::toPercentEncoding(value))), escapeHtml(text));
 }
 
+// A page stays small on a phone whatever the set holds: long lists show their first rows
+// and say how many there are.
+constexpr int kMaxRows = 200;
+
+QString moreRows(qsizetype total)
+{
+    return total > kMaxRows ? QStringLiteral("<p class=\"muted\" id=\"more\">共 %1 条，只显示前 %2 条。</p>").arg(total).arg(kMaxRows)
+                            : QString();
+}
+
 QString cell(const QString& text, bool numeric = false)
 {
     return numeric ? QStringLiteral("<td class=\"n\">%1</td>").arg(text) : QStringLiteral("<td>%1</td>").arg(text);
@@ -139,7 +149,7 @@ QString partnersPage(const QString& operatorName, const QList<PartnerBalance>& p
 {
     QString body = QStringLiteral("<div class=\"card\"><table id=\"partners\"><tr><th>往来单位</th><th class=\"n\">应收</th>"
                                   "<th class=\"n\">应付</th></tr>");
-    for (const PartnerBalance& p : partners) {
+    for (const PartnerBalance& p : partners.mid(0, kMaxRows)) {
         QString extra;
         if (!p.advanceIn.isZero()) extra += QStringLiteral(" 预收 ") + p.advanceIn.toFixed(2);
         if (!p.advanceOut.isZero()) extra += QStringLiteral(" 预付 ") + p.advanceOut.toFixed(2);
@@ -150,7 +160,7 @@ QString partnersPage(const QString& operatorName, const QList<PartnerBalance>& p
                          cell(amount(p.receivable), true), cell(amount(p.payable), true));
     }
     if (partners.isEmpty()) body += QStringLiteral("<tr><td colspan=\"3\" class=\"muted\">没有未结的往来。</td></tr>");
-    body += QStringLiteral("</table></div>");
+    body += QStringLiteral("</table>") + moreRows(partners.size()) + QStringLiteral("</div>");
     return page(QStringLiteral("应收应付"), operatorName, QStringLiteral("/partners"), body);
 }
 
@@ -159,7 +169,7 @@ QString partnerPage(const QString& operatorName, const QString& code, const QStr
     QString body = QStringLiteral("<h2>%1 <span class=\"muted\">%2</span></h2><div class=\"card\"><table id=\"open\"><tr><th>单据</th>"
                                   "<th class=\"n\">应收应付</th><th class=\"n\">未结金额</th></tr>")
                        .arg(escapeHtml(name), escapeHtml(code));
-    for (const db::Row& r : bills)
+    for (const db::Row& r : bills.mid(0, kMaxRows))
         body += QStringLiteral("<tr data-bill=\"%1\">%2%3%4</tr>")
                     .arg(escapeHtml(r.text(QStringLiteral("BillCode"))),
                          cell(link(QStringLiteral("/bill"), QStringLiteral("code"), r.text(QStringLiteral("BillCode")), r.text(QStringLiteral("BillCode")))
@@ -169,7 +179,7 @@ QString partnerPage(const QString& operatorName, const QString& code, const QStr
                          cell(amount(Currency::fromVariant(r.value(QStringLiteral("YMoney")))), true),
                          cell(amount(Currency::fromVariant(r.value(QStringLiteral("NoPay")))), true));
     if (bills.isEmpty()) body += QStringLiteral("<tr><td colspan=\"3\" class=\"muted\">没有未结的单据。</td></tr>");
-    body += QStringLiteral("</table></div>");
+    body += QStringLiteral("</table>") + moreRows(bills.size()) + QStringLiteral("</div>");
     return page(QStringLiteral("往来单据"), operatorName, QStringLiteral("/partners"), body);
 }
 
@@ -177,14 +187,14 @@ QString warningsPage(const QString& operatorName, const QList<StockWarning>& war
 {
     QString body = QStringLiteral("<div class=\"card\"><table id=\"warnings\"><tr><th>商品</th><th class=\"n\">库存</th>"
                                   "<th class=\"n\">下限/上限</th></tr>");
-    for (const StockWarning& w : warnings)
+    for (const StockWarning& w : warnings.mid(0, kMaxRows))
         body += QStringLiteral("<tr data-code=\"%1\">%2%3%4</tr>")
                     .arg(escapeHtml(w.code),
                          cell(link(QStringLiteral("/stock"), QStringLiteral("q"), w.code, w.name)
                               + QStringLiteral("<br><span class=\"muted\">%1 %2</span>").arg(escapeHtml(w.warehouse), escapeHtml(w.spec))),
                          cell(num(w.count) + escapeHtml(w.unit), true), cell(num(w.low) + QStringLiteral(" / ") + num(w.high), true));
     if (warnings.isEmpty()) body += QStringLiteral("<tr><td colspan=\"3\" class=\"muted\">没有超出上下限的库存。</td></tr>");
-    body += QStringLiteral("</table></div>");
+    body += QStringLiteral("</table>") + moreRows(warnings.size()) + QStringLiteral("</div>");
     return page(QStringLiteral("库存警报"), operatorName, QStringLiteral("/warnings"), body);
 }
 
@@ -202,7 +212,7 @@ QString billPage(const QString& operatorName, const BillView& v)
     if (!k.noteColumn.isEmpty() && !h.text(k.noteColumn).isEmpty()) body += QStringLiteral("<br>摘要：%1").arg(escapeHtml(h.text(k.noteColumn)));
     // One block per line, the goods' name first: a phone has no room for the entry grid's columns.
     body += QStringLiteral("</div><div class=\"card\" id=\"lines\">");
-    for (const db::Row& line : v.bill.lines) {
+    for (const db::Row& line : v.bill.lines.mid(0, kMaxRows)) {
         QString title;
         QStringList parts;
         for (const bills::EntryColumn& c : k.entryColumns) {
@@ -214,7 +224,7 @@ QString billPage(const QString& operatorName, const BillView& v)
         body += QStringLiteral("<div class=\"line\"><b>%1</b><br><span class=\"muted\">%2</span></div>")
                     .arg(escapeHtml(title), parts.join(QStringLiteral(" · ")));
     }
-    body += QStringLiteral("</div>");
+    body += moreRows(v.bill.lines.size()) + QStringLiteral("</div>");
     if (!k.totalMoneyColumn.isEmpty())
         body += QStringLiteral("<div class=\"card\" id=\"settlement\">合计金额：%1").arg(amount(Currency::fromVariant(h.value(k.totalMoneyColumn))));
     else

@@ -28,7 +28,8 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     WebRequest r;
     r.method = methodName(request.method());
     r.path = request.url().path();
-    r.query = request.query();
+    // A form sent by GET writes a space as "+", which QUrlQuery keeps as a plus.
+    r.query = QUrlQuery(request.url().query(QUrl::FullyEncoded).replace(QLatin1Char('+'), QStringLiteral("%20")));
     for (const auto& [name, value] : request.headers()) r.headers.insert(name.toLower(), value);
     r.body = request.body().left(kMaxBody);
     const WebResponse answer = m_site.handle(r);
