@@ -140,6 +140,24 @@ TEST_P(PhoneSiteTest, WrongPasswordMissingRightAndEndedSessionEachGetTheirPage)
     EXPECT_EQ(m_site->handle(get("/sales", again)).status, 401);
 }
 
+// Phones asking for the same period at once share one reading for a few seconds; then a
+// new bill shows.
+TEST_P(PhoneSiteTest, SalesFiguresAreSharedForSecondsThenReadAgain)
+{
+    const QString id = logIn("admin", "");
+    const auto bills = [&] {
+        const QString page = QString::fromUtf8(m_site->handle(get("/sales", id)).body);
+        const auto m = QRegularExpression("id=\"bills\">(\\d+)<").match(page);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    EXPECT_EQ(bills(), 0);
+    db().exec("INSERT INTO SXCH(BillCode, dDate, IsSH) VALUES('SX.20261213-00001', :d, :b)", {{"d", m_now}, {"b", true}});
+    m_now = m_now.addSecs(9);
+    EXPECT_EQ(bills(), 0);
+    m_now = m_now.addSecs(1);
+    EXPECT_EQ(bills(), 1);
+}
+
 TEST_P(PhoneSiteTest, ALongListStaysWithinAPhonesPage)
 {
     db().exec("INSERT INTO ZlCKInfo(CKName) VALUES('总仓')");

@@ -145,6 +145,18 @@ WebResponse PhoneSite::logout(const WebRequest& r)
     return out;
 }
 
+const PeriodFigures& PhoneSite::figuresOf(const Period& p)
+{
+    const QDateTime now = m_now();
+    const QString key = p.from.toString(Qt::ISODate) + QLatin1Char('/') + p.to.toString(Qt::ISODate);
+    auto it = m_figures.find(key);
+    if (it == m_figures.end() || it->at > now || it->at.secsTo(now) >= m_options.figuresSeconds) {
+        if (m_figures.size() > 16) m_figures.clear(); // old periods after midnight
+        it = m_figures.insert(key, {now, periodFigures(m_reader, p.from, p.to)});
+    }
+    return it->figures;
+}
+
 WebResponse PhoneSite::page(const WebRequest& r, const app::OperatorInfo& op)
 {
     const QString what = r.query.isEmpty() ? r.path : r.path + QLatin1Char('?') + r.query.toString(QUrl::FullyDecoded);
@@ -153,7 +165,7 @@ WebResponse PhoneSite::page(const WebRequest& r, const app::OperatorInfo& op)
         const QList<Period> periods = phonePeriods(m_now().date());
         const QString p = argument(r, "p");
         const int chosen = p == QLatin1String("week") ? 1 : p == QLatin1String("month") ? 2 : 0;
-        const PeriodFigures f = periodFigures(m_reader, periods[chosen].from, periods[chosen].to);
+        const PeriodFigures& f = figuresOf(periods[chosen]);
         logged();
         return html(200, salesPage(op.name, periods, chosen, f));
     }

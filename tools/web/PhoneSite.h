@@ -1,5 +1,6 @@
 #pragma once
 #include "WebMessage.h"
+#include "web/PhoneFigures.h"
 #include "web/PhoneSessions.h"
 
 #include "db/Database.h"
@@ -17,6 +18,7 @@ public:
     struct Options {
         bool secureTransport = true; // TLS; plain HTTP only on a loopback address
         PhoneSessions::Limits limits;
+        int figuresSeconds = 10; // how long a period's sales figures are shared
     };
     PhoneSite(db::Database& writer, db::Database& reader, const Options& options);
 
@@ -37,6 +39,15 @@ private:
     WebResponse redirect(const QString& to) const;
     QByteArray sessionCookie(const QString& id, int maxAge) const;
     bool sameOrigin(const WebRequest& r) const;
+
+    // The sales figures of a period, shared for a few seconds: phones opening the same
+    // page at once cost one reading of the reports, not one each.
+    struct CachedFigures {
+        QDateTime at;
+        PeriodFigures figures;
+    };
+    const PeriodFigures& figuresOf(const Period& p);
+    QHash<QString, CachedFigures> m_figures;
 
     db::Database& m_writer;
     db::Database& m_reader;
