@@ -55,11 +55,9 @@ QString proposedLoginCode(const app::Settings& settings)
     return kAdminCode;
 }
 
-Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, const QString& password)
+Check<LoginField> verifyOperatorPassword(db::Database& db, const QString& code, const QString& password,
+                                         app::OperatorInfo* op, const QString& logWord)
 {
-    if (code.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("请键入用户编码。"), LoginField::Code};
-    if (name.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("用户名称不能为空。"), LoginField::Name};
-    db::Database& db = tdm.con();
     const auto row = operatorRow(db, QStringLiteral("UserCode, UserName, UseState"), code);
     if (!row) return Refusal<LoginField>{QStringLiteral("此用户编码不存在。"), LoginField::Code};
     const QString storedCode = row->text(QStringLiteral("UserCode"));
@@ -71,13 +69,24 @@ Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, cons
     if (row->integer(QStringLiteral("UseState")) != 1
         || !storedSecretMatches(db, storedCode, Secret::Password, password.trimmed())) {
         recordLoginFailure(db, storedCode);
-        writeSysLog(db, storedName, QStringLiteral("登陆失败：%1").arg(storedCode));
+        writeSysLog(db, storedName, QStringLiteral("%1失败：%2").arg(logWord, storedCode));
         return Refusal<LoginField>{QStringLiteral("登陆失败，用户名或密码错误，请重新输入您的密码。"), LoginField::Password};
     }
     clearLoginFailures(db, storedCode);
-    writeSysLog(db, storedName, QStringLiteral("登陆：%1").arg(storedCode));
+    writeSysLog(db, storedName, QStringLiteral("%1：%2").arg(logWord, storedCode));
+    if (op) *op = *infoOf(row);
+    return std::nullopt;
+}
 
-    tdm.currentOperator = *infoOf(row);
+Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, const QString& password)
+{
+    if (code.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("请键入用户编码。"), LoginField::Code};
+    if (name.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("用户名称不能为空。"), LoginField::Name};
+    app::OperatorInfo op;
+    if (auto refusal = verifyOperatorPassword(tdm.con(), code, password, &op)) return refusal;
+    const QString storedCode = op.code;
+
+    tdm.currentOperator = op;
     try {
         // Rewriting the file with the value it holds would only cost every login a write.
         if (tdm.settings.lastLoginUser() != tdm.currentOperator.code)

@@ -25,6 +25,13 @@ std::optional<app::OperatorInfo> operatorByName(db::Database& db, const QString&
 QString proposedLoginCode(const app::Settings& settings);
 
 enum class LoginField { None, Code, Name, Password };
+// The password part of the login, shared by every way in: the operator of the code, the
+// lock-out, the state and the stored hash. Failures are counted and each try is written to
+// SysLog as logWord + "：" or logWord + "失败：" and the code. On success *op (when given)
+// is the stored operator.
+Check<LoginField> verifyOperatorPassword(db::Database& db, const QString& code, const QString& password,
+                                         app::OperatorInfo* op = nullptr,
+                                         const QString& logWord = QStringLiteral("登陆"));
 // The checks of "登 陆(&L)" in order. On success the operator becomes the current
 // operator of tdm and its code is written to LastLoginUser; nothing else is written.
 Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, const QString& password);

@@ -292,6 +292,7 @@ QList<FunModuleRow> funModuleRows()
         for (const GuardedControl& c : guardedControls(e.name))
             rows.append({++key, itemKey, c.name, c.caption, 0});
     }
+    rows.append({++key, 0, kPhoneViewRight, kPhoneViewCaption, 1});
     return rows;
 }
 

@@ -34,6 +34,11 @@ struct FunModuleRow {
     int ifForm = 1;
 };
 
+// The right to read the web pages for a phone. No menu item carries it: it is a root of
+// the rights tree of its own, after the menu's rows, and the web server checks it.
+inline const QString kPhoneViewRight = QStringLiteral("mmPhoneView");
+inline const QString kPhoneViewCaption = QStringLiteral("手机查看");
+
 // The whole main menu: ten headings and every item and separator below them, in order.
 const QList<MenuEntry>& mainMenuEntries();
 
@@ -52,7 +57,8 @@ QList<GuardedControl> guardedControls(const QString& itemName);
 
 // The ZlFunModule catalogue made from the menu: each heading that has guarded items as a
 // group row (UpKey 0), those items below it, and each item's guarded controls below the
-// item with IfForm 0. Keys count up from 1 in that order, so a parent's key is smaller.
+// item with IfForm 0, then the phone right as a root. Keys count up from 1 in that order,
+// so a parent's key is smaller.
 QList<FunModuleRow> funModuleRows();
 
 } // namespace kv::admin

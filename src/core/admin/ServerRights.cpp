@@ -162,7 +162,7 @@ void createRoleIfMissing(db::Database& d, const QString& role, const QString& at
 ServerRoles serverRolesOf(const QString& set)
 {
     return {set + QStringLiteral("_owner"), set + QStringLiteral("_app"), set + QStringLiteral("_admin"),
-            set + QStringLiteral("_op_")};
+            set + QStringLiteral("_op_"), set + QStringLiteral("_read")};
 }
 
 void provisionServerRights(const db::PgOptions& server, const QString& set, const QString& catalog)
@@ -177,15 +177,19 @@ void provisionServerRights(const db::PgOptions& server, const QString& set, cons
     const QString owner = quoteIdentifier(r.owner);
     const QString app = quoteIdentifier(r.app);
     const QString admin = quoteIdentifier(r.admin);
+    const QString reader = quoteIdentifier(r.reader);
     const QString database = quoteIdentifier(set);
 
     db::Transaction tx(*d);
     createRoleIfMissing(*d, r.owner, QStringLiteral("NOLOGIN"));
     createRoleIfMissing(*d, r.app, QStringLiteral("NOLOGIN"));
     createRoleIfMissing(*d, r.admin, QStringLiteral("NOLOGIN"));
+    createRoleIfMissing(*d, r.reader, QStringLiteral("NOLOGIN"));
     // The owner makes the operators' logins, through the checked function only.
     d->exec(QStringLiteral("ALTER ROLE %1 CREATEROLE").arg(owner));
     d->exec(QStringLiteral("GRANT %1 TO %2").arg(app, admin));
+    // The shared login (in <set>_app) may take the reading role for the web pages.
+    d->exec(QStringLiteral("GRANT %1 TO %2").arg(reader, app));
 
     d->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS ZlUserRole (RoleName VARCHAR(63) PRIMARY KEY, UserCode VARCHAR(20) NOT NULL)"));
     d->exec(QStringLiteral("ALTER DATABASE %1 OWNER TO %2").arg(database, owner));
@@ -197,18 +201,20 @@ void provisionServerRights(const db::PgOptions& server, const QString& set, cons
 
     // Nothing for anyone by default; the groups get what the program needs.
     d->exec(QStringLiteral("REVOKE ALL ON DATABASE %1 FROM PUBLIC").arg(database));
-    d->exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2").arg(database, app));
+    d->exec(QStringLiteral("GRANT CONNECT ON DATABASE %1 TO %2, %3").arg(database, app, reader));
     d->exec(QStringLiteral("REVOKE ALL ON SCHEMA public FROM PUBLIC"));
-    d->exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1").arg(app));
-    d->exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1, %2").arg(app, admin));
+    d->exec(QStringLiteral("GRANT USAGE ON SCHEMA public TO %1, %2").arg(app, reader));
+    d->exec(QStringLiteral("REVOKE ALL ON ALL TABLES IN SCHEMA public FROM %1, %2, %3").arg(app, admin, reader));
+    d->exec(QStringLiteral("REVOKE ALL ON ALL SEQUENCES IN SCHEMA public FROM %1").arg(reader));
+    d->exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO %1").arg(reader));
     d->exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1").arg(app));
     d->exec(QStringLiteral("GRANT USAGE, SELECT ON ALL SEQUENCES IN SCHEMA public TO %1").arg(app));
     d->exec(QStringLiteral("REVOKE INSERT, UPDATE, DELETE ON ZlUserInfo, ZlUserModule, ZlFunModule, ZlUserRole, SysVersion FROM %1").arg(app));
     d->exec(QStringLiteral("REVOKE UPDATE, DELETE ON SysLog FROM %1").arg(app));
     d->exec(QStringLiteral("GRANT INSERT, UPDATE, DELETE ON ZlUserInfo, ZlUserModule, ZlFunModule TO %1").arg(admin));
     // Every column of the operators but the hashes.
-    d->exec(QStringLiteral("REVOKE SELECT ON ZlUserInfo FROM %1").arg(app));
-    d->exec(QStringLiteral("GRANT SELECT (UserCode, UserName, UserNote, UseState, UserWenTi) ON ZlUserInfo TO %1").arg(app));
+    d->exec(QStringLiteral("REVOKE SELECT ON ZlUserInfo FROM %1, %2").arg(app, reader));
+    d->exec(QStringLiteral("GRANT SELECT (UserCode, UserName, UserNote, UseState, UserWenTi) ON ZlUserInfo TO %1, %2").arg(app, reader));
 
     // The password function of an earlier provisioning took the new hash alone.
     d->exec(QStringLiteral("DROP FUNCTION IF EXISTS kv_change_own_password(text)"));

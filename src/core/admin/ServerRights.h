@@ -18,11 +18,14 @@ namespace kv::admin {
 //   <set>_admin  <set>_app plus writing the operator and rights tables (no login)
 //   <set>_op_<operator code>  one login per operator, in <set>_app (admin: <set>_admin),
 //                with a SCRAM password equal to the operator's password.
+//   <set>_read   reading the business tables and nothing else (no login): the web pages'
+//                connection takes it (SET ROLE), so a page can write nothing whatever it sends.
 struct ServerRoles {
     QString owner;
     QString app;
     QString admin;
     QString operatorPrefix;
+    QString reader;
     QString operatorRole(const QString& code) const { return operatorPrefix + code; }
 };
 ServerRoles serverRolesOf(const QString& set);

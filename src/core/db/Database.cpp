@@ -125,6 +125,9 @@ void Database::openPostgresHandle()
     // A report is one statement over many rows, run once: compiling its plan costs seconds
     // on a large union and never pays back within the run, so sessions run uncompiled.
     if (PQserverVersion(pgHandle(h)) >= 110000) runOnce(QStringLiteral("SET jit = off"), {}, true);
+    if (!o.sessionRole.isEmpty())
+        runOnce(QStringLiteral("SET SESSION ROLE \"%1\"").arg(QString(o.sessionRole).replace(QLatin1Char('"'), QStringLiteral("\"\""))), {}, true);
+    if (o.readOnly) runOnce(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), {}, true);
 }
 
 bool Database::connectionLost() const

@@ -43,6 +43,10 @@ struct PgOptions {
     // as long, before each.
     int reconnectAttempts = 5;
     int retryDelayMs = 200;
+    // Taken by every opening of the connection (a reconnect too): the role the session
+    // works as (SET ROLE; empty: the login's own) and read-only transactions only.
+    QString sessionRole;
+    bool readOnly = false;
 };
 
 // The sslmode values libpq knows; anything else is refused before it reaches a
@@ -75,6 +79,8 @@ public:
     QString connectionName() const { return m_name; }
     // The file of a SQLite account set; the database name on PostgreSQL.
     QString location() const { return m_location; }
+    // How a server connection was opened; nullopt on SQLite.
+    const std::optional<PgOptions>& pgOptions() const { return m_pgOptions; }
 
     // Runs a statement that changes data; returns the number of rows changed.
     int exec(const QString& sql, const Params& params = {});

@@ -9,6 +9,7 @@
 #include "db/Tdm.h"
 #include "common/PasswordHash.h"
 #include "admin/ServerRights.h"
+#include "web/ReadOnlyConnection.h"
 #include "db/schema/Schema.h"
 #include "db/schema/ServerSets.h"
 
@@ -39,7 +40,7 @@ struct RoleCleanup {
             const admin::ServerRoles r = admin::serverRolesOf(set);
             QStringList roles;
             for (const QString& code : operators) roles << r.operatorRole(code);
-            roles << logins << r.admin << r.app << r.owner;
+            roles << logins << r.admin << r.app << r.reader << r.owner;
             for (const QString& role : roles) d->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(db::schema::quoteIdentifier(role)));
         } catch (const DbError&) {
         }
@@ -237,6 +238,42 @@ TEST(ServerRights, TheSharedLoginOfTheDataRightsLogsOperatorsIn)
     ASSERT_FALSE(admin::Login(tdm, "0001", "店员", "Secret1").has_value());
     EXPECT_EQ(tdm.con().scalar("SELECT session_user").toString(), roles.operatorRole("0001"));
     EXPECT_FALSE(s.open(set)->exists("SELECT 1 FROM ZlLoginFail WHERE UserCode='0001'"));
+}
+
+// The phone pages' connection: the shared login taking the set's reading role reads the
+// business tables and cannot write a row, whatever statement comes to it; the hashes stay
+// unread there too.
+TEST(ServerRights, ThePagesConnectionOfTheSharedLoginReadsAndIsRefusedEveryWrite)
+{
+    KV_TEST_SERVER_OR_SKIP(s);
+    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
+    const QString set = provisionedSet(s, cleanup);
+    const admin::ServerRoles roles = admin::serverRolesOf(set);
+    const QString shared = set + QStringLiteral("_shared");
+    cleanup.logins << shared;
+    s.open(set)->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Shared9' IN ROLE %2")
+                          .arg(db::schema::quoteIdentifier(shared), db::schema::quoteIdentifier(roles.app)));
+    db::PgOptions o = s.server;
+    o.database = set;
+    o.user = shared;
+    o.password = QStringLiteral("Shared9");
+    auto writer = Database::openPostgres(o);
+    auto reader = web::openReadOnly(*writer);
+    EXPECT_EQ(reader->scalar("SELECT current_user").toString(), roles.reader);
+    EXPECT_EQ(reader->scalar("SELECT COUNT(*) FROM ZlUserInfo WHERE UseState=1").toInt(), 2);
+    EXPECT_EQ(sqlStateOf([&] { reader->rows("SELECT UserCode, UserName FROM ZlUserInfo"); }), "ok");
+    const QString readOnly = QStringLiteral("25006"), denied = QStringLiteral("42501");
+    EXPECT_EQ(sqlStateOf([&] { reader->exec("INSERT INTO ZlCKInfo(CKName) VALUES('门店')"); }), readOnly);
+    EXPECT_EQ(sqlStateOf([&] { reader->exec("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(LOCALTIMESTAMP(0), 'x', 'y')"); }), readOnly);
+    // Even with read-only transactions switched off again, the role itself may not write.
+    reader->exec("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE");
+    EXPECT_EQ(sqlStateOf([&] { reader->exec("INSERT INTO ZlCKInfo(CKName) VALUES('门店')"); }), denied);
+    EXPECT_EQ(sqlStateOf([&] { reader->exec("UPDATE ZlSpInfo SET SpName='x'"); }), denied);
+    EXPECT_EQ(sqlStateOf([&] { reader->exec("DELETE FROM SysLog"); }), denied);
+    EXPECT_EQ(sqlStateOf([&] { reader->rows("SELECT UserPassWord FROM ZlUserInfo"); }), denied);
+    // The shared login itself still writes (the log, the failure count).
+    EXPECT_EQ(sqlStateOf([&] { writer->exec("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(LOCALTIMESTAMP(0), 'x', 'y')"); }), "ok");
+    EXPECT_EQ(s.open(set)->scalar("SELECT COUNT(*) FROM ZlCKInfo").toInt(), 0);
 }
 
 // Neither an operator's own login nor the shared one reads a password or answer hash, nor

@@ -1,5 +1,6 @@
 #include "db/schema/SchemaUpgrade.h"
 
+#include "admin/MenuCatalog.h"
 #include "app/AppContext.h"
 #include "db/Row.h"
 #include "db/schema/Schema.h"
@@ -23,6 +24,25 @@ SchemaStep uniqueWarehouseNames()
         }
     }
     return step;
+}
+
+// Version 8: the right to read the web pages for a phone, a root of the rights tree after
+// the set's own rows; the administrator holds it, every other operator starts without.
+SchemaStep phoneViewRight()
+{
+    const QString name = db::quoteLiteral(admin::kPhoneViewRight);
+    const QString caption = db::quoteLiteral(admin::kPhoneViewCaption);
+    return {8,
+            {QStringLiteral("INSERT INTO ZlFunModule(MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
+                            "SELECT k.Last + 1, 0, %1, %2, 1 FROM (SELECT COALESCE(MAX(MainKey), 0) AS Last FROM ZlFunModule) k "
+                            "WHERE NOT EXISTS (SELECT 1 FROM ZlFunModule WHERE ModuleEnName = %1)")
+                 .arg(name, caption),
+             QStringLiteral("INSERT INTO ZlUserModule(UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, CanPop) "
+                            "SELECT u.UserCode, f.MainKey, f.UpKey, f.ModuleEnName, f.ModuleChName, f.IfForm, "
+                            "CASE WHEN LOWER(u.UserCode) = 'admin' THEN 1 ELSE 0 END FROM ZlUserInfo u, ZlFunModule f "
+                            "WHERE f.ModuleEnName = %1 AND NOT EXISTS (SELECT 1 FROM ZlUserModule m "
+                            "WHERE m.UserCode = u.UserCode AND m.ModuleEnName = %1)")
+                 .arg(name)}};
 }
 
 QSet<QString> existingObjects(Database& db)
@@ -69,6 +89,7 @@ const QList<SchemaStep>& schemaSteps()
         {5, {}},
         // Further units of goods (ZlSpUnit) and the unit a bill line was entered in (BillUnit).
         {6, {}},
+        phoneViewRight(),
         // Tokens for scripts (ZlMachineToken).
         {10, {}},
     };

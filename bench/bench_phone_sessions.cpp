@@ -1,0 +1,123 @@
+// Fifty phones at once against the phone site in this process (plain HTTP on 127.0.0.1,
+// the server's one thread), over a generated set of 100,000 bill lines on SQLite and (when
+// KORVELTA_TEST_PG names a server) PostgreSQL: `login_50` is fifty logins sent together
+// (each an Argon2 check), `pages_50` fifty sessions each asking for a page at the same
+// moment, the time until the last answer. Every answer must be the page, not a refusal.
+// The site's clock stands on a day of the generated bills (2015-02-10).
+#include "BenchEnv.h"
+
+#include "PhoneSite.h"
+#include "WebServer.h"
+#include "admin/ServerRights.h"
+#include "db/schema/SampleData.h"
+#include "web/ReadOnlyConnection.h"
+
+#include <QEventLoop>
+#include <QHostAddress>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QUrlQuery>
+
+using namespace kv;
+
+namespace {
+
+constexpr int kPhones = 50;
+
+std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
+{
+    auto env = bench::openBenchEnv(engine, QStringLiteral("phones"));
+    db::schema::SampleSizes sizes;
+    sizes.lines = 100000;
+    db::schema::generateSampleData(env->tdm->con(), sizes);
+    db::Database& db = env->tdm->con();
+    db.exec(QStringLiteral("ANALYZE"));
+    if (!db.isSqlite()) {
+        const QString reader = admin::serverRolesOf(env->pgDatabase).reader;
+        db.exec(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(reader));
+        db.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"%1\"").arg(reader));
+    }
+    return env;
+}
+
+struct Phones {
+    std::unique_ptr<db::Database> reader;
+    std::unique_ptr<web::PhoneSite> site;
+    std::unique_ptr<web::WebServer> server;
+    QString base;
+    std::vector<std::unique_ptr<QNetworkAccessManager>> clients;
+    QList<QByteArray> cookies; // per client: what its login set (a client keeps a Secure cookie for https only)
+};
+std::vector<std::unique_ptr<Phones>> g_phones;
+
+// Sends every request at once and waits for the last answer; counts answers of the status.
+int together(const std::function<QNetworkReply*(int)>& send, int clients, int status, QList<QByteArray>* cookies = nullptr)
+{
+    QEventLoop loop;
+    int open = 0, good = 0;
+    for (int i = 0; i < clients; ++i) {
+        QNetworkReply* r = send(i);
+        ++open;
+        QObject::connect(r, &QNetworkReply::finished, &loop, [&, r, i] {
+            good += r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == status;
+            if (cookies) (*cookies)[i] = r->rawHeader("Set-Cookie").split(';').first();
+            r->deleteLater();
+            if (--open == 0) loop.quit();
+        });
+    }
+    loop.exec();
+    return good;
+}
+
+void register_(const char* engine, Tdm& tdm)
+{
+    auto p = std::make_unique<Phones>();
+    p->reader = web::openReadOnly(tdm.con());
+    web::PhoneSite::Options o;
+    o.secureTransport = false;
+    p->site = std::make_unique<web::PhoneSite>(tdm.con(), *p->reader, o);
+    // A day of the generated bills, so that the sales pages total something.
+    p->site->setClock([] { return QDateTime(QDate(2015, 2, 10), QTime(12, 0)); });
+    p->server = std::make_unique<web::WebServer>(*p->site);
+    const quint16 port = p->server->listen(QHostAddress::LocalHost, 0);
+    p->base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+    for (int i = 0; i < kPhones; ++i) p->clients.push_back(std::make_unique<QNetworkAccessManager>());
+    p->cookies.resize(kPhones);
+    Phones* phones = p.get();
+    const QString base = p->base;
+    const auto login = [base, phones](int i) {
+        QNetworkRequest r(QUrl(base + QStringLiteral("/login")));
+        r.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/x-www-form-urlencoded"));
+        r.setRawHeader("Origin", base.toLatin1());
+        r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+        return phones->clients[i]->post(r, QByteArray("code=admin&password="));
+    };
+    const QString e = QString::fromLatin1(engine);
+    benchmark::RegisterBenchmark((e + QStringLiteral("/login_50")).toStdString().c_str(), [phones, login](benchmark::State& s) {
+        for (auto _ : s)
+            if (together(login, kPhones, 303, &phones->cookies) != kPhones) s.SkipWithError("a login was refused");
+    })->Unit(benchmark::kMillisecond)->Iterations(1);
+    for (const char* page : {"/sales?p=today", "/sales?p=month", "/stock?q=S00012", "/partners", "/warnings"}) {
+        const QString url = base + QString::fromLatin1(page);
+        benchmark::RegisterBenchmark((e + QStringLiteral("/pages_50") + QString::fromLatin1(page)).toStdString().c_str(), [phones, url](benchmark::State& s) {
+            const auto get = [url, phones](int i) {
+                QNetworkRequest r{QUrl(url)};
+                r.setRawHeader("Cookie", phones->cookies[i]);
+                r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+                return phones->clients[i]->get(r);
+            };
+            for (auto _ : s)
+                if (together(get, kPhones, 200) != kPhones) s.SkipWithError("a page was refused");
+        })->Unit(benchmark::kMillisecond)->Iterations(3);
+    }
+    g_phones.push_back(std::move(p));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int rc = bench::runOnBothEngines(argc, argv, make, register_);
+    g_phones.clear();
+    return rc;
+}

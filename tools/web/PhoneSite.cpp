@@ -1,0 +1,204 @@
+#include "PhoneSite.h"
+
+#include "PhonePages.h"
+#include "app/AppContext.h"
+#include "web/PhoneAccess.h"
+
+#include <QTextStream>
+#include <QUrl>
+
+namespace kv::web {
+
+namespace {
+
+const QString kExpired = QStringLiteral("登陆已过期，请重新登陆。");
+
+QString argument(const WebRequest& r, const char* name)
+{
+    return r.query.queryItemValue(QLatin1String(name), QUrl::FullyDecoded).trimmed();
+}
+
+} // namespace
+
+QString WebRequest::cookie(const QString& name) const
+{
+    for (const QByteArray& part : header("cookie").split(';')) {
+        const QByteArray p = part.trimmed();
+        const int eq = p.indexOf('=');
+        if (eq > 0 && QString::fromLatin1(p.left(eq)) == name) return QString::fromLatin1(p.mid(eq + 1));
+    }
+    return {};
+}
+
+PhoneSite::PhoneSite(db::Database& writer, db::Database& reader, const Options& options)
+    : m_writer(writer), m_reader(reader), m_options(options), m_sessions(options.limits), m_now([] { return app::Clock::now(); })
+{
+}
+
+WebResponse PhoneSite::html(int status, const QString& body) const
+{
+    WebResponse out;
+    out.status = status;
+    out.body = body.toUtf8();
+    return out;
+}
+
+WebResponse PhoneSite::redirect(const QString& to) const
+{
+    WebResponse out;
+    out.status = 303;
+    out.addHeader("Location", to.toUtf8());
+    return out;
+}
+
+QByteArray PhoneSite::sessionCookie(const QString& id, int maxAge) const
+{
+    return QStringLiteral("%1=%2; Path=/; Max-Age=%3; Secure; HttpOnly; SameSite=Strict")
+        .arg(QLatin1String(kCookie), id)
+        .arg(maxAge)
+        .toLatin1();
+}
+
+// A login form is only taken from a page of this very site: the browser's Origin names
+// the scheme and the Host it was sent to.
+bool PhoneSite::sameOrigin(const WebRequest& r) const
+{
+    const QByteArray origin = r.header("origin");
+    const QByteArray host = r.header("host");
+    if (origin.isEmpty() || host.isEmpty()) return false;
+    return origin == QByteArray(m_options.secureTransport ? "https://" : "http://") + host;
+}
+
+WebResponse PhoneSite::handle(const WebRequest& r)
+{
+    WebResponse out;
+    try {
+        if (r.path == QLatin1String("/login")) {
+            if (r.method == "POST") out = login(r);
+            else if (r.method == "GET") out = loginForm(r);
+            else out = html(405, messagePage(QStringLiteral("系统提示"), QStringLiteral("不支持的请求。"), QStringLiteral("返回"), QStringLiteral("/login")));
+        } else if (r.method != "GET") {
+            out = html(405, messagePage(QStringLiteral("系统提示"), QStringLiteral("不支持的请求。"), QStringLiteral("返回"), QStringLiteral("/")));
+        } else if (r.path == QLatin1String("/logout")) {
+            out = logout(r);
+        } else {
+            const QString id = r.cookie(QString::fromLatin1(kCookie));
+            const auto op = PhoneSessions::isWellFormed(id) ? m_sessions.touch(id, m_now()) : std::nullopt;
+            if (op) {
+                out = page(r, *op);
+            } else if (!id.isEmpty()) {
+                out = html(401, messagePage(QStringLiteral("登陆已过期"), kExpired, QStringLiteral("重新登陆"), QStringLiteral("/login")));
+                out.addHeader("Set-Cookie", sessionCookie(QString(), 0));
+            } else {
+                out = redirect(QStringLiteral("/login"));
+            }
+        }
+    } catch (const std::exception& e) {
+        const QString why = dynamic_cast<const db::DbError*>(&e) ? static_cast<const db::DbError&>(e).message() : QString::fromUtf8(e.what());
+        QTextStream(stderr) << "korvelta-web: " << r.path << ": " << why << Qt::endl;
+        out = html(500, messagePage(QStringLiteral("读取出错"), QStringLiteral("读取数据出错，请稍后再试。"), QStringLiteral("返回"), QStringLiteral("/sales")));
+    }
+    // Nothing of a page is kept, framed, fetched from elsewhere or run as a script.
+    out.addHeader("Cache-Control", "no-store");
+    out.addHeader("X-Content-Type-Options", "nosniff");
+    // Not "no-referrer": a browser then sends "Origin: null" with the login form.
+    out.addHeader("Referrer-Policy", "same-origin");
+    out.addHeader("X-Frame-Options", "DENY");
+    out.addHeader("Content-Security-Policy",
+                        "default-src 'none'; style-src 'unsafe-inline'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'");
+    if (m_options.secureTransport) out.addHeader("Strict-Transport-Security", "max-age=31536000");
+    return out;
+}
+
+WebResponse PhoneSite::loginForm(const WebRequest& r)
+{
+    return html(200, loginPage({}, argument(r, "code")));
+}
+
+WebResponse PhoneSite::login(const WebRequest& r)
+{
+    if (!sameOrigin(r))
+        return html(403, messagePage(QStringLiteral("系统提示"), QStringLiteral("请从本站的登陆页登陆。"), QStringLiteral("登陆"), QStringLiteral("/login")));
+    const QUrlQuery form(QString::fromUtf8(QByteArray(r.body).replace('+', ' ')));
+    const QString code = form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).trimmed();
+    const QString password = form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
+    app::OperatorInfo op;
+    if (const auto refusal = phoneLogin(m_writer, code, password, &op)) {
+        if (refusal->field == PhoneLoginField::Right)
+            return html(403, messagePage(QStringLiteral("没有权限"), refusal->message, QStringLiteral("换一个用户登陆"), QStringLiteral("/login")));
+        return html(401, loginPage(refusal->message, code));
+    }
+    WebResponse out = redirect(QStringLiteral("/sales"));
+    out.addHeader("Set-Cookie", sessionCookie(m_sessions.open(op, m_now()), m_sessions.limits().absoluteSeconds));
+    return out;
+}
+
+WebResponse PhoneSite::logout(const WebRequest& r)
+{
+    const QString id = r.cookie(QString::fromLatin1(kCookie));
+    if (PhoneSessions::isWellFormed(id)) {
+        if (const auto op = m_sessions.touch(id, m_now())) logPhoneRead(m_writer, *op, QStringLiteral("退出"));
+        m_sessions.close(id);
+    }
+    WebResponse out = redirect(QStringLiteral("/login"));
+    out.addHeader("Set-Cookie", sessionCookie(QString(), 0));
+    return out;
+}
+
+const PeriodFigures& PhoneSite::figuresOf(const Period& p)
+{
+    const QDateTime now = m_now();
+    const QString key = p.from.toString(Qt::ISODate) + QLatin1Char('/') + p.to.toString(Qt::ISODate);
+    auto it = m_figures.find(key);
+    if (it == m_figures.end() || it->at > now || it->at.secsTo(now) >= m_options.figuresSeconds) {
+        if (m_figures.size() > 16) m_figures.clear(); // old periods after midnight
+        it = m_figures.insert(key, {now, periodFigures(m_reader, p.from, p.to)});
+    }
+    return it->figures;
+}
+
+WebResponse PhoneSite::page(const WebRequest& r, const app::OperatorInfo& op)
+{
+    const QString what = r.query.isEmpty() ? r.path : r.path + QLatin1Char('?') + r.query.toString(QUrl::FullyDecoded);
+    const auto logged = [&] { logPhoneRead(m_writer, op, what.left(200)); };
+    if (r.path == QLatin1String("/") || r.path == QLatin1String("/sales")) {
+        const QList<Period> periods = phonePeriods(m_now().date());
+        const QString p = argument(r, "p");
+        const int chosen = p == QLatin1String("week") ? 1 : p == QLatin1String("month") ? 2 : 0;
+        const PeriodFigures& f = figuresOf(periods[chosen]);
+        logged();
+        return html(200, salesPage(op.name, periods, chosen, f));
+    }
+    if (r.path == QLatin1String("/stock")) {
+        const QString key = argument(r, "q").left(50);
+        const auto goods = stockLookup(m_reader, key);
+        logged();
+        return html(200, stockPage(op.name, key, goods));
+    }
+    if (r.path == QLatin1String("/partners")) {
+        const auto partners = partnerBalances(m_reader);
+        logged();
+        return html(200, partnersPage(op.name, partners));
+    }
+    if (r.path == QLatin1String("/partner")) {
+        const QString code = argument(r, "code").left(20);
+        const auto bills = partnerOpenBills(m_reader, code);
+        const QString name = bills.isEmpty() ? code : bills.first().text(QStringLiteral("TheUnit"));
+        logged();
+        return html(200, partnerPage(op.name, code, name, bills));
+    }
+    if (r.path == QLatin1String("/warnings")) {
+        const auto warnings = stockWarnings(m_reader);
+        logged();
+        return html(200, warningsPage(op.name, warnings));
+    }
+    if (r.path == QLatin1String("/bill")) {
+        const auto bill = billView(m_reader, argument(r, "code").left(30));
+        logged();
+        if (!bill) return html(404, messagePage(QStringLiteral("单据查看"), QStringLiteral("没有这张单据。"), QStringLiteral("返回"), QStringLiteral("/partners")));
+        return html(200, billPage(op.name, *bill));
+    }
+    return html(404, messagePage(QStringLiteral("系统提示"), QStringLiteral("没有这个页面。"), QStringLiteral("返回"), QStringLiteral("/sales")));
+}
+
+} // namespace kv::web

@@ -1,0 +1,47 @@
+#include "WebServer.h"
+
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QHttpServerResponse>
+
+namespace kv::web {
+
+namespace {
+
+// Larger bodies than a login form are not read as one.
+constexpr qsizetype kMaxBody = 4096;
+
+QByteArray methodName(QHttpServerRequest::Method m)
+{
+    switch (m) {
+    case QHttpServerRequest::Method::Get: return "GET";
+    case QHttpServerRequest::Method::Post: return "POST";
+    case QHttpServerRequest::Method::Head: return "HEAD";
+    default: return "OTHER";
+    }
+}
+
+} // namespace
+
+bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    WebRequest r;
+    r.method = methodName(request.method());
+    r.path = request.url().path();
+    // A form sent by GET writes a space as "+", which QUrlQuery keeps as a plus.
+    r.query = QUrlQuery(request.url().query(QUrl::FullyEncoded).replace(QLatin1Char('+'), QStringLiteral("%20")));
+    for (const auto& [name, value] : request.headers()) r.headers.insert(name.toLower(), value);
+    r.body = request.body().left(kMaxBody);
+    const WebResponse answer = m_site.handle(r);
+    QHttpServerResponse response(answer.contentType, answer.body, QHttpServerResponse::StatusCode(answer.status));
+    for (const auto& [name, value] : answer.headers) response.addHeader(name, value);
+    response.write(makeResponder(request, socket));
+    return true;
+}
+
+void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket)
+{
+    QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound).write(makeResponder(request, socket));
+}
+
+} // namespace kv::web
