@@ -2,7 +2,7 @@
 #include "bills/BillDraft.h"
 #include "bills/BillKind.h"
 #include "cli/InputRecords.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/Warehouses.h"
 #include "money/MoneyRows.h"
 

@@ -5,7 +5,7 @@
 #include "cli/Command.h"
 #include "cli/InputRecords.h"
 #include "db/AfterCommitFailure.h"
-#include "common/ClassTree.h"
+#include "masterdata/ClassTree.h"
 #include "masterdata/BankAccounts.h"
 #include "masterdata/Employees.h"
 #include "masterdata/FeeItems.h"

@@ -7,6 +7,7 @@
 #include "masterdata/Warehouses.h"
 #include "reports/ReportError.h"
 #include "reports/ReportSource.h"
+#include "session/StockWarning.h"
 #include "warehouse/StockListing.h"
 #include "warehouse/StockRebuild.h"
 

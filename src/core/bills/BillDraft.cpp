@@ -4,7 +4,7 @@
 #include "bills/BillStore.h"
 #include "bills/LineMath.h"
 #include "common/TextHelpers.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/TableDef.h"
 
 namespace kv::bills {

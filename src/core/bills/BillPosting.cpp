@@ -1,6 +1,6 @@
 #include "bills/BillPosting.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "bills/BillStore.h"
 #include "bills/Settlement.h"
 #include "db/Retry.h"

@@ -1,6 +1,6 @@
 #include "masterdata/Goods.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 namespace kv::masterdata {
 

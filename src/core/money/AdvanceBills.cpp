@@ -1,6 +1,6 @@
 #include "money/AdvanceBills.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "money/MoneyRows.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "db/Database.h"
 #include "grid/SqlTableModel.h"
-#include "queries/QueryDescriptor.h"
+#include "grid/QueryDescriptor.h"
 
 #include <QDate>
 

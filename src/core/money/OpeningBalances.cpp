@@ -1,6 +1,6 @@
 #include "money/OpeningBalances.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "common/Currency.h"
 #include "money/MoneyRows.h"
