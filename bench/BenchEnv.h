@@ -2,7 +2,7 @@
 // A fresh account set for a benchmark program: a SQLite file in a temporary folder, or a
 // database of its own on the server KORVELTA_TEST_PG names, dropped again at the end.
 #include "db/PgConnInfo.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/Schema.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // filled by the sample generator with KV_BENCH_LINES bill lines (1,000,000 unless set).
 // KV_BENCH_HOME keeps it between runs (it is generated when its set holds no sales).
 #include "db/schema/AccountSetFiles.h"
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 
 #include <QDir>
 #include <QTemporaryDir>

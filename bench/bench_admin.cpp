@@ -7,7 +7,7 @@
 
 #include "admin/Maintenance.h"
 #include "admin/SysLogQuery.h"
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 #include "grid/SqlTableModel.h"
 
 #include <QDir>

@@ -27,7 +27,7 @@
 #include "bills/BillKind.h"
 #include "bills/BillSearch.h"
 #include "db/schema/AccountSetFiles.h"
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "BenchEnv.h"
 #include "app/AppContext.h"
 #include "db/PgConnInfo.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/Schema.h"
 
 #include <QCoreApplication>

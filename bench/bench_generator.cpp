@@ -10,8 +10,8 @@
 
 #include "app/AppContext.h"
 #include "db/PgConnInfo.h"
-#include "db/Tdm.h"
-#include "db/schema/SampleData.h"
+#include "session/Tdm.h"
+#include "SampleData.h"
 #include "db/schema/Schema.h"
 
 #include <QCoreApplication>

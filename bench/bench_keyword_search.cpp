@@ -16,7 +16,7 @@
 #include "BenchEnv.h"
 #include "bills/BillKind.h"
 #include "bills/BillSearch.h"
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 #include "masterdata/RecordRules.h"
 #include "masterdata/Selection.h"
 

@@ -7,8 +7,8 @@
 
 #include "db/PgConnInfo.h"
 #include "db/PgHandle.h"
-#include "db/SetMigration.h"
-#include "db/schema/SampleData.h"
+#include "db/schema/SetMigration.h"
+#include "SampleData.h"
 #include "db/schema/Schema.h"
 #include "db/schema/ServerSets.h"
 #include "db/schema/TableDef.h"

@@ -6,7 +6,7 @@
 #include "BenchEnv.h"
 
 #include "admin/ServerRights.h"
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 #include "web/PhoneFigures.h"
 #include "web/ReadOnlyConnection.h"
 

@@ -9,7 +9,7 @@
 #include "PhoneSite.h"
 #include "WebServer.h"
 #include "admin/ServerRights.h"
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 #include "web/ReadOnlyConnection.h"
 
 #include <QEventLoop>

@@ -27,7 +27,7 @@
 #include "app/AppContext.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 
 #include "db/PgConnInfo.h"
 

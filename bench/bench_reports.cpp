@@ -10,7 +10,7 @@
 // set (default 1,000,000 lines).
 #include "BenchEnv.h"
 
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 #include "grid/SqlTableModel.h"
 #include "queries/ReportCatalog.h"
 

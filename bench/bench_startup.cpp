@@ -12,7 +12,7 @@
 #include "LargeSet.h"
 #include "admin/TfrmLogin.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "shell/Startup.h"
 #include "shell/TfrmMain.h"
 #include "widgets/QtPrompter.h"

@@ -5,7 +5,7 @@
 // another number of lines.
 #include "BenchEnv.h"
 #include "bills/BillKind.h"
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 #include "warehouse/StockRebuild.h"
 
 #include <QSqlQuery>

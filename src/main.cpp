@@ -1,5 +1,5 @@
 #include "app/AppContext.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/AccountSetFiles.h"
 #include "forms/base/TfrmBase.h"
 #include "shell/QtTranslations.h"

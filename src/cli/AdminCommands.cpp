@@ -1,9 +1,9 @@
 // korvelta-cli settings, log, sets compact and init: the administration menu's commands,
 // with the same rules, rights and log entries as its windows.
 
-#include "admin/Initialisation.h"
+#include "maintenance/Initialisation.h"
 #include "admin/Maintenance.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "admin/SystemSettings.h"
 #include "cli/CliError.h"
 #include "cli/Command.h"

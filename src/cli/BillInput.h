@@ -2,9 +2,9 @@
 #include "bills/BillDraft.h"
 #include "bills/BillKind.h"
 #include "cli/InputRecords.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/Warehouses.h"
-#include "money/MoneyRows.h"
+#include "bills/MoneyRows.h"
 
 #include <QHash>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "cli/CliError.h"
 #include "cli/TableOutput.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/GoodsUnits.h"
 
 namespace kv::cli {

@@ -7,7 +7,7 @@
 #include "cli/InputRecords.h"
 #include "cli/TableOutput.h"
 #include "db/AfterCommitFailure.h"
-#include "common/ClassTree.h"
+#include "masterdata/ClassTree.h"
 #include "masterdata/BankAccounts.h"
 #include "masterdata/Employees.h"
 #include "masterdata/FeeItems.h"

@@ -2,12 +2,12 @@
 
 #include "admin/AccountSets.h"
 #include "admin/ModuleRights.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "cli/CliError.h"
 #include "admin/Login.h"
 #include "admin/MachineTokens.h"
-#include "db/Connection.h"
+#include "session/Connection.h"
 #include "db/schema/AccountSetFiles.h"
 
 #include <QFileInfo>

@@ -8,6 +8,7 @@
 #include "reports/ReportError.h"
 #include "reports/ReportSource.h"
 #include "masterdata/UnitQuantities.h"
+#include "session/StockWarning.h"
 #include "warehouse/StockListing.h"
 #include "warehouse/StockRebuild.h"
 

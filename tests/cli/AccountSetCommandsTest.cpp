@@ -2,7 +2,7 @@
 // and restore only from a file that is an account set, keeping the set it replaces.
 
 #include "CliRun.h"
-#include "db/SqliteRestore.h"
+#include "db/schema/SqliteRestore.h"
 #include "db/schema/AccountSetFiles.h"
 
 #include <QDir>

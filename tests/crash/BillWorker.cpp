@@ -7,7 +7,7 @@
 #include "bills/BillKind.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #pragma once
 #include "db/Database.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

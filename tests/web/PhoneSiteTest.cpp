@@ -4,7 +4,7 @@
 
 #include "DbFixture.h"
 #include "PhoneSite.h"
-#include "admin/MenuCatalog.h"
+#include "app/MenuCatalog.h"
 #include "admin/Operators.h"
 #include "web/ReadOnlyConnection.h"
 

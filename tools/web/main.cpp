@@ -7,8 +7,8 @@
 
 #include "admin/AccountSets.h"
 #include "cli/Session.h"
-#include "db/Connection.h"
-#include "db/Tdm.h"
+#include "session/Connection.h"
+#include "session/Tdm.h"
 #include "db/schema/AccountSetFiles.h"
 #include "web/ReadOnlyConnection.h"
 

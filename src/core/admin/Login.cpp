@@ -5,9 +5,9 @@
 #include "admin/OperatorConnection.h"
 #include "admin/ServerRights.h"
 #include "admin/StoredSecrets.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "app/Settings.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 namespace kv::admin {
 

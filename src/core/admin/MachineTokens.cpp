@@ -1,9 +1,9 @@
 #include "admin/MachineTokens.h"
 
 #include "admin/ServerRights.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "app/AppContext.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

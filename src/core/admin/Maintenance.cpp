@@ -1,17 +1,15 @@
 #include "admin/Maintenance.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "db/SqliteBackup.h"
-#include "db/SqliteRestore.h"
-#include "db/Tdm.h"
+#include "db/schema/SqliteRestore.h"
+#include "session/RestoreLeftovers.h"
+#include "session/Tdm.h"
 #include "db/schema/Schema.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QRegularExpression>
-#include <algorithm>
 
 namespace kv::admin {
 
@@ -20,34 +18,6 @@ namespace {
 QString who(const Tdm& tdm) { return tdm.currentOperator.name; }
 
 RuleResult refuse(const QString& message) { return RuleResult::refuse(QString(), message); }
-
-QString backupDirOf(const Tdm& tdm) { return QDir(tdm.appDir).filePath(QStringLiteral("Backup")); }
-
-// Held by a restore from start to end, by any program on this directory: what a restore
-// writes in Backup/ is left alone while one runs. A lock whose program has died counts as
-// free, however long a restore takes.
-class RestoreLock {
-public:
-    explicit RestoreLock(const QString& backupDir) : m_lock(QDir(backupDir).filePath(QStringLiteral(".restore.lock")))
-    {
-        m_lock.setStaleLockTime(0);
-    }
-    bool take() { return m_lock.tryLock(0); }
-    // Whether take() failed because another program holds the lock (not for want of rights).
-    bool heldElsewhere() const { return m_lock.error() == QLockFile::LockFailedError; }
-
-private:
-    QLockFile m_lock;
-};
-
-// The names a restore gives what it writes before it is done, and SQLite's files beside them.
-bool isRestoreLeftover(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral(
-        "^(\\.restore-[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.db"
-        "|.+-恢复前-[0-9]{8}-[0-9]{6}(-[0-9]+)?\\.db\\.part[0-9]+)(-journal|-wal|-shm)?$"));
-    return pattern.match(name).hasMatch();
-}
 
 const QString kSetBusyText = QStringLiteral("系统维护失败。账套正在被其他程序使用，请稍后再试。");
 
@@ -128,29 +98,6 @@ RuleResult restoreAccountSet(Tdm& tdm, const QString& source, const Answers& ans
     writeSysLog(db, who(tdm), QStringLiteral("从 %1 恢复账套").arg(QFileInfo(source).fileName()));
     if (keptAs) *keptAs = kept;
     return RuleResult::ok();
-}
-
-QStringList removeRestoreLeftovers(Tdm& tdm)
-{
-    const QDir dir(backupDirOf(tdm));
-    if (!dir.exists()) return {};
-    // Taking the lock writes and syncs a file; every opening of a set comes here, and almost
-    // always there is nothing to remove, so look first.
-    const QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    if (std::none_of(names.cbegin(), names.cend(), isRestoreLeftover)) return {};
-    RestoreLock lock(dir.path());
-    if (!lock.take()) return {};
-    QStringList removed;
-    for (const QString& name : names)
-        if (isRestoreLeftover(name) && QFile::remove(dir.filePath(name))) removed << name;
-    if (!removed.isEmpty()) {
-        try {
-            writeSysLog(tdm.con(), who(tdm), QStringLiteral("删除中断的恢复留下的临时文件 %1 个").arg(removed.size()));
-        } catch (const db::DbError&) {
-            // A set that cannot be written to now is told nothing; the files are gone all the same.
-        }
-    }
-    return removed;
 }
 
 RuleResult compactAccountSet(Tdm& tdm)

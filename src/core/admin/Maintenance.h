@@ -36,13 +36,6 @@ QString freeBackupPath(const Tdm& tdm, const QString& what, const QDateTime& whe
 // holds belongs to the set that is gone. keptAs receives the safety copy.
 RuleResult restoreAccountSet(Tdm& tdm, const QString& source, const Answers& answers, QString* keptAs = nullptr);
 
-// A restore killed halfway leaves in Backup/ the unfinished copy of the set as it was
-// (<set>-恢复前-<time>.db.part<n>, with SQLite's journal) and the scratch copy it checks
-// (.restore-<uuid>.db, with what SQLite kept beside it). When no restore is running they
-// are removed, and an entry in the open set's SysLog says how many; returns their names.
-// Run each time an embedded set is opened.
-QStringList removeRestoreLeftovers(Tdm& tdm);
-
 // "压缩整理当前账套": VACUUM on the open set, which rewrites it in one transaction, then the
 // write-ahead log is folded back into the file. Refused on a server set; refused at once,
 // without waiting, with "系统维护失败。账套正在被其他程序使用，请稍后再试。" while another

@@ -1,6 +1,6 @@
 #include "admin/ModuleRights.h"
 
-#include "admin/MenuCatalog.h"
+#include "app/MenuCatalog.h"
 #include "admin/OperatorCommon.h"
 
 #include <algorithm>

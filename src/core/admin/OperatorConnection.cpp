@@ -1,9 +1,9 @@
 #include "admin/OperatorConnection.h"
 
 #include "admin/ServerRights.h"
-#include "admin/SysLog.h"
-#include "db/ServerOptions.h"
-#include "db/Tdm.h"
+#include "session/SysLog.h"
+#include "session/ServerOptions.h"
+#include "session/Tdm.h"
 
 namespace kv::admin {
 

@@ -2,7 +2,7 @@
 
 #include "admin/OperatorCommon.h"
 #include "admin/ServerRights.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 
 namespace kv::admin {
 

@@ -48,24 +48,6 @@ Check<ServerField> saveServerConfig(app::Settings& settings, const ServerConfig&
     return std::nullopt;
 }
 
-QString passwordBinding(const ServerConfig& c)
-{
-    const QString where = c.linkFlag == 1 ? c.serverIP.trimmed().toLower()
-                                          : QStringLiteral("lookup/") + c.wanUser.trimmed();
-    return where + QLatin1Char(':') + c.port.trimmed() + QLatin1Char(':') + c.loginName.trimmed();
-}
-
-QString passwordBinding(const app::Settings& settings)
-{
-    ServerConfig c;
-    c.linkFlag = settings.linkFlag() == 2 ? 2 : 1;
-    c.serverIP = settings.serverIP();
-    c.port = settings.serverPort();
-    c.loginName = settings.loginNetName();
-    c.wanUser = settings.wanUser();
-    return passwordBinding(c);
-}
-
 std::optional<QString> savedPasswordQuestion(const app::Settings& settings, const ServerConfig& c)
 {
     const QString saved = settings.serverPassword().trimmed();

@@ -1,29 +1,11 @@
 #pragma once
 #include "admin/Refusal.h"
-
-namespace kv::app { class Settings; }
+#include "session/ServerPassword.h"
 
 namespace kv::admin {
 
-// The server settings (section Servercfg) as the server window edits them.
-struct ServerConfig {
-    int linkFlag = 1;        // 1 local network, 2 the address-lookup service
-    QString serverIP;
-    QString port;
-    QString loginName;
-    QString password;        // PWD
-    QString wanUser;
-    QString wanPassword;     // WanPsw decoded
-};
-
 // What the window shows on opening: the stored values, "127.0.0.1" for an empty address.
 ServerConfig readServerConfig(const app::Settings& settings);
-
-// What a saved server password is bound to, as libpq's password file binds one: the
-// server (or the lookup account that finds it), the port and the login; the database is
-// any on that server. The connection sends PWD only where its binding matches.
-QString passwordBinding(const ServerConfig& config);
-QString passwordBinding(const app::Settings& settings);
 
 // Before saving: the question to put when the address, port or login changed while the
 // password box still holds the password saved for the old server; nullopt when there is

@@ -1,5 +1,5 @@
 #pragma once
-#include "db/SetMigration.h"
+#include "db/schema/SetMigration.h"
 
 namespace kv::admin {
 

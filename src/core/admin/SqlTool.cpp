@@ -1,7 +1,7 @@
 #include "admin/SqlTool.h"
 
 #include "admin/SqlStatementGuard.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "db/PgHandle.h"
 #include "db/SqliteHandle.h"
 

@@ -1,8 +1,8 @@
 #include "admin/SystemSettings.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "common/TextHelpers.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -12,19 +12,11 @@ namespace kv::admin {
 
 namespace {
 
-const QStringList kCompanyColumns{QStringLiteral("CompanyName"),  QStringLiteral("CompanyAddr"), QStringLiteral("CompanyMan"),
-                                  QStringLiteral("CompanyPhone"), QStringLiteral("CompanyFax"),  QStringLiteral("CompanyEMail"),
-                                  QStringLiteral("CompanyYB"),    QStringLiteral("CompanyURL"),  QStringLiteral("CompanyNote")};
-
 QStringList valuesOf(const CompanyRow& r)
 {
     return {r.name.trimmed(), r.addr.trimmed(), r.man.trimmed(), r.phone.trimmed(), r.fax.trimmed(),
             r.email.trimmed(), r.yb.trimmed(), r.url.trimmed(), r.note.trimmed()};
 }
-
-// The table has no key of its own: rows keep the order they were stored in (SQLite's
-// rowid, PostgreSQL's physical order), and "first" means the oldest.
-QString storedOrder(const db::Database& db) { return db.isSqlite() ? QStringLiteral("rowid") : QStringLiteral("ctid"); }
 
 RuleResult writeFailed(const std::exception& e)
 {
@@ -49,15 +41,6 @@ std::optional<RuleResult> textValueRefusal(Tdm& tdm, const QString& key, const Q
 
 } // namespace
 
-std::optional<CompanyRow> firstCompanyRow(db::Database& db)
-{
-    const auto r = db.firstRow(QStringLiteral("SELECT %1 FROM ZlCompany ORDER BY %2 LIMIT 1").arg(kCompanyColumns.join(QStringLiteral(", ")), storedOrder(db)));
-    if (!r) return std::nullopt;
-    QStringList v;
-    for (const QString& c : kCompanyColumns) v << r->text(c).trimmed();
-    return CompanyRow{v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8]};
-}
-
 RuleResult saveCompany(Tdm& tdm, const CompanyRow& row)
 {
     const QStringList values = valuesOf(row);
@@ -68,16 +51,16 @@ RuleResult saveCompany(Tdm& tdm, const CompanyRow& row)
     // Every row is written back in its order with the first replaced, so the row saved
     // here stays the one start-up reads on both engines (an UPDATE moves a row to the end
     // of PostgreSQL's physical order).
-    const QString columns = kCompanyColumns.join(QStringLiteral(", "));
-    const QList<db::Row> rows = db.rows(QStringLiteral("SELECT %1 FROM ZlCompany ORDER BY %2").arg(columns, storedOrder(db)));
+    const QString columns = companyColumns().join(QStringLiteral(", "));
+    const QList<db::Row> rows = db.rows(QStringLiteral("SELECT %1 FROM ZlCompany ORDER BY %2").arg(columns, companyRowOrder(db)));
     db.exec(QStringLiteral("DELETE FROM ZlCompany"));
     QStringList placeholders;
-    for (int i = 0; i < kCompanyColumns.size(); ++i) placeholders << QStringLiteral(":c%1").arg(i);
+    for (int i = 0; i < companyColumns().size(); ++i) placeholders << QStringLiteral(":c%1").arg(i);
     const QString insert = QStringLiteral("INSERT INTO ZlCompany(%1) VALUES(%2)").arg(columns, placeholders.join(QStringLiteral(", ")));
     for (int r = 0; r < std::max<int>(1, rows.size()); ++r) {
         db::Params p;
-        for (int i = 0; i < kCompanyColumns.size(); ++i)
-            p.insert(QStringLiteral("c%1").arg(i), r == 0 ? QVariant(values[i]) : rows[r].value(kCompanyColumns[i]));
+        for (int i = 0; i < companyColumns().size(); ++i)
+            p.insert(QStringLiteral("c%1").arg(i), r == 0 ? QVariant(values[i]) : rows[r].value(companyColumns()[i]));
         db.exec(insert, p);
     }
     writeSysLog(db, tdm.currentOperator.name, QStringLiteral("修改企业信息：") + values[0]);

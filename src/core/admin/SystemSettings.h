@@ -1,5 +1,6 @@
 #pragma once
 #include "common/RuleResult.h"
+#include "session/CompanyRow.h"
 #include "db/Database.h"
 
 #include <QList>
@@ -11,13 +12,7 @@ namespace kv { class Tdm; }
 
 namespace kv::admin {
 
-// ---- 企业信息设置: the company row of ZlCompany ----
-struct CompanyRow {
-    QString name, addr, man, phone, fax, email, yb, url, note;
-};
-// The first row of ZlCompany, as start-up reads it and the settings window saves it (the
-// oldest row); nullopt when the table is empty. Texts trimmed.
-std::optional<CompanyRow> firstCompanyRow(db::Database& db);
+// ---- 企业信息设置: the company row of ZlCompany (CompanyRow, firstCompanyRow) ----
 // Saves the trimmed texts into that first row (a first row when there is none; other rows
 // unchanged), logs it, and replaces the company information the reports print. Refuses an
 // empty name (field "CompanyName") with "企业名称不能为空，这里将作为所有报表的标题信息打印。".

@@ -6,7 +6,7 @@
 #include "bills/LineUnits.h"
 #include "masterdata/UnitQuantities.h"
 #include "common/TextHelpers.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/TableDef.h"
 
 namespace kv::bills {

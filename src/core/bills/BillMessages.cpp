@@ -1,6 +1,6 @@
 #include "bills/BillMessages.h"
 
-#include "money/MoneyRows.h"
+#include "bills/MoneyRows.h"
 
 namespace kv::bills {
 

@@ -1,11 +1,11 @@
 #include "bills/BillPosting.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "bills/BillStore.h"
 #include "bills/ByKey.h"
 #include "bills/Settlement.h"
 #include "db/Retry.h"
-#include "money/MoneyRows.h"
+#include "bills/MoneyRows.h"
 
 namespace kv::bills {
 

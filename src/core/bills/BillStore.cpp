@@ -1,6 +1,6 @@
 #include "bills/BillStore.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "bills/BillNumbers.h"
 #include "bills/BillSearch.h"

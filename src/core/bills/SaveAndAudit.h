@@ -1,7 +1,7 @@
 #pragma once
 #include "bills/Bill.h"
 #include "bills/BillKind.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 namespace kv::bills {
 

@@ -1,6 +1,6 @@
 #include "masterdata/BankAccounts.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 namespace kv::masterdata {
 

@@ -1,6 +1,6 @@
 #include "masterdata/FeeItems.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 namespace kv::masterdata {
 

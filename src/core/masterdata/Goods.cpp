@@ -1,7 +1,7 @@
 #include "masterdata/Goods.h"
 
-#include "db/Tdm.h"
 #include "masterdata/GoodsUnits.h"
+#include "session/Tdm.h"
 
 namespace kv::masterdata {
 

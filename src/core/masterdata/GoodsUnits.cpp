@@ -1,6 +1,6 @@
 #include "masterdata/GoodsUnits.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "masterdata/RecordRules.h"
 
 #include <QSet>

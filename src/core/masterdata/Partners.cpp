@@ -1,6 +1,6 @@
 #include "masterdata/Partners.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 namespace kv::masterdata {
 

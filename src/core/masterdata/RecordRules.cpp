@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "common/TextHelpers.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 namespace kv::masterdata {
 

@@ -1,7 +1,7 @@
 #include "masterdata/Warehouses.h"
 
 #include "db/SettingAfterCommit.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 namespace kv::masterdata {
 

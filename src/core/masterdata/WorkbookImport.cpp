@@ -1,9 +1,9 @@
 #include "masterdata/WorkbookImport.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "common/SheetDates.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/Employees.h"
 #include "masterdata/Goods.h"
 #include "masterdata/Partners.h"

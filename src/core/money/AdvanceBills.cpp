@@ -1,9 +1,9 @@
 #include "money/AdvanceBills.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "bills/FreshNumber.h"
-#include "money/MoneyRows.h"
+#include "bills/MoneyRows.h"
 
 #include <stdexcept>
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "bills/BillKind.h"
 #include "common/Currency.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "money/MoneyResult.h"
 
 #include <QDate>

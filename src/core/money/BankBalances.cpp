@@ -1,6 +1,6 @@
 #include "money/BankBalances.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 
 namespace kv::money {
 

@@ -2,7 +2,7 @@
 #include "bills/BillKind.h"
 #include "db/Database.h"
 #include "grid/SqlTableModel.h"
-#include "queries/QueryDescriptor.h"
+#include "grid/QueryDescriptor.h"
 
 #include <QDate>
 

@@ -1,10 +1,10 @@
 #include "money/OpeningBalances.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "bills/FreshNumber.h"
 #include "common/Currency.h"
-#include "money/MoneyRows.h"
+#include "bills/MoneyRows.h"
 
 #include <stdexcept>
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "bills/BillKind.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "money/MoneyResult.h"
 
 #include <QDate>

@@ -1,5 +1,5 @@
 #pragma once
-#include "queries/QueryDescriptor.h"
+#include "grid/QueryDescriptor.h"
 
 #include <QDate>
 

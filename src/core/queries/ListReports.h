@@ -1,6 +1,6 @@
 #pragma once
 #include "grid/SqlTableModel.h"
-#include "queries/QueryDescriptor.h"
+#include "grid/QueryDescriptor.h"
 #include "reports/BillType.h"
 #include "reports/DataSet.h"
 #include "reports/ListTemplates.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "common/RuleResult.h"
 #include "db/Database.h"
-#include "queries/QueryDescriptor.h"
+#include "grid/QueryDescriptor.h"
 
 #include <QDate>
 #include <QMap>

@@ -2,7 +2,7 @@
 
 #include "app/Settings.h"
 #include "db/Database.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "reports/ReportError.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportValue.h"

@@ -39,9 +39,4 @@ void forEachStockRow(db::Database& db, const StockFilter& filter, const std::fun
 // The statement of those rows and its values.
 std::pair<QString, db::Params> stockListQuery(const StockFilter& filter);
 
-// The stock rows of any warehouse outside their goods' limits (a limit of 0 is none), by
-// warehouse and code: SpCode, SpName, SpKg, SpDW, SpColor, SpPinPai, SpLow, SpHi, StockID,
-// SpCount. The start-up warning and the command line list the same rows.
-QList<db::Row> stockWarningRows(db::Database& db);
-
 } // namespace kv::warehouse

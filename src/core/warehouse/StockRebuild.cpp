@@ -1,6 +1,6 @@
 #include "warehouse/StockRebuild.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "bills/BillKind.h"
 
 namespace kv::warehouse {

@@ -1,6 +1,6 @@
 #pragma once
 #include "common/Currency.h"
-#include "queries/QueryDescriptor.h"
+#include "grid/QueryDescriptor.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 #include "web/PhoneAccess.h"
 
 #include "admin/Login.h"
-#include "admin/MenuCatalog.h"
-#include "admin/SysLog.h"
+#include "app/MenuCatalog.h"
+#include "session/SysLog.h"
 #include "db/schema/Schema.h"
 
 namespace kv::web {

@@ -2,7 +2,7 @@
 
 #include "bills/BillSearch.h"
 #include "bills/BillStore.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "grid/SqlTableModel.h"
 #include "masterdata/Selection.h"
 #include "money/OpenDocuments.h"

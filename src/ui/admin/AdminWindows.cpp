@@ -6,7 +6,7 @@
 #include "admin/TfrmModWenTi.h"
 #include "admin/TfrmNetConfig.h"
 #include "admin/TfrmUserManager.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "shell/WindowRegistry.h"
 
 namespace kv::ui {

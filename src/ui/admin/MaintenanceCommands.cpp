@@ -11,7 +11,7 @@
 #include "admin/WaitCursor.h"
 #include "app/Maker.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/Shell.h"
 #include "forms/base/TfrmProcess.h"
 #include "shell/WindowRegistry.h"

@@ -4,7 +4,7 @@
 #include "admin/DialogParts.h"
 #include "app/AppContext.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 #include "admin/TfrmModWenTi.h"
 #include "admin/WaitCursor.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,10 +1,10 @@
 #include "admin/TfrmInitSys.h"
 
 #include "admin/DialogParts.h"
-#include "admin/Initialisation.h"
+#include "maintenance/Initialisation.h"
 #include "admin/WaitCursor.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -3,7 +3,7 @@
 #include "admin/DialogParts.h"
 #include "admin/Login.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QCoreApplication>
 #include <QLabel>

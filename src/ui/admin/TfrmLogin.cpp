@@ -4,7 +4,7 @@
 #include "admin/Login.h"
 #include "admin/TfrmGetPassWord.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/TfrmBase.h"
 
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 #include "admin/Login.h"
 #include "admin/OperatorCommon.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -4,7 +4,7 @@
 #include "admin/SqlTool.h"
 #include "app/IniFile.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QAbstractTableModel>
 #include <QFile>

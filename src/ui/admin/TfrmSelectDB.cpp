@@ -5,7 +5,7 @@
 #include "admin/TfrmAddDB.h"
 #include "admin/TfrmNetConfig.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/TfrmProcess.h"
 
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "admin/FeedbackMail.h"
 #include "admin/WaitCursor.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QCoreApplication>
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 
 #include "admin/DialogParts.h"
 #include "app/Maker.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "widgets/Icons.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "admin/TfrmSysLog.h"
 
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "admin/SysLogQuery.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "grid/GridLayout.h"
 #include "widgets/DataGrid.h"
 #include "widgets/RefillCombo.h"

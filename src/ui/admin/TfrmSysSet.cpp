@@ -3,7 +3,7 @@
 #include "admin/DialogParts.h"
 #include "admin/SystemSettings.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "widgets/RefillCombo.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "admin/TfrmEditUser.h"
 #include "admin/WaitCursor.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/TfrmProcess.h"
 #include "grid/SqlTableModel.h"
 #include "widgets/DataGrid.h"

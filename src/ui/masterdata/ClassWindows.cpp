@@ -1,7 +1,7 @@
 #include "masterdata/ClassWindows.h"
 
-#include "common/ClassTree.h"
-#include "db/Tdm.h"
+#include "masterdata/ClassTree.h"
+#include "session/Tdm.h"
 #include "shell/ItemIcons.h"
 #include "shell/WindowRegistry.h"
 #include "widgets/ClassTreeWidget.h"

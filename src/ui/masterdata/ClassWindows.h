@@ -1,5 +1,5 @@
 #pragma once
-#include "common/ClassTree.h"
+#include "masterdata/ClassTree.h"
 #include "forms/base/TfrmBaseInfoClass.h"
 
 namespace kv::ui {

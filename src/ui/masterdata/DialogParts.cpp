@@ -2,7 +2,7 @@
 
 #include "admin/ModuleRights.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/Shell.h"
 #include "forms/base/TfrmBase.h"
 #include "masterdata/RecordRules.h"

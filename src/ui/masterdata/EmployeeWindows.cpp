@@ -1,6 +1,6 @@
 #include "masterdata/EmployeeWindows.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "widgets/DataGrid.h"
 

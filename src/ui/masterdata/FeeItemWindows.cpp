@@ -1,6 +1,6 @@
 #include "masterdata/FeeItemWindows.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/FeeItems.h"
 
 #include <QLabel>

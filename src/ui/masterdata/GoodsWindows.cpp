@@ -1,6 +1,6 @@
 #include "masterdata/GoodsWindows.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/Goods.h"
 #include "masterdata/TfrmGroup.h"

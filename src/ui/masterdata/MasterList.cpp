@@ -1,8 +1,8 @@
 #include "masterdata/MasterList.h"
 
-#include "common/ClassTree.h"
+#include "masterdata/ClassTree.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/ShortCodes.h"
 #include "shell/ItemIcons.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "forms/base/TfrmBaseBaseInfoInput.h"
 #include "forms/base/TfrmBaseBaseInfoLeftManager.h"
-#include "common/ClassTree.h"
+#include "masterdata/ClassTree.h"
 #include "masterdata/Conditions.h"
 #include "masterdata/MasterFields.h"
 #include "masterdata/MasterKind.h"

@@ -1,6 +1,6 @@
 #include "masterdata/PartnerWindows.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 
 #include <QComboBox>

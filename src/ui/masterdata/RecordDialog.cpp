@@ -2,7 +2,7 @@
 
 #include "common/Prompter.h"
 #include "db/AfterCommitFailure.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/CodeChange.h"
 #include "forms/base/TfrmClassSelect.h"
 #include "masterdata/DialogParts.h"

@@ -1,7 +1,7 @@
 #include "masterdata/SelectionDialog.h"
 
-#include "common/ClassTree.h"
-#include "db/Tdm.h"
+#include "masterdata/ClassTree.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/MasterList.h"
 #include "masterdata/Selection.h"

@@ -1,7 +1,7 @@
 #include "masterdata/TfrmGroup.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/ValueLists.h"
 #include "widgets/DataGrid.h"

@@ -1,7 +1,7 @@
 #include "masterdata/TfrmSelectCustom.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/PartnerWindows.h"
 #include "masterdata/Selection.h"

@@ -1,7 +1,7 @@
 #include "masterdata/TfrmSelectEmp.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/EmployeeWindows.h"
 #include "masterdata/Selection.h"

@@ -1,7 +1,7 @@
 #include "masterdata/TfrmSelectSp.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/GoodsWindows.h"
 #include "widgets/DataGrid.h"

@@ -1,6 +1,6 @@
 #include "masterdata/WarehouseWindows.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/TfrmSelectEmp.h"
 

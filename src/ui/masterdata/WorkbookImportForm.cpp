@@ -2,7 +2,7 @@
 
 #include "common/GridAutoFit.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/TfrmBase.h"
 #include "masterdata/DialogParts.h"
 #include "widgets/Desktop.h"

@@ -2,9 +2,9 @@
 
 #include "app/AppContext.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "money/BankBalances.h"
-#include "money/MoneyLines.h"
+#include "bills/MoneyLines.h"
 #include "widgets/DataGrid.h"
 #include "widgets/RefillCombo.h"
 #include "widgets/ToolBar.h"

@@ -1,10 +1,10 @@
 #include "money/TfrmMoneyBills.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/ModuleIfTrue.h"
 #include "masterdata/DialogParts.h"
-#include "money/MoneyLines.h"
+#include "bills/MoneyLines.h"
 #include "money/OpenDocuments.h"
 #include "widgets/Icons.h"
 #include "widgets/RefillCombo.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "money/OpenDocuments.h"
 #include "widgets/Icons.h"

@@ -1,7 +1,7 @@
 #include "queries/ConditionBoxes.h"
 
 #include "bills/EntryLists.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/TfrmBase.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "queries/TfrmBillCount.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "queries/ReportConditions.h"
 #include "queries/ReportServices.h"
 #include "shell/WindowRegistry.h"

@@ -1,7 +1,7 @@
 #include "queries/TfrmInOut.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "queries/ConditionBoxes.h"
 #include "queries/InOutReports.h"
 #include "queries/ReportRegistry.h"

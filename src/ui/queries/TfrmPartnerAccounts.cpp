@@ -1,7 +1,7 @@
 #include "queries/TfrmPartnerAccounts.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "queries/ConditionBoxes.h"
 #include "queries/ReportServices.h"
 #include "shell/WindowRegistry.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "queries/ConditionBoxes.h"
 #include "queries/ReportRegistry.h"
 #include "queries/ReportServices.h"

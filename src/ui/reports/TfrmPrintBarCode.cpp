@@ -1,7 +1,7 @@
 #include "reports/TfrmPrintBarCode.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "labels/LabelPrint.h"
 #include "masterdata/TfrmSelectSp.h"
 #include "reports/BillType.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QFrame>
 

@@ -4,8 +4,8 @@
 #include "admin/TfrmNetConfig.h"
 #include "admin/TfrmSelectDB.h"
 #include "common/Prompter.h"
-#include "db/Connection.h"
-#include "db/Tdm.h"
+#include "session/Connection.h"
+#include "session/Tdm.h"
 #include "forms/base/TfrmProcess.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "trade/BillServicesOfDm.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/Selection.h"
 #include "masterdata/TfrmSelectCustom.h"
 #include "masterdata/TfrmSelectEmp.h"

@@ -2,7 +2,7 @@
 
 #include "common/Prompter.h"
 #include "common/TextHelpers.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/ModuleIfTrue.h"
 #include "bills/EntryLists.h"
 #include "bills/LineMath.h"

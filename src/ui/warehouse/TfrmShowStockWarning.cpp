@@ -1,6 +1,6 @@
 #include "warehouse/TfrmShowStockWarning.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "grid/SqlTableModel.h"
 #include "warehouse/StockView.h"
 #include "widgets/DataGrid.h"

@@ -2,7 +2,7 @@
 
 #include "bills/EntryLists.h"
 #include "bills/LineMath.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/ModuleIfTrue.h"
 #include "widgets/RefillCombo.h"
 

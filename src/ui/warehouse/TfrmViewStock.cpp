@@ -2,7 +2,7 @@
 
 #include "bills/EntryLists.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "shell/WindowRegistry.h"
 #include "warehouse/StockRebuild.h"
 #include "warehouse/TfrmShowStockWarning.h"

@@ -1,5 +1,5 @@
 #pragma once
-#include "common/ClassTree.h"
+#include "masterdata/ClassTree.h"
 
 #include <QTreeWidget>
 #include <optional>

@@ -1,7 +1,7 @@
 #include "widgets/GridServices.h"
 
 #include "common/GridAutoFit.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "grid/GridLayout.h"
 #include "widgets/DataGrid.h"
 

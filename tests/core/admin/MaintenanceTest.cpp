@@ -4,6 +4,7 @@
 #include "DbFixture.h"
 
 #include "admin/Maintenance.h"
+#include "session/RestoreLeftovers.h"
 #include "app/AppContext.h"
 #include "db/ExclusiveFile.h"
 #include "db/SqliteBackup.h"

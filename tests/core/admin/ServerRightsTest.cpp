@@ -6,7 +6,7 @@
 #include "ServerScratch.h"
 #include "admin/Login.h"
 #include "admin/Operators.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "common/PasswordHash.h"
 #include "admin/ServerRights.h"
 #include "web/ReadOnlyConnection.h"

@@ -4,7 +4,7 @@
 #include "DbFixture.h"
 
 #include "admin/SqlTool.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 
 #include <QFile>
 

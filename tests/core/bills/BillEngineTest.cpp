@@ -3,7 +3,7 @@
 #include "bills/BillDraft.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <functional>
 

@@ -2,8 +2,8 @@
 #include "admin/ServerConfig.h"
 #include "ScriptedPrompter.h"
 #include "TinyHttpServer.h"
-#include "db/Connection.h"
-#include "db/Tdm.h"
+#include "session/Connection.h"
+#include "session/Tdm.h"
 #include "db/schema/Schema.h"
 #include "db/schema/ServerSets.h"
 

@@ -9,7 +9,7 @@
 #include "bills/BillKind.h"
 #include "bills/SaveAndAudit.h"
 #include "db/ServerList.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/Schema.h"
 
 #include "OwnCluster.h"

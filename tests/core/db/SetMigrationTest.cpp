@@ -6,7 +6,7 @@
 #include "ServerScratch.h"
 #include "common/Currency.h"
 #include "common/PasswordHash.h"
-#include "db/SetMigration.h"
+#include "db/schema/SetMigration.h"
 #include "db/schema/AccountSetFiles.h"
 #include "db/schema/ServerSets.h"
 #include "db/schema/TableDef.h"

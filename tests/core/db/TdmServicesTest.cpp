@@ -1,6 +1,6 @@
 #include "DbFixture.h"
 #include "db/SqliteHandle.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/TableDef.h"
 
 #include <gtest/gtest.h>

@@ -270,4 +270,18 @@ TEST_P(TextIndexTest, ListSearchPanelsFindWhatLikeFinds)
 
 INSTANTIATE_ON_BOTH_ENGINES(TextIndexTest);
 
+// The schema lists the indexed columns of the bill tables itself, below the kinds; a
+// search field added to a kind without its column would search unindexed, a column left
+// over would be kept up for nothing.
+TEST(BillTextIndexes, HoldExactlyTheFieldsEachBillListSearches)
+{
+    for (const bills::BillKind& k : bills::billKinds()) {
+        QStringList searched;
+        for (const bills::TFieldObj& f : k.searchFields) searched << f.FEnName;
+        const schema::TextIndex* index = schema::textIndexOf(k.code);
+        ASSERT_NE(index, nullptr) << k.code.toStdString();
+        EXPECT_EQ(index->columns, searched) << k.code.toStdString();
+    }
+}
+
 } // namespace

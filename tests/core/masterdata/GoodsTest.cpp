@@ -1,4 +1,4 @@
-#include "common/ClassTree.h"
+#include "masterdata/ClassTree.h"
 #include "masterdata/CodeChange.h"
 #include "masterdata/Goods.h"
 

@@ -1,5 +1,5 @@
 #include "MasterDataFixture.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "common/SheetDates.h"
 #include "common/SpreadsheetExport.h"
 #include "common/Workbook.h"

@@ -1,6 +1,6 @@
 #include "DbFixture.h"
 #include "StockCheck.h"
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 
 #include <gtest/gtest.h>
 

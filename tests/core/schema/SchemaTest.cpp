@@ -1,5 +1,5 @@
 #include "DbFixture.h"
-#include "admin/MenuCatalog.h"
+#include "app/MenuCatalog.h"
 #include "common/PasswordHash.h"
 #include "db/schema/Schema.h"
 #include "db/schema/TableDef.h"

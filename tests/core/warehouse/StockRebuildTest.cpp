@@ -4,7 +4,7 @@
 
 #include "LockWaits.h"
 #include "TradeFixture.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "bills/BillMessages.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"

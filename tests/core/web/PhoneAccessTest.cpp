@@ -3,7 +3,7 @@
 
 #include "DbFixture.h"
 #include "admin/LoginThrottle.h"
-#include "admin/MenuCatalog.h"
+#include "app/MenuCatalog.h"
 #include "admin/Operators.h"
 #include "db/schema/SchemaUpgrade.h"
 #include "web/PhoneAccess.h"

@@ -6,7 +6,7 @@
 #include "admin/TfrmAddDB.h"
 #include "admin/TfrmNetConfig.h"
 #include "admin/TfrmSelectDB.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/AccountSetFiles.h"
 #include "db/schema/Schema.h"
 

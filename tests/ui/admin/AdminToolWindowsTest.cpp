@@ -11,7 +11,7 @@
 #include "admin/TfrmStartTip.h"
 #include "admin/TfrmSysLog.h"
 #include "admin/TfrmSysSet.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "widgets/DataGrid.h"
 

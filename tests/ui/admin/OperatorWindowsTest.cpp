@@ -3,7 +3,7 @@
 #include "ScriptedPrompter.h"
 
 #include "admin/Login.h"
-#include "admin/MenuCatalog.h"
+#include "app/MenuCatalog.h"
 #include "admin/Operators.h"
 #include "admin/Rights.h"
 #include "admin/TfrmEditUser.h"

@@ -5,7 +5,7 @@
 
 #include "app/AppContext.h"
 #include "bills/BillStore.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "money/AdvanceBills.h"
 #include "money/BankWindows.h"
 #include "money/MoneyRecordWindows.h"

@@ -3,7 +3,7 @@
 #include "ScriptedPrompter.h"
 
 #include "app/AppContext.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "money/MoneyRecordWindows.h"
 #include "money/TfrmMoneyBills.h"
 #include "queries/ConditionBoxes.h"

@@ -3,7 +3,7 @@
 #include "ScriptedPrompter.h"
 #include "app/Settings.h"
 #include "db/Database.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "reports/ReportMessages.h"
 #include "reports/ReportPrinting.h"
 #include "reports/TemplateFile.h"

@@ -2,7 +2,7 @@
 #include "OperatorRights.h"
 #include "ScriptedPrompter.h"
 
-#include "admin/MenuCatalog.h"
+#include "app/MenuCatalog.h"
 #include "shell/ReminderPanel.h"
 #include "shell/TfrmHelp.h"
 #include "shell/TfrmMain.h"

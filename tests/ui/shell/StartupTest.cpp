@@ -5,7 +5,7 @@
 #include "admin/TfrmNetConfig.h"
 #include "admin/TfrmSelectDB.h"
 #include "app/IniFile.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/AccountSetFiles.h"
 #include "shell/Startup.h"
 

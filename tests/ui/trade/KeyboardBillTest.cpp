@@ -3,7 +3,7 @@
 
 #include "app/AppContext.h"
 #include "bills/BillStore.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "masterdata/Goods.h"
 #include "trade/BillServicesOfDm.h"
 #include "trade/TfrmTradeBill.h"

@@ -5,7 +5,7 @@
 #include "ScriptedPrompter.h"
 
 #include "app/AppContext.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "bills/BillStore.h"
 #include "bills/SaveAndAudit.h"
 #include "cli/BillInput.h"

@@ -1,7 +1,7 @@
 #include "DbFixture.h"
 #include "ScriptedPrompter.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "shell/WindowRegistry.h"
 #include "warehouse/TfrmShowStockWarning.h"
 #include "warehouse/TfrmViewStock.h"

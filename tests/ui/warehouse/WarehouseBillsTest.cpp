@@ -4,7 +4,7 @@
 
 #include "app/AppContext.h"
 #include "bills/BillStore.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "warehouse/TfrmStockBill.h"
 #include "warehouse/WarehouseLists.h"
 #include "widgets/DataGrid.h"

@@ -1,6 +1,6 @@
 #include "db/schema/Schema.h"
 
-#include "admin/MenuCatalog.h"
+#include "app/MenuCatalog.h"
 #include "app/AppContext.h"
 #include "common/PasswordHash.h"
 #include "db/schema/SchemaUpgrade.h"

@@ -1,6 +1,6 @@
 #include "db/schema/SchemaUpgrade.h"
 
-#include "admin/MenuCatalog.h"
+#include "app/MenuCatalog.h"
 #include "app/AppContext.h"
 #include "db/Row.h"
 #include "db/schema/Schema.h"

@@ -1,7 +1,5 @@
 #include "db/schema/TextIndexes.h"
 
-#include "bills/BillKind.h"
-
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -129,18 +127,25 @@ QStringList literalRuns(const QString& key)
 const QList<TextIndex>& textIndexes()
 {
     static const QList<TextIndex> list = [] {
-        QList<TextIndex> l{{QStringLiteral("ZlSpInfo"), words("SpCode SpName SpKg SpDW SpSN IMCode SpPinPai SpColor"), true},
-                           {QStringLiteral("ZlCustom"),
-                            words("CusCode CusName CusMan CusAddr CusPhone CusEmail CusUrl CusFax CusBank CusAccNo CusTaxNo IMCode"),
-                            true}};
-        // Every field a bill list searches in.
-        for (const bills::BillKind& k : bills::billKinds()) {
-            TextIndex t{k.code, {}};
-            for (const bills::TFieldObj& f : k.searchFields)
-                if (!t.columns.contains(f.FEnName, Qt::CaseInsensitive)) t.columns << f.FEnName;
-            if (!t.columns.isEmpty()) l << t;
-        }
-        return l;
+        // Goods and partners, then every field a bill list searches in (each kind's search
+        // fields; a test holds the two together).
+        return QList<TextIndex>{
+            {QStringLiteral("ZlSpInfo"), words("SpCode SpName SpKg SpDW SpSN IMCode SpPinPai SpColor"), true},
+            {QStringLiteral("ZlCustom"),
+             words("CusCode CusName CusMan CusAddr CusPhone CusEmail CusUrl CusFax CusBank CusAccNo CusTaxNo IMCode"), true},
+            {QStringLiteral("CKJH"), words("BillCode JhMan UnitCode TheUnit DBillCode JHNote FPCode GetPay SHMan OperMan")},
+            {QStringLiteral("CKTH"), words("BillCode ThMan UnitCode TheUnit DBillCode THNote FPCode GetPay SHMan OperMan")},
+            {QStringLiteral("SXCH"), words("BillCode SxMan UnitCode TheUnit DBillCode SXNote FPCode GetPay SHMan OperMan")},
+            {QStringLiteral("SXTH"), words("BillCode SxMan UnitCode TheUnit DBillCode SXNote FPCode GetPay SHMan OperMan")},
+            {QStringLiteral("SPRK"), words("BillCode RKMan InOutType")},
+            {QStringLiteral("SPCK"), words("BillCode CKMan InOutType")},
+            {QStringLiteral("CKDB"), words("BillCode DBMan")},
+            {QStringLiteral("KCPD"), words("BillCode PDMan")},
+            {QStringLiteral("SXSK"), words("BillCode SKMan TheUnit UnitCode")},
+            {QStringLiteral("JHFK"), words("BillCode FKMan TheUnit UnitCode")},
+            {QStringLiteral("SRDJ"), words("BillCode SRMan")},
+            {QStringLiteral("ZCDJ"), words("BillCode ZCMan")},
+        };
     }();
     return list;
 }

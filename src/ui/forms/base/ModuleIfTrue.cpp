@@ -1,8 +1,8 @@
 #include "forms/base/ModuleIfTrue.h"
 
-#include "admin/MenuCatalog.h"
+#include "app/MenuCatalog.h"
 #include "admin/ModuleRights.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 
 #include "common/Prompter.h"
 #include "db/DbError.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/Shell.h"
 
 #include <QAbstractButton>

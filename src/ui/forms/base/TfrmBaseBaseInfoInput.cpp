@@ -1,7 +1,7 @@
 #include "forms/base/TfrmBaseBaseInfoInput.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "widgets/FormHelpers.h"
 
 #include <QLineEdit>

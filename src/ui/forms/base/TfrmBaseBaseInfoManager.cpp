@@ -1,6 +1,6 @@
 #include "forms/base/TfrmBaseBaseInfoManager.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/TfrmSetCol.h"
 #include "widgets/DataGrid.h"
 #include "widgets/ToolBar.h"

@@ -6,7 +6,7 @@
 #include "bills/BillStore.h"
 #include "bills/EntryLists.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/BillKeyFilters.h"
 #include "forms/base/BillLayout.h"
 #include "widgets/Icons.h"

@@ -9,7 +9,7 @@
 #include "bills/BillStore.h"
 #include "bills/SaveAndAudit.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "reports/TfrmReport.h"
 
 #include <QDateEdit>

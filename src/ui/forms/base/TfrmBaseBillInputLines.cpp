@@ -5,7 +5,7 @@
 #include "bills/EntryLists.h"
 #include "bills/LineMath.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QApplication>
 #include <QClipboard>

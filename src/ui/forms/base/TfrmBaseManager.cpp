@@ -3,7 +3,7 @@
 #include "app/Maker.h"
 #include "common/Prompter.h"
 #include "common/SpreadsheetExport.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/ModuleIfTrue.h"
 #include "widgets/DataGrid.h"
 #include "widgets/Desktop.h"

@@ -2,7 +2,7 @@
 
 #include "app/AppContext.h"
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "forms/base/TfrmProcess.h"
 #include "forms/base/TfrmSetCol.h"
 #include "queries/ListReports.h"

@@ -1,7 +1,7 @@
 #pragma once
 #include "forms/base/BillServices.h"
 #include "forms/base/TfrmBaseManager.h"
-#include "queries/QueryDescriptor.h"
+#include "grid/QueryDescriptor.h"
 #include "reports/BillType.h"
 #include "reports/DataSet.h"
 #include "reports/ReportSource.h"

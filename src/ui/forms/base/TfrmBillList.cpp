@@ -4,7 +4,7 @@
 #include "reports/TfrmReport.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
 #include "forms/base/TfrmBaseBillInput.h"

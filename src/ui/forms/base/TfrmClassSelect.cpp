@@ -1,7 +1,7 @@
 #include "forms/base/TfrmClassSelect.h"
 
 #include "common/Prompter.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "widgets/ClassTreeWidget.h"
 #include "widgets/Icons.h"
 

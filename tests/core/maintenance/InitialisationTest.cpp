@@ -3,9 +3,9 @@
 
 #include "DbFixture.h"
 
-#include "admin/BalanceRebuild.h"
-#include "admin/Initialisation.h"
-#include "admin/KeptBooks.h"
+#include "maintenance/BalanceRebuild.h"
+#include "maintenance/Initialisation.h"
+#include "maintenance/KeptBooks.h"
 #include "money/BankBalances.h"
 #include "app/AppContext.h"
 #include "warehouse/StockRebuild.h"

@@ -1,8 +1,8 @@
-#include "admin/KeptBooks.h"
+#include "maintenance/KeptBooks.h"
 
 #include "app/AppContext.h"
 #include "bills/BillKind.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,12 +1,12 @@
-#include "admin/Initialisation.h"
+#include "maintenance/Initialisation.h"
 
-#include "admin/BalanceRebuild.h"
-#include "admin/KeptBooks.h"
+#include "maintenance/BalanceRebuild.h"
+#include "maintenance/KeptBooks.h"
 #include "admin/Maintenance.h"
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 #include "bills/BillKind.h"
 #include "db/SqliteBackup.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "money/BankBalances.h"
 #include "warehouse/StockRebuild.h"
 

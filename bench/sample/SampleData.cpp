@@ -1,4 +1,4 @@
-#include "db/schema/SampleData.h"
+#include "SampleData.h"
 
 #include "common/Currency.h"
 #include "warehouse/StockRebuild.h"
@@ -248,11 +248,6 @@ SampleCounts generateSampleData(Database& db, const SampleSizes& s)
     tx.commit();
     db.exec(QStringLiteral("ANALYZE"));
     return counts;
-}
-
-bool holdsGoodsOrBills(Database& db)
-{
-    return db.scalar(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")).toInt() + db.scalar(QStringLiteral("SELECT COUNT(*) FROM CKJH")).toInt() > 0;
 }
 
 } // namespace kv::db::schema

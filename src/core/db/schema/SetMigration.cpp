@@ -1,4 +1,4 @@
-#include "db/SetMigration.h"
+#include "db/schema/SetMigration.h"
 
 #include "db/PgCopy.h"
 #include "db/SqliteHandle.h"

@@ -32,7 +32,4 @@ struct SampleCounts {
 // account set without goods, partners or bills. Refreshes the planner statistics.
 SampleCounts generateSampleData(Database& db, const SampleSizes& sizes = {});
 
-// Whether the set already holds goods or purchase-in bills: sample data go only into an empty one.
-bool holdsGoodsOrBills(Database& db);
-
 } // namespace kv::db::schema

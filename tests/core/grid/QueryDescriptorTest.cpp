@@ -1,7 +1,7 @@
 #include "DbFixture.h"
 
 #include "grid/SqlTableModel.h"
-#include "queries/QueryDescriptor.h"
+#include "grid/QueryDescriptor.h"
 #include "warehouse/StockListing.h"
 #include "warehouse/StockView.h"
 

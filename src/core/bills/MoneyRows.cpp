@@ -1,4 +1,4 @@
-#include "money/MoneyRows.h"
+#include "bills/MoneyRows.h"
 
 #include "common/Currency.h"
 

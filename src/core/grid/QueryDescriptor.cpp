@@ -1,4 +1,4 @@
-#include "queries/QueryDescriptor.h"
+#include "grid/QueryDescriptor.h"
 
 #include "db/schema/TextIndexes.h"
 

@@ -1,4 +1,4 @@
-#include "admin/SysLog.h"
+#include "session/SysLog.h"
 
 #include "app/AppContext.h"
 

@@ -1,4 +1,4 @@
-#include "admin/BalanceRebuild.h"
+#include "maintenance/BalanceRebuild.h"
 
 #include "bills/BillKind.h"
 

@@ -1,4 +1,4 @@
-#include "db/SqliteRestore.h"
+#include "db/schema/SqliteRestore.h"
 
 #include "db/ExclusiveFile.h"
 #include "db/SqliteHandle.h"

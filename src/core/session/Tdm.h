@@ -22,7 +22,7 @@ public:
     Tdm(QString appDir, QString credentialsPath = app::defaultCredentialsPath());
     ~Tdm();
 
-    // ---- connection (db/Connection.cpp) ----
+    // ---- connection (session/Connection.cpp) ----
     // Opens the account set of currentAccountSet by DBType (read from SysSet.ini) and runs
     // InitVar; the reminders are counted by whoever shows them (GetSysTip). A failure to connect throws db::ConnectError
     // (message complete, serverMode() telling whether to offer the server window); a later
@@ -54,7 +54,7 @@ public:
     // SysSet.ini when there is none.
     void InitVar();
 
-    // ---- services (db/TdmServices.cpp) ----
+    // ---- services (session/TdmServices.cpp) ----
     QString GetAutoCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader);
     QString GetBillCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader);
     bool CheckStock(const QString& sSpCode, int iCK, Currency spQty);

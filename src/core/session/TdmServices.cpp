@@ -1,7 +1,7 @@
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/TableDef.h"
 
-#include "warehouse/StockListing.h"
+#include "session/StockWarning.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "admin/MenuCatalog.h"
+#include "app/MenuCatalog.h"
 
 #include <QHash>
 

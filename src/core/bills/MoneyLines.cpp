@@ -1,6 +1,6 @@
-#include "money/MoneyLines.h"
+#include "bills/MoneyLines.h"
 
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
 namespace kv::money {
 

@@ -1,6 +1,6 @@
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 
-#include "admin/SystemSettings.h"
+#include "session/CompanyRow.h"
 
 namespace kv {
 

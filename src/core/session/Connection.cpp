@@ -1,14 +1,14 @@
-#include "db/Connection.h"
+#include "session/Connection.h"
 
 #include "db/schema/TextIndexes.h"
 
-#include "admin/Maintenance.h"
-#include "admin/ServerConfig.h"
+#include "session/RestoreLeftovers.h"
+#include "session/ServerPassword.h"
 #include "db/AddressLookup.h"
-#include "db/Tdm.h"
+#include "session/Tdm.h"
 #include "db/schema/AccountSetFiles.h"
 #include "db/ServerList.h"
-#include "db/ServerOptions.h"
+#include "session/ServerOptions.h"
 #include "db/schema/SchemaUpgrade.h"
 
 #include <QFileInfo>
