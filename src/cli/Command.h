@@ -74,6 +74,7 @@ QList<Command> reportCommands();
 QList<Command> moneyCommands();
 QList<Command> labelCommands();
 QList<Command> batchCommands();
+QList<Command> priceCommands();
 
 // Shared options.
 QCommandLineOption formatOption();

@@ -1,8 +1,12 @@
 #include "bills/BillDraft.h"
 
+#include "admin/MenuCatalog.h"
+#include "admin/ModuleRights.h"
 #include "app/AppContext.h"
 #include "bills/BillStore.h"
 #include "bills/LineMath.h"
+#include "bills/LinePrices.h"
+#include "money/Credit.h"
 #include "common/TextHelpers.h"
 #include "db/Tdm.h"
 #include "db/schema/TableDef.h"
@@ -12,6 +16,7 @@ namespace kv::bills {
 namespace {
 
 const QString kSpCode = QStringLiteral("SpCode");
+const QString kPriceFrom = QStringLiteral("PriceFrom");
 
 } // namespace
 
@@ -118,6 +123,7 @@ void BillDraft::load(const StoredBill& stored)
             else if (c.format == CellFormat::Plain) l.cells.insert(c.column, Currency::fromVariant(v).toString());
             else l.cells.insert(c.column, shownNumber(Currency::fromVariant(v), displayFormat(*m_tdm, c.format)));
         }
+        if (m_kind->lineColumns.contains(kPriceFrom)) l.cells.insert(kPriceFrom, r.text(kPriceFrom));
     }
     for (int i = index; i < m_lines.size(); ++i) m_lines[i].SH = last + i - index + 1;
 }
@@ -178,7 +184,13 @@ void BillDraft::setCell(int index, const QString& column, const QString& text)
         m_lines.last().SH = m_lines.size() > 1 ? m_lines[m_lines.size() - 2].SH + 1 : 1;
     }
     if (index < 0 || index >= m_lines.size()) return;
-    m_lines[index].cells.insert(column, text);
+    DraftLine& l = m_lines[index];
+    // A price or discount typed over the proposed one is the clerk's own; the same number
+    // written back (a grid reformatting it) leaves the source as it was.
+    if (m_kind->lineColumns.contains(kPriceFrom) && (column == QLatin1String("SpPrice") || column == QLatin1String("JK"))
+        && number(l.text(column)) != number(text))
+        l.cells.insert(kPriceFrom, typedPriceText());
+    l.cells.insert(column, text);
     recalcLine(index);
 }
 
@@ -248,15 +260,36 @@ RuleResult BillDraft::fillLine(int index, const db::Row& goods)
     }
     l.cells.insert(QStringLiteral("SpQty"), QStringLiteral("1"));
     Currency price;
+    QString presetText = QStringLiteral("预设进价");
     switch (m_kind->price) {
     case PriceSource::PurchaseOrCost:
         // Always the bill's own warehouse: a line priced from no warehouse would come in at 0
         // and dilute the cost price.
-        price = m_tdm->settings.costPriceDefaults() ? m_tdm->GetCosPrice(code, warehouse()) : goods.money(QStringLiteral("SpPrice"));
+        if (m_tdm->settings.costPriceDefaults()) {
+            price = m_tdm->GetCosPrice(code, warehouse());
+            presetText = QStringLiteral("成本均价");
+        } else {
+            price = goods.money(QStringLiteral("SpPrice"));
+        }
         break;
     case PriceSource::Purchase: price = goods.money(QStringLiteral("SpPrice")); break;
-    case PriceSource::Sale: price = goods.money(QStringLiteral("SpOutPrice")); break;
+    case PriceSource::Sale:
+        price = goods.money(QStringLiteral("SpOutPrice"));
+        presetText = QStringLiteral("预设售价");
+        break;
     case PriceSource::None: break;
+    }
+    if (m_kind->family == BillFamily::Trade) {
+        const bool sales = m_kind->price == PriceSource::Sale;
+        const PriceRequest request{sales, m_partner.code, code, l.text(QStringLiteral("SpDw")), m_new ? QString() : m_billCode,
+                                   price, presetText};
+        const LinePrice p = linePrice(m_tdm->con(), m_tdm->settings, request);
+        l.cells.insert(QStringLiteral("SpPrice"), p.price.toString());
+        // A bill being edited proposes no discount of its own (see load).
+        l.cells.insert(QStringLiteral("JK"), (p.from == PriceFrom::Preset || p.from == PriceFrom::Level ? m_partner.discount : Currency::fromInt(1)).toString());
+        l.cells.insert(kPriceFrom, p.text);
+        recalcLine(index);
+        return RuleResult::ok();
     }
     l.cells.insert(QStringLiteral("SpPrice"), price.toString());
     if (m_kind->discounted) l.cells.insert(QStringLiteral("JK"), m_partner.discount.toString());
@@ -463,6 +496,34 @@ RuleResult BillDraft::check(const Answers& answers, const PendingStock* pending)
                                        QStringLiteral("商品【") + code + QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"))
                     .atLine(i);
         }
+    }
+    if (m_kind->code == QLatin1String("SXCH")) {
+        if (RuleResult r = checkBelowCost(answers)) return r;
+        // Last: the credit question is the final word before the save, so an override is
+        // logged once, when the bill is about to be stored. The bill's own number leaves
+        // its stored self out when it is edited (a new number is stored nowhere yet).
+        const Currency open = totals().money - Currency::fromVariant(m_header.value(QStringLiteral("NotGetMoney")));
+        if (RuleResult r = money::checkCredit(*m_tdm, headerText(m_kind->partnerColumn), m_billCode, open, answers))
+            return r;
+    }
+    return RuleResult::ok();
+}
+
+RuleResult BillDraft::checkBelowCost(const Answers& answers) const
+{
+    const bool refuse = m_tdm->settings.refuseBelowCost()
+                        && !admin::mayUseControl(m_tdm->con(), m_tdm->currentOperator.code, m_kind->menuItem,
+                                                 QString::fromLatin1(admin::kBelowCostOverride));
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const DraftLine& l = m_lines[i];
+        const QString code = l.text(kSpCode);
+        if (code.isEmpty() || !isStored(l) || (!refuse && answers.contains(belowCostKey(code)))) continue;
+        const Currency price = cellNumber(l.text(QStringLiteral("JKPrice")));
+        const Currency cost = m_tdm->GetCosPrice(code, warehouse());
+        if (cost.isZero() || price >= cost) continue;
+        const QString said = QStringLiteral("商品【%1】的折后价 %2 低于成本价 %3").arg(code, price.toFixed(2), cost.toFixed(2));
+        if (refuse) return RuleResult::refuse(QStringLiteral("JKPrice"), said + QStringLiteral("，不允许保存。")).atLine(i);
+        return RuleResult::ask(belowCostKey(code), said + QStringLiteral("，是否继续保存该单据？")).atLine(i);
     }
     return RuleResult::ok();
 }
