@@ -10,7 +10,7 @@
 #include "bills/BillStore.h"
 #include "bills/BillMessages.h"
 #include "bills/SaveAndAudit.h"
-#include "admin/MenuCatalog.h"
+#include "admin/SaleRights.h"
 #include "money/Credit.h"
 #include "db/Row.h"
 #include "db/schema/TableDef.h"

@@ -1,4 +1,5 @@
 #include "admin/MenuCatalog.h"
+#include "admin/SaleRights.h"
 
 #include <QHash>
 

@@ -25,11 +25,6 @@ struct GuardedControl {
     QString caption;    // caption in the rights tree
 };
 
-// The sales-out controls that let a sale past the customer's credit (limit or terms) and a
-// price below the cost price where the settings refuse it.
-inline constexpr const char* kCreditOverride = "btnOverCredit";
-inline constexpr const char* kBelowCostOverride = "btnBelowCost";
-
 // One row of the ZlFunModule catalogue.
 struct FunModuleRow {
     int mainKey = 0;

@@ -54,9 +54,4 @@ QStringList deniedControls(db::Database& db, const QString& userCode, const QStr
     return out;
 }
 
-bool mayUseControl(db::Database& db, const QString& userCode, const QString& parentName, const QString& control)
-{
-    return !deniedControls(db, userCode, parentName).contains(control, Qt::CaseInsensitive);
-}
-
 } // namespace kv::admin

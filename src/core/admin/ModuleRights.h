@@ -29,7 +29,4 @@ QHash<QString, bool> menuItemStates(const QStringList& items, const QList<Module
 // guarded controls without a row of the operator's (none for the administrator).
 QStringList deniedControls(db::Database& db, const QString& userCode, const QString& parentName);
 
-// Whether the operator may use one guarded control of the window opened by parentName.
-bool mayUseControl(db::Database& db, const QString& userCode, const QString& parentName, const QString& control);
-
 } // namespace kv::admin

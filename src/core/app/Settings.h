@@ -50,11 +50,6 @@ public:
     bool costPriceDefaults() const { return flag(QStringLiteral("IfCosPrice")); }
     bool askOutOfStock() const { return flag(QStringLiteral("NoOutStock")); }
     bool forbidNegativeStock() const { return flag(QStringLiteral("IfZeroStock")); }
-    // Customer prices: the last price charged proposed first, a price below cost refused,
-    // and the names of the three price levels (level 1 to 3).
-    bool useLastPrice() const { return flag(QStringLiteral("UseLastPrice")); }
-    bool refuseBelowCost() const { return flag(QStringLiteral("BelowCostRefuse")); }
-    QString priceLevelName(int level) const { return str(QStringLiteral("PriceLevel%1").arg(level)).trimmed(); }
     // What a new bill proposes: the handler's name and the warehouse as "ID)CKName".
     QString defaultEmployee() const { return str(QStringLiteral("DefaultEmp")).trimmed(); }
     QString defaultWarehouse() const { return str(QStringLiteral("DefaultCK")); }

@@ -1,7 +1,6 @@
 #include "bills/BillDraft.h"
 
-#include "admin/MenuCatalog.h"
-#include "admin/ModuleRights.h"
+#include "admin/SaleRights.h"
 #include "app/AppContext.h"
 #include "bills/BillStore.h"
 #include "bills/LineMath.h"
@@ -50,6 +49,29 @@ RuleResult textRefusal(const QString& table, const QString& column, const QVaria
 
 // A number typed in a cell: nullopt for text that is not a plain number ("1.2.3", "-").
 std::optional<Currency> number(const QString& text) { return Currency::parse(text.trimmed()); }
+
+// A sales line priced below the goods' cost price: asked, or refused by the setting
+// BelowCostRefuse unless the operator holds the right to sell below cost.
+RuleResult checkBelowCost(const BillDraft& draft, const Answers& answers)
+{
+    const bool refuse = draft.tdm().settings.flag(QStringLiteral("BelowCostRefuse"))
+                        && !admin::mayUseControl(draft.tdm().con(), draft.tdm().currentOperator.code, draft.kind().menuItem,
+                                                 QString::fromLatin1(admin::kBelowCostOverride));
+    for (int i = 0; i < draft.lineCount(); ++i) {
+        const DraftLine& l = draft.line(i);
+        const QString code = l.text(kSpCode);
+        bool stored = true;
+        for (const QString& c : draft.kind().storedWhen) stored = stored && l.has(c);
+        if (code.isEmpty() || !stored || (!refuse && answers.contains(belowCostKey(code)))) continue;
+        const Currency price = cellNumber(l.text(QStringLiteral("JKPrice")));
+        const Currency cost = draft.tdm().GetCosPrice(code, draft.warehouse());
+        if (cost.isZero() || price >= cost) continue;
+        const QString said = QStringLiteral("商品【%1】的折后价 %2 低于成本价 %3").arg(code, price.toFixed(2), cost.toFixed(2));
+        if (refuse) return RuleResult::refuse(QStringLiteral("JKPrice"), said + QStringLiteral("，不允许保存。")).atLine(i);
+        return RuleResult::ask(belowCostKey(code), said + QStringLiteral("，是否继续保存该单据？")).atLine(i);
+    }
+    return RuleResult::ok();
+}
 
 } // namespace
 
@@ -498,7 +520,7 @@ RuleResult BillDraft::check(const Answers& answers, const PendingStock* pending)
         }
     }
     if (m_kind->code == QLatin1String("SXCH")) {
-        if (RuleResult r = checkBelowCost(answers)) return r;
+        if (RuleResult r = checkBelowCost(*this, answers)) return r;
         // Last: the credit question is the final word before the save, so an override is
         // logged once, when the bill is about to be stored. The bill's own number leaves
         // its stored self out when it is edited (a new number is stored nowhere yet).
@@ -509,24 +531,6 @@ RuleResult BillDraft::check(const Answers& answers, const PendingStock* pending)
     return RuleResult::ok();
 }
 
-RuleResult BillDraft::checkBelowCost(const Answers& answers) const
-{
-    const bool refuse = m_tdm->settings.refuseBelowCost()
-                        && !admin::mayUseControl(m_tdm->con(), m_tdm->currentOperator.code, m_kind->menuItem,
-                                                 QString::fromLatin1(admin::kBelowCostOverride));
-    for (int i = 0; i < m_lines.size(); ++i) {
-        const DraftLine& l = m_lines[i];
-        const QString code = l.text(kSpCode);
-        if (code.isEmpty() || !isStored(l) || (!refuse && answers.contains(belowCostKey(code)))) continue;
-        const Currency price = cellNumber(l.text(QStringLiteral("JKPrice")));
-        const Currency cost = m_tdm->GetCosPrice(code, warehouse());
-        if (cost.isZero() || price >= cost) continue;
-        const QString said = QStringLiteral("商品【%1】的折后价 %2 低于成本价 %3").arg(code, price.toFixed(2), cost.toFixed(2));
-        if (refuse) return RuleResult::refuse(QStringLiteral("JKPrice"), said + QStringLiteral("，不允许保存。")).atLine(i);
-        return RuleResult::ask(belowCostKey(code), said + QStringLiteral("，是否继续保存该单据？")).atLine(i);
-    }
-    return RuleResult::ok();
-}
 
 Bill BillDraft::toBill() const
 {

@@ -128,9 +128,6 @@ private:
     // the goods' remark; the book quantity of a stocktaking.
     RuleResult fillLine(int index, const db::Row& goods);
     void recalcLine(int index);
-    // A sales line priced below the goods' cost price: asked, or refused by the setting
-    // BelowCostRefuse unless the operator holds the right to sell below cost.
-    RuleResult checkBelowCost(const Answers& answers) const;
     // The amounts that follow from a line's numbers; throws CurrencyRangeError.
     void computeLine(DraftLine& l) const;
     Totals sumLines() const;

@@ -54,7 +54,7 @@ LinePrice linePrice(db::Database& db, const app::Settings& settings, const Price
     const QString unit = r.unit.trimmed().isEmpty() ? baseUnit : r.unit.trimmed();
 
     if (auto p = agreedPrice(db, r, unit)) return *p;
-    if (settings.useLastPrice())
+    if (settings.flag(QStringLiteral("UseLastPrice")))
         if (auto p = lastPrice(db, r, unit)) return *p;
     const int level = int(partner->money(QStringLiteral("PriceLevel")).toDouble());
     if (r.sales && level >= 1 && level <= 3 && unit == baseUnit) {

@@ -1,7 +1,6 @@
 #include "money/Credit.h"
 
-#include "admin/MenuCatalog.h"
-#include "admin/ModuleRights.h"
+#include "admin/SaleRights.h"
 #include "admin/SysLog.h"
 #include "app/AppContext.h"
 #include "bills/BillKind.h"

@@ -4,6 +4,7 @@
 
 #include "DbFixture.h"
 #include "admin/ModuleRights.h"
+#include "admin/SaleRights.h"
 #include "db/Row.h"
 #include "db/schema/Schema.h"
 #include "db/schema/SchemaUpgrade.h"
