@@ -137,7 +137,7 @@ const QList<TextIndex>& textIndexes()
         for (const bills::BillKind& k : bills::billKinds()) {
             TextIndex t{k.code, {}};
             for (const bills::TFieldObj& f : k.searchFields)
-                if (!t.columns.contains(f.FEnName, Qt::CaseInsensitive)) t.columns << f.FEnName;
+                if (!t.columns.contains(f.column, Qt::CaseInsensitive)) t.columns << f.column;
             if (!t.columns.isEmpty()) l << t;
         }
         return l;
