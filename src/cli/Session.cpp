@@ -27,7 +27,7 @@ void logIn(Tdm& tdm, const QString& code, const QString& password)
 {
     const auto op = admin::operatorByCode(tdm.con(), code);
     const QString name = op ? op->name : QStringLiteral("-");
-    if (const auto refusal = admin::Login(tdm, code, name, password)) throw CliError(refusal->message, CliError::Refused);
+    if (const auto refusal = admin::logIn(tdm, code, name, password)) throw CliError(refusal->message, CliError::Refused);
 }
 
 } // namespace
@@ -48,7 +48,7 @@ std::unique_ptr<db::Database> openCatalog(const QString& home)
     tdm.settings.read();
     if (app::Settings::readStartupModes(tdm.settings.iniPath()).dbType == 929) {
         tdm.ConnToMutil();
-        return std::move(tdm.ADOMutilCon);
+        return std::move(tdm.catalogConnection);
     }
     const QString path = home + QStringLiteral("data/") + QString::fromLatin1(db::schema::kCatalogFile);
     if (!QFileInfo(path).isFile()) throw CliError(QStringLiteral("账套管理文件不存在：%1").arg(path));
