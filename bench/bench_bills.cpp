@@ -121,7 +121,7 @@ void registerOn(const char* engine, Tdm& tdm)
     });
     reg("ListMonthOf100k_Unaudited_First100", [&CKJH, month](Tdm& t, benchmark::State& st) {
         TSearchObj f = month;
-        f.FBs = TBillState::bsCancel;
+        f.state = TBillState::bsCancel;
         for (auto _ : st) {
             const BillListQuery q = billListQuery(CKJH, f, t.con().dialect());
             benchmark::DoNotOptimize(t.con().rows(q.sql() + QStringLiteral(" LIMIT 100"), q.params));

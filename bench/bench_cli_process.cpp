@@ -144,8 +144,8 @@ void timeProcess(benchmark::State& state, const std::function<QStringList()>& ar
 bills::BillListQuery billList(const QDate& from, const QDate& to)
 {
     bills::TSearchObj f;
-    f.FBeginDate = app::dateText(from);
-    f.FEndDate = app::dateText(to);
+    f.beginDate = app::dateText(from);
+    f.endDate = app::dateText(to);
     return bills::billListQuery(bills::billKind(QStringLiteral("SXCH")), f, db::Dialect(db::Engine::SQLite));
 }
 

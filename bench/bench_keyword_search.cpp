@@ -215,7 +215,7 @@ QString billSums(const bills::BillListQuery& q)
 bills::BillListQuery billLike(const bills::BillKind& kind, const BillKey& k, const Dialect& dialect)
 {
     bills::TSearchObj f = billFilter(k);
-    f.FFieldValue.clear();
+    f.fieldValue.clear();
     bills::BillListQuery q = bills::billListQuery(kind, f, dialect);
     q.select += QStringLiteral(" AND %1 %2 :sValue").arg(QString::fromUtf8(k.field), dialect.ilike());
     q.params.insert(QStringLiteral("sValue"), QStringLiteral("%%1%").arg(QString::fromUtf8(k.key)));

@@ -6,7 +6,7 @@
 //   BM_StartToMain    the same, the login accepted, and the main window shown with its
 //                     home page and the reminders counted and shown
 //
-// Wall time from the start of StartUp (the QApplication already exists: loading the
+// Wall time from the start of startUp (the QApplication already exists: loading the
 // program and the Qt libraries comes on top; bench_cli_process's BM_Start/cli shows its
 // size for the command line).
 #include "LargeSet.h"
@@ -47,7 +47,7 @@ Times startOnce()
         login.edtPassWord()->clear();
         login.btnLogin()->click();
     };
-    if (!ui::StartUp(dm, dialogs)) qFatal("the start-up stopped");
+    if (!ui::startUp(dm, dialogs)) qFatal("the start-up stopped");
     ui::TfrmMain main(dm);
     main.show();
     main.showHomePage();

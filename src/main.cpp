@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         return 1;
     }
     kv::Tdm dm(home);
-    if (!kv::ui::StartUp(dm)) return 0;
+    if (!kv::ui::startUp(dm)) return 0;
 
     kv::ui::TfrmMain main(dm);
     main.showOnScreen();

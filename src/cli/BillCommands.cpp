@@ -331,11 +331,11 @@ void listBills(CommandContext& c)
     s.require(kind.menuItem);
     const bills::Period month = bills::monthOf(app::Clock::today());
     bills::TSearchObj f;
-    f.FBeginDate = c.isSet(listFromOption) ? c.value(listFromOption) : app::dateText(month.begin);
-    f.FEndDate = c.isSet(listToOption) ? c.value(listToOption) : app::dateText(month.end);
+    f.beginDate = c.isSet(listFromOption) ? c.value(listFromOption) : app::dateText(month.begin);
+    f.endDate = c.isSet(listToOption) ? c.value(listToOption) : app::dateText(month.end);
     const QString state = c.value(stateOption);
-    if (state == QLatin1String("audited")) f.FBs = bills::TBillState::bsComfir;
-    else if (state == QLatin1String("unaudited")) f.FBs = bills::TBillState::bsCancel;
+    if (state == QLatin1String("audited")) f.state = bills::TBillState::bsComfir;
+    else if (state == QLatin1String("unaudited")) f.state = bills::TBillState::bsCancel;
     else if (state != QLatin1String("all")) throw CliError(QStringLiteral("--state 只能是 all、audited 或 unaudited"), CliError::Usage);
     bills::BillListQuery q;
     try {

@@ -229,7 +229,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
     auto fillList = [&](int kind, const QSet<QString>& values) {
         QStringList sorted(values.cbegin(), values.cend());
         sorted.sort();
-        for (const QString& v : sorted) check(masterdata::AddListValue(db, kind, v), v);
+        for (const QString& v : sorted) check(masterdata::addListValue(db, kind, v), v);
     };
     fillList(2, brands);
     fillList(3, models);
@@ -271,7 +271,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
                 in.SpLow = box ? QStringLiteral("2") : QStringLiteral("10");
                 in.SpHi = box ? QStringLiteral("200") : QStringLiteral("2000");
                 in.ClassText = classText(db, QStringLiteral("ZlSpClass"), u(s.shelf));
-                check(masterdata::CheckGoods(tdm, in, masterdata::Mode::Add), in.SpName);
+                check(masterdata::checkGoods(tdm, in, masterdata::Mode::Add), in.SpName);
                 goods << Goods{masterdata::saveNewGoods(tdm, in), price, box, si};
             }
         }
@@ -295,7 +295,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.CusAccNo = QStringLiteral("1202 0212 09%1").arg(10000000 + pick(89999999));
         in.CusTaxNo = QStringLiteral("91330100%1X").arg(100000000 + pick(899999999));
         in.ClassText = classText(db, QStringLiteral("ZlCustomClass"), QStringLiteral("供应商"));
-        check(masterdata::CheckPartner(tdm, in, masterdata::Mode::Add), in.CusName);
+        check(masterdata::checkPartner(tdm, in, masterdata::Mode::Add), in.CusName);
         suppliers << masterdata::saveNewPartner(tdm, in);
     }
     for (int c = 0; c < int(std::size(kCustomers)); ++c) {
@@ -313,7 +313,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.PriceLevel = wholesale ? QStringLiteral("1") : c % 5 == 3 ? QStringLiteral("3") : QStringLiteral("0");
         if (c == 0) in.CreditLimit = QStringLiteral("3000");
         in.CreditDays = c == 0 ? QStringLiteral("30") : c % 3 == 2 ? QStringLiteral("45") : QStringLiteral("0");
-        check(masterdata::CheckPartner(tdm, in, masterdata::Mode::Add), in.CusName);
+        check(masterdata::checkPartner(tdm, in, masterdata::Mode::Add), in.CusName);
         customers << masterdata::saveNewPartner(tdm, in);
     }
     // Prices agreed with the two biggest customers for a few goods.
@@ -339,7 +339,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.ClassText = classText(db, QStringLiteral("ZlEmployeeClass"), u(s.dept));
         // The clerk at the counter, proposed as the handler of every new bill.
         in.makeDefault = &s == &kStaff[0];
-        check(masterdata::CheckEmployee(tdm, in, masterdata::Mode::Add), in.EmpName);
+        check(masterdata::checkEmployee(tdm, in, masterdata::Mode::Add), in.EmpName);
         masterdata::saveNewEmployee(tdm, in);
         if (QString::fromUtf8(s.dept) == QStringLiteral("采购部")) buyers << in.EmpName;
         if (QString::fromUtf8(s.dept) == QStringLiteral("销售部")) sellers << in.EmpName;
@@ -355,7 +355,7 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.CKPhone = phone();
         in.CKAddr = u(addr);
         in.makeDefault = warehouses.isEmpty(); // most goods come and go through the main warehouse
-        check(masterdata::CheckWarehouse(tdm, in, masterdata::Mode::Add), in.CKName);
+        check(masterdata::checkWarehouse(tdm, in, masterdata::Mode::Add), in.CKName);
         warehouses << masterdata::saveNewWarehouse(tdm, in);
     }
     for (const auto& [name, code, money] : {std::tuple{"中国工商银行杭州文三路支行", "1202021209900012345", "80000"},
@@ -368,13 +368,13 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         in.BankMan = QStringLiteral("陈静");
         in.BankAddr = QStringLiteral("浙江省杭州市");
         in.BankInitMoney = u(money);
-        check(masterdata::CheckBank(tdm, in, masterdata::Mode::Add), in.BankName);
+        check(masterdata::checkBank(tdm, in, masterdata::Mode::Add), in.BankName);
         masterdata::saveNewBank(tdm, in);
     }
     for (const char* fee : {"房租", "水电费", "运输费", "员工工资", "办公用品", "通讯费", "广告宣传费", "废品回收收入"}) {
         masterdata::FeeItemInput in;
         in.FeeName = u(fee);
-        check(masterdata::CheckFeeItem(tdm, in, masterdata::Mode::Add), in.FeeName);
+        check(masterdata::checkFeeItem(tdm, in, masterdata::Mode::Add), in.FeeName);
         masterdata::saveNewFeeItem(tdm, in);
     }
 

@@ -289,8 +289,8 @@ QList<InputRecord> parseJsonRecords(const QString& file, const QByteArray& data)
 {
     const QByteArray text = withoutBom(data);
     // JSON is UTF-8 by definition: anything else would reach the account set as U+FFFD.
-    if (const qsizetype bad = FirstInvalidUtf8(text); bad >= 0)
-        throw CliError(QStringLiteral("%1:%2：不是有效的 UTF-8 文本").arg(file).arg(LineOfOffset(text, bad)));
+    if (const qsizetype bad = firstInvalidUtf8(text); bad >= 0)
+        throw CliError(QStringLiteral("%1:%2：不是有效的 UTF-8 文本").arg(file).arg(lineOfOffset(text, bad)));
     return JsonParser(file, text).records();
 }
 
@@ -382,8 +382,8 @@ std::optional<InputRecord> JsonRecordStream::next()
             if (--depth == 0) break;
         }
     }
-    if (const qsizetype bad = FirstInvalidUtf8(object); bad >= 0)
-        throw CliError(QStringLiteral("%1:%2：不是有效的 UTF-8 文本").arg(m_file).arg(line + LineOfOffset(object, bad) - 1));
+    if (const qsizetype bad = firstInvalidUtf8(object); bad >= 0)
+        throw CliError(QStringLiteral("%1:%2：不是有效的 UTF-8 文本").arg(m_file).arg(line + lineOfOffset(object, bad) - 1));
     // The reader of whole files checks the object, and names the place of a fault in it
     // (a record cut short included).
     QList<InputRecord> one = JsonParser(m_file, object, line, column).records();
@@ -410,14 +410,14 @@ QList<InputRecord> parseCsvRecords(const QString& file, const QByteArray& data)
     // when it is not UTF-8, and refuse, naming the line, what is neither.
     const QByteArray bytes = withoutBom(data);
     QString text;
-    if (FirstInvalidUtf8(bytes) < 0) {
+    if (firstInvalidUtf8(bytes) < 0) {
         text = QString::fromUtf8(bytes);
     } else {
         QStringDecoder gb18030("GB18030");
         text = gb18030.decode(bytes);
         if (!gb18030.isValid() || gb18030.hasError() || text.contains(QChar::ReplacementCharacter)) {
-            const qsizetype bad = FirstInvalidUtf8(bytes);
-            throw CliError(QStringLiteral("%1:%2：既不是 UTF-8 也不是 GB18030 文本").arg(file).arg(LineOfOffset(bytes, bad)));
+            const qsizetype bad = firstInvalidUtf8(bytes);
+            throw CliError(QStringLiteral("%1:%2：既不是 UTF-8 也不是 GB18030 文本").arg(file).arg(lineOfOffset(bytes, bad)));
         }
     }
     QList<QStringList> rows;

@@ -291,7 +291,7 @@ void importWorkbook(CommandContext& c, masterdata::MasterKind kind, const QStrin
     }
     ImportSummary summary;
     const RuleResult r = answered(c.prompter.answerYes(), [&](const Answers& answers) {
-        return ImportSheet(s.tdm(), kind, file, sheet, mapping, answers, &summary);
+        return importSheet(s.tdm(), kind, file, sheet, mapping, answers, &summary);
     });
     if (r.asks()) throw CliError(r.message + QStringLiteral("（加 --yes 回答“是”）"), CliError::Refused);
     if (r) throw CliError(r.message, CliError::Refused);

@@ -36,7 +36,7 @@ void logIn(Tdm& tdm, const Login& login)
     }
     const auto op = admin::operatorByCode(tdm.con(), login.user);
     const QString name = op ? op->name : QStringLiteral("-");
-    if (const auto refusal = admin::Login(tdm, login.user, name, login.password))
+    if (const auto refusal = admin::logIn(tdm, login.user, name, login.password))
         throw CliError(refusal->message, CliError::Refused);
 }
 
@@ -58,7 +58,7 @@ std::unique_ptr<db::Database> openCatalog(const QString& home)
     tdm.settings.read();
     if (app::Settings::readStartupModes(tdm.settings.iniPath()).dbType == 929) {
         tdm.ConnToMutil();
-        return std::move(tdm.ADOMutilCon);
+        return std::move(tdm.catalogConnection);
     }
     const QString path = home + QStringLiteral("data/") + QString::fromLatin1(db::schema::kCatalogFile);
     if (!QFileInfo(path).isFile()) throw CliError(QStringLiteral("账套管理文件不存在：%1").arg(path));

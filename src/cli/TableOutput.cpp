@@ -113,7 +113,7 @@ void TableWriter::row(const QVariantList& values)
             const QString text = outputText(v);
             // Text comes from the account set, where anyone could have typed "=HYPERLINK(...)";
             // the numbers, dates and truth values the program prints itself cannot hold one.
-            line += csvCell(v.metaType().id() == QMetaType::QString ? FormulaSafeText(text) : text);
+            line += csvCell(v.metaType().id() == QMetaType::QString ? formulaSafeText(text) : text);
         }
         line += QLatin1Char('\n');
         m_out << line;

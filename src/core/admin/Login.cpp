@@ -78,7 +78,7 @@ Check<LoginField> verifyOperatorPassword(db::Database& db, const QString& code, 
     return std::nullopt;
 }
 
-Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, const QString& password)
+Check<LoginField> logIn(Tdm& tdm, const QString& code, const QString& name, const QString& password)
 {
     if (code.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("请键入用户编码。"), LoginField::Code};
     if (name.trimmed().isEmpty()) return Refusal<LoginField>{QStringLiteral("用户名称不能为空。"), LoginField::Name};

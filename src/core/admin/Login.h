@@ -34,7 +34,7 @@ Check<LoginField> verifyOperatorPassword(db::Database& db, const QString& code, 
                                          const QString& logWord = QStringLiteral("登陆"));
 // The checks of "登 陆(&L)" in order. On success the operator becomes the current
 // operator of tdm and its code is written to LastLoginUser; nothing else is written.
-Check<LoginField> Login(Tdm& tdm, const QString& code, const QString& name, const QString& password);
+Check<LoginField> logIn(Tdm& tdm, const QString& code, const QString& name, const QString& password);
 
 // ---- lock ----
 

@@ -28,7 +28,7 @@ RuleResult writeFailed(const std::exception& e)
 // that names nobody in this set would only fail later, at the first bill saved.
 std::optional<RuleResult> textValueRefusal(Tdm& tdm, const QString& key, const QString& caption, const QString& value)
 {
-    if (HasControlCharacters(value)) return RuleResult::refuse(key, ControlCharacterText(caption));
+    if (hasControlCharacters(value)) return RuleResult::refuse(key, controlCharacterText(caption));
     if (value.isEmpty()) return std::nullopt;
     if (key.compare(QLatin1String("DefaultEmp"), Qt::CaseInsensitive) == 0
         && !tdm.HaveValue(QStringLiteral("ZlEmployee"), QStringLiteral("EmpName"), value))

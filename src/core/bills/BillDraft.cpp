@@ -46,8 +46,8 @@ RuleResult textRefusal(const QString& table, const QString& column, const QVaria
     const QString text = value.toString().trimmed();
     if (c->length > 0 && text.size() > c->length)
         return RuleResult::refuse(column, QStringLiteral("该项内容不能超过%1个字符。").arg(c->length));
-    if (HasControlCharacters(text, column.endsWith(QLatin1String("Note"))))
-        return RuleResult::refuse(column, ControlCharacterText(QStringLiteral("该项内容")));
+    if (hasControlCharacters(text, column.endsWith(QLatin1String("Note"))))
+        return RuleResult::refuse(column, controlCharacterText(QStringLiteral("该项内容")));
     return RuleResult::ok();
 }
 

@@ -103,8 +103,8 @@ struct RequiredColumn {
 
 // One searchable column of a bill list (TFieldObj): its column and its title.
 struct TFieldObj {
-    QString FEnName;
-    QString FChName;
+    QString column;
+    QString caption;
 };
 
 // Everything that tells one bill kind from another, as data.

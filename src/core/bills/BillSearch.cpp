@@ -19,7 +19,7 @@ QDate dateOf(const QString& text)
 QString searchColumn(const BillKind& kind, const QString& field)
 {
     for (const TFieldObj& f : kind.searchFields)
-        if (f.FEnName.compare(field.trimmed(), Qt::CaseInsensitive) == 0) return f.FEnName;
+        if (f.column.compare(field.trimmed(), Qt::CaseInsensitive) == 0) return f.column;
     throw std::invalid_argument("not a search field of " + kind.code.toStdString() + ": " + field.toStdString());
 }
 
@@ -37,13 +37,13 @@ BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, cons
                             : QStringLiteral("SELECT * FROM %1").arg(kind.code);
     // The end day is included up to its last moment.
     QStringList where{QStringLiteral("dDate >= :dBegin AND dDate < :dAfter")};
-    q.params.insert(QStringLiteral("dBegin"), dateOf(filter.FBeginDate));
-    q.params.insert(QStringLiteral("dAfter"), dateOf(filter.FEndDate).addDays(1));
+    q.params.insert(QStringLiteral("dBegin"), dateOf(filter.beginDate));
+    q.params.insert(QStringLiteral("dAfter"), dateOf(filter.endDate).addDays(1));
 
-    const QString value = filter.FFieldValue.trimmed();
-    if (!filter.FFieldName.trimmed().isEmpty() && !value.isEmpty()) {
-        const QString column = searchColumn(kind, filter.FFieldName);
-        if (filter.FLike) {
+    const QString value = filter.fieldValue.trimmed();
+    if (!filter.fieldName.trimmed().isEmpty() && !value.isEmpty()) {
+        const QString column = searchColumn(kind, filter.fieldName);
+        if (filter.like) {
             // In the bill table's own WHERE, beside the period its date index serves.
             const db::schema::TextMatch m =
                 db::schema::containsAny(dialect, kind.code, {column}, value, QStringLiteral("sValue"), db::schema::RowsOf::Bounded);
@@ -54,7 +54,7 @@ BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, cons
             q.params.insert(QStringLiteral("sValue"), value);
         }
     }
-    switch (filter.FBs) {
+    switch (filter.state) {
     case TBillState::bsComfir: where << QStringLiteral("IsSH = TRUE"); break;
     case TBillState::bsCancel: where << QStringLiteral("IsSH = FALSE"); break;
     case TBillState::bsOver:

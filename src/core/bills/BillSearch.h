@@ -14,12 +14,12 @@ enum class TBillState { bsComfir, bsCancel, bsAll, bsOver, bsNotOver };
 
 // The current filter of a bill list.
 struct TSearchObj {
-    QString FBeginDate; // yyyy-mm-dd
-    QString FEndDate;   // yyyy-mm-dd, included
-    QString FFieldName; // one of the kind's searchable columns, or empty
-    QString FFieldValue;
-    bool FLike = false; // containing match; exact otherwise
-    TBillState FBs = TBillState::bsAll;
+    QString beginDate; // yyyy-mm-dd
+    QString endDate;   // yyyy-mm-dd, included
+    QString fieldName; // one of the kind's searchable columns, or empty
+    QString fieldValue;
+    bool like = false; // containing match; exact otherwise
+    TBillState state = TBillState::bsAll;
 };
 
 // A bill list's query: every bill of the period that matches the filter, with the

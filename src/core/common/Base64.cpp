@@ -8,7 +8,7 @@ namespace {
 constexpr int kLineLength = 76;
 }
 
-QString EncodeBase64Bytes(const QByteArray& bytes)
+QString encodeBase64Bytes(const QByteArray& bytes)
 {
     const QByteArray flat = bytes.toBase64();
     QString out;
@@ -20,7 +20,7 @@ QString EncodeBase64Bytes(const QByteArray& bytes)
     return out;
 }
 
-QByteArray DecodeBase64Bytes(const QString& text)
+QByteArray decodeBase64Bytes(const QString& text)
 {
     QByteArray clean;
     clean.reserve(text.size());
@@ -32,8 +32,8 @@ QByteArray DecodeBase64Bytes(const QString& text)
     return QByteArray::fromBase64(clean);
 }
 
-QString EncodeBase64(const QString& text) { return EncodeBase64Bytes(toGbk(text)); }
+QString EncodeBase64(const QString& text) { return encodeBase64Bytes(toGbk(text)); }
 
-QString DecodeBase64(const QString& text) { return fromGbk(DecodeBase64Bytes(text)); }
+QString DecodeBase64(const QString& text) { return fromGbk(decodeBase64Bytes(text)); }
 
 } // namespace kv

@@ -12,7 +12,7 @@ QString EncodeBase64(const QString& text);
 QString DecodeBase64(const QString& text);
 
 // The same on raw bytes.
-QString EncodeBase64Bytes(const QByteArray& bytes);
-QByteArray DecodeBase64Bytes(const QString& text);
+QString encodeBase64Bytes(const QByteArray& bytes);
+QByteArray decodeBase64Bytes(const QString& text);
 
 } // namespace kv

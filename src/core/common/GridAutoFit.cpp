@@ -6,14 +6,14 @@
 
 namespace kv {
 
-int AutoFitWidth(const QString& title, const QStringList& values, bool currentValueIsNull)
+int autoFitWidth(const QString& title, const QStringList& values, bool currentValueIsNull)
 {
     int longest = currentValueIsNull ? 10 : gbkLength(title.trimmed());
     for (const QString& v : values) longest = std::max(longest, gbkLength(v.trimmed()));
     return longest + 5;
 }
 
-QList<int> AutoFitGridWidths(const QAbstractItemModel& model, const QList<int>& columns, int currentRow)
+QList<int> autoFitGridWidths(const QAbstractItemModel& model, const QList<int>& columns, int currentRow)
 {
     QList<int> widths;
     widths.reserve(columns.size());
@@ -23,7 +23,7 @@ QList<int> AutoFitGridWidths(const QAbstractItemModel& model, const QList<int>& 
         for (int r = 0; r < model.rowCount(); ++r) values << model.data(model.index(r, c), Qt::DisplayRole).toString();
         const bool currentIsNull = currentRow >= 0 && currentRow < model.rowCount()
             && model.data(model.index(currentRow, c), Qt::EditRole).isNull();
-        widths << AutoFitWidth(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), values, currentIsNull);
+        widths << autoFitWidth(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(), values, currentIsNull);
     }
     return widths;
 }

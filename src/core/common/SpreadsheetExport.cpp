@@ -130,7 +130,7 @@ bool writeWorkbook(const QAbstractItemModel& model, const QList<int>& columns, c
 
 } // namespace
 
-QString ExportFileName(const QString& fileName)
+QString exportFileName(const QString& fileName)
 {
     if (fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) return fileName;
     if (fileName.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive)) return fileName + QLatin1Char('x');
@@ -145,7 +145,7 @@ bool ExportGridToExcel(const QAbstractItemModel& model, const QList<int>& column
         return false;
     for (int c : columns)
         if (c < 0 || c >= model.columnCount()) return false;
-    const QString target = ExportFileName(fileName);
+    const QString target = exportFileName(fileName);
     if (target != fileName && QFileInfo::exists(target)) return false;
 
     // Written under a fresh name beside the target and moved over it only when complete, so a

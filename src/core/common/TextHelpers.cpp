@@ -80,7 +80,7 @@ QString NormalizeNumberText(const QString& text)
     return QString::number(v, 'f', QLocale::FloatingPointShortest);
 }
 
-bool HasControlCharacters(const QString& text, bool allowLineBreaks)
+bool hasControlCharacters(const QString& text, bool allowLineBreaks)
 {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -90,7 +90,7 @@ bool HasControlCharacters(const QString& text, bool allowLineBreaks)
     return false;
 }
 
-qsizetype FirstInvalidUtf8(const QByteArray& bytes)
+qsizetype firstInvalidUtf8(const QByteArray& bytes)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
     const qsizetype n = bytes.size();
@@ -117,12 +117,12 @@ qsizetype FirstInvalidUtf8(const QByteArray& bytes)
     return -1;
 }
 
-int LineOfOffset(const QByteArray& bytes, qsizetype offset)
+int lineOfOffset(const QByteArray& bytes, qsizetype offset)
 {
     return int(bytes.left(offset).count('\n')) + 1;
 }
 
-QString FormulaSafeText(const QString& text)
+QString formulaSafeText(const QString& text)
 {
     if (text.isEmpty()) return text;
     const QChar c = text[0];
@@ -131,7 +131,7 @@ QString FormulaSafeText(const QString& text)
     return formula ? QLatin1Char('\'') + text : text;
 }
 
-QString ControlCharacterText(const QString& caption)
+QString controlCharacterText(const QString& caption)
 {
     return QStringLiteral("%1不能包含换行、制表符等控制字符。").arg(caption);
 }

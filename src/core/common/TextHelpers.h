@@ -41,18 +41,18 @@ QString NormalizeNumberText(const QString& text);
 // True when text holds a control character (C0, DEL, C1, line and paragraph separators).
 // Line breaks and tabs pass only when allowLineBreaks is set (multi-line notes): a name or
 // code with a line break would split the lines of the files and lists it is written to.
-bool HasControlCharacters(const QString& text, bool allowLineBreaks = false);
+bool hasControlCharacters(const QString& text, bool allowLineBreaks = false);
 // The offset of the first byte that does not belong to well-formed UTF-8 (overlong forms,
 // surrogates and code points past U+10FFFF included); -1 when every byte does.
-qsizetype FirstInvalidUtf8(const QByteArray& bytes);
+qsizetype firstInvalidUtf8(const QByteArray& bytes);
 // The 1-based line of a byte offset.
-int LineOfOffset(const QByteArray& bytes, qsizetype offset);
+int lineOfOffset(const QByteArray& bytes, qsizetype offset);
 
 // A text a spreadsheet opening a CSV file would run as a formula ("=...", "+...", "@...",
 // a leading tab or CR, "-..." that is not a number) with a "'" in front, so it stays text.
-QString FormulaSafeText(const QString& text);
+QString formulaSafeText(const QString& text);
 
 // The refusal of such a text: "<caption>不能包含换行、制表符等控制字符。".
-QString ControlCharacterText(const QString& caption);
+QString controlCharacterText(const QString& caption);
 
 } // namespace kv

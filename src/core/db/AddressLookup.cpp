@@ -71,7 +71,7 @@ QString refusalMessage(const QString& reply)
 
 } // namespace
 
-QString LookupServerAddress(const AddressLookupRequest& request)
+QString lookupServerAddress(const AddressLookupRequest& request)
 {
     // The user name and password travel percent-encoded in the service's code page, so
     // characters such as "&" or "=" cannot change the request.
@@ -82,7 +82,7 @@ QString LookupServerAddress(const AddressLookupRequest& request)
     while (base.endsWith(QLatin1Char('/'))) base.chop(1);
     const QByteArray url = QByteArray(secure ? "https://" : "http://") + base.toUtf8() + "/IpMan/getip.asp?strUserName="
         + toGbk(request.wanUser.trimmed()).toPercentEncoding();
-    const QByteArray body = "strUserPsw=" + DecodeBase64Bytes(request.wanPsw.trimmed()).toPercentEncoding();
+    const QByteArray body = "strUserPsw=" + decodeBase64Bytes(request.wanPsw.trimmed()).toPercentEncoding();
     const QString reply = app::decodeLegacyText(post(url, body, request.timeoutSeconds, secure ? "https" : "http"));
     if (IsIPAddress(reply)) return reply;
     throw DbError(refusalMessage(reply));

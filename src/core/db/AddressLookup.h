@@ -19,6 +19,6 @@ struct AddressLookupRequest {
 // throws DbError with the service's reason, which the connection's failure message then
 // carries (one box instead of the reason and a failed connection to no address). A failed
 // exchange (no answer, time-out, HTTP error status) throws std::runtime_error with the reason.
-QString LookupServerAddress(const AddressLookupRequest& request);
+QString lookupServerAddress(const AddressLookupRequest& request);
 
 } // namespace kv::db

@@ -32,14 +32,14 @@ const MasterFields<BankInput>& bankFields()
 const MasterRules<BankInput>& bankRules()
 {
     static const MasterRules<BankInput> rules{
-        bankFields(), [](Tdm& dm, const QString& id) { return loadBank(dm.con(), id.toInt()); }, CheckBank,
+        bankFields(), [](Tdm& dm, const QString& id) { return loadBank(dm.con(), id.toInt()); }, checkBank,
         [](Tdm& dm, const BankInput& in) { return QString::number(saveNewBank(dm, in)); }, saveEditedBank};
     return rules;
 }
 
 std::optional<BankInput> loadBank(db::Database& db, int id) { return loadRecord(db, bankFields(), id); }
 
-RuleResult CheckBank(Tdm& dm, BankInput& in, Mode mode, const Answers&)
+RuleResult checkBank(Tdm& dm, BankInput& in, Mode mode, const Answers&)
 {
     if (in.BankName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("BankName"), QStringLiteral("帐户名称不能为空。"));
     if (in.BankCode.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("BankCode"), QStringLiteral("银行帐号不能为空。"));
@@ -74,6 +74,6 @@ DeleteRule bankDeleteRule()
     return rule;
 }
 
-RuleResult DeleteBank(db::Database& db, int id, const Answers& answers) { return DeleteMaster(db, bankDeleteRule(), answers, id); }
+RuleResult deleteBank(db::Database& db, int id, const Answers& answers) { return deleteMaster(db, bankDeleteRule(), answers, id); }
 
 } // namespace kv::masterdata

@@ -27,7 +27,7 @@ const MasterRules<BankInput>& bankRules();
 std::optional<BankInput> loadBank(db::Database& db, int id);
 
 // An account number may not be that of another account, in either mode.
-RuleResult CheckBank(Tdm& dm, BankInput& input, Mode mode, const Answers& answers = {});
+RuleResult checkBank(Tdm& dm, BankInput& input, Mode mode, const Answers& answers = {});
 // BankMoney, the running total of audited money bills, is never written here and starts
 // at 0. Returns the new iID. Throws db::DbError.
 int saveNewBank(Tdm& dm, const BankInput& input);
@@ -35,6 +35,6 @@ void saveEditedBank(Tdm& dm, const BankInput& input);
 
 // Accounts named by an income, expense, payment or receipt bill stay.
 DeleteRule bankDeleteRule();
-RuleResult DeleteBank(db::Database& db, int id, const Answers& answers = {});
+RuleResult deleteBank(db::Database& db, int id, const Answers& answers = {});
 
 } // namespace kv::masterdata

@@ -25,7 +25,7 @@ void changedOne(int rows)
 RuleResult insertClass(db::Database& db, const QString& table, int parent, const QString& name)
 {
     if (name.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("ClassName"), {});
-    if (HasControlCharacters(name)) return RuleResult::refuse(QStringLiteral("ClassName"), ControlCharacterText(QStringLiteral("分类名称")));
+    if (hasControlCharacters(name)) return RuleResult::refuse(QStringLiteral("ClassName"), controlCharacterText(QStringLiteral("分类名称")));
     db::Transaction tx(db);
     // A subclass needs its parent for as long as it is being stored (see DeleteClass).
     if (parent != 0) {
@@ -135,7 +135,7 @@ RuleResult ModifyClass(db::Database& db, const QString& table, const ClassSelect
     const QString t = classTableName(table);
     if (RuleResult r = classSelectionRefusal(ClassCommand::Modify, selected)) return r;
     if (name.trimmed().isEmpty() || name.trimmed() == selected.text.trimmed()) return RuleResult::refuse(QStringLiteral("ClassName"), {});
-    if (HasControlCharacters(name)) return RuleResult::refuse(QStringLiteral("ClassName"), ControlCharacterText(QStringLiteral("分类名称")));
+    if (hasControlCharacters(name)) return RuleResult::refuse(QStringLiteral("ClassName"), controlCharacterText(QStringLiteral("分类名称")));
     changedOne(db.exec(QStringLiteral("UPDATE %1 SET ClassName = :sName WHERE MainID = :iKey").arg(t),
                        {{QStringLiteral("sName"), name}, {QStringLiteral("iKey"), selected.key}}));
     return RuleResult::ok();

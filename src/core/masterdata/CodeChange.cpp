@@ -82,7 +82,7 @@ RuleResult rewriteCode(db::Database& db, MasterKind kind, const QString& oldCode
     return RuleResult::ok();
 }
 
-RuleResult ChangeCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode, const Answers& answers)
+RuleResult changeCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode, const Answers& answers)
 {
     const MasterTable& m = masterTable(kind);
     // Codes are kept trimmed everywhere else, so a typed space must not make a new one.
@@ -90,7 +90,7 @@ RuleResult ChangeCode(db::Database& db, MasterKind kind, const QString& oldCode,
     if (code.isEmpty()) return RuleResult::refuse(m.codeColumn, {});
     const int width = columnWidth(m.table, m.codeColumn);
     if (code.size() > width) return RuleResult::refuse(m.codeColumn, QStringLiteral("编码不能超过%1个字符。").arg(width));
-    if (HasControlCharacters(code)) return RuleResult::refuse(m.codeColumn, ControlCharacterText(QStringLiteral("编码")));
+    if (hasControlCharacters(code)) return RuleResult::refuse(m.codeColumn, controlCharacterText(QStringLiteral("编码")));
     if (codeTaken(db, m, code)) return RuleResult::refuse(m.codeColumn, kCodeTaken);
     if (rewritesBills(kind) && !answers.contains(kAskRewriteBills))
         return RuleResult::ask(kAskRewriteBills, QStringLiteral("将对所有与该资料相关的信息更新，如果使用的是网络版，请其它客户端停止软件的操作\r\n"

@@ -32,7 +32,7 @@ inline const QString kAskRewriteBills = QStringLiteral("rewriteBills");
 // 请输入另一个。"), asks before rewriting the bills of goods and partners
 // (kAskRewriteBills), then writes the code (trimmed) everywhere and returns ok. A blank
 // code is refused without a message: there is nothing to do. Throws db::DbError.
-RuleResult ChangeCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode,
+RuleResult changeCode(db::Database& db, MasterKind kind, const QString& oldCode, const QString& newCode,
                       const Answers& answers = {});
 // What the dialog tells once the code changed.
 QString codeChangedText(MasterKind kind);

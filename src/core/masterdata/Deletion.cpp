@@ -12,7 +12,7 @@ QString firstUse(db::Database& db, const QList<UseCheck>& checks, const QVariant
     return {};
 }
 
-RuleResult DeleteMaster(db::Database& db, const DeleteRule& rule, const Answers& answers, const QVariant& checkKey,
+RuleResult deleteMaster(db::Database& db, const DeleteRule& rule, const Answers& answers, const QVariant& checkKey,
                         const QVariant& rowKey)
 {
     const QString used = firstUse(db, rule.checks, checkKey);

@@ -31,7 +31,7 @@ inline const QString kAskDelete = QStringLiteral("delete");
 // with its message; otherwise the rule asks its question (key kAskDelete) and, answered
 // Yes, runs the statements in one transaction and returns ok. The checks find checkKey as
 // :key, the statements rowKey (checkKey when not given). Throws db::DbError.
-RuleResult DeleteMaster(db::Database& db, const DeleteRule& rule, const Answers& answers, const QVariant& checkKey,
+RuleResult deleteMaster(db::Database& db, const DeleteRule& rule, const Answers& answers, const QVariant& checkKey,
                         const QVariant& rowKey = {});
 
 // The message of the first check that finds a row; empty when none does. Throws db::DbError.

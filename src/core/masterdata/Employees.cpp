@@ -47,7 +47,7 @@ const MasterFields<EmployeeInput>& employeeFields()
 
 const MasterRules<EmployeeInput>& employeeRules()
 {
-    static const MasterRules<EmployeeInput> rules{employeeFields(), loadEmployee, CheckEmployee, saveNewEmployee, saveEditedEmployee};
+    static const MasterRules<EmployeeInput> rules{employeeFields(), loadEmployee, checkEmployee, saveNewEmployee, saveEditedEmployee};
     return rules;
 }
 
@@ -66,7 +66,7 @@ std::optional<QString> employeeNameOf(db::Database& db, const QString& nameOrCod
     return r->text(QStringLiteral("EmpName"));
 }
 
-RuleResult CheckEmployee(Tdm& dm, EmployeeInput& in, Mode mode, const Answers&)
+RuleResult checkEmployee(Tdm& dm, EmployeeInput& in, Mode mode, const Answers&)
 {
     db::Database& db = dm.con();
     if (in.EmpCode.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("EmpCode"), QStringLiteral("工号不能为空。"));
@@ -109,9 +109,9 @@ DeleteRule employeeDeleteRule()
     return rule;
 }
 
-RuleResult DeleteEmployee(db::Database& db, const QString& code, const QString& name, const Answers& answers)
+RuleResult deleteEmployee(db::Database& db, const QString& code, const QString& name, const Answers& answers)
 {
-    return DeleteMaster(db, employeeDeleteRule(), answers, name.trimmed(), code.trimmed());
+    return deleteMaster(db, employeeDeleteRule(), answers, name.trimmed(), code.trimmed());
 }
 
 } // namespace kv::masterdata

@@ -40,7 +40,7 @@ std::optional<EmployeeInput> loadEmployee(Tdm& dm, const QString& code);
 std::optional<QString> employeeNameOf(db::Database& db, const QString& nameOrCode);
 
 // Asks nothing; answers is there for the shape every record check has.
-RuleResult CheckEmployee(Tdm& dm, EmployeeInput& input, Mode mode, const Answers& answers = {});
+RuleResult checkEmployee(Tdm& dm, EmployeeInput& input, Mode mode, const Answers& answers = {});
 
 // Inserts a checked employee (number from GetAutoCode "E" when AutoEmpCode is 1) and,
 // when makeDefault, makes the name the default handler (DefaultEmp) at once. Returns the
@@ -51,6 +51,6 @@ void saveEditedEmployee(Tdm& dm, const EmployeeInput& input);
 // Bills keep the handler's name: an employee named as handler of a purchase, sales,
 // payment or receipt bill cannot be deleted.
 DeleteRule employeeDeleteRule();
-RuleResult DeleteEmployee(db::Database& db, const QString& code, const QString& name, const Answers& answers = {});
+RuleResult deleteEmployee(db::Database& db, const QString& code, const QString& name, const Answers& answers = {});
 
 } // namespace kv::masterdata

@@ -21,7 +21,7 @@ const MasterFields<FeeItemInput>& feeItemFields()
 const MasterRules<FeeItemInput>& feeItemRules()
 {
     static const MasterRules<FeeItemInput> rules{
-        feeItemFields(), [](Tdm& dm, const QString& id) { return loadFeeItem(dm.con(), id.toInt()); }, CheckFeeItem,
+        feeItemFields(), [](Tdm& dm, const QString& id) { return loadFeeItem(dm.con(), id.toInt()); }, checkFeeItem,
         [](Tdm& dm, const FeeItemInput& in) { return QString::number(saveNewFeeItem(dm, in)); }, saveEditedFeeItem};
     return rules;
 }
@@ -35,7 +35,7 @@ int feeItemIdByName(db::Database& db, const QString& name)
         .toInt();
 }
 
-RuleResult CheckFeeItem(Tdm& dm, FeeItemInput& in, Mode mode, const Answers&)
+RuleResult checkFeeItem(Tdm& dm, FeeItemInput& in, Mode mode, const Answers&)
 {
     if (in.FeeName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("FeeName"), QStringLiteral("类别名称不能为空。"));
     if (RuleResult r = checkWidths(feeItemFields(), in)) return r;
@@ -62,6 +62,6 @@ DeleteRule feeItemDeleteRule()
     return {{}, QStringLiteral("是否真的要删除当前选中的费用项目类别。"), {QStringLiteral("DELETE FROM ZlFeeClass WHERE ID=:key")}};
 }
 
-RuleResult DeleteFeeItem(db::Database& db, int id, const Answers& answers) { return DeleteMaster(db, feeItemDeleteRule(), answers, id); }
+RuleResult deleteFeeItem(db::Database& db, int id, const Answers& answers) { return deleteMaster(db, feeItemDeleteRule(), answers, id); }
 
 } // namespace kv::masterdata

@@ -24,7 +24,7 @@ std::optional<FeeItemInput> loadFeeItem(db::Database& db, int id);
 int feeItemIdByName(db::Database& db, const QString& name);
 
 // A name may not be that of another item, in either mode.
-RuleResult CheckFeeItem(Tdm& dm, FeeItemInput& input, Mode mode, const Answers& answers = {});
+RuleResult checkFeeItem(Tdm& dm, FeeItemInput& input, Mode mode, const Answers& answers = {});
 // Returns the new ID. Throws db::DbError.
 int saveNewFeeItem(Tdm& dm, const FeeItemInput& input);
 // Bill lines keep the name they copied. Throws db::DbError.
@@ -32,6 +32,6 @@ void saveEditedFeeItem(Tdm& dm, const FeeItemInput& input);
 
 // Income and expense lines keep their own copy of the name, so any item can go.
 DeleteRule feeItemDeleteRule();
-RuleResult DeleteFeeItem(db::Database& db, int id, const Answers& answers = {});
+RuleResult deleteFeeItem(db::Database& db, int id, const Answers& answers = {});
 
 } // namespace kv::masterdata

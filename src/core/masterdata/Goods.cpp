@@ -48,7 +48,7 @@ const MasterFields<GoodsInput>& goodsFields()
 const MasterRules<GoodsInput>& goodsRules()
 {
     static const MasterRules<GoodsInput> rules{
-        goodsFields(), [](Tdm& dm, const QString& code) { return loadGoods(dm.con(), code); }, CheckGoods, saveNewGoods,
+        goodsFields(), [](Tdm& dm, const QString& code) { return loadGoods(dm.con(), code); }, checkGoods, saveNewGoods,
         saveEditedGoods};
     return rules;
 }
@@ -58,7 +58,7 @@ std::optional<GoodsInput> loadGoods(db::Database& db, const QString& code)
     return loadRecord(db, goodsFields(), code.trimmed());
 }
 
-RuleResult CheckGoods(Tdm& dm, GoodsInput& in, Mode mode, const Answers& answers)
+RuleResult checkGoods(Tdm& dm, GoodsInput& in, Mode mode, const Answers& answers)
 {
     db::Database& db = dm.con();
     if (in.SpCode.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("SpCode"), QStringLiteral("商品编码不能为空。"));
@@ -119,9 +119,9 @@ DeleteRule goodsDeleteRule()
     return rule;
 }
 
-RuleResult DeleteGoods(db::Database& db, const QString& code, const Answers& answers)
+RuleResult deleteGoods(db::Database& db, const QString& code, const Answers& answers)
 {
-    return DeleteMaster(db, goodsDeleteRule(), answers, code.trimmed());
+    return deleteMaster(db, goodsDeleteRule(), answers, code.trimmed());
 }
 
 Query goodsListQuery(const Condition& filter)

@@ -46,7 +46,7 @@ inline const QString kAskRepeatedBarcode = QStringLiteral("repeatedBarcode");
 // The checks of the goods dialog in their order. Blank prices and limits become "0" in
 // input. Asks about a repeated barcode (kAskRepeatedBarcode) and disabling the goods
 // (kAskDisable).
-RuleResult CheckGoods(Tdm& dm, GoodsInput& input, Mode mode, const Answers& answers = {});
+RuleResult checkGoods(Tdm& dm, GoodsInput& input, Mode mode, const Answers& answers = {});
 
 // Inserts checked goods and returns their code: drawn afresh with GetAutoCode when
 // AutoSpCode is 1, else the code typed. Throws db::DbError.
@@ -57,7 +57,7 @@ void saveEditedGoods(Tdm& dm, const GoodsInput& input);
 
 // Goods used by a bill line of any kind or held in stock cannot be deleted.
 DeleteRule goodsDeleteRule();
-RuleResult DeleteGoods(db::Database& db, const QString& code, const Answers& answers = {});
+RuleResult deleteGoods(db::Database& db, const QString& code, const Answers& answers = {});
 
 // The goods list shows at most this many rows, the first by code of its filter.
 inline constexpr int kGoodsListLimit = 50;

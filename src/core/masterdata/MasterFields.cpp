@@ -196,8 +196,8 @@ RuleResult widthRefusal(const QString& table, const FieldSpec& f, const QString&
     if (width > 0 && value.trimmed().size() > width)
         return RuleResult::refuse(f.column, QStringLiteral("%1不能超过%2个字符。").arg(f.caption()).arg(width));
     // Notes are typed in a multi-line box; every other text is one line.
-    if (HasControlCharacters(value, f.column.endsWith(QLatin1String("Note"))))
-        return RuleResult::refuse(f.column, ControlCharacterText(f.caption()));
+    if (hasControlCharacters(value, f.column.endsWith(QLatin1String("Note"))))
+        return RuleResult::refuse(f.column, controlCharacterText(f.caption()));
     return RuleResult::ok();
 }
 

@@ -67,7 +67,7 @@ const MasterFields<PartnerInput>& partnerFields()
 const MasterRules<PartnerInput>& partnerRules()
 {
     static const MasterRules<PartnerInput> rules{
-        partnerFields(), [](Tdm& dm, const QString& code) { return loadPartner(dm.con(), code); }, CheckPartner,
+        partnerFields(), [](Tdm& dm, const QString& code) { return loadPartner(dm.con(), code); }, checkPartner,
         saveNewPartner, saveEditedPartner};
     return rules;
 }
@@ -77,7 +77,7 @@ std::optional<PartnerInput> loadPartner(db::Database& db, const QString& code)
     return loadRecord(db, partnerFields(), code.trimmed());
 }
 
-RuleResult CheckPartner(Tdm& dm, PartnerInput& in, Mode mode, const Answers& answers)
+RuleResult checkPartner(Tdm& dm, PartnerInput& in, Mode mode, const Answers& answers)
 {
     db::Database& db = dm.con();
     if (in.CusCode.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("CusCode"), QStringLiteral("客户,供应商编码不能为空。"));
@@ -122,9 +122,9 @@ DeleteRule partnerDeleteRule()
     return rule;
 }
 
-RuleResult DeletePartner(db::Database& db, const QString& code, const Answers& answers)
+RuleResult deletePartner(db::Database& db, const QString& code, const Answers& answers)
 {
-    return DeleteMaster(db, partnerDeleteRule(), answers, code.trimmed());
+    return deleteMaster(db, partnerDeleteRule(), answers, code.trimmed());
 }
 
 } // namespace kv::masterdata

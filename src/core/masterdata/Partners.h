@@ -41,7 +41,7 @@ std::optional<PartnerInput> loadPartner(db::Database& db, const QString& code);
 
 // The checks of the partner dialog in their order; a blank discount becomes "1". Asks
 // before disabling the partner (kAskDisable).
-RuleResult CheckPartner(Tdm& dm, PartnerInput& input, Mode mode, const Answers& answers = {});
+RuleResult checkPartner(Tdm& dm, PartnerInput& input, Mode mode, const Answers& answers = {});
 
 // Inserts a checked partner with advance balances 0 and returns its code (GetAutoCode
 // "K" when AutoCusCode is 1). Throws db::DbError.
@@ -51,6 +51,6 @@ void saveEditedPartner(Tdm& dm, const PartnerInput& input);
 
 // Partners named by a trade bill, a receipt or a payment cannot be deleted.
 DeleteRule partnerDeleteRule();
-RuleResult DeletePartner(db::Database& db, const QString& code, const Answers& answers = {});
+RuleResult deletePartner(db::Database& db, const QString& code, const Answers& answers = {});
 
 } // namespace kv::masterdata

@@ -4,7 +4,7 @@
 
 namespace kv::masterdata {
 
-void RegenerateShortCodes(db::Database& db, MasterKind kind, const QStringList& codes)
+void regenerateShortCodes(db::Database& db, MasterKind kind, const QStringList& codes)
 {
     const MasterTable& m = masterTable(kind);
     const QString read = QStringLiteral("SELECT %1 FROM %2 WHERE %3=:sCode").arg(m.nameColumn, m.table, m.codeColumn);

@@ -8,6 +8,6 @@ namespace kv::masterdata {
 
 // "生成拼音简码": sets the pinyin short code of each listed record from its name, in one
 // transaction. Throws db::DbError and then leaves the codes as they were.
-void RegenerateShortCodes(db::Database& db, MasterKind kind, const QStringList& codes);
+void regenerateShortCodes(db::Database& db, MasterKind kind, const QStringList& codes);
 
 } // namespace kv::masterdata

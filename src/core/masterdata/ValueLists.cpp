@@ -29,7 +29,7 @@ RuleResult checkValue(const ValueListKind& k, const QString& value)
     if (value.isEmpty()) return RuleResult::refuse(k.column, {});
     const int width = columnWidth(k.table, k.column);
     if (value.size() > width) return RuleResult::refuse(k.column, QStringLiteral("名称不能超过%1个字符。").arg(width));
-    if (HasControlCharacters(value)) return RuleResult::refuse(k.column, ControlCharacterText(QStringLiteral("名称")));
+    if (hasControlCharacters(value)) return RuleResult::refuse(k.column, controlCharacterText(QStringLiteral("名称")));
     return RuleResult::ok();
 }
 
@@ -68,7 +68,7 @@ QString listValuesSql(int kind)
     return QStringLiteral("SELECT %1 AS Name FROM %2").arg(k.column, k.table);
 }
 
-RuleResult AddListValue(db::Database& db, int kind, const QString& value)
+RuleResult addListValue(db::Database& db, int kind, const QString& value)
 {
     const ValueListKind& k = valueListKind(kind);
     const QString v = value.trimmed();
@@ -78,7 +78,7 @@ RuleResult AddListValue(db::Database& db, int kind, const QString& value)
     return RuleResult::ok();
 }
 
-RuleResult RenameListValue(db::Database& db, int kind, const QString& current, const QString& value)
+RuleResult renameListValue(db::Database& db, int kind, const QString& current, const QString& value)
 {
     const ValueListKind& k = valueListKind(kind);
     const QString v = value.trimmed();
@@ -95,7 +95,7 @@ RuleResult RenameListValue(db::Database& db, int kind, const QString& current, c
     return RuleResult::ok();
 }
 
-RuleResult DeleteListValue(db::Database& db, int kind, const QString& value, const Answers& answers)
+RuleResult deleteListValue(db::Database& db, int kind, const QString& value, const Answers& answers)
 {
     const ValueListKind& k = valueListKind(kind);
     if (!answers.contains(kAskDelete)) return RuleResult::ask(kAskDelete, QStringLiteral("确定要删除吗？"));

@@ -8,7 +8,7 @@
 
 namespace kv::masterdata {
 
-// One of the six one-column lists of the list dialog (TfrmGroup), by its FTableType.
+// One of the six one-column lists of the list dialog (TfrmGroup), by its m_tableType.
 struct ValueListKind {
     int kind;               // 1 colours, 2 brands, 3 models, 4 in/out types, 5 settlement methods, 6 units
     QString table;
@@ -32,13 +32,13 @@ QString listValuesSql(int kind);
 // refused with "已存在该名称，请重新输入。", one longer than the column with "名称不能超过<n>个
 // 字符。"; a blank one without a message (nothing to do). Stores the value trimmed.
 // Throws db::DbError.
-RuleResult AddListValue(db::Database& db, int kind, const QString& value);
+RuleResult addListValue(db::Database& db, int kind, const QString& value);
 // "修改(&M)": the new text of a value ("修改记录"). A name the list already holds is
 // accepted: the two entries become that one. A blank or unchanged text is refused without
 // a message.
-RuleResult RenameListValue(db::Database& db, int kind, const QString& current, const QString& value);
+RuleResult renameListValue(db::Database& db, int kind, const QString& current, const QString& value);
 // "删除(&D)": asks "确定要删除吗？" (kAskDelete), then deletes. Goods and bills keep the
 // copies they hold.
-RuleResult DeleteListValue(db::Database& db, int kind, const QString& value, const Answers& answers = {});
+RuleResult deleteListValue(db::Database& db, int kind, const QString& value, const Answers& answers = {});
 
 } // namespace kv::masterdata

@@ -43,7 +43,7 @@ const MasterFields<WarehouseInput>& warehouseFields()
 const MasterRules<WarehouseInput>& warehouseRules()
 {
     static const MasterRules<WarehouseInput> rules{
-        warehouseFields(), [](Tdm& dm, const QString& id) { return loadWarehouse(dm, id.toInt()); }, CheckWarehouse,
+        warehouseFields(), [](Tdm& dm, const QString& id) { return loadWarehouse(dm, id.toInt()); }, checkWarehouse,
         [](Tdm& dm, const WarehouseInput& in) { return QString::number(saveNewWarehouse(dm, in)); }, saveEditedWarehouse};
     return rules;
 }
@@ -82,7 +82,7 @@ std::optional<WarehouseRef> warehouseByName(db::Database& db, const QString& nam
                                    {{QStringLiteral("sName"), name}}));
 }
 
-RuleResult CheckWarehouse(Tdm& dm, WarehouseInput& in, Mode mode, const Answers&)
+RuleResult checkWarehouse(Tdm& dm, WarehouseInput& in, Mode mode, const Answers&)
 {
     if (in.CKName.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("CKName"), QStringLiteral("仓库名称不能为空。"));
     if (in.CKMan.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("CKMan"), QStringLiteral("仓库管理员不能为空。"));
@@ -130,9 +130,9 @@ DeleteRule warehouseDeleteRule()
     return rule;
 }
 
-RuleResult DeleteWarehouse(db::Database& db, int id, const Answers& answers)
+RuleResult deleteWarehouse(db::Database& db, int id, const Answers& answers)
 {
-    return DeleteMaster(db, warehouseDeleteRule(), answers, id);
+    return deleteMaster(db, warehouseDeleteRule(), answers, id);
 }
 
 } // namespace kv::masterdata

@@ -39,7 +39,7 @@ std::optional<WarehouseRef> warehouseById(db::Database& db, int id);
 std::optional<WarehouseRef> warehouseByName(db::Database& db, const QString& name);
 
 // A name may not be that of another warehouse, in either mode.
-RuleResult CheckWarehouse(Tdm& dm, WarehouseInput& input, Mode mode, const Answers& answers = {});
+RuleResult checkWarehouse(Tdm& dm, WarehouseInput& input, Mode mode, const Answers& answers = {});
 
 // Stores a checked warehouse and, when makeDefault, makes its name the default warehouse
 // (DefaultCK) at once. Returns the ID. Throws db::DbError.
@@ -48,6 +48,6 @@ void saveEditedWarehouse(Tdm& dm, const WarehouseInput& input);
 
 // Warehouses named by a purchase, sales, other stock-in/out or stocktaking bill stay.
 DeleteRule warehouseDeleteRule();
-RuleResult DeleteWarehouse(db::Database& db, int id, const Answers& answers = {});
+RuleResult deleteWarehouse(db::Database& db, int id, const Answers& answers = {});
 
 } // namespace kv::masterdata

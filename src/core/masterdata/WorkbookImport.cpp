@@ -335,7 +335,7 @@ RuleResult checkImportMapping(const ImportInfo& info, const ImportMapping& mappi
     return RuleResult::ok();
 }
 
-RuleResult ImportSheet(Tdm& dm, MasterKind kind, const QString& file, const WorkbookSheet& sheet, const ImportMapping& mapping,
+RuleResult importSheet(Tdm& dm, MasterKind kind, const QString& file, const WorkbookSheet& sheet, const ImportMapping& mapping,
                        const Answers& answers, ImportSummary* summary)
 {
     const ImportInfo& info = importInfo(kind);

@@ -86,7 +86,7 @@ inline constexpr int kMaxImportRows = 50000;
 // anything is written, codes repeated in the sheet or already stored are refused naming
 // the sheet row; refusals and questions name file, sheet and row. A question answered Yes
 // (in answers) holds for every row. Throws db::DbError (nothing written).
-RuleResult ImportSheet(Tdm& dm, MasterKind kind, const QString& file, const WorkbookSheet& sheet,
+RuleResult importSheet(Tdm& dm, MasterKind kind, const QString& file, const WorkbookSheet& sheet,
                        const ImportMapping& mapping, const Answers& answers, ImportSummary* summary);
 
 } // namespace kv::masterdata

@@ -10,8 +10,8 @@ namespace kv::money {
 // receipt (sales side: sales-out, sales returns negated, opening receivables) or a payment
 // (purchase side: purchase-in, purchase returns negated, opening payables) can settle.
 struct OpenDocumentFilter {
-    bool sales = true;           // FType "OUT"; false: "IN"
-    QString partner;             // FCode
+    bool sales = true;           // m_type "OUT"; false: "IN"
+    QString partner;             // m_partner
     std::optional<QDate> from, to; // "过滤": both days whole
     QString exceptBill;          // the receipt or payment being edited: its own lines claim nothing
 };

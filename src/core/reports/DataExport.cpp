@@ -31,7 +31,7 @@ QString csvField(const QVariant& v)
 {
     QString s = displayText(v);
     // A text that a spreadsheet would run as a formula is kept as text.
-    if (v.metaType().id() == QMetaType::QString) s = FormulaSafeText(s);
+    if (v.metaType().id() == QMetaType::QString) s = formulaSafeText(s);
     if (s.contains(QLatin1Char(',')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n')) || s.contains(QLatin1Char('\r'))
         || s.startsWith(QLatin1Char(' ')) || s.endsWith(QLatin1Char(' ')))
         s = QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');

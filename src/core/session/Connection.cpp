@@ -86,7 +86,7 @@ void Tdm::DataModuleCreate()
     try {
         upgradeSchema(con(), dbType == 929);
     } catch (...) {
-        ADOCon.reset();
+        connection.reset();
         throw;
     }
     db::schema::ensureTextIndexes(con());
@@ -102,11 +102,11 @@ void Tdm::ConnToAccess()
     const QString path = accountSetFile();
     if (path.isEmpty() || !QFileInfo(path).isFile())
         throw db::ConnectError(QStringLiteral("账套文件不存在，不能启动应用程序！请您与软件开发商联系 "), false);
-    ADOCon.reset();
+    connection.reset();
     try {
-        ADOCon = db::Database::openSqlite(path, db::Database::OpenMode::MustExist);
+        connection = db::Database::openSqlite(path, db::Database::OpenMode::MustExist);
     } catch (const std::exception& e) {
-        ADOCon.reset();
+        connection.reset();
         throw db::ConnectError(QStringLiteral("连接系统数据库发生错误，不能启动应用程序，请您重新启动！") + QLatin1Char('\n') + messageOf(e), false);
     }
 }
@@ -117,7 +117,7 @@ db::PgOptions db::serverOptionsFrom(const app::Settings& settings)
     if (settings.linkFlag() == 1) {
         o.host = settings.serverIP().trimmed();
     } else {
-        o.host = db::LookupServerAddress({settings.lookupUrl(), settings.wanUser(), settings.wanPassword()});
+        o.host = db::lookupServerAddress({settings.lookupUrl(), settings.wanUser(), settings.wanPassword()});
     }
     if (const auto refusal = db::applyServerList(o, o.host, settings.serverPort())) throw db::DbError(*refusal);
     o.sslMode = settings.str(QStringLiteral("SSLMode")).trimmed();
@@ -140,11 +140,11 @@ std::unique_ptr<db::Database> Tdm::openServerDatabase(const QString& database) c
 void Tdm::ConnToMutil()
 {
     ProgressScope progress(*this, QStringLiteral("正在获取账套列表..."));
-    ADOMutilCon.reset();
+    catalogConnection.reset();
     try {
-        ADOMutilCon = openServerDatabase(catalogName);
+        catalogConnection = openServerDatabase(catalogName);
     } catch (const std::exception& e) {
-        ADOMutilCon.reset();
+        catalogConnection.reset();
         throw db::ConnectError(QStringLiteral("获取账套列表失败，请正确配置服务器信息。") + messageOf(e), true);
     }
 }
@@ -173,11 +173,11 @@ void Tdm::ConnToMSSQL2000()
 {
     ProgressScope progress(*this, QStringLiteral("正在连接到指定账套..."));
     readerCon.reset();
-    ADOCon.reset();
+    connection.reset();
     try {
-        ADOCon = openServerDatabase(currentAccountSet.trimmed());
+        connection = openServerDatabase(currentAccountSet.trimmed());
     } catch (const std::exception& e) {
-        ADOCon.reset();
+        connection.reset();
         throw db::ConnectError(QStringLiteral("连接到指定账套失败，请正确配置服务器信息。") + QLatin1Char('\n') + messageOf(e), true);
     }
 }
@@ -185,7 +185,7 @@ void Tdm::ConnToMSSQL2000()
 void Tdm::SetDBTimeOut()
 {
     // Statements on the server run without a time limit.
-    for (db::Database* d : {ADOCon.get(), ADOMutilCon.get()})
+    for (db::Database* d : {connection.get(), catalogConnection.get()})
         if (d && !d->isSqlite()) d->exec(QStringLiteral("SET statement_timeout = 0"));
 }
 

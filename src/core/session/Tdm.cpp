@@ -23,8 +23,8 @@ Tdm::~Tdm() = default;
 
 db::Database& Tdm::con() const
 {
-    if (!ADOCon) throw db::DbError(QStringLiteral("数据库未连接"));
-    return *ADOCon;
+    if (!connection) throw db::DbError(QStringLiteral("数据库未连接"));
+    return *connection;
 }
 
 void Tdm::InitVar()

@@ -40,7 +40,7 @@ public:
     QString accountSetFile() const;
     void setConnection(std::unique_ptr<db::Database> con)
     {
-        ADOCon = std::move(con);
+        connection = std::move(con);
         readerCon.reset();
     }
     db::Database& con() const;
@@ -55,14 +55,14 @@ public:
     void InitVar();
 
     // ---- services (session/TdmServices.cpp) ----
-    QString GetAutoCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader);
-    QString GetBillCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader);
-    bool CheckStock(const QString& sSpCode, int iCK, Currency spQty);
-    Currency GetCosPrice(const QString& sSpCode, int iCK);
+    QString GetAutoCode(const QString& tableName, const QString& fieldName, const QString& codeHeader);
+    QString GetBillCode(const QString& tableName, const QString& fieldName, const QString& codeHeader);
+    bool CheckStock(const QString& spCode, int warehouseId, Currency spQty);
+    Currency GetCosPrice(const QString& spCode, int warehouseId);
     QString GetDefaultCK();
     QString GetCKInfo(int ckID);
-    QString GetZlClassCodeAndName(const QString& strTableName, int iID);
-    bool HaveValue(const QString& ATableName, const QString& AFieldName, const QString& AFieldValue);
+    QString GetZlClassCodeAndName(const QString& tableName, int id);
+    bool HaveValue(const QString& tableName, const QString& fieldName, const QString& fieldValue);
     void GetSysTip();
     // The goods in some warehouse outside their stock limits (a limit of 0 is none):
     // SpCode, SpName, SpKg, SpDW, SpColor, SpPinPai, SpLow, SpHi, StockID, SpCount.
@@ -70,7 +70,7 @@ public:
     QString GetIME();
     // YMoney and NoPay of a trade-bill row.
     struct CaleResult { Currency YMoney; Currency NoPay; };
-    static CaleResult CaleField(Currency BillMoney, Currency NotGetMoney, Currency GetedMoney);
+    static CaleResult CaleField(Currency billMoney, Currency notGetMoney, Currency getedMoney);
 
     // A database on the server of the Servercfg settings (the address looked up when
     // LinkFlag says so). The account-set window opens the catalogue through it before the
@@ -78,8 +78,8 @@ public:
     std::unique_ptr<db::Database> openServerDatabase(const QString& database) const;
 
     // ---- state ----
-    std::unique_ptr<db::Database> ADOCon;
-    std::unique_ptr<db::Database> ADOMutilCon;
+    std::unique_ptr<db::Database> connection;
+    std::unique_ptr<db::Database> catalogConnection;
     std::unique_ptr<db::Database> readerCon;
     app::Settings settings;
     QString appDir;

@@ -128,35 +128,35 @@ bool anyBlank(std::initializer_list<const QString*> args)
 
 } // namespace
 
-QString Tdm::GetAutoCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader)
+QString Tdm::GetAutoCode(const QString& tableName, const QString& fieldName, const QString& codeHeader)
 {
-    if (anyBlank({&ATableName, &AFieldName, &ABillCodeHeader})) return {};
-    const Column c = knownColumn(kCodeColumns, ATableName.trimmed(), AFieldName.trimmed());
-    const QString prefix = ABillCodeHeader.trimmed();
+    if (anyBlank({&tableName, &fieldName, &codeHeader})) return {};
+    const Column c = knownColumn(kCodeColumns, tableName.trimmed(), fieldName.trimmed());
+    const QString prefix = codeHeader.trimmed();
     return nextCode(con(), c, prefix);
 }
 
-QString Tdm::GetBillCode(const QString& ATableName, const QString& AFieldName, const QString& ABillCodeHeader)
+QString Tdm::GetBillCode(const QString& tableName, const QString& fieldName, const QString& codeHeader)
 {
-    if (anyBlank({&ATableName, &AFieldName, &ABillCodeHeader})) return {};
-    const Column c = knownColumn(kBillCodeColumns, ATableName.trimmed(), AFieldName.trimmed());
-    const QString base = ABillCodeHeader.trimmed() + app::Clock::today().toString(QStringLiteral("yyyyMMdd"));
+    if (anyBlank({&tableName, &fieldName, &codeHeader})) return {};
+    const Column c = knownColumn(kBillCodeColumns, tableName.trimmed(), fieldName.trimmed());
+    const QString base = codeHeader.trimmed() + app::Clock::today().toString(QStringLiteral("yyyyMMdd"));
     return nextCode(con(), c, base + QLatin1Char('-'));
 }
 
-bool Tdm::CheckStock(const QString& sSpCode, int iCK, Currency spQty)
+bool Tdm::CheckStock(const QString& spCode, int warehouseId, Currency spQty)
 {
     // A null quantity counts as nothing on hand, on both engines.
     return con().exists(QStringLiteral("SELECT SpCount FROM StockInfo WHERE SpCode=:sCode AND StockID=:iID "
                                        "AND COALESCE(SpCount,0)<:sQty LIMIT 1"),
-                        {{QStringLiteral("sCode"), sSpCode.trimmed()}, {QStringLiteral("iID"), iCK},
+                        {{QStringLiteral("sCode"), spCode.trimmed()}, {QStringLiteral("iID"), warehouseId},
                          {QStringLiteral("sQty"), QVariant::fromValue(spQty)}});
 }
 
-Currency Tdm::GetCosPrice(const QString& sSpCode, int iCK)
+Currency Tdm::GetCosPrice(const QString& spCode, int warehouseId)
 {
     auto r = con().firstRow(QStringLiteral("SELECT SpCosQty, SpMoney FROM StockInfo WHERE StockID=:iID AND SpCode=:sCode"),
-                            {{QStringLiteral("iID"), iCK}, {QStringLiteral("sCode"), sSpCode}});
+                            {{QStringLiteral("iID"), warehouseId}, {QStringLiteral("sCode"), spCode}});
     if (!r) return {};
     // Currency division rounds to 0.0001 and gives 0 for a zero cost quantity.
     return r->money(QStringLiteral("SpMoney")) / r->money(QStringLiteral("SpCosQty"));
@@ -177,14 +177,14 @@ QString Tdm::GetCKInfo(int ckID)
     return QString::number(r->integer(QStringLiteral("ID"))) + QLatin1Char(')') + r->text(QStringLiteral("CKName"));
 }
 
-QString Tdm::GetZlClassCodeAndName(const QString& strTableName, int iID)
+QString Tdm::GetZlClassCodeAndName(const QString& tableName, int id)
 {
     for (const char* table : kClassTables) {
-        if (strTableName.trimmed().compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
+        if (tableName.trimmed().compare(QLatin1String(table), Qt::CaseInsensitive) != 0) continue;
         try {
             auto r = con().firstRow(QStringLiteral("SELECT ClassName FROM %1 WHERE MainID=:iID").arg(QLatin1String(table)),
-                                    {{QStringLiteral("iID"), iID}});
-            if (r) return QString::number(iID) + QLatin1Char(')') + r->text(QStringLiteral("ClassName"));
+                                    {{QStringLiteral("iID"), id}});
+            if (r) return QString::number(id) + QLatin1Char(')') + r->text(QStringLiteral("ClassName"));
         } catch (const std::exception&) {
             // A lookup for display: nothing found is shown as nothing.
         }
@@ -193,11 +193,11 @@ QString Tdm::GetZlClassCodeAndName(const QString& strTableName, int iID)
     return {};
 }
 
-bool Tdm::HaveValue(const QString& ATableName, const QString& AFieldName, const QString& AFieldValue)
+bool Tdm::HaveValue(const QString& tableName, const QString& fieldName, const QString& fieldValue)
 {
-    const Column c = accountSetColumn(ATableName.trimmed(), AFieldName.trimmed());
+    const Column c = accountSetColumn(tableName.trimmed(), fieldName.trimmed());
     return con().exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2=:sValue LIMIT 1").arg(c.table, c.column),
-                        {{QStringLiteral("sValue"), AFieldValue.trimmed()}});
+                        {{QStringLiteral("sValue"), fieldValue.trimmed()}});
 }
 
 void Tdm::GetSysTip()
@@ -233,10 +233,10 @@ QString Tdm::GetIME()
     return settings.inputMethod().trimmed();
 }
 
-Tdm::CaleResult Tdm::CaleField(Currency BillMoney, Currency NotGetMoney, Currency GetedMoney)
+Tdm::CaleResult Tdm::CaleField(Currency billMoney, Currency notGetMoney, Currency getedMoney)
 {
-    const Currency due = BillMoney - NotGetMoney;
-    return {due, due - GetedMoney};
+    const Currency due = billMoney - notGetMoney;
+    return {due, due - getedMoney};
 }
 
 } // namespace kv

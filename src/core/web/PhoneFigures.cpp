@@ -73,9 +73,9 @@ PeriodFigures periodFigures(db::Database& db, const QDate& from, const QDate& to
     f.profit = OpenReport(db, QStringLiteral("TfrmCountSpCos"), auditedPeriod(from, to)).total(QStringLiteral("Profit"));
 
     bills::TSearchObj search;
-    search.FBeginDate = from.toString(Qt::ISODate);
-    search.FEndDate = to.toString(Qt::ISODate);
-    search.FBs = bills::TBillState::bsComfir;
+    search.beginDate = from.toString(Qt::ISODate);
+    search.endDate = to.toString(Qt::ISODate);
+    search.state = bills::TBillState::bsComfir;
     const bills::BillListQuery list = bills::billListQuery(bills::billKind(QStringLiteral("SXCH")), search, db.dialect());
     f.bills = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) x").arg(list.select), list.params).toInt();
 

@@ -60,7 +60,7 @@ void TfrmLockSys::leave()
     done(QDialog::Rejected);
 }
 
-bool TfrmLockSys::FormCloseQuery()
+bool TfrmLockSys::formCloseQuery()
 {
     ShowWarning(QStringLiteral("请输入正确的密码解锁。"));
     return false;

@@ -24,7 +24,7 @@ public:
     QPushButton* btnExit() const { return m_btnExit; }
 
 protected:
-    bool FormCloseQuery() override;
+    bool formCloseQuery() override;
 
 private:
     void unlock();

@@ -92,7 +92,7 @@ TfrmLogin::TfrmLogin(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
     connect(m_lblGetPassWord, &QLabel::linkActivated, this, [this] { openRecovery(); });
 }
 
-void TfrmLogin::FormShow()
+void TfrmLogin::formShow()
 {
     m_canLogin = false;
     const QString code = admin::proposedLoginCode(dm().settings);
@@ -132,7 +132,7 @@ void TfrmLogin::chooseName(const QString& name)
 
 void TfrmLogin::login()
 {
-    const auto refusal = admin::Login(dm(), m_edtUserCode->text(), m_cbbUserName->currentText(), m_edtPassWord->text());
+    const auto refusal = admin::logIn(dm(), m_edtUserCode->text(), m_cbbUserName->currentText(), m_edtPassWord->text());
     if (!refusal) {
         m_canLogin = true;
         accept();

@@ -40,7 +40,7 @@ public:
     QLabel* lblGetPassWord() const { return m_lblGetPassWord; }
 
 protected:
-    void FormShow() override;
+    void formShow() override;
 
 private:
     void fillNames();

@@ -53,7 +53,7 @@ TfrmModWenTi::TfrmModWenTi(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
     connect(m_btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void TfrmModWenTi::FormShow()
+void TfrmModWenTi::formShow()
 {
     try {
         m_cbbOldWenTi->setEditText(admin::storedQuestion(dm().con(), admin::codeOfLabel(m_edtUser->text())));

@@ -23,7 +23,7 @@ public:
     QPushButton* btnCancel() const { return m_btnCancel; }
 
 protected:
-    void FormShow() override;
+    void formShow() override;
 
 private:
     void save();

@@ -69,17 +69,17 @@ TfrmSelectDB::TfrmSelectDB(Tdm& tdm, int dbType, QWidget* parent) : TfrmBase(par
     // The arrows choose a set at once.
     m_view->setFocus();
 
-    connect(m_btnLogin, &QPushButton::clicked, this, &TfrmSelectDB::LoginDB);
-    connect(m_view, &QTableView::doubleClicked, this, &TfrmSelectDB::LoginDB);
-    connect(m_btnAdd, &QPushButton::clicked, this, &TfrmSelectDB::AddDB);
-    connect(m_btnDel, &QPushButton::clicked, this, &TfrmSelectDB::DelDB);
-    connect(m_btnModPwd, &QPushButton::clicked, this, &TfrmSelectDB::ModPwd);
+    connect(m_btnLogin, &QPushButton::clicked, this, &TfrmSelectDB::chooseSet);
+    connect(m_view, &QTableView::doubleClicked, this, &TfrmSelectDB::chooseSet);
+    connect(m_btnAdd, &QPushButton::clicked, this, &TfrmSelectDB::addSet);
+    connect(m_btnDel, &QPushButton::clicked, this, &TfrmSelectDB::deleteSet);
+    connect(m_btnModPwd, &QPushButton::clicked, this, &TfrmSelectDB::changeSetPassword);
     connect(m_btnExit, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TfrmSelectDB::~TfrmSelectDB() = default;
 
-bool TfrmSelectDB::OpenCatalog()
+bool TfrmSelectDB::openCatalog()
 {
     m_canLogin = false;
     try {
@@ -99,9 +99,9 @@ bool TfrmSelectDB::OpenCatalog()
 
 void TfrmSelectDB::ConnTOAccess()
 {
-    sDBPath = admin::dataDirOf(dm().appDir);
+    m_dbPath = admin::dataDirOf(dm().appDir);
     m_catalog.reset();
-    m_catalog = admin::openEmbeddedCatalog(sDBPath);
+    m_catalog = admin::openEmbeddedCatalog(m_dbPath);
 }
 
 void TfrmSelectDB::ConnToMSSQL2000()
@@ -150,9 +150,9 @@ QString TfrmSelectDB::selectedName() const
 
 QString TfrmSelectDB::defaultPassword() const { return dm().settings.defaultDbPassword(); }
 
-void TfrmSelectDB::LoginDB()
+void TfrmSelectDB::chooseSet()
 {
-    if (auto refusal = admin::openRefusal(listEmpty(), selectedName(), sDBPath, embedded())) {
+    if (auto refusal = admin::openRefusal(listEmpty(), selectedName(), m_dbPath, embedded())) {
         if (refusal->error) ShowError(refusal->message);
         else ShowWarning(refusal->message);
         return;
@@ -162,22 +162,22 @@ void TfrmSelectDB::LoginDB()
     accept();
 }
 
-void TfrmSelectDB::AddDB()
+void TfrmSelectDB::addSet()
 {
     if (!m_catalog) return;
     {
-        TfrmAddDB dlg(dm(), *m_catalog, sDBPath, this);
+        TfrmAddDB dlg(dm(), *m_catalog, m_dbPath, this);
         dlg.showModal();
     }
     LoadMultiDB();
 }
 
-void TfrmSelectDB::DelDB()
+void TfrmSelectDB::deleteSet()
 {
     if (listEmpty()) return ShowWarning(QStringLiteral("当前没有账套信息。"));
     const QString name = selectedName();
     if (name.isEmpty()) return ShowWarning(QStringLiteral("请在列表中选择一个账套。"));
-    if (!QFileInfo(admin::accountSetPath(sDBPath, name)).isFile())
+    if (!QFileInfo(admin::accountSetPath(m_dbPath, name)).isFile())
         return ShowError(QStringLiteral("当前选中的账套文件不存在，删除失败。"));
     if (!AskYesNo(QStringLiteral("是否真的要删除当前选中的账套文件：[ ") + name + QStringLiteral(" ]"))) return;
     const QString password = prompter()
@@ -185,7 +185,7 @@ void TfrmSelectDB::DelDB()
                                             QString(), true)
                                  .value_or(QString());
     try {
-        switch (admin::deleteAccountSet(*m_catalog, sDBPath, name, password, app::Clock::now())) {
+        switch (admin::deleteAccountSet(*m_catalog, m_dbPath, name, password, app::Clock::now())) {
         case admin::DeleteOutcome::WrongPassword:
             return ShowWarning(QStringLiteral("您提供的账套密码不正确，不能删除。"));
         case admin::DeleteOutcome::FileNotDeleted:
@@ -200,12 +200,12 @@ void TfrmSelectDB::DelDB()
     ShowTip(QStringLiteral("该账套已删除。"));
 }
 
-void TfrmSelectDB::ModPwd()
+void TfrmSelectDB::changeSetPassword()
 {
     if (listEmpty()) return ShowWarning(QStringLiteral("当前没有账套信息。"));
     const QString name = selectedName();
     if (name.isEmpty()) return ShowWarning(QStringLiteral("请选择一个账套。"));
-    if (!QFileInfo(admin::accountSetPath(sDBPath, name)).isFile()) return ShowError(QStringLiteral("当前选中的账套文件不存在。"));
+    if (!QFileInfo(admin::accountSetPath(m_dbPath, name)).isFile()) return ShowError(QStringLiteral("当前选中的账套文件不存在。"));
     const auto oldPassword = prompter().inputText(
         kPasswordTitle, QStringLiteral("请输入旧密码：(默认为 ") + defaultPassword() + QLatin1Char(')'), QString(), true);
     if (!oldPassword) return;
@@ -227,6 +227,6 @@ void TfrmSelectDB::ModPwd()
     }
 }
 
-void TfrmSelectDB::FormClose() { m_catalog.reset(); }
+void TfrmSelectDB::formClose() { m_catalog.reset(); }
 
 } // namespace kv::ui

@@ -23,10 +23,10 @@ public:
     // The creation handler: opens the catalogue and fills the list. When the catalogue
     // cannot be opened the reason is shown (and, on the server, the server window) and
     // false is returned: the program is to end.
-    bool OpenCatalog();
+    bool openCatalog();
 
     // Application directory + "data/".
-    QString sDBPath;
+    QString m_dbPath;
     // True once a set has been chosen; the chosen name is the data module's current account set.
     bool CanLogin() const { return m_canLogin; }
 
@@ -41,13 +41,13 @@ public:
     QPushButton* btnModPwd() const { return m_btnModPwd; }
     QPushButton* btnExit() const { return m_btnExit; }
 
-    void LoginDB();
-    void AddDB();
-    void DelDB();
-    void ModPwd();
+    void chooseSet();
+    void addSet();
+    void deleteSet();
+    void changeSetPassword();
 
 protected:
-    void FormClose() override;
+    void formClose() override;
 
 private:
     bool embedded() const { return m_dbType != 929; }

@@ -52,9 +52,9 @@ void TfrmSysLog::RefreshRecord()
     }
 }
 
-void TfrmSysLog::FormShow()
+void TfrmSysLog::formShow()
 {
-    TfrmBaseQueryLeftManager::FormShow();
+    TfrmBaseQueryLeftManager::formShow();
     // Whole times and notes until the owner saves a layout of their own.
     if (!grid::loadGridLayout(grid::gridLayoutPath(dm().appDir, objectName()))) {
         DBGrid()->view()->setColumnWidth(1, 150);

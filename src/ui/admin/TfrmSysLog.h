@@ -18,7 +18,7 @@ public:
     QComboBox* cbbUser() const { return m_user; }
 
 protected:
-    void FormShow() override;
+    void formShow() override;
 
 private:
     QComboBox* m_user;

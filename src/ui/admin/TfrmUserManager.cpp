@@ -51,11 +51,11 @@ TfrmUserManager::TfrmUserManager(Tdm& tdm, QWidget* parent) : TfrmBaseManager(td
             &QToolButton::clicked, this, [this] { guarded([this] { DelRecord(); }); });
     bar->addSeparator();
     connect(bar->addButton(QStringLiteral("btnSave"), QStringLiteral("保存权限"), Glyph::Save, palette::teal),
-            &QToolButton::clicked, this, [this] { guarded([this] { SaveRights(); }); });
+            &QToolButton::clicked, this, [this] { guarded([this] { saveRights(); }); });
     connect(bar->addButton(QStringLiteral("btnSelectAll"), QStringLiteral("全选"), Glyph::Key, palette::orange),
-            &QToolButton::clicked, this, [this] { SelectAll(); });
+            &QToolButton::clicked, this, [this] { selectAll(); });
     connect(bar->addButton(QStringLiteral("btnClearAll"), QStringLiteral("全清"), Glyph::Reset, palette::slate),
-            &QToolButton::clicked, this, [this] { ClearAll(); });
+            &QToolButton::clicked, this, [this] { clearAll(); });
     bar->addSeparator();
     connect(bar->addButton(QStringLiteral("btnClose"), QStringLiteral("退出"), Glyph::Exit, palette::slate),
             &QToolButton::clicked, this, [this] { close(); });
@@ -109,7 +109,7 @@ QString TfrmUserManager::selectedName() const
     return row < 0 ? QString() : m_model->value(row, QStringLiteral("UserName")).toString().trimmed();
 }
 
-void TfrmUserManager::OpenData()
+void TfrmUserManager::openData()
 {
     try {
         reloadOperators();
@@ -195,7 +195,7 @@ void TfrmUserManager::DelRecord()
     reloadOperators();
 }
 
-void TfrmUserManager::SaveRights()
+void TfrmUserManager::saveRights()
 {
     const QString code = selectedCode();
     if (auto refusal = admin::rightsRefusal(admin::RightsCommand::Save, dm().currentOperator.code, code)) {
@@ -216,7 +216,7 @@ void TfrmUserManager::SaveRights()
     ShowMessageBox(QStringLiteral("操作员权限已分配成功，该操作员在下次登陆系统后设置方可生效。"));
 }
 
-void TfrmUserManager::SelectAll()
+void TfrmUserManager::selectAll()
 {
     if (auto refusal = admin::rightsRefusal(admin::RightsCommand::SelectAll, dm().currentOperator.code, selectedCode())) {
         ShowWarning(*refusal);
@@ -225,7 +225,7 @@ void TfrmUserManager::SelectAll()
     tickAll(true);
 }
 
-void TfrmUserManager::ClearAll()
+void TfrmUserManager::clearAll()
 {
     if (auto refusal = admin::rightsRefusal(admin::RightsCommand::ClearAll, dm().currentOperator.code, selectedCode())) {
         ShowWarning(*refusal);

@@ -29,12 +29,12 @@ public:
     void AddRecord();
     void EditRecord();
     void DelRecord();
-    void SaveRights();
-    void SelectAll();
-    void ClearAll();
+    void saveRights();
+    void selectAll();
+    void clearAll();
 
 protected:
-    void OpenData() override;
+    void openData() override;
 
 private:
     void reloadOperators(const QString& selectCode = {});

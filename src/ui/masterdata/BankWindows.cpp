@@ -18,7 +18,7 @@ TfrmZlBank::TfrmZlBank(Tdm& dm, QWidget* parent)
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlBank::createDialog() { return std::make_unique<TfrmEditBank>(dm(), this); }
 
-RuleResult TfrmZlBank::deleteRow(const QString& key, const Answers& answers) { return DeleteBank(dm().con(), key.toInt(), answers); }
+RuleResult TfrmZlBank::deleteRow(const QString& key, const Answers& answers) { return deleteBank(dm().con(), key.toInt(), answers); }
 
 TfrmEditBank::TfrmEditBank(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QStringLiteral("frmEditBank"), bankRules(), parent)
 {
@@ -49,6 +49,6 @@ TfrmEditBank::TfrmEditBank(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QStrin
 }
 
 // The number can be corrected; money bills keep the iID.
-void TfrmEditBank::loaded() { edtCode()->setEnabled(FOpt == otEdit); }
+void TfrmEditBank::loaded() { edtCode()->setEnabled(m_opt == otEdit); }
 
 } // namespace kv::ui

@@ -22,7 +22,7 @@ public:
     const QString& classTable() const { return m_classTable; }
 
 protected:
-    void OpenData() override { RefreshClass(); }
+    void openData() override { RefreshClass(); }
 
 private:
     // Each command asks and reports by itself; the tree is read again when the table changed.

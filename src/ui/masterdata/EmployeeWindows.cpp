@@ -39,7 +39,7 @@ std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlEmployee::createDialog() { return s
 RuleResult TfrmZlEmployee::deleteRow(const QString& key, const Answers& answers)
 {
     const int row = grid()->currentRow();
-    return DeleteEmployee(dm().con(), key, model()->record(row).text(QStringLiteral("EmpName")), answers);
+    return deleteEmployee(dm().con(), key, model()->record(row).text(QStringLiteral("EmpName")), answers);
 }
 
 TfrmEditEmployee::TfrmEditEmployee(Tdm& dm, QWidget* parent)

@@ -27,7 +27,7 @@ std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlFeeClass::createDialog() { return s
 
 RuleResult TfrmZlFeeClass::deleteRow(const QString& key, const Answers& answers)
 {
-    return DeleteFeeItem(dm().con(), key.toInt(), answers);
+    return deleteFeeItem(dm().con(), key.toInt(), answers);
 }
 
 TfrmEditFeeClass::TfrmEditFeeClass(Tdm& dm, QWidget* parent)
@@ -38,6 +38,6 @@ TfrmEditFeeClass::TfrmEditFeeClass(Tdm& dm, QWidget* parent)
 }
 
 // A saved item can be given a new name; bill lines keep the one they copied.
-void TfrmEditFeeClass::loaded() { edtCode()->setEnabled(FOpt == otEdit); }
+void TfrmEditFeeClass::loaded() { edtCode()->setEnabled(m_opt == otEdit); }
 
 } // namespace kv::ui

@@ -49,7 +49,7 @@ TfrmZlSp::TfrmZlSp(Tdm& dm, const MasterDataServices& services, QWidget* parent)
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlSp::createDialog() { return std::make_unique<TfrmEditSp>(dm(), this); }
 
-RuleResult TfrmZlSp::deleteRow(const QString& key, const Answers& answers) { return DeleteGoods(dm().con(), key, answers); }
+RuleResult TfrmZlSp::deleteRow(const QString& key, const Answers& answers) { return deleteGoods(dm().con(), key, answers); }
 
 // The filter stands in the goods table's own WHERE (see applyFilter).
 grid::SearchSource TfrmZlSp::searchSource() const { return {QStringLiteral("ZlSpInfo"), db::schema::RowsOf::Table}; }

@@ -88,10 +88,10 @@ void MasterList<Base>::DelRecord()
 }
 
 template <class Base>
-void MasterList<Base>::RefreshRecord(const grid::Filter& AWhere)
+void MasterList<Base>::RefreshRecord(const grid::Filter& where)
 {
-    m_filter = AWhere;
-    applyFilter(AWhere);
+    m_filter = where;
+    applyFilter(where);
 }
 
 template <class Base>
@@ -153,10 +153,10 @@ ClassedMasterList::ClassedMasterList(Tdm& dm, masterdata::MasterKind kind, Maste
 
 void ClassedMasterList::FillSearchFields()
 {
-    for (const TFieldObj& f : m_searchFields) addSearchField(f.FEnName, f.FChName);
+    for (const TFieldObj& f : m_searchFields) addSearchField(f.column, f.caption);
 }
 
-void ClassedMasterList::OpenData()
+void ClassedMasterList::openData()
 {
     reloadTree();
     RefreshRecord({});
@@ -206,7 +206,7 @@ void ClassedMasterList::makeShortCodes()
         return true;
     });
     try {
-        masterdata::RegenerateShortCodes(dm().con(), m_kind, codes);
+        masterdata::regenerateShortCodes(dm().con(), m_kind, codes);
         ShowTip(QStringLiteral("生成拼音简码成功。"));
         reload();
     } catch (const db::DbError& e) {

@@ -55,7 +55,7 @@ public:
     void EditRecord() override;
     void ViewRecord() override;
     void DelRecord() override;
-    void RefreshRecord(const grid::Filter& AWhere) override;
+    void RefreshRecord(const grid::Filter& where) override;
 
     // The key of the current row; empty (after the no-record warning) when there is none.
     QString currentKey(const QString& noRecordMessage);
@@ -67,7 +67,7 @@ protected:
     virtual RuleResult deleteRow(const QString& key, const Answers& answers) = 0;
     // Shows the rows that meet the filter; the goods list overrides it to keep its limit.
     virtual void applyFilter(const grid::Filter& filter);
-    void OpenData() override { RefreshRecord({}); }
+    void openData() override { RefreshRecord({}); }
     // Reads the rows again with the filter in force, after a dialog or a command changed them.
     void reload() { RefreshRecord(m_filter); }
     const grid::Filter& shownFilter() const { return m_filter; }
@@ -98,7 +98,7 @@ public:
     QToolButton* btnImport() const { return this->btnPrint(); }
 
 protected:
-    void OpenData() override;
+    void openData() override;
     grid::SearchSource searchSource() const override;
 
     masterdata::MasterKind m_kind;

@@ -35,7 +35,7 @@ TfrmZlCustom::TfrmZlCustom(Tdm& dm, const MasterDataServices& services, QWidget*
 
 std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlCustom::createDialog() { return std::make_unique<TfrmEditCustom>(dm(), this); }
 
-RuleResult TfrmZlCustom::deleteRow(const QString& key, const Answers& answers) { return DeletePartner(dm().con(), key, answers); }
+RuleResult TfrmZlCustom::deleteRow(const QString& key, const Answers& answers) { return deletePartner(dm().con(), key, answers); }
 
 TfrmEditCustom::TfrmEditCustom(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QStringLiteral("frmEditCustom"), partnerRules(), parent)
 {

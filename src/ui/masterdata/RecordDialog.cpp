@@ -98,7 +98,7 @@ void MasterRecordDialog::changeCode(masterdata::MasterKind kind)
     const QString oldCode = edtCode()->text().trimmed();
     try {
         const RuleResult r = askAndRetry(
-            [&](const Answers& answers) { return masterdata::ChangeCode(dm().con(), kind, oldCode, *answer, answers); });
+            [&](const Answers& answers) { return masterdata::changeCode(dm().con(), kind, oldCode, *answer, answers); });
         if (r.refused()) ShowWarning(r.message);
         if (!r.isOk()) return;
     } catch (const db::DbError& e) {
@@ -113,8 +113,8 @@ void MasterRecordDialog::changeCode(masterdata::MasterKind kind)
 void MasterRecordDialog::showEvent(QShowEvent* event)
 {
     TfrmBaseBaseInfoInput::showEvent(event);
-    if (m_btnChangeCode) m_btnChangeCode->setVisible(FOpt == otEdit);
-    if (FOpt == otAdd && m_first && (m_firstAlways || !edtCode()->isEnabled())) m_first->setFocus();
+    if (m_btnChangeCode) m_btnChangeCode->setVisible(m_opt == otEdit);
+    if (m_opt == otAdd && m_first && (m_firstAlways || !edtCode()->isEnabled())) m_first->setFocus();
 }
 
 } // namespace kv::ui

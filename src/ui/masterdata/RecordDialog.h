@@ -41,8 +41,8 @@ protected:
     void pickClassWith(ButtonEdit* field, const QString& classTable);
     // The "..." button beside the code, shown when editing, for goods, partners and employees.
     void addCodeChange(masterdata::MasterKind kind);
-    masterdata::Mode mode() const { return FOpt == otEdit ? masterdata::Mode::Edit : masterdata::Mode::Add; }
-    // LoadRecord found nothing: the row went since the list was read.
+    masterdata::Mode mode() const { return m_opt == otEdit ? masterdata::Mode::Edit : masterdata::Mode::Add; }
+    // loadRecord found nothing: the row went since the list was read.
     bool missing();
     // Where typing starts on a new record when the code cannot be typed (or always).
     void setFirstField(QWidget* w, bool always = false)
@@ -131,7 +131,7 @@ protected:
     {
         return written([this] { m_rules.saveEdited(dm(), record()); });
     }
-    bool LoadRecord(const QString& key) override
+    bool loadRecord(const QString& key) override
     {
         const std::optional<I> in = m_rules.load(dm(), key);
         if (!in) return missing();

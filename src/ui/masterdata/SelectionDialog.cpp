@@ -112,7 +112,7 @@ void SelectionDialog::showClassRows()
     showRows(masterdata::selectionClassFilter(m_kind, s.kind == ClassSelection::Kind::Class ? s.key : 0));
 }
 
-void SelectionDialog::FormShow()
+void SelectionDialog::formShow()
 {
     m_loadingTree = true;
     m_tree->load(dm().con(), masterdata::masterTable(m_kind).classTable);
@@ -121,6 +121,6 @@ void SelectionDialog::FormShow()
     GetDBGridCol(dm(), objectName(), m_grid);
 }
 
-void SelectionDialog::FormClose() { SaveDBGridCol(dm(), objectName(), m_grid); }
+void SelectionDialog::formClose() { SaveDBGridCol(dm(), objectName(), m_grid); }
 
 } // namespace kv::ui

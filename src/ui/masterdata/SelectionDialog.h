@@ -55,8 +55,8 @@ protected:
     // Enter on the grid; the goods picker marks the row first.
     virtual void enterOnGrid() { chooseCurrent(); }
 
-    void FormShow() override;
-    void FormClose() override;
+    void formShow() override;
+    void formClose() override;
     // "新…录入": the master's record dialog in add mode, then the rows again.
     template <class Dialog>
     void addThenReload()

@@ -52,8 +52,8 @@ TfrmGroup::TfrmGroup(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
 void TfrmGroup::load(int tableType)
 {
     const masterdata::ValueListKind& k = masterdata::valueListKind(tableType);
-    FTableType = tableType;
-    FClassName.clear();
+    m_tableType = tableType;
+    m_className.clear();
     setWindowTitle(k.caption);
     m_model->open({masterdata::listValuesSql(tableType), {}, QStringLiteral("Name")});
     m_grid->view()->horizontalHeader()->resizeSection(0, 225);
@@ -70,7 +70,7 @@ QString TfrmGroup::choose(Tdm& dm, QWidget* parent, int tableType)
 {
     TfrmGroup dlg(dm, parent);
     dlg.ShowME(tableType);
-    return dlg.FClassName;
+    return dlg.m_className;
 }
 
 QString TfrmGroup::currentValue() const
@@ -105,8 +105,8 @@ bool listChanged(const RuleResult& r)
 void TfrmGroup::addValue()
 {
     const std::optional<QString> value =
-        prompter().inputText(QStringLiteral("新增记录"), masterdata::valueListKind(FTableType).addPrompt, QString());
-    if (value && listChanged(masterdata::AddListValue(dm().con(), FTableType, *value))) reloadAt(value->trimmed());
+        prompter().inputText(QStringLiteral("新增记录"), masterdata::valueListKind(m_tableType).addPrompt, QString());
+    if (value && listChanged(masterdata::addListValue(dm().con(), m_tableType, *value))) reloadAt(value->trimmed());
 }
 
 void TfrmGroup::renameValue()
@@ -114,15 +114,15 @@ void TfrmGroup::renameValue()
     const QString current = currentValue();
     if (current.isEmpty()) return;
     const std::optional<QString> value =
-        prompter().inputText(QStringLiteral("修改记录"), masterdata::valueListKind(FTableType).changePrompt, current);
-    if (value && listChanged(masterdata::RenameListValue(dm().con(), FTableType, current, *value))) reloadAt(value->trimmed());
+        prompter().inputText(QStringLiteral("修改记录"), masterdata::valueListKind(m_tableType).changePrompt, current);
+    if (value && listChanged(masterdata::renameListValue(dm().con(), m_tableType, current, *value))) reloadAt(value->trimmed());
 }
 
 void TfrmGroup::deleteValue()
 {
     const QString current = currentValue();
     if (current.isEmpty()) return;
-    const RuleResult r = askAndRetry([&](const Answers& answers) { return masterdata::DeleteListValue(dm().con(), FTableType, current, answers); });
+    const RuleResult r = askAndRetry([&](const Answers& answers) { return masterdata::deleteListValue(dm().con(), m_tableType, current, answers); });
     if (listChanged(r)) m_model->refresh();
 }
 
@@ -130,7 +130,7 @@ void TfrmGroup::chooseCurrent()
 {
     const QString current = currentValue().trimmed();
     if (current.isEmpty()) return;
-    FClassName = current;
+    m_className = current;
     accept();
 }
 

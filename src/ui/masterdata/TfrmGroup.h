@@ -16,7 +16,7 @@ class TfrmGroup : public TfrmBase {
 public:
     explicit TfrmGroup(Tdm& dm, QWidget* parent = nullptr);
 
-    // Shows the list of that kind modally; afterwards FClassName holds the chosen value,
+    // Shows the list of that kind modally; afterwards m_className holds the chosen value,
     // empty when the dialog was closed without one.
     void ShowME(int tableType);
     // Loads the list of that kind without showing it.
@@ -24,8 +24,8 @@ public:
     // ShowME in one call: the chosen value, empty for none.
     static QString choose(Tdm& dm, QWidget* parent, int tableType);
 
-    int FTableType = 0;
-    QString FClassName;
+    int m_tableType = 0;
+    QString m_className;
 
     void addValue();
     void renameValue();

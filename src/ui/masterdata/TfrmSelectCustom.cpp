@@ -53,10 +53,10 @@ std::optional<PartnerChoice> TfrmSelectCustom::select(Tdm& dm, QWidget* parent)
     return dlg.choice();
 }
 
-void TfrmSelectCustom::FormShow()
+void TfrmSelectCustom::formShow()
 {
     m_btnAdd->setEnabled(menuItemAllowed(dm(), this, QStringLiteral("mmCustom")));
-    SelectionDialog::FormShow();
+    SelectionDialog::formShow();
     m_search->setFocus();
 }
 

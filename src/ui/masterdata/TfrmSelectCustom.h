@@ -44,7 +44,7 @@ public:
     QPushButton* btnCancel() const { return m_btnCancel; }
 
 protected:
-    void FormShow() override;
+    void formShow() override;
     void searchFor(const QString& keyword) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 

@@ -64,10 +64,10 @@ std::optional<QString> TfrmSelectEmp::select(Tdm& dm, QWidget* parent)
     return dlg.GetEmpCode();
 }
 
-void TfrmSelectEmp::FormShow()
+void TfrmSelectEmp::formShow()
 {
     m_btnAdd->setEnabled(menuItemAllowed(dm(), this, QStringLiteral("mmEmp")));
-    SelectionDialog::FormShow();
+    SelectionDialog::formShow();
     m_key->setFocus();
 }
 

@@ -33,7 +33,7 @@ public:
     QPushButton* btnClose() const { return m_btnClose; }
 
 protected:
-    void FormShow() override;
+    void formShow() override;
     void searchFor(const QString& keyword) override;
 
 private:

@@ -58,11 +58,11 @@ std::optional<QString> TfrmSelectFee::select(Tdm& dm, QWidget* parent)
 {
     TfrmSelectFee dlg(dm, parent);
     dlg.showModal();
-    if (dlg.FstrFeeName.isEmpty()) return std::nullopt;
-    return dlg.FstrFeeName;
+    if (dlg.m_feeName.isEmpty()) return std::nullopt;
+    return dlg.m_feeName;
 }
 
-void TfrmSelectFee::FormShow()
+void TfrmSelectFee::formShow()
 {
     m_btnAdd->setEnabled(menuItemAllowed(dm(), this, QStringLiteral("mmFeeClass")));
     load();
@@ -91,7 +91,7 @@ void TfrmSelectFee::chooseCurrent()
         ShowWarning(QStringLiteral("费用项目名称非法。"));
         return;
     }
-    FstrFeeName = name;
+    m_feeName = name;
     accept();
 }
 

@@ -21,7 +21,7 @@ public:
     static std::optional<QString> select(Tdm& dm, QWidget* parent);
 
     // The chosen name, trimmed; empty when the dialog was closed without a choice.
-    QString FstrFeeName;
+    QString m_feeName;
 
     void chooseCurrent();
     void load();
@@ -32,7 +32,7 @@ public:
     QPushButton* btnAddFee() const { return m_btnAdd; }
 
 protected:
-    void FormShow() override;
+    void formShow() override;
 
 private:
     grid::SqlTableModel* m_model;

@@ -100,20 +100,20 @@ std::optional<SelectedGoods> TfrmSelectSp::select(Tdm& dm, QWidget* parent, cons
 
 void TfrmSelectSp::setOptions(const GoodsSelectOptions& options)
 {
-    BillType = options.billType;
-    FCKID = options.warehouseId;
-    bIsSnScan = options.filter.has_value();
+    m_billType = options.billType;
+    m_warehouseId = options.warehouseId;
+    m_snScan = options.filter.has_value();
     if (options.filter) showRows(both(inUse(MasterKind::Goods), *options.filter));
 }
 
-void TfrmSelectSp::FormShow()
+void TfrmSelectSp::formShow()
 {
     m_btnAdd->setEnabled(menuItemAllowed(dm(), this, QStringLiteral("mmSpInfo")));
-    const bool withStock = FCKID != kNoWarehouse;
+    const bool withStock = m_warehouseId != kNoWarehouse;
     m_lblWarehouse->setVisible(withStock);
     m_lblStock->setVisible(withStock);
-    m_lblWarehouse->setText(QStringLiteral("仓库ID：%1").arg(FCKID));
-    SelectionDialog::FormShow();
+    m_lblWarehouse->setText(QStringLiteral("仓库ID：%1").arg(m_warehouseId));
+    SelectionDialog::formShow();
     applyPriceColumns();
     showStock();
     m_search->setFocus();
@@ -121,19 +121,19 @@ void TfrmSelectSp::FormShow()
 
 void TfrmSelectSp::applyPriceColumns()
 {
-    const PriceColumns p = priceColumnsFor(BillType);
+    const PriceColumns p = priceColumnsFor(m_billType);
     grid()->setColumnVisible(model()->columnOf(QStringLiteral("SpPrice")), p.purchase);
     grid()->setColumnVisible(model()->columnOf(QStringLiteral("SpOutPrice")), p.sale);
 }
 
 void TfrmSelectSp::showStock()
 {
-    if (FCKID == kNoWarehouse) return;
+    if (m_warehouseId == kNoWarehouse) return;
     const int row = grid()->currentRow();
     Currency qty;
     if (row >= 0 && model()->isOpen()) {
         try {
-            qty = stockInWarehouse(dm().con(), FCKID, model()->record(row).text(QStringLiteral("SpCode")));
+            qty = stockInWarehouse(dm().con(), m_warehouseId, model()->record(row).text(QStringLiteral("SpCode")));
         } catch (const std::exception&) {
             // A label only: an unreadable stock shows as none.
         }

@@ -35,12 +35,12 @@ public:
     // Shows the dialog modally; nullopt when it was cancelled.
     static std::optional<SelectedGoods> select(Tdm& dm, QWidget* parent, const GoodsSelectOptions& options = {});
 
-    // Applies the options (BillType, FCKID, bIsSnScan and the rows of the filter).
+    // Applies the options (m_billType, m_warehouseId, m_snScan and the rows of the filter).
     void setOptions(const GoodsSelectOptions& options);
 
-    QString BillType;
-    int FCKID = masterdata::kNoWarehouse;
-    bool bIsSnScan = false;
+    QString m_billType;
+    int m_warehouseId = masterdata::kNoWarehouse;
+    bool m_snScan = false;
 
     // The chosen code, trimmed; empty when cancelled.
     QString GetSpCode() const { return m_code; }
@@ -61,8 +61,8 @@ public:
     QPushButton* btnAddSp() const { return m_btnAdd; }
 
 protected:
-    void FormShow() override;
-    bool loadRowsOnShow() const override { return !bIsSnScan; }
+    void formShow() override;
+    bool loadRowsOnShow() const override { return !m_snScan; }
     void searchFor(const QString& keyword) override;
     void enterOnGrid() override;
 

@@ -21,7 +21,7 @@ std::unique_ptr<TfrmBaseBaseInfoInput> TfrmZlCKInfo::createDialog() { return std
 
 RuleResult TfrmZlCKInfo::deleteRow(const QString& key, const Answers& answers)
 {
-    return DeleteWarehouse(dm().con(), key.toInt(), answers);
+    return deleteWarehouse(dm().con(), key.toInt(), answers);
 }
 
 TfrmEditCKInfo::TfrmEditCKInfo(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QStringLiteral("frmEditCKInfo"), warehouseRules(), parent)
@@ -56,6 +56,6 @@ TfrmEditCKInfo::TfrmEditCKInfo(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QS
 void TfrmEditCKInfo::startOver() { chkDefault->setChecked(false); }
 
 // The name stays open to change.
-void TfrmEditCKInfo::loaded() { edtCode()->setEnabled(FOpt == otEdit); }
+void TfrmEditCKInfo::loaded() { edtCode()->setEnabled(m_opt == otEdit); }
 
 } // namespace kv::ui

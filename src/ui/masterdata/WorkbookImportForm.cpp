@@ -186,7 +186,7 @@ void WorkbookImportForm::showSheet(const QString& name)
     QList<int> columns;
     for (int c = 0; c < m_model->columnCount(); ++c) columns << c;
     // The widths count GBK bytes; a character cell is about half a hanzi wide.
-    const QList<int> widths = AutoFitGridWidths(*m_model, columns, -1);
+    const QList<int> widths = autoFitGridWidths(*m_model, columns, -1);
     const int unit = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, std::min(widths[c] * unit, 360));
     fillColumnLists();
@@ -236,7 +236,7 @@ void WorkbookImportForm::startImport()
     ImportSummary summary;
     RuleResult r;
     try {
-        r = askAndRetry([&](const Answers& answers) { return ImportSheet(m_dm, m_info.kind, m_file, m_sheet, m, answers, &summary); });
+        r = askAndRetry([&](const Answers& answers) { return importSheet(m_dm, m_info.kind, m_file, m_sheet, m, answers, &summary); });
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("导入%1失败：").arg(m_info.noun) + errorText(e));
         return;

@@ -83,7 +83,7 @@ QDateEdit* dateField(QWidget* form)
 // ---- advance bills ----
 
 TfrmYsYfMoneyBill::TfrmYsYfMoneyBill(Tdm& dm, int billType, BillServices services, QWidget* parent)
-    : TfrmBaseBaseInfoInput(dm, parent), iBillType(billType), m_services(withDefaults(dm, std::move(services)))
+    : TfrmBaseBaseInfoInput(dm, parent), m_billType(billType), m_services(withDefaults(dm, std::move(services)))
 {
     setObjectName(QStringLiteral("frmYsYfMoneyBill"));
     QWidget* form = edtCode()->parentWidget();
@@ -98,10 +98,10 @@ TfrmYsYfMoneyBill::TfrmYsYfMoneyBill(Tdm& dm, int billType, BillServices service
     });
     m_bank->setObjectName(QStringLiteral("cbbBank"));
     m_custom = pickField(form, "edtCustom", Glyph::People, this, [this] {
-        if (FOpt != otView) m_custom->setText(m_services.partner(this));
+        if (m_opt != otView) m_custom->setText(m_services.partner(this));
     });
     m_emp = pickField(form, "edtEmp", Glyph::Person, this, [this] {
-        if (FOpt != otView) m_emp->setText(m_services.employee(this));
+        if (m_opt != otView) m_emp->setText(m_services.employee(this));
     });
     m_money = amountField(form, true);
     m_note = new QLineEdit(form);
@@ -130,11 +130,11 @@ TfrmYsYfMoneyBill::TfrmYsYfMoneyBill(Tdm& dm, int billType, BillServices service
 
 void TfrmYsYfMoneyBill::clearForNew()
 {
-    FOpt = otAdd;
-    FIfSave = false;
+    m_opt = otAdd;
+    m_ifSave = false;
     setWindowTitle(QStringLiteral("新增记录"));
     // The code shown is the next free one; the save takes whichever is free then.
-    edtCode()->setText(dm().GetBillCode(money::advanceKind(iBillType).kind.code, QStringLiteral("BillCode"), money::advanceKind(iBillType).kind.prefix));
+    edtCode()->setText(dm().GetBillCode(money::advanceKind(m_billType).kind.code, QStringLiteral("BillCode"), money::advanceKind(m_billType).kind.prefix));
     m_date->setDate(app::Clock::today());
     m_bank->clear();
     for (QLineEdit* e : {m_custom, m_emp, m_money, m_note}) e->clear();
@@ -148,11 +148,11 @@ void TfrmYsYfMoneyBill::AddRecord()
     showModal();
 }
 
-bool TfrmYsYfMoneyBill::LoadRecord(const QString& ACode)
+bool TfrmYsYfMoneyBill::loadRecord(const QString& code)
 {
-    const auto a = money::loadAdvance(dm().con(), ACode);
+    const auto a = money::loadAdvance(dm().con(), code);
     if (!a) return false;
-    iBillType = a->input.BillType;
+    m_billType = a->input.BillType;
     edtCode()->setText(a->input.BillCode);
     m_date->setDate(a->input.dDate.isValid() ? a->input.dDate : app::Clock::today());
     m_custom->setText(a->input.CusCode + QLatin1Char(')') + a->CusName);
@@ -161,35 +161,35 @@ bool TfrmYsYfMoneyBill::LoadRecord(const QString& ACode)
     m_emp->setText(a->input.yyMan);
     m_money->setText(a->input.amount);
     m_note->setText(a->input.yyNote);
-    FIfSave = true;
+    m_ifSave = true;
     return true;
 }
 
-void TfrmYsYfMoneyBill::EditRecord(const QString& ACode)
+void TfrmYsYfMoneyBill::EditRecord(const QString& code)
 {
     btnSave()->setEnabled(true);
-    TfrmBaseBaseInfoInput::EditRecord(ACode);
+    TfrmBaseBaseInfoInput::EditRecord(code);
 }
 
-void TfrmYsYfMoneyBill::ViewRecord(const QString& ACode)
+void TfrmYsYfMoneyBill::ViewRecord(const QString& code)
 {
     for (QWidget* w : {static_cast<QWidget*>(btnSave()), static_cast<QWidget*>(m_btnSh), static_cast<QWidget*>(btnAdd())}) w->hide();
-    TfrmBaseBaseInfoInput::ViewRecord(ACode);
+    TfrmBaseBaseInfoInput::ViewRecord(code);
 }
 
 void TfrmYsYfMoneyBill::saveBill()
 {
-    if (FOpt == otView) return ShowError(QStringLiteral("保存失败"));
+    if (m_opt == otView) return ShowError(QStringLiteral("保存失败"));
     money::AdvanceInput in;
     in.BillCode = edtCode()->text();
-    in.BillType = iBillType;
+    in.BillType = m_billType;
     in.dDate = m_date->date();
     in.BankID = beforeParen(m_bank->currentText()).toInt();
     in.yyMan = m_emp->text();
     in.CusCode = beforeParen(m_custom->text());
     in.amount = m_money->text();
     in.yyNote = m_note->text();
-    const money::MoneySave saved = money::saveAdvance(dm(), in, FOpt == otAdd);
+    const money::MoneySave saved = money::saveAdvance(dm(), in, m_opt == otAdd);
     if (saved.result) {
         ShowWarning(saved.result.message);
         if (saved.result.field == QLatin1String("BankID")) m_bank->setFocus();
@@ -199,16 +199,16 @@ void TfrmYsYfMoneyBill::saveBill()
         return;
     }
     edtCode()->setText(saved.billCode);
-    FOpt = otEdit;
+    m_opt = otEdit;
     btnSave()->setEnabled(false);
     btnAdd()->setEnabled(true);
-    FIfSave = true;
+    m_ifSave = true;
     ShowTip(QStringLiteral("已成功保存为草稿单据，需【审核】后单据才能生效入账。"));
 }
 
 void TfrmYsYfMoneyBill::auditBill()
 {
-    if (!FIfSave) return ShowWarning(QStringLiteral("单据未保存，不能执行审核过程。"));
+    if (!m_ifSave) return ShowWarning(QStringLiteral("单据未保存，不能执行审核过程。"));
     // The stored bill is audited, whatever the fields show now.
     const RuleResult r = money::auditAdvance(dm().con(), edtCode()->text(), dm().currentOperator.name);
     if (r) {
@@ -279,7 +279,7 @@ void TfrmAdvanceList::CancelRecord()
 // ---- opening balances ----
 
 TfrmEditInitMoney::TfrmEditInitMoney(Tdm& dm, int billType, BillServices services, QWidget* parent)
-    : TfrmBaseBaseInfoInput(dm, parent), iBillType(billType), m_services(withDefaults(dm, std::move(services)))
+    : TfrmBaseBaseInfoInput(dm, parent), m_billType(billType), m_services(withDefaults(dm, std::move(services)))
 {
     setObjectName(QStringLiteral("frmEditInitMoney"));
     QWidget* form = edtCode()->parentWidget();
@@ -287,10 +287,10 @@ TfrmEditInitMoney::TfrmEditInitMoney(Tdm& dm, int billType, BillServices service
     edtCode()->setReadOnly(true);
     m_date = dateField(form);
     m_custom = pickField(form, "edtCustom", Glyph::People, this, [this] {
-        if (FOpt != otView) m_custom->setText(m_services.partner(this));
+        if (m_opt != otView) m_custom->setText(m_services.partner(this));
     });
     m_emp = pickField(form, "edtEmp", Glyph::Person, this, [this] {
-        if (FOpt != otView) m_emp->setText(m_services.employee(this));
+        if (m_opt != otView) m_emp->setText(m_services.employee(this));
     });
     m_money = amountField(form, false);
     m_note = new QLineEdit(form);
@@ -310,14 +310,14 @@ void TfrmEditInitMoney::startNewRecord()
 
 void TfrmEditInitMoney::prepareNew()
 {
-    edtCode()->setText(dm().GetBillCode(money::openingKind(iBillType).kind.code, QStringLiteral("BillCode"), money::openingKind(iBillType).kind.prefix));
+    edtCode()->setText(dm().GetBillCode(money::openingKind(m_billType).kind.code, QStringLiteral("BillCode"), money::openingKind(m_billType).kind.prefix));
     m_date->setDate(app::Clock::today());
     for (QLineEdit* e : {m_custom, m_emp, m_money, m_note}) e->clear();
 }
 
 void TfrmEditInitMoney::AddRecord()
 {
-    FOpt = otAdd;
+    m_opt = otAdd;
     setWindowTitle(QStringLiteral("新增记录"));
     prepareNew();
     btnSave()->setEnabled(true);
@@ -325,11 +325,11 @@ void TfrmEditInitMoney::AddRecord()
     showModal();
 }
 
-bool TfrmEditInitMoney::LoadRecord(const QString& ACode)
+bool TfrmEditInitMoney::loadRecord(const QString& code)
 {
-    const auto o = money::loadOpening(dm().con(), ACode);
+    const auto o = money::loadOpening(dm().con(), code);
     if (!o) return false;
-    iBillType = o->input.BillType;
+    m_billType = o->input.BillType;
     edtCode()->setText(o->input.BillCode);
     m_date->setDate(o->input.dDate.isValid() ? o->input.dDate : app::Clock::today());
     m_custom->setText(o->input.UnitCode + QLatin1Char(')') + o->TheUnit);
@@ -341,9 +341,9 @@ bool TfrmEditInitMoney::LoadRecord(const QString& ACode)
 
 bool TfrmEditInitMoney::CheckInput()
 {
-    const RuleResult r = money::checkOpening({edtCode()->text(), iBillType, m_date->date(), m_emp->text(), beforeParen(m_custom->text()),
+    const RuleResult r = money::checkOpening({edtCode()->text(), m_billType, m_date->date(), m_emp->text(), beforeParen(m_custom->text()),
                                               m_money->text(), m_note->text()},
-                                             FOpt == otAdd);
+                                             m_opt == otAdd);
     if (!r) return true;
     ShowWarning(r.message);
     if (r.field == QLatin1String("UnitCode")) m_custom->setFocus();
@@ -355,7 +355,7 @@ bool TfrmEditInitMoney::CheckInput()
 bool TfrmEditInitMoney::write(bool adding)
 {
     const money::MoneySave saved = money::saveOpening(
-        dm(), {edtCode()->text(), iBillType, m_date->date(), m_emp->text(), beforeParen(m_custom->text()), m_money->text(), m_note->text()},
+        dm(), {edtCode()->text(), m_billType, m_date->date(), m_emp->text(), beforeParen(m_custom->text()), m_money->text(), m_note->text()},
         adding);
     if (saved.result) {
         ShowWarning(saved.result.message);

@@ -17,12 +17,12 @@ class TfrmYsYfMoneyBill : public TfrmBaseBaseInfoInput {
 public:
     TfrmYsYfMoneyBill(Tdm& dm, int billType, BillServices services = {}, QWidget* parent = nullptr);
 
-    int iBillType;
-    bool FIfSave = false;
+    int m_billType;
+    bool m_ifSave = false;
 
     void AddRecord() override;
-    void EditRecord(const QString& ACode) override;
-    void ViewRecord(const QString& ACode) override;
+    void EditRecord(const QString& code) override;
+    void ViewRecord(const QString& code) override;
     // "保存(&S)" and "审核(&Y)" of this dialog.
     void saveBill();
     void auditBill();
@@ -36,7 +36,7 @@ public:
     QPushButton* btnSh() const { return m_btnSh; }
 
 protected:
-    bool LoadRecord(const QString& ACode) override;
+    bool loadRecord(const QString& code) override;
 
 private:
     void clearForNew();
@@ -79,13 +79,13 @@ public:
     explicit TfrmRfMoney(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr) : TfrmAdvanceList(dm, windowKind<TfrmRfMoney>().recordType, std::move(services), parent) {}
 };
 
-// The opening balance dialog of both lists; iBillType 1 receivable, 2 payable.
+// The opening balance dialog of both lists; m_billType 1 receivable, 2 payable.
 class TfrmEditInitMoney : public TfrmBaseBaseInfoInput {
     Q_OBJECT
 public:
     TfrmEditInitMoney(Tdm& dm, int billType, BillServices services = {}, QWidget* parent = nullptr);
 
-    int iBillType;
+    int m_billType;
     void AddRecord() override;
     // A new record always has its code: the next one is shown after each save.
     void startNewRecord() override;
@@ -100,7 +100,7 @@ protected:
     bool CheckInput() override;
     bool SaveNewRecord() override;
     bool SaveEditedRecord() override;
-    bool LoadRecord(const QString& ACode) override;
+    bool loadRecord(const QString& code) override;
 
 private:
     void prepareNew();

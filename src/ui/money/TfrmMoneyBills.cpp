@@ -112,10 +112,10 @@ TfrmSettleBill::TfrmSettleBill(Tdm& dm, const QString& kind, BillServices servic
     InitGrid();
 }
 
-void TfrmSettleBill::FormShow()
+void TfrmSettleBill::formShow()
 {
     guarded([this] { ModuleIfTrue(dm(), kind().menuItem, this); });
-    TfrmBaseBillInput::FormShow();
+    TfrmBaseBillInput::formShow();
 }
 
 void TfrmSettleBill::choosePartner(const QString& chosen)
@@ -134,7 +134,7 @@ void TfrmSettleBill::choosePartner(const QString& chosen)
     }
     showPartner();
     renderLines();
-    RecalcTotals();
+    recalcTotals();
 }
 
 void TfrmSettleBill::showPartner()
@@ -168,9 +168,9 @@ void TfrmSettleBill::focusField(const QString& column, int line)
     TfrmBaseBillInput::focusField(column, line);
 }
 
-void TfrmSettleBill::RecalcTotals() { m_total->setText(draft().totals().money.format(dm().settings.moneyFormat())); }
+void TfrmSettleBill::recalcTotals() { m_total->setText(draft().totals().money.format(dm().settings.moneyFormat())); }
 
-void TfrmSettleBill::SelectGoods(const QString&)
+void TfrmSettleBill::selectGoods(const QString&)
 {
     if (opType() == TOpType::otView || !services().documents) return;
     const QString partner = draft().partner().code;
@@ -184,7 +184,7 @@ void TfrmSettleBill::SelectGoods(const QString&)
     const int line = qMax(1, currentLine());
     const RuleResult r = money::fillDocuments(draft(), line - 1, chosen);
     renderLines();
-    RecalcTotals();
+    recalcTotals();
     if (r) ShowWarning(r.message);
     editCell(line, kind().entryIndex(QStringLiteral("ThisGet")));
 }
@@ -217,10 +217,10 @@ TfrmFeeBill::TfrmFeeBill(Tdm& dm, const QString& kind, BillServices services, QW
     InitGrid();
 }
 
-void TfrmFeeBill::FormShow()
+void TfrmFeeBill::formShow()
 {
     guarded([this] { ModuleIfTrue(dm(), kind().menuItem, this); });
-    TfrmBaseBillInput::FormShow();
+    TfrmBaseBillInput::formShow();
 }
 
 void TfrmFeeBill::headerFromDraft()
@@ -242,9 +242,9 @@ void TfrmFeeBill::focusField(const QString& column, int line)
     TfrmBaseBillInput::focusField(column, line);
 }
 
-void TfrmFeeBill::RecalcTotals() { m_total->setText(draft().totals().money.format(dm().settings.moneyFormat())); }
+void TfrmFeeBill::recalcTotals() { m_total->setText(draft().totals().money.format(dm().settings.moneyFormat())); }
 
-void TfrmFeeBill::SelectGoods(const QString&)
+void TfrmFeeBill::selectGoods(const QString&)
 {
     if (opType() == TOpType::otView || !services().fee) return;
     const QString name = services().fee(this);
@@ -252,7 +252,7 @@ void TfrmFeeBill::SelectGoods(const QString&)
     const int line = qMax(1, currentLine());
     const RuleResult r = money::fillFeeItem(draft(), line - 1, name);
     renderLines();
-    RecalcTotals();
+    recalcTotals();
     if (r) {
         ShowWarning(r.message);
         return;

@@ -28,13 +28,13 @@ public:
     void choosePartner(const QString& chosen);
 
 protected:
-    void RecalcTotals() override;
+    void recalcTotals() override;
     void headerToDraft() override;
     void headerFromDraft() override;
     void focusField(const QString& column, int line) override;
-    void FormShow() override;
+    void formShow() override;
     // "...": the partner's open documents.
-    void SelectGoods(const QString& keyword) override;
+    void selectGoods(const QString& keyword) override;
 
 private:
     // The partner and its advance balance as the draft holds them.
@@ -59,13 +59,13 @@ public:
     QLineEdit* edtBillMoney() const { return m_total; }
 
 protected:
-    void RecalcTotals() override;
+    void recalcTotals() override;
     void headerToDraft() override;
     void headerFromDraft() override;
     void focusField(const QString& column, int line) override;
-    void FormShow() override;
+    void formShow() override;
     // "...": the fee item of the current line.
-    void SelectGoods(const QString& keyword) override;
+    void selectGoods(const QString& keyword) override;
 
 private:
     QComboBox* m_bank;

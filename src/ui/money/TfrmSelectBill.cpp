@@ -112,14 +112,14 @@ TfrmSelectBill::TfrmSelectBill(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
 QList<db::Row> TfrmSelectBill::select(Tdm& dm, QWidget* parent, bool sales, const QString& partner, const QString& exceptBill)
 {
     TfrmSelectBill dlg(dm, parent);
-    dlg.FType = sales ? QStringLiteral("OUT") : QStringLiteral("IN");
-    dlg.FCode = partner;
-    dlg.FExceptBill = exceptBill;
+    dlg.m_type = sales ? QStringLiteral("OUT") : QStringLiteral("IN");
+    dlg.m_partner = partner;
+    dlg.m_exceptBill = exceptBill;
     dlg.showModal();
     return dlg.chosen();
 }
 
-void TfrmSelectBill::FormShow()
+void TfrmSelectBill::formShow()
 {
     search();
     m_grid->setFocus();
@@ -128,9 +128,9 @@ void TfrmSelectBill::FormShow()
 void TfrmSelectBill::search()
 {
     money::OpenDocumentFilter f;
-    f.sales = FType.toUpper() != QLatin1String("IN");
-    f.partner = FCode;
-    f.exceptBill = FExceptBill;
+    f.sales = m_type.toUpper() != QLatin1String("IN");
+    f.partner = m_partner;
+    f.exceptBill = m_exceptBill;
     if (m_filter->isChecked()) {
         f.from = m_begin->date();
         f.to = m_end->date();

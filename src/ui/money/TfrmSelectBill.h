@@ -10,7 +10,7 @@ class QTableWidget;
 namespace kv::ui {
 
 // "单据选择": the audited documents of one partner with an amount still open, for a
-// receipt (FType "OUT") or a payment ("IN"). Several can be marked; the dialog changes
+// receipt (m_type "OUT") or a payment ("IN"). Several can be marked; the dialog changes
 // nothing. What unaudited receipts or payments already claim of a document is shown
 // beside its open amount, so two clerks do not settle the same money twice.
 class TfrmSelectBill : public TfrmBase {
@@ -21,9 +21,9 @@ public:
     // Shows the dialog modally: the marked documents in the order marked, empty when none.
     static QList<db::Row> select(Tdm& dm, QWidget* parent, bool sales, const QString& partner, const QString& exceptBill = {});
 
-    QString FType;        // "OUT" or "IN"
-    QString FCode;        // the partner
-    QString FExceptBill;  // the receipt or payment being edited
+    QString m_type;        // "OUT" or "IN"
+    QString m_partner;        // the partner
+    QString m_exceptBill;  // the receipt or payment being edited
 
     void search();
     // "确认选择" and Enter: the marked documents, in the order marked.
@@ -41,7 +41,7 @@ public:
     QPushButton* btnOk() const { return m_btnOk; }
 
 protected:
-    void FormShow() override;
+    void formShow() override;
 
 private:
     // The document a grid row shows (the grid may be sorted); −1 for none.

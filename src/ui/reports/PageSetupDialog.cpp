@@ -31,38 +31,38 @@ QDoubleSpinBox* mmBox(double value, double max)
 PageSetupDialog::PageSetupDialog(const reports::PageSetup& page, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("页面设置"));
-    cbbPaper = new QComboBox;
-    cbbPaper->setObjectName(QStringLiteral("cbbPaper"));
+    m_cbbPaper = new QComboBox;
+    m_cbbPaper->setObjectName(QStringLiteral("cbbPaper"));
     for (const reports::PaperSize& p : reports::paperSizes())
-        cbbPaper->addItem(QStringLiteral("%1（%2 × %3 毫米）").arg(p.name).arg(p.width).arg(p.height), p.name);
-    cbbPaper->addItem(reports::kCustomPaper, reports::kCustomPaper);
-    edtWidth = mmBox(page.width, 2000);
-    edtHeight = mmBox(page.height, 5000);
-    edtWidth->setObjectName(QStringLiteral("edtWidth"));
-    edtHeight->setObjectName(QStringLiteral("edtHeight"));
-    rbPortrait = new QRadioButton(QStringLiteral("纵向"));
-    rbLandscape = new QRadioButton(QStringLiteral("横向"));
-    (page.landscape ? rbLandscape : rbPortrait)->setChecked(true);
-    edtLeft = mmBox(page.marginLeft, 500);
-    edtTop = mmBox(page.marginTop, 500);
-    edtRight = mmBox(page.marginRight, 500);
-    edtBottom = mmBox(page.marginBottom, 500);
+        m_cbbPaper->addItem(QStringLiteral("%1（%2 × %3 毫米）").arg(p.name).arg(p.width).arg(p.height), p.name);
+    m_cbbPaper->addItem(reports::kCustomPaper, reports::kCustomPaper);
+    m_edtWidth = mmBox(page.width, 2000);
+    m_edtHeight = mmBox(page.height, 5000);
+    m_edtWidth->setObjectName(QStringLiteral("edtWidth"));
+    m_edtHeight->setObjectName(QStringLiteral("edtHeight"));
+    m_rbPortrait = new QRadioButton(QStringLiteral("纵向"));
+    m_rbLandscape = new QRadioButton(QStringLiteral("横向"));
+    (page.landscape ? m_rbLandscape : m_rbPortrait)->setChecked(true);
+    m_edtLeft = mmBox(page.marginLeft, 500);
+    m_edtTop = mmBox(page.marginTop, 500);
+    m_edtRight = mmBox(page.marginRight, 500);
+    m_edtBottom = mmBox(page.marginBottom, 500);
 
     auto* orientation = new QHBoxLayout;
-    orientation->addWidget(rbPortrait);
-    orientation->addWidget(rbLandscape);
+    orientation->addWidget(m_rbPortrait);
+    orientation->addWidget(m_rbLandscape);
     orientation->addStretch();
     auto* margins1 = new QHBoxLayout;
-    margins1->addWidget(edtLeft);
-    margins1->addWidget(edtRight);
+    margins1->addWidget(m_edtLeft);
+    margins1->addWidget(m_edtRight);
     auto* margins2 = new QHBoxLayout;
-    margins2->addWidget(edtTop);
-    margins2->addWidget(edtBottom);
+    margins2->addWidget(m_edtTop);
+    margins2->addWidget(m_edtBottom);
 
     auto* form = new QFormLayout(this);
-    form->addRow(QStringLiteral("纸张："), cbbPaper);
-    form->addRow(QStringLiteral("宽度："), edtWidth);
-    form->addRow(QStringLiteral("高度："), edtHeight);
+    form->addRow(QStringLiteral("纸张："), m_cbbPaper);
+    form->addRow(QStringLiteral("宽度："), m_edtWidth);
+    form->addRow(QStringLiteral("高度："), m_edtHeight);
     form->addRow(QStringLiteral("方向："), orientation);
     form->addRow(QStringLiteral("左、右边距："), margins1);
     form->addRow(QStringLiteral("上、下边距："), margins2);
@@ -73,46 +73,46 @@ PageSetupDialog::PageSetupDialog(const reports::PageSetup& page, QWidget* parent
     connect(buttons, &QDialogButtonBox::accepted, this, &PageSetupDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    const int idx = cbbPaper->findData(page.paper);
-    cbbPaper->setCurrentIndex(idx >= 0 ? idx : cbbPaper->count() - 1);
-    edtWidth->setValue(page.width);
-    edtHeight->setValue(page.height);
-    connect(cbbPaper, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChosen);
+    const int idx = m_cbbPaper->findData(page.paper);
+    m_cbbPaper->setCurrentIndex(idx >= 0 ? idx : m_cbbPaper->count() - 1);
+    m_edtWidth->setValue(page.width);
+    m_edtHeight->setValue(page.height);
+    connect(m_cbbPaper, &QComboBox::currentIndexChanged, this, &PageSetupDialog::paperChosen);
     // Typing a size makes the paper custom.
     auto toCustom = [this] {
-        const QString name = cbbPaper->currentData().toString();
+        const QString name = m_cbbPaper->currentData().toString();
         for (const reports::PaperSize& p : reports::paperSizes())
-            if (p.name == name && (p.width != edtWidth->value() || p.height != edtHeight->value())) {
-                QSignalBlocker block(cbbPaper);
-                cbbPaper->setCurrentIndex(cbbPaper->count() - 1);
+            if (p.name == name && (p.width != m_edtWidth->value() || p.height != m_edtHeight->value())) {
+                QSignalBlocker block(m_cbbPaper);
+                m_cbbPaper->setCurrentIndex(m_cbbPaper->count() - 1);
             }
     };
-    connect(edtWidth, &QDoubleSpinBox::valueChanged, this, toCustom);
-    connect(edtHeight, &QDoubleSpinBox::valueChanged, this, toCustom);
+    connect(m_edtWidth, &QDoubleSpinBox::valueChanged, this, toCustom);
+    connect(m_edtHeight, &QDoubleSpinBox::valueChanged, this, toCustom);
 }
 
 void PageSetupDialog::paperChosen(int index)
 {
-    const QString name = cbbPaper->itemData(index).toString();
+    const QString name = m_cbbPaper->itemData(index).toString();
     for (const reports::PaperSize& p : reports::paperSizes())
         if (p.name == name) {
-            QSignalBlocker bw(edtWidth), bh(edtHeight);
-            edtWidth->setValue(p.width);
-            edtHeight->setValue(p.height);
+            QSignalBlocker bw(m_edtWidth), bh(m_edtHeight);
+            m_edtWidth->setValue(p.width);
+            m_edtHeight->setValue(p.height);
         }
 }
 
 reports::PageSetup PageSetupDialog::page() const
 {
     reports::PageSetup p;
-    p.paper = cbbPaper->currentData().toString();
-    p.width = edtWidth->value();
-    p.height = edtHeight->value();
-    p.landscape = rbLandscape->isChecked();
-    p.marginLeft = edtLeft->value();
-    p.marginTop = edtTop->value();
-    p.marginRight = edtRight->value();
-    p.marginBottom = edtBottom->value();
+    p.paper = m_cbbPaper->currentData().toString();
+    p.width = m_edtWidth->value();
+    p.height = m_edtHeight->value();
+    p.landscape = m_rbLandscape->isChecked();
+    p.marginLeft = m_edtLeft->value();
+    p.marginTop = m_edtTop->value();
+    p.marginRight = m_edtRight->value();
+    p.marginBottom = m_edtBottom->value();
     return p;
 }
 

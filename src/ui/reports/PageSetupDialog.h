@@ -23,15 +23,15 @@ private:
     void paperChosen(int index);
     void accept() override;
 
-    QComboBox* cbbPaper;
-    QDoubleSpinBox* edtWidth;
-    QDoubleSpinBox* edtHeight;
-    QRadioButton* rbPortrait;
-    QRadioButton* rbLandscape;
-    QDoubleSpinBox* edtLeft;
-    QDoubleSpinBox* edtTop;
-    QDoubleSpinBox* edtRight;
-    QDoubleSpinBox* edtBottom;
+    QComboBox* m_cbbPaper;
+    QDoubleSpinBox* m_edtWidth;
+    QDoubleSpinBox* m_edtHeight;
+    QRadioButton* m_rbPortrait;
+    QRadioButton* m_rbLandscape;
+    QDoubleSpinBox* m_edtLeft;
+    QDoubleSpinBox* m_edtTop;
+    QDoubleSpinBox* m_edtRight;
+    QDoubleSpinBox* m_edtBottom;
 };
 
 } // namespace kv::ui

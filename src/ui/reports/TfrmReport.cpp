@@ -34,54 +34,54 @@ TfrmReport::TfrmReport(Tdm& tdm, TBillType type, reports::ReportData data, QWidg
     setObjectName(QStringLiteral("TfrmReport"));
     setWindowTitle(QStringLiteral("报表输出"));
 
-    lvReport = new QTreeWidget;
-    lvReport->setObjectName(QStringLiteral("lvReport"));
-    lvReport->setHeaderLabel(QStringLiteral("报表名称"));
-    lvReport->setRootIsDecorated(false);
-    for (const QString& entry : reports::templateEntries(type)) new QTreeWidgetItem(lvReport, {entry});
-    lvReport->setCurrentItem(lvReport->topLevelItem(0));
+    m_lvReport = new QTreeWidget;
+    m_lvReport->setObjectName(QStringLiteral("lvReport"));
+    m_lvReport->setHeaderLabel(QStringLiteral("报表名称"));
+    m_lvReport->setRootIsDecorated(false);
+    for (const QString& entry : reports::templateEntries(type)) new QTreeWidgetItem(m_lvReport, {entry});
+    m_lvReport->setCurrentItem(m_lvReport->topLevelItem(0));
 
-    cbbPrinter = new PrinterComboBox;
-    cbbPrinter->setObjectName(QStringLiteral("cbbPrinter"));
+    m_cbbPrinter = new PrinterComboBox;
+    m_cbbPrinter->setObjectName(QStringLiteral("cbbPrinter"));
     // The box shows the remembered name even when it is no printer, but nobody types into it.
-    cbbPrinter->setEditable(true);
-    cbbPrinter->lineEdit()->setReadOnly(true);
-    cbbPrinter->setInsertPolicy(QComboBox::NoInsert);
-    cbbPrinter->setMinimumWidth(260);
-    cbbPrinter->beforePopup = [this] { refillPrinters(); };
-    connect(cbbPrinter, &QComboBox::activated, this, &TfrmReport::printerChosen);
+    m_cbbPrinter->setEditable(true);
+    m_cbbPrinter->lineEdit()->setReadOnly(true);
+    m_cbbPrinter->setInsertPolicy(QComboBox::NoInsert);
+    m_cbbPrinter->setMinimumWidth(260);
+    m_cbbPrinter->beforePopup = [this] { refillPrinters(); };
+    connect(m_cbbPrinter, &QComboBox::activated, this, &TfrmReport::printerChosen);
 
-    btnPreview = new QPushButton(QStringLiteral("打印预览"));
-    btnPreview->setObjectName(QStringLiteral("btnPreview"));
-    btnPrint = new QPushButton(QStringLiteral("直接打印"));
-    btnPrint->setObjectName(QStringLiteral("btnPrint"));
-    btnDesign = new QPushButton(QStringLiteral("设计单据"));
-    btnDesign->setObjectName(QStringLiteral("btnDesign"));
-    btnClose = new QPushButton(QStringLiteral("关闭(&C)"));
-    btnClose->setObjectName(QStringLiteral("btnClose"));
-    btnPreview->setDefault(true);
-    connect(btnPreview, &QPushButton::clicked, this, &TfrmReport::preview);
-    connect(btnPrint, &QPushButton::clicked, this, &TfrmReport::printDirect);
-    connect(btnDesign, &QPushButton::clicked, this, &TfrmReport::design);
-    connect(btnClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lvReport, &QTreeWidget::itemDoubleClicked, this, &TfrmReport::preview);
+    m_btnPreview = new QPushButton(QStringLiteral("打印预览"));
+    m_btnPreview->setObjectName(QStringLiteral("btnPreview"));
+    m_btnPrint = new QPushButton(QStringLiteral("直接打印"));
+    m_btnPrint->setObjectName(QStringLiteral("btnPrint"));
+    m_btnDesign = new QPushButton(QStringLiteral("设计单据"));
+    m_btnDesign->setObjectName(QStringLiteral("btnDesign"));
+    m_btnClose = new QPushButton(QStringLiteral("关闭(&C)"));
+    m_btnClose->setObjectName(QStringLiteral("btnClose"));
+    m_btnPreview->setDefault(true);
+    connect(m_btnPreview, &QPushButton::clicked, this, &TfrmReport::preview);
+    connect(m_btnPrint, &QPushButton::clicked, this, &TfrmReport::printDirect);
+    connect(m_btnDesign, &QPushButton::clicked, this, &TfrmReport::design);
+    connect(m_btnClose, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_lvReport, &QTreeWidget::itemDoubleClicked, this, &TfrmReport::preview);
 
     auto* printerRow = new QHBoxLayout;
     printerRow->addWidget(new QLabel(QStringLiteral("选择打印机 ")));
-    printerRow->addWidget(cbbPrinter, 1);
+    printerRow->addWidget(m_cbbPrinter, 1);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btnPreview);
-    buttons->addWidget(btnPrint);
-    buttons->addWidget(btnDesign);
+    buttons->addWidget(m_btnPreview);
+    buttons->addWidget(m_btnPrint);
+    buttons->addWidget(m_btnDesign);
     buttons->addStretch();
-    buttons->addWidget(btnClose);
+    buttons->addWidget(m_btnClose);
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lvReport, 1);
+    layout->addWidget(m_lvReport, 1);
     layout->addLayout(printerRow);
     layout->addLayout(buttons);
     resize(460, 320);
 
-    cbbPrinter->setEditText(m_tdm.settings.printer());
+    m_cbbPrinter->setEditText(m_tdm.settings.printer());
 }
 
 void TfrmReport::showEvent(QShowEvent* e)
@@ -99,33 +99,33 @@ bool TfrmReport::showWindow(TfrmReport& w)
     return true;
 }
 
-bool TfrmReport::ShowReport(Tdm& tdm, TBillType BillType, const QString& sBillCode, QWidget* parent)
+bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const QString& billCode, QWidget* parent)
 {
     reports::ReportData data;
     try {
-        data = reports::billReportData(tdm, BillType, sBillCode);
+        data = reports::billReportData(tdm, billType, billCode);
     } catch (const db::DbError& e) {
         ShowError(printFailureText(e.message()));
         return false;
     }
-    TfrmReport w(tdm, BillType, std::move(data), parent);
+    TfrmReport w(tdm, billType, std::move(data), parent);
     return showWindow(w);
 }
 
-bool TfrmReport::ShowReport(Tdm& tdm, TBillType BillType, const reports::DataSet& ado1, const reports::DataSet& ado2, QWidget* parent)
+bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const reports::DataSet& ado1, const reports::DataSet& ado2, QWidget* parent)
 {
-    if (!reports::isBillKind(BillType)) {
-        ShowError(printFailureText(QStringLiteral("报表类型 %1 不是单据，不能按单据打印").arg(reports::billTypeName(BillType))));
+    if (!reports::isBillKind(billType)) {
+        ShowError(printFailureText(QStringLiteral("报表类型 %1 不是单据，不能按单据打印").arg(reports::billTypeName(billType))));
         return false;
     }
-    TfrmReport w(tdm, BillType, reports::billReportData(tdm, BillType, ado1, ado2), parent);
+    TfrmReport w(tdm, billType, reports::billReportData(tdm, billType, ado1, ado2), parent);
     return showWindow(w);
 }
 
-bool TfrmReport::ShowReport(Tdm& tdm, TBillType BillType, const reports::DataSet& rows, int currentRow,
+bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const reports::DataSet& rows, int currentRow,
                             const reports::ReportPeriod& period, QWidget* parent)
 {
-    TfrmReport w(tdm, BillType, reports::listReportData(tdm, rows, currentRow, period), parent);
+    TfrmReport w(tdm, billType, reports::listReportData(tdm, rows, currentRow, period), parent);
     return showWindow(w);
 }
 
@@ -138,7 +138,7 @@ bool TfrmReport::checkTemplateOnOpen()
 
 QString TfrmReport::templatePath() const
 {
-    const QTreeWidgetItem* item = lvReport->currentItem();
+    const QTreeWidgetItem* item = m_lvReport->currentItem();
     return reports::templatePath(m_tdm.appDir, m_type, item ? item->text(0) : QString());
 }
 
@@ -149,22 +149,22 @@ QStringList TfrmReport::availablePrinters()
 
 void TfrmReport::refillPrinters()
 {
-    const QString shown = cbbPrinter->currentText();
+    const QString shown = m_cbbPrinter->currentText();
     try {
         m_printers = availablePrinters();
     } catch (const std::exception& e) {
         m_printers.clear();
         ShowError(QStringLiteral("获取打印机失败：") + QString::fromStdString(e.what()));
     }
-    QSignalBlocker block(cbbPrinter);
-    cbbPrinter->clear();
-    cbbPrinter->addItems(m_printers);
-    cbbPrinter->setEditText(shown);
+    QSignalBlocker block(m_cbbPrinter);
+    m_cbbPrinter->clear();
+    m_cbbPrinter->addItems(m_printers);
+    m_cbbPrinter->setEditText(shown);
 }
 
 void TfrmReport::printerChosen(int index)
 {
-    const QString name = cbbPrinter->itemText(index);
+    const QString name = m_cbbPrinter->itemText(index);
     try {
         m_tdm.settings.write(QStringLiteral("Printer"), name);
     } catch (const std::exception& e) {
@@ -224,7 +224,7 @@ QString TfrmReport::defaultPrinter()
 
 void TfrmReport::printDirect()
 {
-    QString name = cbbPrinter->currentText().trimmed();
+    QString name = m_cbbPrinter->currentText().trimmed();
     // No printer chosen yet (an empty box or the setting's first text): the system's default
     // printer takes the report, without a dialog; without one the person is told to choose.
     bool toDefault = false;
@@ -234,7 +234,7 @@ void TfrmReport::printDirect()
     }
     if (name.isEmpty()) {
         ShowWarning(QStringLiteral("请选择打印机。"));
-        cbbPrinter->showPopup();
+        m_cbbPrinter->showPopup();
         return;
     }
     refillPrinters();

@@ -41,13 +41,13 @@ class TfrmReport : public QDialog {
 public:
     // A bill by its code: header and lines are read from the account set. Returns false
     // when the window could not open (missing template, unreadable bill).
-    static bool ShowReport(Tdm& tdm, TBillType BillType, const QString& sBillCode, QWidget* parent = nullptr);
+    static bool ShowReport(Tdm& tdm, TBillType billType, const QString& billCode, QWidget* parent = nullptr);
     // A bill from the data sets an entry window holds: ado1 the header, ado2 the lines.
     // Only the twelve bill kinds.
-    static bool ShowReport(Tdm& tdm, TBillType BillType, const reports::DataSet& ado1, const reports::DataSet& ado2,
+    static bool ShowReport(Tdm& tdm, TBillType billType, const reports::DataSet& ado1, const reports::DataSet& ado2,
                            QWidget* parent = nullptr);
     // A list: the rows a query window shows, its current row and its period.
-    static bool ShowReport(Tdm& tdm, TBillType BillType, const reports::DataSet& rows, int currentRow,
+    static bool ShowReport(Tdm& tdm, TBillType billType, const reports::DataSet& rows, int currentRow,
                            const reports::ReportPeriod& period, QWidget* parent = nullptr);
 
     TfrmReport(Tdm& tdm, TBillType type, reports::ReportData data, QWidget* parent = nullptr);
@@ -63,8 +63,8 @@ public:
     void printDirect();
     void design();
 
-    QTreeWidget* templateList() const { return lvReport; }
-    PrinterComboBox* printerBox() const { return cbbPrinter; }
+    QTreeWidget* templateList() const { return m_lvReport; }
+    PrinterComboBox* printerBox() const { return m_cbbPrinter; }
 
 protected:
     // What the system offers and the dialogs, replaced in tests. availablePrinters may
@@ -92,12 +92,12 @@ private:
     std::shared_ptr<const reports::ReportData> m_data;
     QStringList m_printers;
 
-    QTreeWidget* lvReport;
-    PrinterComboBox* cbbPrinter;
-    QPushButton* btnPreview;
-    QPushButton* btnPrint;
-    QPushButton* btnDesign;
-    QPushButton* btnClose;
+    QTreeWidget* m_lvReport;
+    PrinterComboBox* m_cbbPrinter;
+    QPushButton* m_btnPreview;
+    QPushButton* m_btnPrint;
+    QPushButton* m_btnDesign;
+    QPushButton* m_btnClose;
 };
 
 } // namespace kv::ui

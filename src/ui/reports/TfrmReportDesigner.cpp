@@ -74,16 +74,16 @@ TfrmReportDesigner::TfrmReportDesigner(QString path, reports::ReportTemplate tpl
     bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     buildToolBar(bar);
 
-    lblStatus = new QLabel(kHelp);
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatus->setContentsMargins(6, 2, 6, 2);
+    m_lblStatus = new QLabel(kHelp);
+    m_lblStatus->setObjectName(QStringLiteral("lblStatus"));
+    m_lblStatus->setContentsMargins(6, 2, 6, 2);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(bar);
     layout->addWidget(split, 1);
-    layout->addWidget(lblStatus);
+    layout->addWidget(m_lblStatus);
 
     connect(m_canvas, &DesignerCanvas::changed, this, [this] { m_panel->refresh(); updateState(); });
     connect(m_canvas, &DesignerCanvas::selectionChanged, this, [this] { m_panel->refresh(); updateState(); });
@@ -93,7 +93,7 @@ TfrmReportDesigner::TfrmReportDesigner(QString path, reports::ReportTemplate tpl
     });
     connect(m_canvas, &DesignerCanvas::cursorMoved, this, [this](int band, QPointF mm) {
         if (band < 0) return;
-        lblStatus->setText(QStringLiteral("%1带区  横 %2 毫米  纵 %3 毫米    %4")
+        m_lblStatus->setText(QStringLiteral("%1带区  横 %2 毫米  纵 %3 毫米    %4")
                                .arg(reports::bandTitle(m_editor.tpl().bands[band].type))
                                .arg(mm.x(), 0, 'f', 1).arg(mm.y(), 0, 'f', 1).arg(kHelp));
     });
@@ -132,16 +132,16 @@ void TfrmReportDesigner::buildToolBar(QToolBar* bar)
         connect(a, &QAction::triggered, this, f);
         return a;
     };
-    actSave = action(QStringLiteral("保存"), QStyle::SP_DialogSaveButton, QKeySequence::Save, [this] { save(); });
+    m_actSave = action(QStringLiteral("保存"), QStyle::SP_DialogSaveButton, QKeySequence::Save, [this] { save(); });
     action(QStringLiteral("预览"), QStyle::SP_FileDialogContentsView, QKeySequence(Qt::Key_F5), [this] { previewReport(); });
     bar->addSeparator();
-    actUndo = action(QStringLiteral("撤销"), QStyle::SP_ArrowBack, QKeySequence::Undo, [this] {
+    m_actUndo = action(QStringLiteral("撤销"), QStyle::SP_ArrowBack, QKeySequence::Undo, [this] {
         m_editor.undo();
         m_canvas->refresh();
         m_panel->refresh();
         updateState();
     });
-    actRedo = action(QStringLiteral("重做"), QStyle::SP_ArrowForward, QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
+    m_actRedo = action(QStringLiteral("重做"), QStyle::SP_ArrowForward, QKeySequence(Qt::CTRL | Qt::Key_Y), [this] {
         m_editor.redo();
         m_canvas->refresh();
         m_panel->refresh();
@@ -200,11 +200,11 @@ void TfrmReportDesigner::buildToolBar(QToolBar* bar)
     bar->addSeparator();
 
     bar->addWidget(new QLabel(QStringLiteral(" 缩放 ")));
-    cbbZoom = new QComboBox;
-    cbbZoom->addItem(QStringLiteral("页宽"), -1.0);
-    for (int z : {50, 75, 100, 125, 150, 200, 300}) cbbZoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
-    connect(cbbZoom, &QComboBox::activated, this, [this](int i) { applyZoom(cbbZoom->itemData(i).toDouble()); });
-    bar->addWidget(cbbZoom);
+    m_cbbZoom = new QComboBox;
+    m_cbbZoom->addItem(QStringLiteral("页宽"), -1.0);
+    for (int z : {50, 75, 100, 125, 150, 200, 300}) m_cbbZoom->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
+    connect(m_cbbZoom, &QComboBox::activated, this, [this](int i) { applyZoom(m_cbbZoom->itemData(i).toDouble()); });
+    bar->addWidget(m_cbbZoom);
     bar->addSeparator();
     action(QStringLiteral("关闭"), QStyle::SP_DialogCloseButton, QKeySequence(), [this] { reject(); });
 }
@@ -222,14 +222,14 @@ void TfrmReportDesigner::applyZoom(double zoom)
 void TfrmReportDesigner::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    if (cbbZoom->currentIndex() == 0) applyZoom(-1);
+    if (m_cbbZoom->currentIndex() == 0) applyZoom(-1);
 }
 
 void TfrmReportDesigner::updateState()
 {
     setWindowTitle(QStringLiteral("设计单据 - %1%2").arg(QFileInfo(m_path).fileName(), m_editor.isDirty() ? QStringLiteral(" *") : QString()));
-    actUndo->setEnabled(m_editor.canUndo());
-    actRedo->setEnabled(m_editor.canRedo());
+    m_actUndo->setEnabled(m_editor.canUndo());
+    m_actRedo->setEnabled(m_editor.canRedo());
 }
 
 bool TfrmReportDesigner::save()

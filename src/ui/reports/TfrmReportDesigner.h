@@ -62,11 +62,11 @@ private:
     DesignerPropertyPanel* m_panel;
     DesignerFieldList* m_fields;
     QScrollArea* m_scroll;
-    QLabel* lblStatus;
-    QComboBox* cbbZoom;
-    QAction* actUndo;
-    QAction* actRedo;
-    QAction* actSave;
+    QLabel* m_lblStatus;
+    QComboBox* m_cbbZoom;
+    QAction* m_actUndo;
+    QAction* m_actRedo;
+    QAction* m_actSave;
     QList<QAction*> m_toolActions;
     bool m_closing = false;
 };

@@ -86,26 +86,26 @@ TfrmReportPreview::TfrmReportPreview(reports::ReportTemplate tpl, std::shared_pt
     bar->addWidget(exportButton);
     bar->addSeparator();
 
-    btnFirst = addButton(QStringLiteral("btnFirst"), QStringLiteral("首页"), QStyle::SP_MediaSkipBackward, [this] { showPage(0); });
-    btnPrior = addButton(QStringLiteral("btnPrior"), QStringLiteral("上一页"), QStyle::SP_MediaSeekBackward, [this] { showPage(m_page - 1); });
-    edtPage = new QSpinBox;
-    edtPage->setObjectName(QStringLiteral("edtPage"));
-    edtPage->setMinimum(1);
-    edtPage->setKeyboardTracking(false);
-    connect(edtPage, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
-    bar->addWidget(edtPage);
-    lblPages = new QLabel;
-    lblPages->setObjectName(QStringLiteral("lblPages"));
-    bar->addWidget(lblPages);
-    btnNext = addButton(QStringLiteral("btnNext"), QStringLiteral("下一页"), QStyle::SP_MediaSeekForward, [this] { showPage(m_page + 1); });
-    btnLast = addButton(QStringLiteral("btnLast"), QStringLiteral("末页"), QStyle::SP_MediaSkipForward, [this] { showPage(pageCount() - 1); });
+    m_btnFirst = addButton(QStringLiteral("btnFirst"), QStringLiteral("首页"), QStyle::SP_MediaSkipBackward, [this] { showPage(0); });
+    m_btnPrior = addButton(QStringLiteral("btnPrior"), QStringLiteral("上一页"), QStyle::SP_MediaSeekBackward, [this] { showPage(m_page - 1); });
+    m_edtPage = new QSpinBox;
+    m_edtPage->setObjectName(QStringLiteral("edtPage"));
+    m_edtPage->setMinimum(1);
+    m_edtPage->setKeyboardTracking(false);
+    connect(m_edtPage, &QSpinBox::valueChanged, this, [this](int v) { showPage(v - 1); });
+    bar->addWidget(m_edtPage);
+    m_lblPages = new QLabel;
+    m_lblPages->setObjectName(QStringLiteral("lblPages"));
+    bar->addWidget(m_lblPages);
+    m_btnNext = addButton(QStringLiteral("btnNext"), QStringLiteral("下一页"), QStyle::SP_MediaSeekForward, [this] { showPage(m_page + 1); });
+    m_btnLast = addButton(QStringLiteral("btnLast"), QStringLiteral("末页"), QStyle::SP_MediaSkipForward, [this] { showPage(pageCount() - 1); });
     bar->addSeparator();
-    cbbZoom = new QComboBox;
-    cbbZoom->setObjectName(QStringLiteral("cbbZoom"));
-    for (const auto& [text, factor] : zoomChoices()) cbbZoom->addItem(text, factor);
-    connect(cbbZoom, &QComboBox::activated, this, [this](int i) { setZoom(cbbZoom->itemData(i).toDouble()); });
+    m_cbbZoom = new QComboBox;
+    m_cbbZoom->setObjectName(QStringLiteral("cbbZoom"));
+    for (const auto& [text, factor] : zoomChoices()) m_cbbZoom->addItem(text, factor);
+    connect(m_cbbZoom, &QComboBox::activated, this, [this](int i) { setZoom(m_cbbZoom->itemData(i).toDouble()); });
     bar->addWidget(new QLabel(QStringLiteral(" 缩放 ")));
-    bar->addWidget(cbbZoom);
+    bar->addWidget(m_cbbZoom);
     bar->addSeparator();
     addButton(QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), QStyle::SP_DialogCloseButton, [this] { accept(); });
 
@@ -138,10 +138,10 @@ void TfrmReportPreview::rebuild()
 {
     m_report = std::make_unique<reports::PreparedReport>(m_tpl, m_data);
     {
-        QSignalBlocker block(edtPage);
-        edtPage->setMaximum(std::max(1, pageCount()));
+        QSignalBlocker block(m_edtPage);
+        m_edtPage->setMaximum(std::max(1, pageCount()));
     }
-    lblPages->setText(QStringLiteral(" / %1 页 ").arg(pageCount()));
+    m_lblPages->setText(QStringLiteral(" / %1 页 ").arg(pageCount()));
     showPage(std::min(m_page, pageCount() - 1));
 }
 
@@ -173,12 +173,12 @@ void TfrmReportPreview::showPage(int index)
 
 void TfrmReportPreview::updateControls()
 {
-    QSignalBlocker block(edtPage);
-    edtPage->setValue(m_page + 1);
-    btnFirst->setEnabled(m_page > 0);
-    btnPrior->setEnabled(m_page > 0);
-    btnNext->setEnabled(m_page + 1 < pageCount());
-    btnLast->setEnabled(m_page + 1 < pageCount());
+    QSignalBlocker block(m_edtPage);
+    m_edtPage->setValue(m_page + 1);
+    m_btnFirst->setEnabled(m_page > 0);
+    m_btnPrior->setEnabled(m_page > 0);
+    m_btnNext->setEnabled(m_page + 1 < pageCount());
+    m_btnLast->setEnabled(m_page + 1 < pageCount());
 }
 
 void TfrmReportPreview::setZoom(double zoom)
@@ -195,8 +195,8 @@ void TfrmReportPreview::setZoom(double zoom)
         factor = zoom == -1 ? byWidth : std::min(byWidth, byHeight);
     }
     m_view->setZoom(factor);
-    for (int i = 0; i < cbbZoom->count(); ++i)
-        if (cbbZoom->itemData(i).toDouble() == zoom) cbbZoom->setCurrentIndex(i);
+    for (int i = 0; i < m_cbbZoom->count(); ++i)
+        if (m_cbbZoom->itemData(i).toDouble() == zoom) m_cbbZoom->setCurrentIndex(i);
 }
 
 double TfrmReportPreview::zoom() const

@@ -71,13 +71,13 @@ private:
 
     ReportPageView* m_view;
     QScrollArea* m_scroll;
-    QSpinBox* edtPage;
-    QLabel* lblPages;
-    QComboBox* cbbZoom;
-    QToolButton* btnFirst;
-    QToolButton* btnPrior;
-    QToolButton* btnNext;
-    QToolButton* btnLast;
+    QSpinBox* m_edtPage;
+    QLabel* m_lblPages;
+    QComboBox* m_cbbZoom;
+    QToolButton* m_btnFirst;
+    QToolButton* m_btnPrior;
+    QToolButton* m_btnNext;
+    QToolButton* m_btnLast;
 };
 
 } // namespace kv::ui

@@ -55,14 +55,14 @@ void installToolTipDuration(int milliseconds)
     qApp->installEventFilter(new ToolTipDuration(milliseconds, qApp));
 }
 
-bool StartUp(Tdm& dm, const StartupDialogs& dialogs)
+bool startUp(Tdm& dm, const StartupDialogs& dialogs)
 {
     const app::Settings::StartupModes modes = app::Settings::readStartupModes(dm.settings.iniPath());
     // The account-set window needs the server settings and the default set password.
     dm.settings.read();
     if (modes.multiDB == 929 || modes.dbType == 929) {
         TfrmSelectDB select(dm, modes.dbType);
-        if (!select.OpenCatalog()) return false;
+        if (!select.openCatalog()) return false;
         if (dialogs.selectDB) dialogs.selectDB(select);
         else select.showModal();
         if (!select.CanLogin()) return false;

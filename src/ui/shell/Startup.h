@@ -20,7 +20,7 @@ struct StartupDialogs {
 // set when either is 929, creates the data module (connection, settings, reminders) and
 // runs the login. True when the main window is to open; false after the message of
 // whatever stopped it (the login is never shown after a failed connection).
-bool StartUp(Tdm& dm, const StartupDialogs& dialogs = {});
+bool startUp(Tdm& dm, const StartupDialogs& dialogs = {});
 
 // Tool tips stay visible for this long everywhere.
 void installToolTipDuration(int milliseconds);

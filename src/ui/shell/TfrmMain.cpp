@@ -415,7 +415,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     // Only a program that really ends closes its connection and backs up: the answer No
     // keeps working on the open account set.
     runAutoBackup();
-    if (m_dm.ADOCon) m_dm.ADOCon->close();
+    if (m_dm.connection) m_dm.connection->close();
     if (restart) startProgramAgain();
     event->accept();
 }
@@ -425,7 +425,7 @@ void TfrmMain::restartIntoLogin()
     m_leaving = true;
     finishPages();
     m_timer->stop();
-    if (m_dm.ADOCon) m_dm.ADOCon->close();
+    if (m_dm.connection) m_dm.connection->close();
     startProgramAgain();
     close();
 }

@@ -33,7 +33,7 @@ public:
     void runButton(const Button& b);
 
 protected:
-    bool FormCloseQuery() override { return false; }
+    bool formCloseQuery() override { return false; }
 
 private:
     QWidget* buildPage(int index);

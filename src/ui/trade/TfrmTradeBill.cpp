@@ -86,7 +86,7 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
     m_notGetMoney->setObjectName(QStringLiteral("edtNotGetMoney"));
     m_notGetMoney->setAlignment(Qt::AlignRight);
     m_notGetMoney->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), m_notGetMoney));
-    connect(m_notGetMoney, &QLineEdit::textEdited, this, [this] { RecalcTotals(); });
+    connect(m_notGetMoney, &QLineEdit::textEdited, this, [this] { recalcTotals(); });
     row = nextFieldRow();
     addField(QStringLiteral("合计金额"), m_billMoney, row);
     addField(QStringLiteral("合计数量"), m_billQty, row, 1);
@@ -123,10 +123,10 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
 
 QString TfrmTradeBill::billCode() const { return edtCode()->text().trimmed(); }
 
-void TfrmTradeBill::FormShow()
+void TfrmTradeBill::formShow()
 {
     guarded([this] { ModuleIfTrue(dm(), kind().menuItem, this); });
-    TfrmBaseBillInput::FormShow();
+    TfrmBaseBillInput::formShow();
 }
 
 void TfrmTradeBill::headerFromDraft()
@@ -162,7 +162,7 @@ void TfrmTradeBill::focusField(const QString& column, int line)
     TfrmBaseBillInput::focusField(column, line);
 }
 
-void TfrmTradeBill::RecalcTotals()
+void TfrmTradeBill::recalcTotals()
 {
     const auto& s = dm().settings;
     const bills::BillDraft::Totals t = draft().totals();

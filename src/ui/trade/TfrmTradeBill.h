@@ -33,11 +33,11 @@ public:
     QString billCode() const;
 
 protected:
-    void RecalcTotals() override;
+    void recalcTotals() override;
     void headerToDraft() override;
     void headerFromDraft() override;
     void focusField(const QString& column, int line) override;
-    void FormShow() override;
+    void formShow() override;
 
 private:
     void updateCredit();

@@ -48,7 +48,7 @@ TfrmShowStockWarning::TfrmShowStockWarning(Tdm& dm, QWidget* parent) : TfrmBaseM
     connect(m_excel, &QPushButton::clicked, this, [this] { guarded([this] { ToExcel(m_grid, QStringLiteral("StockWarning")); }); });
 }
 
-void TfrmShowStockWarning::OpenData()
+void TfrmShowStockWarning::openData()
 {
     m_model->open(warehouse::stockWarningQuery());
 }

@@ -19,7 +19,7 @@ public:
     QPushButton* btnExcel() const { return m_excel; }
 
 protected:
-    void OpenData() override;
+    void openData() override;
 
 private:
     grid::SqlTableModel* m_model;

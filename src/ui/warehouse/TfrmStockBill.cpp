@@ -69,10 +69,10 @@ TfrmStockBill::TfrmStockBill(Tdm& dm, const QString& kind, BillServices services
     InitGrid();
 }
 
-void TfrmStockBill::FormShow()
+void TfrmStockBill::formShow()
 {
     guarded([this] { ModuleIfTrue(dm(), kind().menuItem, this); });
-    TfrmBaseBillInput::FormShow();
+    TfrmBaseBillInput::formShow();
 }
 
 void TfrmStockBill::headerFromDraft()
@@ -107,7 +107,7 @@ void TfrmStockBill::focusField(const QString& column, int line)
     TfrmBaseBillInput::focusField(column, line);
 }
 
-void TfrmStockBill::RecalcTotals()
+void TfrmStockBill::recalcTotals()
 {
     if (!m_billMoney) return;
     const auto& s = dm().settings;

@@ -25,11 +25,11 @@ public:
     QLineEdit* edtBillQty() const { return m_billQty; }
 
 protected:
-    void RecalcTotals() override;
+    void recalcTotals() override;
     void headerToDraft() override;
     void headerFromDraft() override;
     void focusField(const QString& column, int line) override;
-    void FormShow() override;
+    void formShow() override;
 
 private:
     QMap<QString, QComboBox*> m_warehouses;

@@ -149,10 +149,10 @@ TfrmViewStock::TfrmViewStock(Tdm& dm, QueryServices services, QWidget* parent)
     connect(m_tree, &QTreeWidget::itemClicked, this, [this] { guarded([this] { chooseClass(); }); });
 }
 
-void TfrmViewStock::OpenData()
+void TfrmViewStock::openData()
 {
     m_tree->load(dm().con(), QStringLiteral("ZlSpClass"));
-    TfrmBaseQueryNotLeftManager::OpenData();
+    TfrmBaseQueryNotLeftManager::openData();
 }
 
 warehouse::StockViewFilter TfrmViewStock::baseFilter() const

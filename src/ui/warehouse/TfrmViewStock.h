@@ -38,7 +38,7 @@ public:
     warehouse::StockRowColor rowColor(int row) const;
 
 protected:
-    void OpenData() override;
+    void openData() override;
 
 private:
     void load(const warehouse::StockViewFilter& filter);

@@ -9,32 +9,32 @@
 
 namespace kv::ui {
 
-void DBGridEhSum(DataGrid* gdGrid, const QString& AstrFieldNameList)
+void DBGridEhSum(DataGrid* dataGrid, const QString& fieldNames)
 {
-    if (!gdGrid) return;
+    if (!dataGrid) return;
     QStringList captions;
-    for (const QString& c : AstrFieldNameList.split(QLatin1Char(','), Qt::SkipEmptyParts)) captions << c.trimmed();
-    gdGrid->setFooterVisible(true);
-    gdGrid->setSumCaptions(captions);
+    for (const QString& c : fieldNames.split(QLatin1Char(','), Qt::SkipEmptyParts)) captions << c.trimmed();
+    dataGrid->setFooterVisible(true);
+    dataGrid->setSumCaptions(captions);
 }
 
-void SaveDBGridCol(const Tdm& dm, const QString& AFileName, DataGrid* AGrid)
+void SaveDBGridCol(const Tdm& dm, const QString& fileName, DataGrid* dataGrid)
 {
-    if (!AGrid || !AGrid->model() || !AGrid->model()->isOpen()) return;
+    if (!dataGrid || !dataGrid->model() || !dataGrid->model()->isOpen()) return;
     try {
-        grid::saveGridLayout(grid::gridLayoutPath(dm.appDir, AFileName), AGrid->layout());
+        grid::saveGridLayout(grid::gridLayoutPath(dm.appDir, fileName), dataGrid->layout());
     } catch (const std::exception&) {
         // Closing a window never fails visibly.
     }
 }
 
-void GetDBGridCol(const Tdm& dm, const QString& AFileName, DataGrid* AGrid)
+void GetDBGridCol(const Tdm& dm, const QString& fileName, DataGrid* dataGrid)
 {
-    if (!AGrid || !AGrid->model() || !AGrid->model()->isOpen()) return;
-    if (const auto layout = grid::loadGridLayout(grid::gridLayoutPath(dm.appDir, AFileName)))
-        AGrid->applyLayout(*layout);
+    if (!dataGrid || !dataGrid->model() || !dataGrid->model()->isOpen()) return;
+    if (const auto layout = grid::loadGridLayout(grid::gridLayoutPath(dm.appDir, fileName)))
+        dataGrid->applyLayout(*layout);
     else
-        AGrid->fitColumnsToContent(100, 360);
+        dataGrid->fitColumnsToContent(100, 360);
 }
 
 void AutoFitGridColumns(DataGrid* grid)
@@ -45,7 +45,7 @@ void AutoFitGridColumns(DataGrid* grid)
     for (int c = 0; c < grid->model()->columnCount(); ++c) columns << c;
     // The widths count characters of the 8-bit code page; a character is about the
     // average glyph width of the grid's font.
-    const QList<int> widths = AutoFitGridWidths(*grid->model(), columns, current);
+    const QList<int> widths = autoFitGridWidths(*grid->model(), columns, current);
     const int charWidth = qMax(1, grid->view()->fontMetrics().averageCharWidth());
     for (int i = 0; i < columns.size(); ++i) grid->view()->horizontalHeader()->resizeSection(columns[i], widths[i] * charWidth);
     grid->setCurrentRow(current);

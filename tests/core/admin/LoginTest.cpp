@@ -53,7 +53,7 @@ TEST_P(LoginTest, FreshAccountSetAdministratorLogsInWithEmptyPassword)
 {
     EXPECT_EQ(activeOperatorNames(db()), QStringList{"超级管理员"});
     ASSERT_EQ(operatorByName(db(), "超级管理员")->code, QString("admin"));
-    EXPECT_FALSE(Login(*tdm, "admin", "超级管理员", "  "));
+    EXPECT_FALSE(logIn(*tdm, "admin", "超级管理员", "  "));
     EXPECT_EQ(tdm->currentOperator.code, QString("admin"));
     EXPECT_EQ(tdm->currentOperator.name, QString("超级管理员"));
     EXPECT_EQ(storedLastLogin(), QString("admin"));
@@ -74,7 +74,7 @@ TEST_P(LoginTest, RefusesInOrderAndWritesNothing)
         {"zhang", "张三", "", failed, LoginField::Password},
     };
     for (const Case& c : cases) {
-        const auto r = Login(*tdm, c.code, c.name, c.password);
+        const auto r = logIn(*tdm, c.code, c.name, c.password);
         ASSERT_TRUE(r) << c.code.toStdString();
         EXPECT_EQ(r->message, c.message);
         EXPECT_EQ(r->field, c.field);
@@ -82,7 +82,7 @@ TEST_P(LoginTest, RefusesInOrderAndWritesNothing)
     EXPECT_TRUE(tdm->currentOperator.code.isEmpty());
     EXPECT_EQ(storedLastLogin(), QString("before"));
 
-    EXPECT_FALSE(Login(*tdm, "ZHANG", "张三", " abc "));
+    EXPECT_FALSE(logIn(*tdm, "ZHANG", "张三", " abc "));
     EXPECT_EQ(tdm->currentOperator.code, QString("zhang")); // the code as stored
     EXPECT_EQ(storedLastLogin(), QString("zhang"));
 }
@@ -91,7 +91,7 @@ TEST_P(LoginTest, DisabledOperatorIsNotListedAndCannotLogIn)
 {
     addZhang(0);
     EXPECT_FALSE(activeOperatorNames(db()).contains("张三"));
-    const auto r = Login(*tdm, "zhang", "张三", "abc");
+    const auto r = logIn(*tdm, "zhang", "张三", "abc");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->message, QString("登陆失败，用户名或密码错误，请重新输入您的密码。"));
 }
@@ -178,7 +178,7 @@ TEST_P(LoginTest, FailuresLockTheOperatorOutForADoublingTime)
     for (const Step& st : steps) {
         now = now.addSecs(st.after);
         passOnServer(st.after);
-        const auto r = Login(*tdm, "zhang", "张三", st.password);
+        const auto r = logIn(*tdm, "zhang", "张三", st.password);
         SCOPED_TRACE(now.toString().toStdString() + " " + st.password);
         if (st.lockedFor > 0) expectLockedFor(r, st.lockedFor);
         else EXPECT_EQ(r ? r->message : QString(), st.lockedFor < 0 ? QString() : failed);
@@ -186,7 +186,7 @@ TEST_P(LoginTest, FailuresLockTheOperatorOutForADoublingTime)
     // Recovery answers draw on the same count.
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "9999"));
     EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "0101"));
-    expectLockedFor(Login(*tdm, "zhang", "张三", "abc"), 30);
+    expectLockedFor(logIn(*tdm, "zhang", "张三", "abc"), 30);
 
     const auto logged = [&](const QString& note) {
         return db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote=:n", {{"n", note}}).toInt();
@@ -217,16 +217,16 @@ TEST_P(LoginTest, TheComputersClockNeitherEndsNorStretchesALock)
         SCOPED_TRACE(c.what);
         clearLoginFailures(db(), "zhang");
         app::Clock::set([&] { return right.addSecs(c.failingAhead); });
-        for (int i = 0; i < kFreeAttempts; ++i) ASSERT_TRUE(Login(*tdm, "zhang", "张三", "x"));
+        for (int i = 0; i < kFreeAttempts; ++i) ASSERT_TRUE(logIn(*tdm, "zhang", "张三", "x"));
         app::Clock::set([&] { return right.addSecs(c.tryingAhead); });
         const bool locked = engine() == db::Engine::SQLite ? c.lockedOnFile : true;
         const int seconds = lockedSeconds(db(), "zhang");
         EXPECT_LE(seconds, 30);
         if (!locked) {
             EXPECT_EQ(seconds, 0);
-            EXPECT_FALSE(Login(*tdm, "zhang", "张三", "abc"));
+            EXPECT_FALSE(logIn(*tdm, "zhang", "张三", "abc"));
         } else {
-            expectLockedFor(Login(*tdm, "zhang", "张三", "abc"), 30);
+            expectLockedFor(logIn(*tdm, "zhang", "张三", "abc"), 30);
         }
     }
 }

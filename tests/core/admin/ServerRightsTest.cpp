@@ -196,7 +196,7 @@ TEST(ServerRights, TheProgramWorksUnderTheOperatorsOwnLogin)
         tdm.settings.write(QStringLiteral("LoginNetName"), s.server.user);
         tdm.dbType = 929;
         tdm.setConnection(s.open(set));
-        ASSERT_FALSE(admin::Login(tdm, QString::fromUtf8(c.code), QString::fromUtf8(c.name), QString::fromUtf8(c.password)).has_value());
+        ASSERT_FALSE(admin::logIn(tdm, QString::fromUtf8(c.code), QString::fromUtf8(c.name), QString::fromUtf8(c.password)).has_value());
         EXPECT_EQ(tdm.con().scalar("SELECT session_user").toString(), c.sessionUser);
         const bool own = c.sessionUser != s.server.user;
         EXPECT_EQ(sqlStateOf([&] { tdm.con().exec("UPDATE ZlUserModule SET CanPop=1 WHERE UserCode='0001'"); }), own ? "42501" : "ok");
@@ -231,11 +231,11 @@ TEST(ServerRights, TheSharedLoginOfTheDataRightsLogsOperatorsIn)
     tdm.DataModuleCreate();
     ASSERT_EQ(tdm.con().scalar("SELECT session_user").toString(), shared);
 
-    const auto refusal = admin::Login(tdm, "0001", "店员", "wrong");
+    const auto refusal = admin::logIn(tdm, "0001", "店员", "wrong");
     ASSERT_TRUE(refusal.has_value());
     EXPECT_EQ(refusal->message, "登陆失败，用户名或密码错误，请重新输入您的密码。");
     EXPECT_EQ(s.open(set)->scalar("SELECT Failures FROM ZlLoginFail WHERE UserCode='0001'").toInt(), 1);
-    ASSERT_FALSE(admin::Login(tdm, "0001", "店员", "Secret1").has_value());
+    ASSERT_FALSE(admin::logIn(tdm, "0001", "店员", "Secret1").has_value());
     EXPECT_EQ(tdm.con().scalar("SELECT session_user").toString(), roles.operatorRole("0001"));
     EXPECT_FALSE(s.open(set)->exists("SELECT 1 FROM ZlLoginFail WHERE UserCode='0001'"));
 }

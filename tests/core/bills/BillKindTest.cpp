@@ -27,7 +27,7 @@ TEST(BillKinds, EveryNamedColumnExistsInTheSchema)
         QStringList headerColumns = k.enteredColumns();
         for (const QString& c : {k.totalMoneyColumn, k.totalQtyColumn}) if (!c.isEmpty()) headerColumns << c;
         for (const StockPosting& p : k.postings) headerColumns << p.warehouseColumn;
-        for (const TFieldObj& f : k.searchFields) headerColumns << f.FEnName;
+        for (const TFieldObj& f : k.searchFields) headerColumns << f.column;
         for (const QString& c : headerColumns) EXPECT_TRUE(header->column(c)) << c.toStdString();
         for (const QString& c : k.lineColumns) EXPECT_TRUE(lines->column(c)) << c.toStdString();
         for (const QString& c : {k.lineMoneyColumn, k.lineQtyColumn})

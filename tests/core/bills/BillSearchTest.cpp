@@ -61,28 +61,28 @@ TEST_P(BillSearchTest, PeriodFieldAndStateFilterWithBoundValues)
 
     TSearchObj f{"2015-03-01", "2015-03-31", "", "", false, TBillState::bsAll};
     EXPECT_EQ(codes(CKJH, f), (QStringList{a, b}));
-    f.FBs = TBillState::bsComfir;
+    f.state = TBillState::bsComfir;
     EXPECT_EQ(codes(CKJH, f), QStringList{b});
-    f.FBs = TBillState::bsCancel;
+    f.state = TBillState::bsCancel;
     EXPECT_EQ(codes(CKJH, f), QStringList{a});
 
-    f.FBs = TBillState::bsAll;
-    f.FFieldName = "JHNote";
-    f.FFieldValue = " o'brien ";
-    f.FLike = true;
+    f.state = TBillState::bsAll;
+    f.fieldName = "JHNote";
+    f.fieldValue = " o'brien ";
+    f.like = true;
     EXPECT_EQ(codes(CKJH, f), QStringList{a});
-    f.FLike = false;
+    f.like = false;
     EXPECT_EQ(codes(CKJH, f), QStringList{});
-    f.FFieldValue = "末日";
+    f.fieldValue = "末日";
     EXPECT_EQ(codes(CKJH, f), QStringList{b});
-    f.FFieldValue = "' OR '1'='1";
+    f.fieldValue = "' OR '1'='1";
     EXPECT_EQ(codes(CKJH, f), QStringList{});
     // an empty value keeps only the date and state filters
-    f.FFieldValue = "  ";
+    f.fieldValue = "  ";
     EXPECT_EQ(codes(CKJH, f), (QStringList{a, b}));
 
-    f.FFieldValue = "x";
-    f.FFieldName = "JhNote) OR (1=1";
+    f.fieldValue = "x";
+    f.fieldName = "JhNote) OR (1=1";
     EXPECT_THROW(codes(CKJH, f), std::invalid_argument);
 }
 
@@ -95,9 +95,9 @@ TEST_P(BillSearchTest, TradeListsCarryAmountDueAndOpenAmount)
     auto r = db().firstRow(q.sql(), q.params);
     EXPECT_EQ(r->money("YMoney").toSqlText(), "95.0000");
     EXPECT_EQ(r->money("NoPay").toSqlText(), "55.0000");
-    f.FBs = TBillState::bsNotOver;
+    f.state = TBillState::bsNotOver;
     EXPECT_EQ(codes(SXCH, f), QStringList{code});
-    f.FBs = TBillState::bsOver;
+    f.state = TBillState::bsOver;
     EXPECT_EQ(codes(SXCH, f), QStringList{});
 }
 

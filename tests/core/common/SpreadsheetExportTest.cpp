@@ -96,10 +96,10 @@ TEST_F(SpreadsheetExport, WritesTitlesAndTypedValuesOfTheVisibleColumns)
 
 TEST_F(SpreadsheetExport, FileNameAlwaysEndsInXlsx)
 {
-    EXPECT_EQ(ExportFileName(U("a")), U("a.xlsx"));
-    EXPECT_EQ(ExportFileName(U("a.XLS")), U("a.XLSx"));
-    EXPECT_EQ(ExportFileName(U("a.xlsx")), U("a.xlsx"));
-    EXPECT_EQ(ExportFileName(U("a.xls.bak")), U("a.xls.bak.xlsx"));
+    EXPECT_EQ(exportFileName(U("a")), U("a.xlsx"));
+    EXPECT_EQ(exportFileName(U("a.XLS")), U("a.XLSx"));
+    EXPECT_EQ(exportFileName(U("a.xlsx")), U("a.xlsx"));
+    EXPECT_EQ(exportFileName(U("a.xls.bak")), U("a.xls.bak.xlsx"));
 
     ASSERT_TRUE(ExportGridToExcel(model, visible, path("old.xls")));
     EXPECT_EQ(filesInDir(), QStringList({U("old.xlsx")}));
@@ -143,7 +143,7 @@ TEST(GridAutoFit, FiveMoreThanTheLongestTextInGbkBytes)
         {"名称", {U("可口可乐可口可乐")}, true, 21},
         {"名称", {}, false, 9},
     };
-    for (const Case& c : cases) EXPECT_EQ(AutoFitWidth(U(c.title), c.values, c.currentNull), c.width) << c.title;
+    for (const Case& c : cases) EXPECT_EQ(autoFitWidth(U(c.title), c.values, c.currentNull), c.width) << c.title;
 }
 
 TEST(GridAutoFit, WidthsOfModelColumns)
@@ -153,8 +153,8 @@ TEST(GridAutoFit, WidthsOfModelColumns)
     model.setData(model.index(0, 0), U("百事可乐"));
     model.setData(model.index(1, 0), U("水"));
     model.setData(model.index(0, 1), 12345678);
-    EXPECT_EQ(AutoFitGridWidths(model, {0, 1}, 0), QList<int>({13, 13}));
-    EXPECT_EQ(AutoFitGridWidths(model, {1}, 1), QList<int>({15}));   // row 1 has no quantity
+    EXPECT_EQ(autoFitGridWidths(model, {0, 1}, 0), QList<int>({13, 13}));
+    EXPECT_EQ(autoFitGridWidths(model, {1}, 1), QList<int>({15}));   // row 1 has no quantity
 }
 
 } // namespace

@@ -126,17 +126,17 @@ TEST(TextHelpers, ControlCharactersFormulasAndUtf8)
     const Ctl controls[] = {{"总仓", false, false}, {"a\nb", false, true}, {"a\nb", true, false}, {"a\tb", false, true},
                             {QString::fromUtf8("a\0b", 3), true, true}, {QString(QChar(0x2028)), true, true},
                             {QString(QChar(0x85)), false, true}, {"a\x7f", false, true}};
-    for (const Ctl& c : controls) EXPECT_EQ(HasControlCharacters(c.text, c.lineBreaksAllowed), c.refused) << c.text.toStdString();
+    for (const Ctl& c : controls) EXPECT_EQ(hasControlCharacters(c.text, c.lineBreaksAllowed), c.refused) << c.text.toStdString();
 
     const std::pair<const char*, const char*> formulas[] = {
         {"=HYPERLINK(\"x\")", "'=HYPERLINK(\"x\")"}, {"+1", "'+1"}, {"@SUM(A1)", "'@SUM(A1)"}, {"\tx", "'\tx"},
         {"-2+3", "'-2+3"}, {"-12.5", "-12.5"}, {"雪碧", "雪碧"}, {"", ""}};
-    for (const auto& [in, out] : formulas) EXPECT_EQ(FormulaSafeText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    for (const auto& [in, out] : formulas) EXPECT_EQ(formulaSafeText(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
 
     const std::pair<QByteArray, qsizetype> utf8[] = {
         {"abc", -1}, {"\xe4\xb8\xad", -1}, {"a\xff", 1}, {"\xc0\xaf", 0}, {"\xe0\x80\xaf", 0}, {"\xed\xa0\x80", 0},
         {"\xf4\x90\x80\x80", 0}, {"ab\xe4\xb8", 2}, {"\xf0\x9f\x98\x80", -1}};
-    for (const auto& [bytes, bad] : utf8) EXPECT_EQ(FirstInvalidUtf8(bytes), bad) << bytes.toHex().constData();
+    for (const auto& [bytes, bad] : utf8) EXPECT_EQ(firstInvalidUtf8(bytes), bad) << bytes.toHex().constData();
 }
 
 } // namespace

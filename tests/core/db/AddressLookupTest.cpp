@@ -22,7 +22,7 @@ TEST(AddressLookup, PostsEncodedUserAndPasswordAndReturnsTheAddress)
     TinyHttpServer server;
     server.setReply({200, "10.1.2.3", false});
     kv::test::ScopedScriptedPrompter prompter;
-    EXPECT_EQ(db::LookupServerAddress(requestTo(server)), "10.1.2.3");
+    EXPECT_EQ(db::lookupServerAddress(requestTo(server)), "10.1.2.3");
     ASSERT_EQ(server.requests().size(), 1);
     const auto r = server.requests().first();
     // 张三 in GBK is D5C5 C8FD; 中 is D6D0.
@@ -51,7 +51,7 @@ TEST(AddressLookup, AnythingButAnAddressThrowsTheServicesReason)
         server.setReply({200, c.reply, false});
         kv::test::ScopedScriptedPrompter prompter;
         try {
-            db::LookupServerAddress(requestTo(server));
+            db::lookupServerAddress(requestTo(server));
             ADD_FAILURE() << "no refusal for " << c.reply.toStdString();
         } catch (const db::DbError& e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.reply.toStdString();
@@ -66,9 +66,9 @@ TEST(AddressLookup, FailedExchangeThrowsWithoutAMessage)
     {
         TinyHttpServer server;
         server.setReply({500, "用户已停用", false});
-        EXPECT_THROW(db::LookupServerAddress(requestTo(server)), std::runtime_error);
+        EXPECT_THROW(db::lookupServerAddress(requestTo(server)), std::runtime_error);
         server.setReply({200, {}, true});
-        EXPECT_THROW(db::LookupServerAddress(requestTo(server, 1)), std::runtime_error);
+        EXPECT_THROW(db::lookupServerAddress(requestTo(server, 1)), std::runtime_error);
     }
     int closedPort = 0;
     {
@@ -76,7 +76,7 @@ TEST(AddressLookup, FailedExchangeThrowsWithoutAMessage)
         closedPort = gone.hostAndPort().section(':', 1).toInt();
     }
     try {
-        db::LookupServerAddress({QStringLiteral("127.0.0.1:%1").arg(closedPort), "u", "", 10});
+        db::lookupServerAddress({QStringLiteral("127.0.0.1:%1").arg(closedPort), "u", "", 10});
         FAIL() << "no error for a refused connection";
     } catch (const std::runtime_error& e) {
         EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
@@ -95,9 +95,9 @@ TEST(AddressLookup, AnAddressMayNameItsScheme)
     TinyHttpServer server;
     server.setReply({200, "10.1.2.3", false});
     kv::test::ScopedScriptedPrompter prompter;
-    EXPECT_EQ(db::LookupServerAddress({"http://" + server.hostAndPort() + "/", "u", "", 10}), "10.1.2.3");
+    EXPECT_EQ(db::lookupServerAddress({"http://" + server.hostAndPort() + "/", "u", "", 10}), "10.1.2.3");
     EXPECT_EQ(server.requests().size(), 1);
-    EXPECT_THROW(db::LookupServerAddress({"https://" + server.hostAndPort(), "u", EncodeBase64("pw"), 5}), std::runtime_error);
+    EXPECT_THROW(db::lookupServerAddress({"https://" + server.hostAndPort(), "u", EncodeBase64("pw"), 5}), std::runtime_error);
     for (const auto& r : server.requests()) EXPECT_FALSE(r.body.contains("pw"));
 }
 

@@ -60,7 +60,7 @@ TEST_F(ConnectionTest, MissingAccountSetFileIsReportedAndNothingIsWritten)
         auto t = makeTdm();
         t->currentAccountSet = name;
         EXPECT_EQ(connectFailure(*t, false), "账套文件不存在，不能启动应用程序！请您与软件开发商联系 ") << name.toStdString();
-        EXPECT_FALSE(t->ADOCon);
+        EXPECT_FALSE(t->connection);
     }
     EXPECT_FALSE(QFile::exists(app() + "SysSet.ini"));
 }
@@ -73,7 +73,7 @@ TEST_F(ConnectionTest, TheTemplateAndTheCatalogueAreNotAccountSets)
         auto t = makeTdm();
         t->currentAccountSet = QString::fromLatin1(name);
         EXPECT_EQ(connectFailure(*t, false), "账套文件不存在，不能启动应用程序！请您与软件开发商联系 ") << name;
-        EXPECT_FALSE(t->ADOCon);
+        EXPECT_FALSE(t->connection);
     }
 }
 
@@ -85,7 +85,7 @@ TEST_F(ConnectionTest, AFileThatIsNoDatabaseGivesTheEngineMessage)
     const QString prefix = "连接系统数据库发生错误，不能启动应用程序，请您重新启动！\n";
     EXPECT_TRUE(msg.startsWith(prefix)) << msg.toStdString();
     EXPECT_GT(msg.size(), prefix.size());
-    EXPECT_FALSE(t->ADOCon);
+    EXPECT_FALSE(t->connection);
 }
 
 TEST_F(ConnectionTest, OpensTheAccountSetFileLoadsSettingsCompanyAndCounters)
@@ -100,7 +100,7 @@ TEST_F(ConnectionTest, OpensTheAccountSetFileLoadsSettingsCompanyAndCounters)
     auto t = makeTdm();
     t->currentAccountSet = " 总店 ";
     t->DataModuleCreate();
-    ASSERT_TRUE(t->ADOCon);
+    ASSERT_TRUE(t->connection);
     EXPECT_TRUE(t->con().isSqlite());
     EXPECT_EQ(t->dbType, 326);
     EXPECT_EQ(t->company.name, "好运商行");
@@ -214,9 +214,9 @@ TEST_F(ServerConnectionTest, OpensCatalogueAndAccountSetOnTheServer)
     auto t = makeServerTdm(local(server->port));
     t->DataModuleCreate();
     EXPECT_EQ(t->dbType, 929);
-    ASSERT_TRUE(t->ADOMutilCon);
-    EXPECT_EQ(t->ADOMutilCon->location(), catalog);
-    EXPECT_EQ(t->ADOMutilCon->scalar("SELECT COUNT(*) FROM MultiDBTable WHERE DBName=:n", {{"n", accountSet}}).toInt(), 1);
+    ASSERT_TRUE(t->catalogConnection);
+    EXPECT_EQ(t->catalogConnection->location(), catalog);
+    EXPECT_EQ(t->catalogConnection->scalar("SELECT COUNT(*) FROM MultiDBTable WHERE DBName=:n", {{"n", accountSet}}).toInt(), 1);
     EXPECT_EQ(t->con().location(), accountSet);
     EXPECT_FALSE(t->con().isSqlite());
     EXPECT_EQ(t->company.name, "服务器商行");
@@ -237,7 +237,7 @@ TEST_F(ServerConnectionTest, FailuresNameTheStepAndCloseTheProgressWindow)
         ASSERT_TRUE(msg.startsWith(prefix)) << msg.toStdString();
         EXPECT_GT(msg.size(), prefix.size());
         EXPECT_NE(msg[prefix.size()], '\n');
-        EXPECT_FALSE(t->ADOMutilCon);
+        EXPECT_FALSE(t->catalogConnection);
         EXPECT_EQ(progress, (QStringList{"show 正在获取账套列表...", "close"}));
     }
     progress.clear();
@@ -248,7 +248,7 @@ TEST_F(ServerConnectionTest, FailuresNameTheStepAndCloseTheProgressWindow)
         const QString prefix = "连接到指定账套失败，请正确配置服务器信息。\n";
         ASSERT_TRUE(msg.startsWith(prefix)) << msg.toStdString();
         EXPECT_GT(msg.size(), prefix.size());
-        EXPECT_FALSE(t->ADOCon);
+        EXPECT_FALSE(t->connection);
         EXPECT_EQ(progress.size(), 4);
         EXPECT_EQ(progress.last(), "close");
     }

@@ -277,7 +277,7 @@ TEST(BillTextIndexes, HoldExactlyTheFieldsEachBillListSearches)
 {
     for (const bills::BillKind& k : bills::billKinds()) {
         QStringList searched;
-        for (const bills::TFieldObj& f : k.searchFields) searched << f.FEnName;
+        for (const bills::TFieldObj& f : k.searchFields) searched << f.column;
         const schema::TextIndex* index = schema::textIndexOf(k.code);
         ASSERT_NE(index, nullptr) << k.code.toStdString();
         EXPECT_EQ(index->columns, searched) << k.code.toStdString();

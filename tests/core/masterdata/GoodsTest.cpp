@@ -36,7 +36,7 @@ protected:
 
     QString save(GoodsInput in)
     {
-        EXPECT_TRUE(test::passed(CheckGoods(*tdm, in, Mode::Add)));
+        EXPECT_TRUE(test::passed(checkGoods(*tdm, in, Mode::Add)));
         return saveNewGoods(*tdm, in);
     }
 
@@ -103,7 +103,7 @@ TEST_P(GoodsTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
         SCOPED_TRACE(c.name);
         GoodsInput in = goods(QStringLiteral("S2"), U("芬达"));
         c.change(in);
-        test::expectStop(CheckGoods(*tdm, in, Mode::Add), c);
+        test::expectStop(checkGoods(*tdm, in, Mode::Add), c);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), 1);
 }
@@ -117,12 +117,12 @@ TEST_P(GoodsTest, BlankNumbersBecomeZeroAndAnsweredQuestionsLetTheSaveGo)
     // Each question comes once, in order, until every one is answered Yes.
     Answers answers;
     for (const QString& key : {kAskRepeatedBarcode, kAskDisable}) {
-        const RuleResult r = CheckGoods(*tdm, in, Mode::Add, answers);
+        const RuleResult r = checkGoods(*tdm, in, Mode::Add, answers);
         ASSERT_TRUE(r.asks()) << r.message.toStdString();
         EXPECT_EQ(r.key, key);
         answers.insert(r.key);
     }
-    EXPECT_TRUE(test::passed(CheckGoods(*tdm, in, Mode::Add, answers)));
+    EXPECT_TRUE(test::passed(checkGoods(*tdm, in, Mode::Add, answers)));
     EXPECT_EQ(in.SpPrice, QStringLiteral("0"));
     EXPECT_EQ(in.SpLow, QStringLiteral("0"));
     EXPECT_EQ(saveNewGoods(*tdm, in), QStringLiteral("S2"));
@@ -131,7 +131,7 @@ TEST_P(GoodsTest, BlankNumbersBecomeZeroAndAnsweredQuestionsLetTheSaveGo)
     // Editing asks nothing about the code or the barcode.
     in.SpCode = QStringLiteral("S1");
     in.SpState = U("启用");
-    EXPECT_TRUE(test::passed(CheckGoods(*tdm, in, Mode::Edit)));
+    EXPECT_TRUE(test::passed(checkGoods(*tdm, in, Mode::Edit)));
 }
 
 TEST_P(GoodsTest, EditWritesTheRowAndFailsWhenItIsGone)
@@ -196,7 +196,7 @@ TEST_P(GoodsCodeTest, EveryTableHoldingGoodsCodesIsRewritten)
 TEST_P(GoodsCodeTest, ChangingTheCodeRewritesEveryBillAndStockRow)
 {
     EXPECT_EQ(rowsWith(QStringLiteral("S1")), 11);
-    EXPECT_TRUE(test::passed(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral(" N1 "), {kAskRewriteBills})));
+    EXPECT_TRUE(test::passed(changeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral(" N1 "), {kAskRewriteBills})));
     EXPECT_EQ(codeChangedText(MasterKind::Goods), U("编码更新成功。将关闭该窗口"));
     EXPECT_EQ(rowsWith(QStringLiteral("S1")), 0);
     EXPECT_EQ(rowsWith(QStringLiteral("N1")), 11);
@@ -206,7 +206,7 @@ TEST_P(GoodsCodeTest, AFailingStatementLeavesEveryTableAsItWas)
 {
     // A stock row already keyed by the new code makes the last update fail.
     addStock(1, QStringLiteral("N1"), 1);
-    EXPECT_THROW(ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("N1"), {kAskRewriteBills}), db::DbError);
+    EXPECT_THROW(changeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("N1"), {kAskRewriteBills}), db::DbError);
     EXPECT_EQ(rowsWith(QStringLiteral("S1")), 11);
     EXPECT_FALSE(db().inTransaction());
 }
@@ -214,15 +214,15 @@ TEST_P(GoodsCodeTest, AFailingStatementLeavesEveryTableAsItWas)
 TEST_P(GoodsCodeTest, ACodeInUseOrAnAnswerOfNoChangesNothing)
 {
     save(goods(QStringLiteral("S2"), U("芬达")));
-    const RuleResult taken = ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("S2"));
+    const RuleResult taken = changeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("S2"));
     EXPECT_TRUE(taken.refused());
     EXPECT_EQ(taken.message, U("系统已存在该编码，请输入另一个。"));
     // Unanswered, the question stops the change.
-    const RuleResult asked = ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("N1"));
+    const RuleResult asked = changeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("N1"));
     EXPECT_EQ(asked.key, kAskRewriteBills);
     EXPECT_TRUE(asked.message.startsWith(U("将对所有与该资料相关的信息更新")));
     // A blank code is nothing to do and nothing to tell.
-    const RuleResult blank = ChangeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("   "), {kAskRewriteBills});
+    const RuleResult blank = changeCode(db(), MasterKind::Goods, QStringLiteral("S1"), QStringLiteral("   "), {kAskRewriteBills});
     EXPECT_TRUE(blank.refused());
     EXPECT_TRUE(blank.message.isEmpty());
     EXPECT_EQ(rowsWith(QStringLiteral("S1")), 11);
@@ -237,18 +237,18 @@ TEST_P(GoodsCodeTest, GoodsOnAnyBillOrInStockAreNotDeleted)
     uses << QStringLiteral("StockInfo");
     while (!uses.isEmpty()) {
         SCOPED_TRACE(uses.last().toStdString());
-        const RuleResult r = DeleteGoods(db(), QStringLiteral("S1"), {kAskDelete});
+        const RuleResult r = deleteGoods(db(), QStringLiteral("S1"), {kAskDelete});
         EXPECT_TRUE(r.refused());
         EXPECT_EQ(r.message, used);
         const QString table = uses.takeLast();
         db().exec(table == QStringLiteral("StockInfo") ? QStringLiteral("DELETE FROM StockInfo WHERE SpCount<>0")
                                                        : QStringLiteral("DELETE FROM %1").arg(table));
     }
-    const RuleResult asked = DeleteGoods(db(), QStringLiteral("S1"));
+    const RuleResult asked = deleteGoods(db(), QStringLiteral("S1"));
     EXPECT_TRUE(asked.asks());
     EXPECT_EQ(asked.message, U("是否真的要删除当前选中的商品资料。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S1'")), 1);
-    EXPECT_TRUE(test::passed(DeleteGoods(db(), QStringLiteral("S1"), {kAskDelete})));
+    EXPECT_TRUE(test::passed(deleteGoods(db(), QStringLiteral("S1"), {kAskDelete})));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpCode='S1'")), 0);
     // The empty stock row went with the goods.
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StockInfo WHERE SpCode='S1'")), 0);
@@ -259,7 +259,7 @@ TEST_P(GoodsCodeTest, GoodsOnAnyBillOrInStockAreNotDeleted)
 TEST_P(GoodsTest, ADeleteWaitsForABillBeingSavedAndThenRefuses)
 {
     save(goods(QStringLiteral("S7"), U("雪碧")));
-    ASSERT_TRUE(DeleteGoods(db(), QStringLiteral("S7")).asks());
+    ASSERT_TRUE(deleteGoods(db(), QStringLiteral("S7")).asks());
     std::promise<void> started;
     std::string failure;
     bool signalled = false;
@@ -283,7 +283,7 @@ TEST_P(GoodsTest, ADeleteWaitsForABillBeingSavedAndThenRefuses)
         }
     });
     started.get_future().wait();
-    const RuleResult r = DeleteGoods(db(), QStringLiteral("S7"), {kAskDelete});
+    const RuleResult r = deleteGoods(db(), QStringLiteral("S7"), {kAskDelete});
     other.join();
     ASSERT_EQ(failure, "");
     EXPECT_TRUE(deleteWaited) << "the delete did not wait for the bill being saved";
@@ -349,7 +349,7 @@ TEST_P(GoodsTest, AClassDeleteAndGoodsStoredInItNeverCross)
 // A code change whose record another client deleted changes nothing and says so.
 TEST_P(GoodsTest, ACodeChangeOfADeletedRecordIsRefused)
 {
-    const RuleResult r = ChangeCode(db(), MasterKind::Goods, QStringLiteral("S404"), QStringLiteral("N1"), {kAskRewriteBills});
+    const RuleResult r = changeCode(db(), MasterKind::Goods, QStringLiteral("S404"), QStringLiteral("N1"), {kAskRewriteBills});
     EXPECT_TRUE(r.refused());
     EXPECT_EQ(r.message, U("该记录已被删除，请刷新后再试。"));
 }

@@ -21,26 +21,26 @@ using ValueListTest = test::MasterDataTest;
 TEST_P(ValueListTest, AddingRefusesADuplicateRenamingOntoOneMergesThem)
 {
     constexpr int colours = 1;
-    EXPECT_TRUE(test::passed(AddListValue(db(), colours, U(" 红色 "))));
-    EXPECT_TRUE(test::passed(AddListValue(db(), colours, U("蓝色"))));
-    const RuleResult taken = AddListValue(db(), colours, U("红色"));
+    EXPECT_TRUE(test::passed(addListValue(db(), colours, U(" 红色 "))));
+    EXPECT_TRUE(test::passed(addListValue(db(), colours, U("蓝色"))));
+    const RuleResult taken = addListValue(db(), colours, U("红色"));
     EXPECT_TRUE(taken.refused());
     EXPECT_EQ(taken.message, U("已存在该名称，请重新输入。"));
-    const RuleResult blank = AddListValue(db(), colours, QStringLiteral("  "));
+    const RuleResult blank = addListValue(db(), colours, QStringLiteral("  "));
     EXPECT_TRUE(blank.refused());
     EXPECT_TRUE(blank.message.isEmpty()); // nothing to do, nothing to tell
     EXPECT_THAT(listValues(db(), colours), UnorderedElementsAre(U("红色"), U("蓝色")));
     EXPECT_EQ(valueListKind(colours).addPrompt, U("新增商品颜色"));
     EXPECT_EQ(valueListKind(colours).changePrompt, U("输入新的商品颜色"));
 
-    EXPECT_TRUE(test::passed(RenameListValue(db(), colours, U("蓝色"), U("红色"))));
+    EXPECT_TRUE(test::passed(renameListValue(db(), colours, U("蓝色"), U("红色"))));
     EXPECT_THAT(listValues(db(), colours), ElementsAre(U("红色")));
 
-    const RuleResult asked = DeleteListValue(db(), colours, U("红色"));
+    const RuleResult asked = deleteListValue(db(), colours, U("红色"));
     EXPECT_TRUE(asked.asks());
     EXPECT_EQ(asked.message, U("确定要删除吗？"));
     EXPECT_EQ(listValues(db(), colours), QStringList{U("红色")});
-    EXPECT_TRUE(test::passed(DeleteListValue(db(), colours, U("红色"), {kAskDelete})));
+    EXPECT_TRUE(test::passed(deleteListValue(db(), colours, U("红色"), {kAskDelete})));
     EXPECT_TRUE(listValues(db(), colours).isEmpty());
 }
 
@@ -48,7 +48,7 @@ TEST_P(ValueListTest, EveryKindWorksOnItsOwnTable)
 {
     for (const ValueListKind& k : valueListKinds()) {
         SCOPED_TRACE(k.kind);
-        EXPECT_TRUE(test::passed(AddListValue(db(), k.kind, k.caption.left(4))));
+        EXPECT_TRUE(test::passed(addListValue(db(), k.kind, k.caption.left(4))));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2=:v").arg(k.table, k.column), {{"v", k.caption.left(4)}}), 1);
     }
     EXPECT_EQ(valueListKind(4).menuItem, QStringLiteral("mmInOutType"));
@@ -184,7 +184,7 @@ TEST_P(SelectionTest, ShortCodesAreMadeAgainFromTheNames)
 {
     db().exec(QStringLiteral("UPDATE ZlSpInfo SET IMCode='X', SpName=:n WHERE SpCode='S1'"), {{"n", U("雪碧")}});
     db().exec(QStringLiteral("UPDATE ZlSpInfo SET IMCode='X' WHERE SpCode='S3'"));
-    RegenerateShortCodes(db(), MasterKind::Goods, {QStringLiteral("S1"), QStringLiteral("gone")});
+    regenerateShortCodes(db(), MasterKind::Goods, {QStringLiteral("S1"), QStringLiteral("gone")});
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT IMCode FROM ZlSpInfo WHERE SpCode='S1'")).toString(), QStringLiteral("XB"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT IMCode FROM ZlSpInfo WHERE SpCode='S3'")).toString(), QStringLiteral("X"));
 }

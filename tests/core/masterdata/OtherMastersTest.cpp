@@ -39,7 +39,7 @@ protected:
 
     QString save(EmployeeInput in)
     {
-        EXPECT_TRUE(test::passed(CheckEmployee(*tdm, in, Mode::Add)));
+        EXPECT_TRUE(test::passed(checkEmployee(*tdm, in, Mode::Add)));
         return saveNewEmployee(*tdm, in);
     }
 
@@ -78,7 +78,7 @@ TEST_P(EmployeeTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
         SCOPED_TRACE(c.name);
         EmployeeInput in = employee(QStringLiteral("E2"), U("李四"));
         c.change(in);
-        test::expectStop(CheckEmployee(*tdm, in, Mode::Add), c);
+        test::expectStop(checkEmployee(*tdm, in, Mode::Add), c);
     }
 }
 
@@ -90,19 +90,19 @@ TEST_P(EmployeeTest, AHandlerOfAPurchaseBillStaysOneOfAStockInBillGoes)
                                  {"JHFK", "FKMan"}, {"SXSK", "SKMan"}}) {
         SCOPED_TRACE(table);
         addHeader(QString::fromLatin1(table), QStringLiteral("X.1"), QString::fromLatin1(column), U("张三"));
-        EXPECT_EQ(DeleteEmployee(db(), QStringLiteral("E1"), U("张三"), {kAskDelete}).message, used);
+        EXPECT_EQ(deleteEmployee(db(), QStringLiteral("E1"), U("张三"), {kAskDelete}).message, used);
         db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
     addHeader(QStringLiteral("SPRK"), QStringLiteral("RK.1"), QStringLiteral("RKMan"), U("张三"));
-    EXPECT_EQ(DeleteEmployee(db(), QStringLiteral("E1"), U("张三")).message, U("是否真的要删除该人事资料。"));
-    EXPECT_TRUE(test::passed(DeleteEmployee(db(), QStringLiteral("E1"), U("张三"), {kAskDelete})));
+    EXPECT_EQ(deleteEmployee(db(), QStringLiteral("E1"), U("张三")).message, U("是否真的要删除该人事资料。"));
+    EXPECT_TRUE(test::passed(deleteEmployee(db(), QStringLiteral("E1"), U("张三"), {kAskDelete})));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlEmployee")), 0);
 }
 
 TEST_P(EmployeeTest, ANewNumberTouchesOnlyTheEmployeeAndAsksNothing)
 {
     save(employee(QStringLiteral("E1"), U("张三")));
-    EXPECT_TRUE(test::passed(ChangeCode(db(), MasterKind::Employee, QStringLiteral("E1"), QStringLiteral("E7"))));
+    EXPECT_TRUE(test::passed(changeCode(db(), MasterKind::Employee, QStringLiteral("E1"), QStringLiteral("E7"))));
     EXPECT_EQ(codeChangedText(MasterKind::Employee), U("更新成功。将关闭该窗口。"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlEmployee WHERE EmpCode='E7'")), 1);
 }
@@ -122,7 +122,7 @@ TEST_P(WarehouseTest, ADefaultWarehouseIsTheRunningDefaultAtOnce)
 {
     WarehouseInput in = warehouse(U(" 一号仓 "));
     in.makeDefault = true;
-    ASSERT_TRUE(test::passed(CheckWarehouse(*tdm, in, Mode::Add)));
+    ASSERT_TRUE(test::passed(checkWarehouse(*tdm, in, Mode::Add)));
     const int id = saveNewWarehouse(*tdm, in);
     EXPECT_EQ(tdm->settings.defaultWarehouse(), U("一号仓"));
     EXPECT_EQ(tdm->GetDefaultCK(), QStringLiteral("%1)").arg(id) + U("一号仓"));
@@ -144,15 +144,15 @@ TEST_P(WarehouseTest, ChecksNamesInBothModes)
         SCOPED_TRACE(c.name);
         WarehouseInput in = warehouse(U("二号仓"));
         c.change(in);
-        test::expectStop(CheckWarehouse(*tdm, in, Mode::Add), c);
+        test::expectStop(checkWarehouse(*tdm, in, Mode::Add), c);
     }
     // A rename onto another warehouse's name is refused; keeping its own name is not.
     WarehouseInput two = warehouse(U("二号仓"));
     two.ID = saveNewWarehouse(*tdm, two);
     two.CKName = U("一号仓");
-    EXPECT_EQ(CheckWarehouse(*tdm, two, Mode::Edit).field, QStringLiteral("CKName"));
+    EXPECT_EQ(checkWarehouse(*tdm, two, Mode::Edit).field, QStringLiteral("CKName"));
     first.ID = one;
-    EXPECT_TRUE(test::passed(CheckWarehouse(*tdm, first, Mode::Edit)));
+    EXPECT_TRUE(test::passed(checkWarehouse(*tdm, first, Mode::Edit)));
 }
 
 TEST_P(WarehouseTest, AWarehouseOnABillATransferOrHoldingStockStays)
@@ -165,17 +165,17 @@ TEST_P(WarehouseTest, AWarehouseOnABillATransferOrHoldingStockStays)
     for (const auto& [table, column] : uses) {
         SCOPED_TRACE((table + "." + column).toStdString());
         addHeader(table, QStringLiteral("X.1"), column, id);
-        EXPECT_EQ(DeleteWarehouse(db(), id, {kAskDelete}).message, used);
+        EXPECT_EQ(deleteWarehouse(db(), id, {kAskDelete}).message, used);
         db().exec(QStringLiteral("DELETE FROM %1").arg(table));
     }
     addStock(id, QStringLiteral("S1"), 2);
-    EXPECT_EQ(DeleteWarehouse(db(), id, {kAskDelete}).message, used);
+    EXPECT_EQ(deleteWarehouse(db(), id, {kAskDelete}).message, used);
     db().exec(QStringLiteral("UPDATE StockInfo SET SpCount=0"));
-    EXPECT_EQ(DeleteWarehouse(db(), id).message, U("是否真的要删除当前选中的仓库位置管理记录。"));
-    EXPECT_TRUE(test::passed(DeleteWarehouse(db(), id, {kAskDelete})));
+    EXPECT_EQ(deleteWarehouse(db(), id).message, U("是否真的要删除当前选中的仓库位置管理记录。"));
+    EXPECT_TRUE(test::passed(deleteWarehouse(db(), id, {kAskDelete})));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM StockInfo")), 0);
     // Deleted meanwhile by another client: nothing to report as done.
-    const RuleResult again = DeleteWarehouse(db(), id, {kAskDelete});
+    const RuleResult again = deleteWarehouse(db(), id, {kAskDelete});
     EXPECT_TRUE(again.refused());
     EXPECT_EQ(again.message, U("该记录已被删除，请刷新后再试。"));
 }
@@ -239,23 +239,23 @@ using FeeItemTest = test::MasterDataTest;
 TEST_P(FeeItemTest, NamesAreUniqueAndAUsedItemCanBeRenamedOrDeleted)
 {
     FeeItemInput rent{0, U("房租")};
-    ASSERT_TRUE(test::passed(CheckFeeItem(*tdm, rent, Mode::Add)));
+    ASSERT_TRUE(test::passed(checkFeeItem(*tdm, rent, Mode::Add)));
     rent.ID = saveNewFeeItem(*tdm, rent);
     EXPECT_EQ(feeItemIdByName(db(), U("房租")), rent.ID);
 
     FeeItemInput blank{0, QStringLiteral(" ")};
-    test::expectStop(CheckFeeItem(*tdm, blank, Mode::Add), test::CheckCase<FeeItemInput>{"blank", {}, U("类别名称不能为空。"), "FeeName"});
+    test::expectStop(checkFeeItem(*tdm, blank, Mode::Add), test::CheckCase<FeeItemInput>{"blank", {}, U("类别名称不能为空。"), "FeeName"});
     FeeItemInput again{0, U("房租")};
-    test::expectStop(CheckFeeItem(*tdm, again, Mode::Add), test::CheckCase<FeeItemInput>{"taken", {}, U("系统已存在相同的费用类别名称。"), "FeeName"});
+    test::expectStop(checkFeeItem(*tdm, again, Mode::Add), test::CheckCase<FeeItemInput>{"taken", {}, U("系统已存在相同的费用类别名称。"), "FeeName"});
 
     db().exec(QStringLiteral("INSERT INTO SRDJ (BillCode) VALUES ('SR.1')"));
     db().exec(QStringLiteral("INSERT INTO SRDJ_2 (BillCode, SH, FeeName) VALUES ('SR.1', 1, :n)"), {{"n", U("房租")}});
     rent.FeeName = U("场地租金");
-    ASSERT_TRUE(test::passed(CheckFeeItem(*tdm, rent, Mode::Edit)));
+    ASSERT_TRUE(test::passed(checkFeeItem(*tdm, rent, Mode::Edit)));
     saveEditedFeeItem(*tdm, rent);
     EXPECT_EQ(loadFeeItem(db(), rent.ID)->FeeName, U("场地租金"));
-    EXPECT_EQ(DeleteFeeItem(db(), rent.ID).message, U("是否真的要删除当前选中的费用项目类别。"));
-    EXPECT_TRUE(test::passed(DeleteFeeItem(db(), rent.ID, {kAskDelete})));
+    EXPECT_EQ(deleteFeeItem(db(), rent.ID).message, U("是否真的要删除当前选中的费用项目类别。"));
+    EXPECT_TRUE(test::passed(deleteFeeItem(db(), rent.ID, {kAskDelete})));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT FeeName FROM SRDJ_2")).toString(), U("房租"));
 }
 
@@ -264,7 +264,7 @@ using BankTest = test::MasterDataTest;
 TEST_P(BankTest, AnEmptyBalanceIsZeroAndTheRunningTotalStartsAtZero)
 {
     BankInput in{0, U("基本户"), QStringLiteral("6222"), U("王五"), {}, {}, {}};
-    ASSERT_TRUE(test::passed(CheckBank(*tdm, in, Mode::Add)));
+    ASSERT_TRUE(test::passed(checkBank(*tdm, in, Mode::Add)));
     EXPECT_EQ(in.BankInitMoney, QStringLiteral("0"));
     const int id = saveNewBank(*tdm, in);
     in = *loadBank(db(), id);
@@ -284,7 +284,7 @@ TEST_P(BankTest, AnEmptyBalanceIsZeroAndTheRunningTotalStartsAtZero)
         SCOPED_TRACE(c.name);
         BankInput other{0, U("一般户"), QStringLiteral("6228"), {}, {}, {}, {}};
         c.change(other);
-        test::expectStop(CheckBank(*tdm, other, Mode::Add), c);
+        test::expectStop(checkBank(*tdm, other, Mode::Add), c);
     }
 }
 
@@ -296,12 +296,12 @@ TEST_P(BankTest, AnAccountOnAMoneyBillStaysOneOnlyOnAnAdvanceBillGoes)
     for (const char* table : {"SRDJ", "ZCDJ", "JHFK", "SXSK"}) {
         SCOPED_TRACE(table);
         addHeader(QString::fromLatin1(table), QStringLiteral("X.1"), QStringLiteral("BankID"), id);
-        EXPECT_EQ(DeleteBank(db(), id, {kAskDelete}).message, used);
+        EXPECT_EQ(deleteBank(db(), id, {kAskDelete}).message, used);
         db().exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
     addHeader(QStringLiteral("YSYFMoney"), QStringLiteral("YS.1"), QStringLiteral("BankID"), id);
-    EXPECT_EQ(DeleteBank(db(), id).message, U("是否真的要删除当前选中的银行帐户信息。"));
-    EXPECT_TRUE(test::passed(DeleteBank(db(), id, {kAskDelete})));
+    EXPECT_EQ(deleteBank(db(), id).message, U("是否真的要删除当前选中的银行帐户信息。"));
+    EXPECT_TRUE(test::passed(deleteBank(db(), id, {kAskDelete})));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(EmployeeTest);

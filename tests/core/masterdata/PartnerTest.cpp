@@ -32,7 +32,7 @@ protected:
 
     QString save(PartnerInput in)
     {
-        EXPECT_TRUE(test::passed(CheckPartner(*tdm, in, Mode::Add)));
+        EXPECT_TRUE(test::passed(checkPartner(*tdm, in, Mode::Add)));
         return saveNewPartner(*tdm, in);
     }
 
@@ -58,7 +58,7 @@ TEST_P(PartnerTest, ANewPartnerHasNoAdvanceMoneyAndDiscountOne)
     EXPECT_EQ(loaded.CusPrice, QStringLiteral("1"));
     loaded.CusPrice = QStringLiteral("0.95");
     loaded.CusMan = U("王经理");
-    ASSERT_TRUE(test::passed(CheckPartner(*tdm, loaded, Mode::Edit)));
+    ASSERT_TRUE(test::passed(checkPartner(*tdm, loaded, Mode::Edit)));
     saveEditedPartner(*tdm, loaded);
     const auto edited = db().firstRow(QStringLiteral("SELECT * FROM ZlCustom"));
     EXPECT_EQ(edited->money("YsMoney"), Currency::fromInt(30));
@@ -84,11 +84,11 @@ TEST_P(PartnerTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
         SCOPED_TRACE(c.name);
         PartnerInput in = partner(QStringLiteral("K2"), U("物美"));
         c.change(in);
-        test::expectStop(CheckPartner(*tdm, in, Mode::Add), c);
+        test::expectStop(checkPartner(*tdm, in, Mode::Add), c);
     }
     // Editing never looks for the code.
     PartnerInput same = partner(QStringLiteral("K1"), U("华联超市"));
-    EXPECT_TRUE(test::passed(CheckPartner(*tdm, same, Mode::Edit)));
+    EXPECT_TRUE(test::passed(checkPartner(*tdm, same, Mode::Edit)));
     EXPECT_EQ(same.CusPrice, QStringLiteral("1"));
 }
 
@@ -127,9 +127,9 @@ TEST_P(PartnerCodeTest, ChangingTheCodeRewritesEveryBillThatKeepsIt)
                                                       "YSYFMoney.CusCode", "ZlCustom.CusCode"));
     useEverywhere(QStringLiteral("K1"));
     EXPECT_EQ(rowsWith(QStringLiteral("K1")), 9);
-    EXPECT_TRUE(ChangeCode(db(), MasterKind::Partner, QStringLiteral("K1"), QStringLiteral("K9")).asks());
+    EXPECT_TRUE(changeCode(db(), MasterKind::Partner, QStringLiteral("K1"), QStringLiteral("K9")).asks());
     EXPECT_EQ(rowsWith(QStringLiteral("K9")), 0);
-    EXPECT_TRUE(test::passed(ChangeCode(db(), MasterKind::Partner, QStringLiteral("K1"), QStringLiteral("K9"), {kAskRewriteBills})));
+    EXPECT_TRUE(test::passed(changeCode(db(), MasterKind::Partner, QStringLiteral("K1"), QStringLiteral("K9"), {kAskRewriteBills})));
     EXPECT_EQ(codeChangedText(MasterKind::Partner), U("编码更新成功，将关闭该窗口。"));
     EXPECT_EQ(rowsWith(QStringLiteral("K1")), 0);
     EXPECT_EQ(rowsWith(QStringLiteral("K9")), 9);
@@ -145,7 +145,7 @@ TEST_P(PartnerCodeTest, PartnersOnTradeOrMoneyBillsAreNotDeleted)
         SCOPED_TRACE(table);
         const QString t = QString::fromLatin1(table);
         addHeader(t, QStringLiteral("X.1"), QStringLiteral("UnitCode"), QStringLiteral("K1"));
-        const RuleResult r = DeletePartner(db(), QStringLiteral("K1"), {kAskDelete});
+        const RuleResult r = deletePartner(db(), QStringLiteral("K1"), {kAskDelete});
         EXPECT_TRUE(r.refused());
         EXPECT_EQ(r.message, message);
         db().exec(QStringLiteral("DELETE FROM %1").arg(t));
@@ -153,8 +153,8 @@ TEST_P(PartnerCodeTest, PartnersOnTradeOrMoneyBillsAreNotDeleted)
     // An opening balance or an advance bill does not keep the partner.
     addHeader(QStringLiteral("ZlInitMoney"), QStringLiteral("QC.1"), QStringLiteral("UnitCode"), QStringLiteral("K1"));
     addHeader(QStringLiteral("YSYFMoney"), QStringLiteral("YS.1"), QStringLiteral("CusCode"), QStringLiteral("K1"));
-    EXPECT_EQ(DeletePartner(db(), QStringLiteral("K1")).message, U("是否真的要删除当前选中的客户,供应商信息。"));
-    EXPECT_TRUE(test::passed(DeletePartner(db(), QStringLiteral("K1"), {kAskDelete})));
+    EXPECT_EQ(deletePartner(db(), QStringLiteral("K1")).message, U("是否真的要删除当前选中的客户,供应商信息。"));
+    EXPECT_TRUE(test::passed(deletePartner(db(), QStringLiteral("K1"), {kAskDelete})));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlCustom")), 0);
 }
 

@@ -52,7 +52,7 @@ protected:
         m.classText = kind == MasterKind::Goods ? goodsClass : kind == MasterKind::Partner ? partnerClass : employeeClass;
         for (const ImportTarget& t : info.targets)
             if (t.source == ImportSource::Choice && !m.choices.contains(t.column)) m.choices.insert(t.column, t.choices.first());
-        return ImportSheet(*tdm, kind, QStringLiteral("/tmp/book.xlsx"), sheet, m, answers, summary);
+        return importSheet(*tdm, kind, QStringLiteral("/tmp/book.xlsx"), sheet, m, answers, summary);
     }
 
     int count(const char* table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt(); }
@@ -110,7 +110,7 @@ TEST_P(WorkbookImportTest, BadRowsAreRefusedByRowAndNothingIsWritten)
     stored.SpCode = QStringLiteral("OLD");
     stored.SpName = U("旧货");
     stored.ClassText = goodsClass;
-    ASSERT_TRUE(passed(CheckGoods(*tdm, stored, Mode::Add)));
+    ASSERT_TRUE(passed(checkGoods(*tdm, stored, Mode::Add)));
     saveNewGoods(*tdm, stored);
     const QStringList titles{U("商品编码"), U("商品名称"), U("预设进价")};
     struct Case {
@@ -224,7 +224,7 @@ TEST_P(WorkbookImportTest, ExportedGoodsListImportsBackIdentically)
         g.SpDw = U("瓶");
         g.SpHi = QStringLiteral("100");
         g.ClassText = goodsClass;
-        ASSERT_TRUE(passed(CheckGoods(*tdm, g, Mode::Add)));
+        ASSERT_TRUE(passed(checkGoods(*tdm, g, Mode::Add)));
         saveNewGoods(*tdm, g);
         goods << *loadGoods(db(), g.SpCode);
     }

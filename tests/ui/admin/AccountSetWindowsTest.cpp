@@ -40,7 +40,7 @@ protected:
     std::unique_ptr<TfrmSelectDB> openWindow(int dbType = 326)
     {
         auto w = std::make_unique<TfrmSelectDB>(*tdm, dbType);
-        EXPECT_TRUE(w->OpenCatalog());
+        EXPECT_TRUE(w->openCatalog());
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         return w;
@@ -69,7 +69,7 @@ TEST_F(AccountSetWindowsTest, ListsTheSetsAndOpensTheChosenOne)
 {
     auto w = openWindow();
     EXPECT_EQ(w->windowTitle(), QString("账套文件管理"));
-    EXPECT_EQ(w->sDBPath, data());
+    EXPECT_EQ(w->m_dbPath, data());
     EXPECT_EQ(names(*w), QStringList{"默认账套"});
     const auto* model = w->dbgDB()->model();
     EXPECT_EQ(model->headerData(1, Qt::Horizontal).toString(), QString("建日时间"));
@@ -137,7 +137,7 @@ TEST_F(AccountSetWindowsTest, MissingCatalogueEndsWithItsMessage)
 {
     QFile::remove(admin::catalogPath(data()));
     TfrmSelectDB w(*tdm, 326);
-    EXPECT_FALSE(w.OpenCatalog());
+    EXPECT_FALSE(w.openCatalog());
     EXPECT_EQ(prompts.texts(), QStringList{"账套管理文件不存在，不能启动应用程序！请您与软件开发商联系。"});
     EXPECT_EQ(prompts.messages.last().title, QString("系统警告"));
 }
@@ -265,7 +265,7 @@ TEST_F(AccountSetWindowsTest, RefusingServerShowsTheServerWindow)
         QTest::mouseClick(config->btnCancel(), Qt::LeftButton);
     });
     TfrmSelectDB w(*tdm, 929);
-    EXPECT_FALSE(w.OpenCatalog());
+    EXPECT_FALSE(w.openCatalog());
     EXPECT_TRUE(shown);
     ASSERT_FALSE(prompts.messages.isEmpty());
     EXPECT_TRUE(prompts.messages[0].text.startsWith("连接到远程服务器失败，请点击【确定】按钮，配置服务器信息。"))

@@ -248,7 +248,7 @@ TEST_P(OperatorWindowsTest, GrantedMenuItemsAreExactlyTheEnabledOnes)
         ticks.append({n.MainKey, n.ModuleEnName == "mmCKJH" || n.ModuleEnName == "mmSpInfo"});
     admin::saveRights(db(), "admin", "zhang", ticks);
 
-    ASSERT_FALSE(admin::Login(*tdm, "zhang", "张三", "abc"));
+    ASSERT_FALSE(admin::logIn(*tdm, "zhang", "张三", "abc"));
     TfrmMain main(*tdm);
     QStringList enabled;
     for (const admin::MenuEntry& e : admin::mainMenuEntries()) {

@@ -84,7 +84,7 @@ TEST_P(ManualPicturesTest, WindowsOfTheDemoSet)
     db::schema::createSqliteCatalog(tdm->appDir + QStringLiteral("data/MultiDB.db"), {QStringLiteral("默认账套"), QStringLiteral("演示账套")});
     {
         TfrmSelectDB sets(*tdm, 326);
-        ASSERT_TRUE(sets.OpenCatalog());
+        ASSERT_TRUE(sets.openCatalog());
         showAndSave(sets, QStringLiteral("select_db"));
         TfrmLogin login(*tdm);
         showAndSave(login, QStringLiteral("login"));
@@ -136,8 +136,8 @@ TEST_P(ManualPicturesTest, WindowsOfTheDemoSet)
     const QString customer =
         db().scalar(QStringLiteral("SELECT UnitCode FROM SXCH WHERE IsSH = 1 AND BillMoney > GetedMoney GROUP BY UnitCode ORDER BY COUNT(*) DESC LIMIT 1")).toString();
     TfrmSelectBill documents(*tdm);
-    documents.FType = QStringLiteral("OUT");
-    documents.FCode = customer;
+    documents.m_type = QStringLiteral("OUT");
+    documents.m_partner = customer;
     documents.search();
     showAndSave(documents, QStringLiteral("select_bill"));
 

@@ -50,7 +50,7 @@ public:
     }
 
 protected:
-    void OpenData() override { RefreshRecord({}); }
+    void openData() override { RefreshRecord({}); }
 };
 
 class ListWindowTest : public test::DbTest {

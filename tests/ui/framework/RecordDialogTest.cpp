@@ -45,7 +45,7 @@ protected:
     }
     bool SaveNewRecord() override { return write(); }
     bool SaveEditedRecord() override { return write(); }
-    bool LoadRecord(const QString& code) override
+    bool loadRecord(const QString& code) override
     {
         loaded = code;
         edtCode()->setText(code);

@@ -361,8 +361,8 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
     }
     {
         TfrmSelectBill dlg(*tdm);
-        dlg.FType = "OUT";
-        dlg.FCode = "K00001";
+        dlg.m_type = "OUT";
+        dlg.m_partner = "K00001";
         dlg.resize(1000, 360);
         dlg.show();
         dlg.search();

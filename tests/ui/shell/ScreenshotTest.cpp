@@ -56,7 +56,7 @@ public:
     void FillSearchFields() override { addSearchField("Name", "商品名称"); }
 
 protected:
-    void OpenData() override
+    void openData() override
     {
         RefreshRecord({});
         tvClass()->load(dm().con(), "ZlSpClass");

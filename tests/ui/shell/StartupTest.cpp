@@ -43,7 +43,7 @@ protected:
         d.selectDB = [this](TfrmSelectDB& w) {
             selectShown = true;
             w.dbgDB()->selectRow(0);
-            w.LoginDB();
+            w.chooseSet();
         };
         d.login = [this](TfrmLogin& login) {
             loginShown = true;
@@ -63,7 +63,7 @@ protected:
 TEST_F(StartupTest, MissingAccountSetEndsBeforeTheLogin)
 {
     auto dm = makeTdm();
-    EXPECT_FALSE(StartUp(*dm, loginAsAdmin()));
+    EXPECT_FALSE(startUp(*dm, loginAsAdmin()));
     EXPECT_FALSE(loginShown);
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_EQ(prompts.messages[0].title, QString("错误提示"));
@@ -75,7 +75,7 @@ TEST_F(StartupTest, FirstStartOpensTheDefaultSetAndLogsIn)
 {
     db::schema::layoutAppDir(appDir);
     auto dm = makeTdm();
-    EXPECT_TRUE(StartUp(*dm, loginAsAdmin()));
+    EXPECT_TRUE(startUp(*dm, loginAsAdmin()));
     EXPECT_FALSE(selectShown);
     EXPECT_TRUE(loginShown);
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.lastText().toStdString();
@@ -96,7 +96,7 @@ TEST_F(StartupTest, LeavingTheLoginEndsTheStart)
         login.show();
         QTest::mouseClick(login.btnExit(), Qt::LeftButton);
     };
-    EXPECT_FALSE(StartUp(*dm, d));
+    EXPECT_FALSE(startUp(*dm, d));
 }
 
 TEST_F(StartupTest, AccountSetsComeFirstWhenAsked)
@@ -104,7 +104,7 @@ TEST_F(StartupTest, AccountSetsComeFirstWhenAsked)
     db::schema::layoutAppDir(appDir);
     writeIni("[sysset]\nMultiDB=929\n");
     auto dm = makeTdm();
-    EXPECT_TRUE(StartUp(*dm, loginAsAdmin()));
+    EXPECT_TRUE(startUp(*dm, loginAsAdmin()));
     EXPECT_TRUE(selectShown);
     EXPECT_TRUE(loginShown);
     EXPECT_EQ(dm->currentAccountSet, QString("默认账套"));
@@ -117,7 +117,7 @@ TEST_F(StartupTest, AccountSetsComeFirstWhenAsked)
         selectShown = true;
         QTest::mouseClick(w.btnExit(), Qt::LeftButton);
     };
-    EXPECT_FALSE(StartUp(*again, leave));
+    EXPECT_FALSE(startUp(*again, leave));
     EXPECT_TRUE(selectShown);
     EXPECT_FALSE(loginShown);
 }
@@ -126,7 +126,7 @@ TEST_F(StartupTest, MissingCatalogueEndsBeforeTheLogin)
 {
     writeIni("[SysSet]\nMultiDB=929\nDBType=326\n");
     auto dm = makeTdm();
-    EXPECT_FALSE(StartUp(*dm, loginAsAdmin()));
+    EXPECT_FALSE(startUp(*dm, loginAsAdmin()));
     EXPECT_FALSE(selectShown);
     EXPECT_FALSE(loginShown);
     EXPECT_EQ(prompts.texts(), QStringList{"账套管理文件不存在，不能启动应用程序！请您与软件开发商联系。"});
@@ -142,7 +142,7 @@ TEST_F(StartupTest, ServerThatRefusesOffersTheServerWindowAndEnds)
         ++serverWindows;
         QTest::mouseClick(w->btnCancel(), Qt::LeftButton);
     });
-    EXPECT_FALSE(StartUp(*dm, loginAsAdmin()));
+    EXPECT_FALSE(startUp(*dm, loginAsAdmin()));
     EXPECT_EQ(serverWindows, 1);
     EXPECT_FALSE(loginShown);
     ASSERT_EQ(prompts.messages.size(), 1);

@@ -8,12 +8,12 @@
 
 namespace kv::ui {
 
-void ModuleIfTrue(Tdm& dm, const QString& AParentName, QWidget* Frm)
+void ModuleIfTrue(Tdm& dm, const QString& parentName, QWidget* form)
 {
-    if (!Frm) return;
-    const QStringList denied = admin::deniedControls(dm.con(), dm.currentOperator.code, admin::menuItemForRightsKey(AParentName));
+    if (!form) return;
+    const QStringList denied = admin::deniedControls(dm.con(), dm.currentOperator.code, admin::menuItemForRightsKey(parentName));
     if (denied.isEmpty()) return;
-    for (QWidget* w : Frm->findChildren<QWidget*>()) {
+    for (QWidget* w : form->findChildren<QWidget*>()) {
         for (const QString& name : denied)
             if (w->objectName().compare(name, Qt::CaseInsensitive) == 0) w->setEnabled(false);
     }

@@ -187,7 +187,7 @@ void TfrmBase::showEvent(QShowEvent* event)
     if (m_shown) return;
     m_shown = true;
     try {
-        FormShow();
+        formShow();
     } catch (const std::exception& e) {
         ShowError(errorText(e));
     }
@@ -198,7 +198,7 @@ void TfrmBase::runFormClose()
     if (m_closed) return;
     m_closed = true;
     try {
-        FormClose();
+        formClose();
     } catch (...) {
         // Closing never fails visibly.
     }
@@ -210,7 +210,7 @@ void TfrmBase::closeEvent(QCloseEvent* event)
         QDialog::closeEvent(event); // through reject()
         return;
     }
-    if (!FormCloseQuery()) {
+    if (!formCloseQuery()) {
         event->ignore();
         return;
     }
@@ -222,7 +222,7 @@ void TfrmBase::closeEvent(QCloseEvent* event)
 void TfrmBase::reject()
 {
     // Escape and the close box of a dialog; a page of the main window is never hidden so.
-    if (m_tabbed || !FormCloseQuery()) return;
+    if (m_tabbed || !formCloseQuery()) return;
     QDialog::reject();
 }
 

@@ -38,11 +38,11 @@ public:
 
 protected:
     // Runs once, when the window is first shown; an error is shown and the window stays.
-    virtual void FormShow() {}
+    virtual void formShow() {}
     // Asked before the window closes; false keeps it open.
-    virtual bool FormCloseQuery() { return true; }
+    virtual bool formCloseQuery() { return true; }
     // Runs when the window closes (saving layouts); errors are ignored.
-    virtual void FormClose() {}
+    virtual void formClose() {}
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -40,7 +40,7 @@ QString TfrmBaseBaseInfoInput::automaticCode() const
 
 void TfrmBaseBaseInfoInput::AddRecord()
 {
-    FOpt = otAdd;
+    m_opt = otAdd;
     setWindowTitle(QStringLiteral("新增记录"));
     ClearInputs(this);
     const QString code = automaticCode();
@@ -55,28 +55,28 @@ void TfrmBaseBaseInfoInput::AddRecord()
     showModal();
 }
 
-void TfrmBaseBaseInfoInput::EditRecord(const QString& ACode)
+void TfrmBaseBaseInfoInput::EditRecord(const QString& code)
 {
-    FOpt = otEdit;
+    m_opt = otEdit;
     edtCode()->setEnabled(false);
     btnAdd()->setEnabled(false);
     setWindowTitle(QStringLiteral("修改记录"));
-    if (!LoadRecord(ACode)) return;
+    if (!loadRecord(code)) return;
     showModal();
 }
 
-void TfrmBaseBaseInfoInput::ViewRecord(const QString& ACode)
+void TfrmBaseBaseInfoInput::ViewRecord(const QString& code)
 {
     SetFormReadOnly(this);
-    FOpt = otView;
+    m_opt = otView;
     setWindowTitle(QStringLiteral("查看记录"));
-    if (!LoadRecord(ACode)) return;
+    if (!loadRecord(code)) return;
     showModal();
 }
 
 void TfrmBaseBaseInfoInput::startNewRecord()
 {
-    FOpt = otAdd;
+    m_opt = otAdd;
     setWindowTitle(QStringLiteral("新增记录"));
     ClearInputs(this);
     if (edtCode()->isVisible() && edtCode()->isEnabled()) edtCode()->setFocus();
@@ -104,7 +104,7 @@ bool written(const std::function<bool()>& write, const QString& failurePrefix)
 void TfrmBaseBaseInfoInput::save()
 {
     if (!CheckInput()) return;
-    switch (FOpt) {
+    switch (m_opt) {
     case otAdd:
         if (!written([this] { return SaveNewRecord(); }, QStringLiteral("保存失败，错误信息："))) return;
         ShowTip(QStringLiteral("保存成功，可继续录入下笔记录。"));

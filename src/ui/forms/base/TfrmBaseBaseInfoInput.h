@@ -8,21 +8,21 @@ enum TOpType { otAdd = 0, otEdit = 1, otView = 2 };
 
 // The base of the master-data record dialogs (goods, partners, employees, warehouses,
 // fee items, banks, opening balances). It owns the add/edit/view flow and its messages;
-// a concrete dialog adds its fields, reads a record (LoadRecord), checks the input and
+// a concrete dialog adds its fields, reads a record (loadRecord), checks the input and
 // writes the record.
 class TfrmBaseBaseInfoInput : public TfrmBaseInput {
     Q_OBJECT
 public:
     explicit TfrmBaseBaseInfoInput(Tdm& dm, QWidget* parent = nullptr);
 
-    TOpType opt() const { return FOpt; }
+    TOpType opt() const { return m_opt; }
 
     // Prepares a new record and shows the dialog modally.
     virtual void AddRecord();
     // Loads the record with that code and shows the dialog modally (nothing is shown when
-    // LoadRecord finds no record).
-    virtual void EditRecord(const QString& ACode);
-    virtual void ViewRecord(const QString& ACode);
+    // loadRecord finds no record).
+    virtual void EditRecord(const QString& code);
+    virtual void ViewRecord(const QString& code);
 
     // The "保存(&S)" steps, also run by the button.
     void save();
@@ -38,7 +38,7 @@ protected:
     // focuses the field and returns false, which ends the save silently.
     virtual bool CheckInput() { return true; }
     // Fills the fields from the record with that code; false when there is none.
-    virtual bool LoadRecord(const QString& ACode) { return true; }
+    virtual bool loadRecord(const QString& code) { return true; }
 
     // The next automatic code for this dialog ("frmEditSp", "frmEditCustom",
     // "frmEditEmployee" with their settings on); empty otherwise.
@@ -46,7 +46,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
 
-    TOpType FOpt = otAdd;
+    TOpType m_opt = otAdd;
 
 private:
     bool m_tabsOrdered = false;

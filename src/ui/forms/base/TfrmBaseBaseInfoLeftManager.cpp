@@ -88,10 +88,10 @@ TfrmBaseBaseInfoLeftManager::TfrmBaseBaseInfoLeftManager(Tdm& dm, QWidget* paren
     connect(m_btnSearch, &QPushButton::clicked, this, &TfrmBaseBaseInfoLeftManager::search);
 }
 
-void TfrmBaseBaseInfoLeftManager::addSearchField(const QString& FEnName, const QString& FChName)
+void TfrmBaseBaseInfoLeftManager::addSearchField(const QString& column, const QString& caption)
 {
-    m_fields << TFieldObj{FEnName, FChName};
-    m_field->addItem(FChName, FEnName);
+    m_fields << TFieldObj{column, caption};
+    m_field->addItem(caption, column);
 }
 
 void TfrmBaseBaseInfoLeftManager::refillFields()
@@ -114,12 +114,12 @@ void TfrmBaseBaseInfoLeftManager::search()
     guarded([this] { SearchByField(m_field->currentData().toString(), m_key->text().trimmed(), m_exact->isChecked()); });
 }
 
-void TfrmBaseBaseInfoLeftManager::SearchByField(const QString& AFieldName, const QString& AKey, bool AExact)
+void TfrmBaseBaseInfoLeftManager::SearchByField(const QString& fieldName, const QString& key, bool exact)
 {
     QString caption;
     for (const TFieldObj& f : m_fields)
-        if (f.FEnName.compare(AFieldName, Qt::CaseInsensitive) == 0) caption = f.FChName;
-    const grid::SearchCondition c = grid::searchCondition(AFieldName, caption, AKey, AExact, dm().con().dialect(), searchSource());
+        if (f.column.compare(fieldName, Qt::CaseInsensitive) == 0) caption = f.caption;
+    const grid::SearchCondition c = grid::searchCondition(fieldName, caption, key, exact, dm().con().dialect(), searchSource());
     if (c.kind == grid::SearchCondition::Kind::BadDate) {
         ShowWarning(QStringLiteral("日期非法，请重新输入。格式如：2011-01-01"));
         return;

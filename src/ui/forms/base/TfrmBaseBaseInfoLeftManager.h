@@ -14,8 +14,8 @@ class ClassTreeWidget;
 
 // One searchable column: its name in SQL and the caption shown in the field list.
 struct TFieldObj {
-    QString FEnName;
-    QString FChName;
+    QString column;
+    QString caption;
 };
 
 // A master list with the class tree on the left and a search panel above the grid.
@@ -27,7 +27,7 @@ public:
     // Adds the searchable columns (addSearchField); runs each time the field list opens.
     virtual void FillSearchFields() {}
     // Shows the rows whose column matches the key (all rows for an empty key).
-    virtual void SearchByField(const QString& AFieldName, const QString& AKey, bool AExact);
+    virtual void SearchByField(const QString& fieldName, const QString& key, bool exact);
 
     // "查找(&S)": searches by the chosen field, or asks for one.
     void search();
@@ -43,7 +43,7 @@ public:
 protected:
     // The table the list shows, whose text index a contains-search may go through.
     virtual grid::SearchSource searchSource() const { return {}; }
-    void addSearchField(const QString& FEnName, const QString& FChName);
+    void addSearchField(const QString& column, const QString& caption);
     const QList<TFieldObj>& searchFields() const { return m_fields; }
 
 private:

@@ -21,7 +21,7 @@ public:
     virtual void DelRecord() {}
     virtual void ViewRecord() {}
     // Shows the rows that meet the condition; an empty condition shows them all.
-    virtual void RefreshRecord(const grid::Filter& AWhere) {}
+    virtual void RefreshRecord(const grid::Filter& where) {}
     virtual void PrintRecord() {}
 
     DataGrid* grid() const { return m_grid; }

@@ -99,7 +99,7 @@ void TfrmBaseBillInput::buildGrid()
     extraArea()->layout()->addWidget(m_snPanel);
     extraArea()->layout()->addWidget(m_grid);
     if (m_kind.isGoods() && m_kind.family != bills::BillFamily::Transfer) m_grid->setToolTip(kGridTip);
-    connect(m_grid->selectButton(), &QToolButton::clicked, this, [this] { SelectGoods(QString()); });
+    connect(m_grid->selectButton(), &QToolButton::clicked, this, [this] { selectGoods(QString()); });
 }
 
 void TfrmBaseBillInput::buildButtons()
@@ -128,7 +128,7 @@ void TfrmBaseBillInput::buildGridMenu()
         m_grid->addAction(a);
         return a;
     };
-    addAction(QStringLiteral("mmAddSp"), QStringLiteral("增加信息"), [this] { SelectGoods(QString()); });
+    addAction(QStringLiteral("mmAddSp"), QStringLiteral("增加信息"), [this] { selectGoods(QString()); });
     addAction(QStringLiteral("mmPrint"), QStringLiteral("打印单据"), [this] { PrintBill(); });
     addAction(QStringLiteral("mmDel"), QStringLiteral("删除选中行"), [this] {
         if (currentLine() < 1 || !AskYesNo(QStringLiteral("是否真的要删除选中的信息行？删除后不能恢复。"))) return;
@@ -215,7 +215,7 @@ bool TfrmBaseBillInput::prepareEdit(const QString& billCode)
     btnSave()->setEnabled(true);
     auto bill = bills::loadBill(dm().con(), m_kind, billCode);
     if (!bill) return false;
-    LoadBill(*bill);
+    loadBill(*bill);
     return true;
 }
 
@@ -224,7 +224,7 @@ bool TfrmBaseBillInput::prepareView(const QString& billCode)
     setOpType(TOpType::otView);
     auto bill = bills::loadBill(dm().con(), m_kind, billCode);
     if (!bill) return false;
-    LoadBill(*bill);
+    loadBill(*bill);
     for (QWidget* w : {static_cast<QWidget*>(btnSave()), static_cast<QWidget*>(m_btnSh), static_cast<QWidget*>(btnAdd())})
         w->hide();
     m_grid->selectButton()->setEnabled(false);
@@ -248,7 +248,7 @@ void TfrmBaseBillInput::ViewRecord(const QString& billCode)
     if (prepareView(billCode)) showModal();
 }
 
-void TfrmBaseBillInput::FormShow()
+void TfrmBaseBillInput::formShow()
 {
     // Header fields are all in place once the window shows.
     auto* movesOn = new HeaderEnterMovesOn(this);
@@ -267,7 +267,7 @@ void TfrmBaseBillInput::FormShow()
     m_emp->setFocus();
 }
 
-void TfrmBaseBillInput::FormClose() { SaveFormInfo(); }
+void TfrmBaseBillInput::formClose() { SaveFormInfo(); }
 
 void TfrmBaseBillInput::showEvent(QShowEvent* event)
 {

@@ -91,9 +91,9 @@ protected:
     void FillSpToGrid_Sn(const QString& barcode, const QString& billType, int warehouse);
 
     // Shows the totals after the grid changed.
-    virtual void RecalcTotals() {}
+    virtual void recalcTotals() {}
     // Opens the goods dialog: keyword typed in column 1 (Enter) or empty ("...").
-    virtual void SelectGoods(const QString& keyword);
+    virtual void selectGoods(const QString& keyword);
     // The header fields of the concrete window into the draft, and back.
     virtual void headerToDraft() {}
     virtual void headerFromDraft() {}
@@ -118,18 +118,18 @@ protected:
     void setOpType(TOpType op);
     void setTitles(const QString& add, const QString& edit, const QString& view);
     // Shows the header and lines of a stored bill in view or edit mode.
-    virtual void LoadBill(const bills::StoredBill& bill);
+    virtual void loadBill(const bills::StoredBill& bill);
     // The whole draft into the window: header fields, lines, totals.
     void showDraft();
     // The draft's lines into the grid, without reporting the cells as typed.
     void renderLines();
     void renderLine(int index);
 
-    void FormShow() override;
+    void formShow() override;
     // Unsaved changes ask "单据尚未保存，是否保存？": 是 saves (and closes when it did),
     // 否 discards, 取消 stays.
-    bool FormCloseQuery() override;
-    void FormClose() override;
+    bool formCloseQuery() override;
+    void formClose() override;
     void showEvent(QShowEvent* event) override;
     // Shows "扫描条码"; a scan fills lines as the kind's price rule says.
     void showScanPanel() { m_snPanel->show(); }

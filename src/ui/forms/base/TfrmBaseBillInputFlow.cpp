@@ -27,7 +27,7 @@ bool TfrmBaseBillInput::NewBill()
     return true;
 }
 
-void TfrmBaseBillInput::LoadBill(const bills::StoredBill& bill)
+void TfrmBaseBillInput::loadBill(const bills::StoredBill& bill)
 {
     m_draft.load(bill);
     showDraft();
@@ -43,7 +43,7 @@ void TfrmBaseBillInput::showDraft()
     m_fpCode->setText(m_draft.headerText(QStringLiteral("FpCode")));
     headerFromDraft();
     renderLines();
-    RecalcTotals();
+    recalcTotals();
     m_savedState = shownState();
 }
 
@@ -89,7 +89,7 @@ bool TfrmBaseBillInput::hasUnsavedChanges()
     return shownState() != m_savedState;
 }
 
-bool TfrmBaseBillInput::FormCloseQuery()
+bool TfrmBaseBillInput::formCloseQuery()
 {
     bool unsaved = false;
     guarded([&] { unsaved = hasUnsavedChanges(); });

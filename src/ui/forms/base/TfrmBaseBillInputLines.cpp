@@ -72,7 +72,7 @@ void TfrmBaseBillInput::onItemChanged(QTableWidgetItem* item)
     // What is typed goes to the draft; what follows from it comes back.
     m_draft.setCell(item->row(), m_kind.entryColumns[item->column() - 1].column, item->text());
     renderLine(item->row());
-    RecalcTotals();
+    recalcTotals();
 }
 
 void TfrmBaseBillInput::onEnter(int row, int column)
@@ -82,7 +82,7 @@ void TfrmBaseBillInput::onEnter(int row, int column)
         const QString key = cell(line, 1);
         // A line that already shows goods chosen earlier keeps them: Enter only walks on.
         if (cell(line, 2).isEmpty()) {
-            guarded([&] { SelectGoods(key); });
+            guarded([&] { selectGoods(key); });
             return;
         }
     }
@@ -124,7 +124,7 @@ QList<int> TfrmBaseBillInput::usedLines() const
     return out;
 }
 
-void TfrmBaseBillInput::SelectGoods(const QString& keyword)
+void TfrmBaseBillInput::selectGoods(const QString& keyword)
 {
     if (m_opType == TOpType::otView) return;
     allHeaderToDraft();
@@ -150,7 +150,7 @@ void TfrmBaseBillInput::FillSpToGrid(const QList<db::Row>& goods, const QString&
     // The kind's price rule and the bill's warehouse decide the price, whoever fills the line.
     const RuleResult r = m_draft.fillGoods(currentLine() - 1, goods);
     renderLines();
-    RecalcTotals();
+    recalcTotals();
     if (r) ShowWarning(r.message);
 }
 
@@ -164,7 +164,7 @@ void TfrmBaseBillInput::FillSpToGrid_Sn(const QString& barcode, const QString& b
     if (found.isEmpty() && !masterdata::findBarcode(dm().con(), sn).isEmpty()) {
         const RuleResult r = m_draft.scanBarcode(sn);
         renderLines();
-        RecalcTotals();
+        recalcTotals();
         if (r) ShowWarning(r.message);
         return;
     }
@@ -180,7 +180,7 @@ void TfrmBaseBillInput::FillSpToGrid_Sn(const QString& barcode, const QString& b
     }
     const RuleResult r = m_draft.scanGoods(found.first());
     renderLines();
-    RecalcTotals();
+    recalcTotals();
     if (r) ShowWarning(r.message);
 }
 
@@ -201,7 +201,7 @@ void TfrmBaseBillInput::DeleteDetailInfo()
     // without saving leaves the stored bill as it was.
     m_draft.removeLine(row);
     renderLines();
-    RecalcTotals();
+    recalcTotals();
 }
 
 void TfrmBaseBillInput::copyGrid()
@@ -220,7 +220,7 @@ void TfrmBaseBillInput::askClearGrid()
 {
     if (!AskYesNo(QStringLiteral("确定要清除表格中的数据吗？"))) return;
     clearGrid();
-    RecalcTotals();
+    recalcTotals();
 }
 
 } // namespace kv::ui

@@ -146,14 +146,14 @@ void TfrmBaseDataManager::buildPopupMenu()
             [this](const QPoint& pos) { m_popup->popup(m_grid->view()->viewport()->mapToGlobal(pos)); });
 }
 
-bool TfrmBaseDataManager::CheckSXSKBill(Tdm& dm, const QString& sBillCode)
+bool TfrmBaseDataManager::CheckSXSKBill(Tdm& dm, const QString& billCode)
 {
-    return bills::isSettled(dm.con(), bills::billKind(btSXCH), sBillCode);
+    return bills::isSettled(dm.con(), bills::billKind(btSXCH), billCode);
 }
 
-bool TfrmBaseDataManager::CheckJHFKBill(Tdm& dm, const QString& sBillCode)
+bool TfrmBaseDataManager::CheckJHFKBill(Tdm& dm, const QString& billCode)
 {
-    return bills::isSettled(dm.con(), bills::billKind(btCKJH), sBillCode);
+    return bills::isSettled(dm.con(), bills::billKind(btCKJH), billCode);
 }
 
 // ------------------------------------------------------------ TfrmBaseDataLeftManager
@@ -230,40 +230,40 @@ TfrmBaseDataLeftManager::TfrmBaseDataLeftManager(Tdm& dm, QWidget* parent) : Tfr
 
     // ---- the filter: this month, every bill ----
     const bills::Period month = bills::monthOf(app::Clock::today());
-    FSearchObj.FBeginDate = app::dateText(month.begin);
-    FSearchObj.FEndDate = app::dateText(month.end);
-    FSearchObj.FLike = false;
-    FSearchObj.FBs = bills::TBillState::bsAll;
+    m_searchObj.beginDate = app::dateText(month.begin);
+    m_searchObj.endDate = app::dateText(month.end);
+    m_searchObj.like = false;
+    m_searchObj.state = bills::TBillState::bsAll;
     m_years->setCurrentRow(int(bills::yearItems().indexOf(QStringLiteral("今年"))));
     m_months->setCurrentRow(app::Clock::today().month() - 1);
 
     connect(m_years, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         guarded([&] {
-            if (auto p = bills::periodOfYearItem(item->text(), QDate::fromString(FSearchObj.FBeginDate, QStringLiteral("yyyy-MM-dd")),
+            if (auto p = bills::periodOfYearItem(item->text(), QDate::fromString(m_searchObj.beginDate, QStringLiteral("yyyy-MM-dd")),
                                                  app::Clock::today()))
                 setPeriod(*p);
         });
     });
     connect(m_months, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
         guarded([&] {
-            if (auto p = bills::periodOfMonthItem(item->text(), QDate::fromString(FSearchObj.FBeginDate, QStringLiteral("yyyy-MM-dd"))))
+            if (auto p = bills::periodOfMonthItem(item->text(), QDate::fromString(m_searchObj.beginDate, QStringLiteral("yyyy-MM-dd"))))
                 setPeriod(*p);
         });
     });
     connect(m_btnSearch, &QPushButton::clicked, this, [this] { guarded([this] { search(); }); });
     connect(m_value, &QLineEdit::returnPressed, m_btnSearch, &QPushButton::click);
-    connect(DBGridMain(), &DataGrid::currentRowChanged, this, [this] { guarded([this] { RefreshDetail(); }); });
+    connect(DBGridMain(), &DataGrid::currentRowChanged, this, [this] { guarded([this] { refreshDetail(); }); });
 }
 
 QRadioButton* TfrmBaseDataLeftManager::rbState(bills::TBillState state) const { return m_states.value(state); }
 
-void TfrmBaseDataLeftManager::addSearchField(const QString& FEnName, const QString& FChName)
+void TfrmBaseDataLeftManager::addSearchField(const QString& column, const QString& caption)
 {
-    m_fields.append({FEnName, FChName});
-    m_field->addItem(FChName, FEnName);
+    m_fields.append({column, caption});
+    m_field->addItem(caption, column);
 }
 
-void TfrmBaseDataLeftManager::OpenData()
+void TfrmBaseDataLeftManager::openData()
 {
     m_field->clear();
     m_fields.clear();
@@ -274,20 +274,20 @@ void TfrmBaseDataLeftManager::OpenData()
 
 void TfrmBaseDataLeftManager::searchAgain()
 {
-    SearchRecord(FSearchObj.FBeginDate, FSearchObj.FEndDate, FSearchObj.FFieldName, FSearchObj.FFieldValue,
-                 FSearchObj.FLike, FSearchObj.FBs);
+    SearchRecord(m_searchObj.beginDate, m_searchObj.endDate, m_searchObj.fieldName, m_searchObj.fieldValue,
+                 m_searchObj.like, m_searchObj.state);
 }
 
 void TfrmBaseDataLeftManager::setPeriod(const bills::Period& p)
 {
-    FSearchObj.FBeginDate = app::dateText(p.begin);
-    FSearchObj.FEndDate = app::dateText(p.end);
+    m_searchObj.beginDate = app::dateText(p.begin);
+    m_searchObj.endDate = app::dateText(p.end);
     searchAgain();
 }
 
 void TfrmBaseDataLeftManager::setState(bills::TBillState state)
 {
-    FSearchObj.FBs = state;
+    m_searchObj.state = state;
     m_states.value(state)->setChecked(true);
     searchAgain();
 }
@@ -299,9 +299,9 @@ void TfrmBaseDataLeftManager::search()
         m_field->showPopup();
         return;
     }
-    FSearchObj.FFieldName = m_field->currentData().toString().trimmed();
-    FSearchObj.FFieldValue = m_value->text().trimmed();
-    FSearchObj.FLike = !m_exact->isChecked();
+    m_searchObj.fieldName = m_field->currentData().toString().trimmed();
+    m_searchObj.fieldValue = m_value->text().trimmed();
+    m_searchObj.like = !m_exact->isChecked();
     searchAgain();
 }
 

@@ -35,9 +35,9 @@ public:
     virtual void CancelRecord() {}
 
     // A sales receipt line (SXSK_2), audited or not, names the bill.
-    static bool CheckSXSKBill(Tdm& dm, const QString& sBillCode);
+    static bool CheckSXSKBill(Tdm& dm, const QString& billCode);
     // A purchase payment line (JHFK_2), audited or not, names the bill.
-    static bool CheckJHFKBill(Tdm& dm, const QString& sBillCode);
+    static bool CheckJHFKBill(Tdm& dm, const QString& billCode);
 
     DataGrid* DBGridMain() const { return m_grid; }
     grid::SqlTableModel* model() const { return m_model; }
@@ -72,13 +72,13 @@ public:
     // Adds the list's searchable columns to the field list; runs each time it opens.
     virtual void FillComboBoxField() {}
     // Rebuilds the list for the filter (contract of every bill list).
-    virtual void SearchRecord(const QString& ABeginDate, const QString& AEndDate, const QString& AFieldName,
-                              const QString& AFieldValue, bool ALike, bills::TBillState ABs)
+    virtual void SearchRecord(const QString& beginDate, const QString& endDate, const QString& fieldName,
+                              const QString& fieldValue, bool like, bills::TBillState state)
     {
-        Q_UNUSED(ABeginDate); Q_UNUSED(AEndDate); Q_UNUSED(AFieldName); Q_UNUSED(AFieldValue); Q_UNUSED(ALike); Q_UNUSED(ABs);
+        Q_UNUSED(beginDate); Q_UNUSED(endDate); Q_UNUSED(fieldName); Q_UNUSED(fieldValue); Q_UNUSED(like); Q_UNUSED(state);
     }
 
-    const bills::TSearchObj& searchObj() const { return FSearchObj; }
+    const bills::TSearchObj& searchObj() const { return m_searchObj; }
     DataGrid* DBGridDetail() const { return m_detail; }
     grid::SqlTableModel* detailModel() const { return m_detailModel; }
     QListWidget* lstYear() const { return m_years; }
@@ -93,15 +93,15 @@ public:
     void search();
 
 protected:
-    void addSearchField(const QString& FEnName, const QString& FChName);
+    void addSearchField(const QString& column, const QString& caption);
     // Runs SearchRecord with the current filter.
     void searchAgain();
     // Shows the lines of the current bill in the detail grid.
-    virtual void RefreshDetail() {}
+    virtual void refreshDetail() {}
 
-    void OpenData() override;
+    void openData() override;
 
-    bills::TSearchObj FSearchObj;
+    bills::TSearchObj m_searchObj;
 
 private:
     void setPeriod(const bills::Period& p);

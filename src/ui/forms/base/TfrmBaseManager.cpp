@@ -41,17 +41,17 @@ QString TfrmBaseManager::layoutName(int gridIndex) const
     return gridIndex == 0 ? objectName() : objectName() + QLatin1Char('_') + m_grids[gridIndex]->objectName();
 }
 
-void TfrmBaseManager::FormShow()
+void TfrmBaseManager::formShow()
 {
     if (!m_moduleName.isEmpty()) ModuleIfTrue(dm(), m_moduleName, this);
-    OpenData();
+    openData();
     for (int i = 0; i < m_grids.size(); ++i) {
         if (m_grids[i]->model()) m_grids[i]->model()->setFormats(grid::DisplayFormats::fromSettings(dm().settings));
         GetDBGridCol(dm(), layoutName(i), m_grids[i]);
     }
 }
 
-void TfrmBaseManager::FormClose()
+void TfrmBaseManager::formClose()
 {
     for (int i = 0; i < m_grids.size(); ++i) {
         SaveDBGridCol(dm(), layoutName(i), m_grids[i]);
@@ -59,9 +59,9 @@ void TfrmBaseManager::FormClose()
     }
 }
 
-void TfrmBaseManager::ToExcel(DataGrid* grid, const QString& ASheetName)
+void TfrmBaseManager::ToExcel(DataGrid* grid, const QString& sheetName)
 {
-    Q_UNUSED(ASheetName);
+    Q_UNUSED(sheetName);
     grid::SqlTableModel* model = grid ? grid->model() : nullptr;
     if (!model || !model->isOpen() || model->rowCount() == 0) {
         ShowWarning(QStringLiteral("没有数据可导出。"));
@@ -70,7 +70,7 @@ void TfrmBaseManager::ToExcel(DataGrid* grid, const QString& ASheetName)
     const QString name = prompter().saveFileName(app::kMakerName + QStringLiteral("软件数据导出程序") + app::kMakerWebSite,
                                                  QString(), QStringLiteral("Excel文件类型 (*.xlsx *.xls)"));
     if (name.isEmpty()) return;
-    const QString file = ExportFileName(name);
+    const QString file = exportFileName(name);
     // Only a file the user has just named may be written, and never over one that exists.
     if (QFileInfo::exists(name) || QFileInfo::exists(file)) {
         ShowWarning(QStringLiteral("文件已经存在，请输入其它的文件名。"));

@@ -18,7 +18,7 @@ public:
     explicit TfrmBaseManager(Tdm& dm, QWidget* parent = nullptr);
 
     // Writes every row of the grid to a workbook the user names.
-    virtual void ToExcel(DataGrid* grid, const QString& ASheetName);
+    virtual void ToExcel(DataGrid* grid, const QString& sheetName);
 
     ToolBar* toolBar() const { return m_toolBar; }
     // The main-menu item that opens the window, whose control rights apply to it.
@@ -27,7 +27,7 @@ public:
 
 protected:
     // Opens the window's lists (its SQL); runs on first showing, after the rights.
-    virtual void OpenData() {}
+    virtual void openData() {}
     // A grid whose column layout is saved in GridDB/<window name>.db (the first grid) or
     // GridDB/<window name>_<grid name>.db (any further one). Font size and display
     // formats come from the settings.
@@ -35,8 +35,8 @@ protected:
     // The area below the tool bar that the window fills.
     QWidget* client() const { return m_client; }
 
-    void FormShow() override;
-    void FormClose() override;
+    void formShow() override;
+    void formClose() override;
 
 private:
     QString layoutName(int gridIndex) const;

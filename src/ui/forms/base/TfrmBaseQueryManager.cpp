@@ -166,7 +166,7 @@ void TfrmBaseQueryManager::printRows(TBillType type, const reports::ReportPeriod
     else TfrmReport::ShowReport(dm(), type, rows, currentRow(), period, this);
 }
 
-void TfrmBaseQueryManager::OpenData()
+void TfrmBaseQueryManager::openData()
 {
     try {
         RefreshRecord();

@@ -71,7 +71,7 @@ protected:
     // Hands every row of the grid, in the order shown, to the report window.
     void printRows(TBillType type, const reports::ReportPeriod& period);
     // The first run: RefreshRecord, an error told as "初始化失败。".
-    void OpenData() override;
+    void openData() override;
 
 private:
     void buildToolBar();

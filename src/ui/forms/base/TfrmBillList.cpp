@@ -32,7 +32,7 @@ TfrmBillList::TfrmBillList(Tdm& dm, const QString& kind, EntryFactory entry, Bil
     if (m_kind.family == bills::BillFamily::Trade) {
         auto* invoice = new QAction(QStringLiteral("更新发票号码"), this);
         invoice->setObjectName(QStringLiteral("mmUpdateFp"));
-        connect(invoice, &QAction::triggered, this, [this] { guarded([this] { UpdateInvoice(); }); });
+        connect(invoice, &QAction::triggered, this, [this] { guarded([this] { updateInvoice(); }); });
         popupMenu()->insertAction(popupMenu()->actions().value(0), invoice);
         popupMenu()->insertSeparator(popupMenu()->actions().value(1));
     }
@@ -44,22 +44,22 @@ QString TfrmBillList::currentCode() const { return currentValue(QStringLiteral("
 
 void TfrmBillList::FillComboBoxField()
 {
-    for (const bills::TFieldObj& f : m_kind.searchFields) addSearchField(f.FEnName, f.FChName);
+    for (const bills::TFieldObj& f : m_kind.searchFields) addSearchField(f.column, f.caption);
 }
 
-void TfrmBillList::SearchRecord(const QString& ABeginDate, const QString& AEndDate, const QString& AFieldName,
-                                 const QString& AFieldValue, bool ALike, bills::TBillState ABs)
+void TfrmBillList::SearchRecord(const QString& beginDate, const QString& endDate, const QString& fieldName,
+                                 const QString& fieldValue, bool like, bills::TBillState state)
 {
-    FSearchObj = {ABeginDate, AEndDate, AFieldName, AFieldValue, ALike, ABs};
-    const bills::BillListQuery q = bills::billListQuery(m_kind, FSearchObj, dm().con().dialect());
+    m_searchObj = {beginDate, endDate, fieldName, fieldValue, like, state};
+    const bills::BillListQuery q = bills::billListQuery(m_kind, m_searchObj, dm().con().dialect());
     // The list keeps the query's own order: business date, then bill number.
     model()->open({q.sql(), q.params, QString()});
     DBGridEhSum(DBGridMain(), m_kind.footerSums.join(QLatin1Char(',')));
     if (!DBGridMain()->isEmpty()) DBGridMain()->setCurrentRow(0);
-    RefreshDetail();
+    refreshDetail();
 }
 
-void TfrmBillList::RefreshDetail()
+void TfrmBillList::refreshDetail()
 {
     const QString code = currentCode();
     if (code.isEmpty()) {
@@ -75,7 +75,7 @@ void TfrmBillList::reload()
     const int row = DBGridMain()->currentRow();
     searchAgain();
     if (row >= 0 && row < model()->rowCount()) DBGridMain()->setCurrentRow(row);
-    RefreshDetail();
+    refreshDetail();
 }
 
 void TfrmBillList::openEntry(const std::function<void(TfrmBaseBillInput&)>& operation)
@@ -205,7 +205,7 @@ void TfrmBillList::CancelRecord()
     reload();
 }
 
-void TfrmBillList::UpdateInvoice()
+void TfrmBillList::updateInvoice()
 {
     if (!hasCurrentRow()) return ShowTip(m_texts.noRowInvoice);
     const QString code = currentCode();

@@ -34,10 +34,10 @@ public:
     void ConfirRecord() override;
     void CancelRecord() override;
     void FillComboBoxField() override;
-    void SearchRecord(const QString& ABeginDate, const QString& AEndDate, const QString& AFieldName,
-                      const QString& AFieldValue, bool ALike, bills::TBillState ABs) override;
+    void SearchRecord(const QString& beginDate, const QString& endDate, const QString& fieldName,
+                      const QString& fieldValue, bool like, bills::TBillState state) override;
     // "更新发票号码".
-    void UpdateInvoice();
+    void updateInvoice();
 
     const bills::BillKind& kind() const { return m_kind; }
     const bills::BillTexts& texts() const { return m_kind.texts; }
@@ -47,7 +47,7 @@ public:
     std::function<void(TfrmBaseBillInput& window)> showEntry;
 
 protected:
-    void RefreshDetail() override;
+    void refreshDetail() override;
 
 private:
     // Opens the entry window, runs the operation in it and reloads the list afterwards.

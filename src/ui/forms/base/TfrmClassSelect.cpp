@@ -40,12 +40,12 @@ TfrmClassSelect::TfrmClassSelect(Tdm& dm, QWidget* parent) : TfrmBase(parent, &d
     connect(m_ok, &QPushButton::clicked, this, &TfrmClassSelect::choose);
     connect(m_tree, &QTreeWidget::itemDoubleClicked, this, &TfrmClassSelect::choose);
     connect(m_close, &QPushButton::clicked, this, [this] {
-        FClass.clear();
+        m_class.clear();
         close();
     });
     auto classCommand = [this](ClassCommand command) {
         return [this, command] {
-            if (m_tree->runCommand(command, this->dm().con(), FTableName)) m_tree->load(this->dm().con(), FTableName);
+            if (m_tree->runCommand(command, this->dm().con(), m_tableName)) m_tree->load(this->dm().con(), m_tableName);
         };
     };
     connect(m_addSame, &QPushButton::clicked, this, classCommand(ClassCommand::AddSameLevel));
@@ -55,8 +55,8 @@ TfrmClassSelect::TfrmClassSelect(Tdm& dm, QWidget* parent) : TfrmBase(parent, &d
 
 void TfrmClassSelect::load(const QString& tableName)
 {
-    FTableName = tableName;
-    FClass.clear();
+    m_tableName = tableName;
+    m_class.clear();
     m_tree->load(dm().con(), tableName);
 }
 
@@ -77,7 +77,7 @@ void TfrmClassSelect::choose()
         ShowMessageBox(QStringLiteral("顶级分类不能选择。"));
         return;
     }
-    FClass = QString::number(s.key) + QLatin1Char(')') + s.text;
+    m_class = QString::number(s.key) + QLatin1Char(')') + s.text;
     accept();
 }
 

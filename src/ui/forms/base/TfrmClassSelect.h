@@ -16,7 +16,7 @@ public:
     explicit TfrmClassSelect(Tdm& dm, QWidget* parent = nullptr);
 
     void ShowMe(const QString& tableName);
-    QString GetClass() const { return FClass; }
+    QString GetClass() const { return m_class; }
 
     // Loads the tree of the table without showing the dialog.
     void load(const QString& tableName);
@@ -34,8 +34,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QString FClass;
-    QString FTableName;
+    QString m_class;
+    QString m_tableName;
     ClassTreeWidget* m_tree;
     QPushButton *m_ok, *m_close, *m_addSame, *m_addChild, *m_mod;
 };
