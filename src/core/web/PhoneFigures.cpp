@@ -7,6 +7,7 @@
 #include "masterdata/Selection.h"
 #include "money/OpenDocuments.h"
 #include "queries/ReportCatalog.h"
+#include "session/StockWarning.h"
 #include "warehouse/StockListing.h"
 #include "warehouse/StockView.h"
 

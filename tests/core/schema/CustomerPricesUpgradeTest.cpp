@@ -8,6 +8,9 @@
 #include "db/Row.h"
 #include "db/schema/Schema.h"
 #include "db/schema/SchemaUpgrade.h"
+#include "db/schema/SqliteRestore.h"
+
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -63,5 +66,37 @@ TEST_P(CustomerPricesUpgradeTest, OlderSetGainsColumnsTableAndRights)
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(CustomerPricesUpgradeTest);
+
+// The upgrade adds columns with ALTER TABLE, which SQLite writes after the key clauses of the
+// stored statement: a copy of such a set, and a copy made before the upgrade, are still
+// this program's own files and restore; a column nobody defined still does not.
+TEST(UpgradedSetCopies, RestoreAsTheProgramsOwnFiles)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("old.db");
+    {
+        auto d = db::Database::openSqlite(path, db::Database::OpenMode::Create);
+        createAccountSet(*d);
+        for (const char* sql : {"ALTER TABLE ZlCustom DROP COLUMN PriceLevel", "ALTER TABLE ZlCustom DROP COLUMN CreditLimit",
+                                "ALTER TABLE ZlCustom DROP COLUMN CreditDays", "ALTER TABLE ZlSpInfo DROP COLUMN SpPrice1",
+                                "ALTER TABLE ZlSpInfo DROP COLUMN SpPrice2", "ALTER TABLE ZlSpInfo DROP COLUMN SpPrice3",
+                                "DELETE FROM SysVersion", "INSERT INTO SysVersion(SchemaVersion) VALUES(5)"})
+            d->exec(QString::fromLatin1(sql));
+    }
+    EXPECT_EQ(db::accountSetFileRefusal(path), std::nullopt);
+    {
+        auto d = db::Database::openSqlite(path);
+        upgradeAccountSet(*d);
+        // Not the statement a new set stores, which closes on a line of its own.
+        const QString stored = d->scalar("SELECT sql FROM sqlite_master WHERE name = 'ZlSpInfo'").toString();
+        EXPECT_FALSE(stored.endsWith("\n)")) << stored.toStdString();
+    }
+    EXPECT_EQ(db::accountSetFileRefusal(path), std::nullopt);
+    {
+        auto d = db::Database::openSqlite(path);
+        d->exec("ALTER TABLE ZlSpInfo ADD COLUMN Extra TEXT");
+    }
+    EXPECT_NE(db::accountSetFileRefusal(path), std::nullopt);
+}
 
 } // namespace

@@ -22,6 +22,13 @@ QSet<QString> columnsOf(Database& db, const QString& table)
 
 } // namespace
 
+QString addColumnStatement(const TableDef& t, const ColumnDef& c, const Dialect& d)
+{
+    QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t.name, c.name, columnSqlType(c, d));
+    if (!c.defaultValue.isEmpty()) sql += QStringLiteral(" DEFAULT ") + c.defaultValue;
+    return sql;
+}
+
 void addMissingColumns(Database& db)
 {
     for (const TableDef& t : accountSetTables()) {
@@ -29,9 +36,7 @@ void addMissingColumns(Database& db)
         if (have.isEmpty()) continue; // not there yet: created whole
         for (const ColumnDef& c : t.columns) {
             if (have.contains(c.name.toLower())) continue;
-            QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3").arg(t.name, c.name, columnSqlType(c, db.dialect()));
-            if (!c.defaultValue.isEmpty()) sql += QStringLiteral(" DEFAULT ") + c.defaultValue;
-            db.exec(sql);
+            db.exec(addColumnStatement(t, c, db.dialect()));
         }
     }
 }
