@@ -75,7 +75,6 @@ QList<Command> moneyCommands();
 QList<Command> labelCommands();
 QList<Command> batchCommands();
 QList<Command> tokenCommands();
-QList<Command> priceCommands();
 
 // Shared options.
 QCommandLineOption formatOption();

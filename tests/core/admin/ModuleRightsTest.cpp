@@ -1,7 +1,7 @@
 #include "DbFixture.h"
 #include "OperatorRights.h"
 
-#include "session/ModuleRights.h"
+#include "admin/ModuleRights.h"
 
 using namespace kv;
 

@@ -22,7 +22,9 @@ const TableDef* findTable(const QString& name)
     return nullptr;
 }
 
-QString columnSqlType(const ColumnDef& c, const Dialect& d)
+namespace {
+
+QString typeOf(const ColumnDef& c, const Dialect& d)
 {
     switch (c.type) {
     case ColumnType::Text: return d.text(c.length);
@@ -37,8 +39,6 @@ QString columnSqlType(const ColumnDef& c, const Dialect& d)
     }
     return {};
 }
-
-namespace {
 
 QString indexName(const TableDef& t, const IndexDef& ix)
 {
@@ -75,7 +75,7 @@ QString createTable(const TableDef& t, const Dialect& d, bool ifMissing)
 {
     QStringList parts;
     for (const ColumnDef& c : t.columns) {
-        QString line = c.name + QLatin1Char(' ') + columnSqlType(c, d);
+        QString line = c.name + QLatin1Char(' ') + typeOf(c, d);
         if (!c.defaultValue.isEmpty()) line += QStringLiteral(" DEFAULT ") + c.defaultValue;
         if (t.primaryKey.contains(c.name)) line += QStringLiteral(" NOT NULL");
         parts << line;

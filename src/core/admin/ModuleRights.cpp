@@ -1,7 +1,7 @@
-#include "session/ModuleRights.h"
+#include "admin/ModuleRights.h"
 
 #include "app/MenuCatalog.h"
-#include "common/OperatorCommon.h"
+#include "admin/OperatorCommon.h"
 
 #include <algorithm>
 

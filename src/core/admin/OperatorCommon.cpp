@@ -1,4 +1,4 @@
-#include "common/OperatorCommon.h"
+#include "admin/OperatorCommon.h"
 
 #include "common/PasswordHash.h"
 
