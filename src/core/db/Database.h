@@ -65,8 +65,6 @@ public:
     // it is (no journal change), for reading a set that must stay untouched.
     static std::unique_ptr<Database> openSqlite(const QString& path, OpenMode mode = OpenMode::MustExist);
     static std::unique_ptr<Database> openPostgres(const PgOptions& options);
-    // How a server connection was opened (to open another like it); empty for SQLite.
-    const std::optional<PgOptions>& pgOptions() const { return m_pgOptions; }
 
     ~Database();
     Database(const Database&) = delete;

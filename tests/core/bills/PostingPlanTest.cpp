@@ -168,6 +168,11 @@ protected:
             << "the test server's user must be allowed to set planner statistics";
         const QString ours = "SELECT c.oid FROM pg_class c WHERE c.relnamespace = current_schema()::regnamespace";
         db().exec(QStringLiteral("DELETE FROM pg_statistic WHERE starelid IN (%1)").arg(ours));
+        // The planner sizes a table by its pages on disk, so one no bill of the round used
+        // would still plan as empty however many rows it is said to hold: one row gives it
+        // its page.
+        if (db().scalar("SELECT COUNT(*) FROM BillUnit").toInt() == 0)
+            db().exec("INSERT INTO BillUnit (BillCode, SH, SpCode, UnitName) VALUES ('-', 0, '-', '-')");
         QStringList fixed;
         for (const QString& t : smallTables) fixed << QStringLiteral("'%1'").arg(t);
         db().exec(QStringLiteral("UPDATE pg_class c SET reltuples = 1000000, relpages = 1 WHERE c.oid IN (%1) AND c.relkind IN ('r', 'i') "
