@@ -216,20 +216,30 @@ QVariant listedValue(masterdata::FieldType type, const QVariant& v)
     }
 }
 
+// Each listed column's type, so that both engines print the same text for the same value.
+template <class I>
+QList<masterdata::FieldType> columnTypes(const masterdata::MasterFields<I>& fields, const QStringList& columns)
+{
+    QList<masterdata::FieldType> types;
+    for (const QString& name : columns) {
+        masterdata::FieldType type = masterdata::FieldType::Text;
+        for (const masterdata::MasterField<I>& f : fields.fields)
+            if (f.nameOnCommandLine() == name) {
+                type = f.type;
+                break;
+            }
+        types << type;
+    }
+    return types;
+}
+
 template <class I>
 void listRecords(CommandContext& c, const MasterRecordInfo<I>& info)
 {
     Session& s = c.session();
     s.require(info.menuItem);
     const QStringList columns = masterdata::commandLineColumns(info.fields(), true);
-    // Each column's type, so that both engines print the same text for the same value.
-    QList<masterdata::FieldType> types;
-    for (const QString& name : columns)
-        for (const masterdata::MasterField<I>& f : info.fields().fields)
-            if (f.nameOnCommandLine() == name) {
-                types << f.type;
-                break;
-            }
+    const QList<masterdata::FieldType> types = columnTypes(info.fields(), columns);
     TableWriter out(c.io.out, columns, c.format());
     QSqlQuery rows = masterdata::masterRows(s.db(), info.fields().table, columns, info.keyColumn());
     QVariantList values(columns.size());
@@ -357,16 +367,11 @@ void showGoods(CommandContext& c)
     s.require(QStringLiteral("mmSpInfo"));
     const auto& fields = masterdata::goodsFields();
     const QStringList columns = masterdata::commandLineColumns(fields, true);
-    const auto row = s.db().firstRow(QStringLiteral("SELECT %1 FROM ZlSpInfo WHERE SpCode=:sCode").arg(columns.join(QLatin1Char(','))),
-                                     {{QStringLiteral("sCode"), c.args[0].trimmed()}});
+    const auto row = masterdata::masterRow(s.db(), fields.table, columns, QStringLiteral("SpCode"), c.args[0].trimmed());
     if (!row) throw CliError(QStringLiteral("商品不存在：%1").arg(c.args[0].trimmed()), CliError::Refused);
+    const QList<masterdata::FieldType> types = columnTypes(fields, columns);
     QVariantMap values;
-    for (int i = 0; i < columns.size(); ++i) {
-        masterdata::FieldType type = masterdata::FieldType::Text;
-        for (const auto& f : fields.fields)
-            if (f.nameOnCommandLine() == columns[i]) type = f.type;
-        values.insert(columns[i], listedValue(type, row->value(i)));
-    }
+    for (int i = 0; i < columns.size(); ++i) values.insert(columns[i], listedValue(types[i], row->value(i)));
     values.insert(QStringLiteral("Units"), goodsUnitsValue(s.tdm(), row->text(QStringLiteral("SpCode"))));
     c.say(QString::fromUtf8(jsonObject(columns + QStringList{QStringLiteral("Units")}, values)));
 }

@@ -90,6 +90,13 @@ QSqlQuery masterRows(db::Database& db, const QString& table, const QStringList& 
     return db.cursor(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3").arg(columns.join(QLatin1Char(',')), table, keyColumn));
 }
 
+std::optional<db::Row> masterRow(db::Database& db, const QString& table, const QStringList& columns, const QString& keyColumn,
+                                 const QString& key)
+{
+    return db.firstRow(QStringLiteral("SELECT %1 FROM %2 WHERE %3=:sKey").arg(columns.join(QLatin1Char(',')), table, keyColumn),
+                       {{QStringLiteral("sKey"), key}});
+}
+
 QString shortCode(const QString& name)
 {
     return MakeIMCode(name, imMarkUnknown, 255).left(columnWidth(QStringLiteral("ZlSpInfo"), QStringLiteral("IMCode")));

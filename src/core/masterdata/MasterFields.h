@@ -186,6 +186,9 @@ QString classTextByName(db::Database& db, const QString& classTable, const QStri
 int counterKeyOf(db::Database& db, const QString& table, const QString& keyColumn, const QString& column, const QString& value);
 // Every row of a master table, these columns (the program's own names), in key order.
 QSqlQuery masterRows(db::Database& db, const QString& table, const QStringList& columns, const QString& keyColumn);
+// The same columns of the one record whose key is `key`; nullopt when there is none.
+std::optional<db::Row> masterRow(db::Database& db, const QString& table, const QStringList& columns, const QString& keyColumn,
+                                 const QString& key);
 // The pinyin short code stored with a name: MakeIMCode(name, imMarkUnknown, 255), cut to
 // the 20 characters of the IMCode columns.
 QString shortCode(const QString& name);
