@@ -23,6 +23,7 @@ protected:
     void SetUp() override
     {
         DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         db().exec(QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState) VALUES ('clerk', '店员', :p, 1)"),
                   {{QStringLiteral("p"), hashPassword(QStringLiteral("pw1"))}});
         grantRights(db(), QStringLiteral("clerk"), {QStringLiteral("mmLog")});
