@@ -11,6 +11,8 @@
 #include "bills/LineUnits.h"
 #include "bills/BillMessages.h"
 #include "bills/SaveAndAudit.h"
+#include "session/SaleRights.h"
+#include "bills/Credit.h"
 #include "db/Row.h"
 #include "db/schema/TableDef.h"
 
@@ -27,6 +29,8 @@ namespace {
 
 using bills::Outcome;
 
+const QCommandLineOption overrideOption(QStringLiteral("override"),
+                                        QStringLiteral("超额审核：客户超出信用额度或账期时仍保存、审核（需要“超额审核”权限）。"));
 const QCommandLineOption auditOption(QStringLiteral("audit"), QStringLiteral("保存后立即审核（设置 SaveAndSh 为 1 时总是审核）。"));
 const QCommandLineOption stateOption(QStringLiteral("state"), QStringLiteral("审核状态：all、audited、unaudited（默认 all）。"),
                                      QStringLiteral("state"), QStringLiteral("all"));
@@ -218,6 +222,8 @@ void createBills(CommandContext& c)
     Session& s = c.session();
     BillRecords records(c, c.args[0]);
     const bool audit = c.isSet(auditOption) || s.tdm().settings.saveAndAudit();
+    const bool override = c.isSet(overrideOption);
+    if (override) s.require(QStringLiteral("mmSXCH"), QString::fromLatin1(admin::kCreditOverride));
 
     BillLookups lookups;
     const auto draftOf = [&](const InputRecord& r) -> std::pair<const bills::BillKind*, bills::BillDraft> {
@@ -244,7 +250,7 @@ void createBills(CommandContext& c)
         db::Transaction tx = s.db().transaction();
         records.forEach([&](const InputRecord& r) {
             const auto [kind, draft] = draftOf(r);
-            checkBill(draft, r, c.prompter.answerYes());
+            checkBill(draft, r, c.prompter.answerYes(), nullptr, override);
             try {
                 const bills::SaveAndAuditResult result = bills::saveAndAudit(s.tdm(), *kind, draft.toBill(), true, audit);
                 const QString& code = result.save.billCode;
@@ -296,6 +302,11 @@ void changeBill(CommandContext& c, const QString& action)
     bills::BalanceRefusal refusal;
     const bills::PostingRules rules{s.tdm().settings.forbidNegativeStock(), &shortage, &refusal};
     if (action == QLatin1String("audit")) {
+        const bool override = c.isSet(overrideOption);
+        if (override) s.require(QStringLiteral("mmSXCH"), QString::fromLatin1(admin::kCreditOverride));
+        const Answers answers = override ? Answers{money::creditOverrideKey()} : Answers{};
+        if (const RuleResult r = money::checkCreditAtAudit(s.tdm(), kind, code, answers))
+            throw CliError(r.asks() ? r.message + QStringLiteral("（加 --override 超额审核）") : r.message, CliError::Refused);
         o = bills::auditBill(s.db(), kind, code, who, rules);
         done = kind.texts.auditDone;
         what = bills::BillAction::Audit;
@@ -359,11 +370,11 @@ QList<Command> billCommands()
          QStringLiteral("从 JSON 文件（“-”为标准输入；一个对象、对象数组或连续的多个对象）开具单据：表头字段用列名，"
                         "lines 为明细数组（SpCode 及录入表格可填的列：SpQty、SpPrice、JK、SpNote；盘点单 SpPDQty），kind 为单据类型（八种商品单据）。先检查全部单据，"
                         "有一张不对就一张也不写；然后全部单据在一个事务中保存（和审核），有一张不能保存或审核就一张也不保存；全部保存后输出编号。"),
-         {billKindOption(), auditOption}, createBills},
+         {billKindOption(), auditOption, overrideOption}, createBills},
         {QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("<billcode>"),
          QStringLiteral("以 JSON 输出单据的表头和明细。") + kindHelp, {billKindOption()}, showBill},
         {QStringLiteral("bill"), QStringLiteral("audit"), QStringLiteral("<billcode>"), QStringLiteral("审核单据，过账到库存。") + kindHelp,
-         {billKindOption()}, [](CommandContext& c) { changeBill(c, QStringLiteral("audit")); }},
+         {billKindOption(), overrideOption}, [](CommandContext& c) { changeBill(c, QStringLiteral("audit")); }},
         {QStringLiteral("bill"), QStringLiteral("cancel"), QStringLiteral("<billcode>"),
          QStringLiteral("取消单据的审核（去审），冲回库存；已有收付款的单据不能去审。") + kindHelp, {billKindOption()},
          [](CommandContext& c) { changeBill(c, QStringLiteral("cancel")); }},

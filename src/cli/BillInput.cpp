@@ -1,4 +1,5 @@
 #include "cli/BillInput.h"
+#include "bills/Credit.h"
 
 #include "cli/CliError.h"
 #include "common/TextHelpers.h"
@@ -240,7 +241,7 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
     return draft;
 }
 
-void checkBill(const BillDraft& draft, const InputRecord& record, bool yes, const BillDraft::PendingStock* pending)
+void checkBill(const BillDraft& draft, const InputRecord& record, bool yes, const BillDraft::PendingStock* pending, bool override)
 {
     Answers answers;
     for (;;) {
@@ -249,10 +250,12 @@ void checkBill(const BillDraft& draft, const InputRecord& record, bool yes, cons
         const QList<InputRecord> lines = record.list(kLines);
         const InputRecord& at = r.line >= 0 && r.line < lines.size() ? lines[r.line] : record;
         const QString field = r.line >= 0 && r.line < lines.size() ? r.field : (r.line >= 0 ? kLines : r.field);
-        if (r.asks() && yes) {
+        const bool credit = r.key == money::creditOverrideKey();
+        if (r.asks() && (credit ? override : yes)) {
             answers.insert(r.key);
             continue;
         }
+        if (r.asks() && credit) throw CliError(QStringLiteral("%1：%2（加 --override 超额审核）").arg(at.where(), r.message), CliError::Refused);
         if (r.asks()) throw CliError(QStringLiteral("%1：%2（加 --yes 回答“是”）").arg(at.where(), r.message), CliError::Refused);
         refuse(at, field, r.message);
     }

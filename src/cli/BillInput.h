@@ -44,8 +44,9 @@ private:
 bills::BillDraft billFromRecord(Tdm& tdm, const bills::BillKind& kind, const InputRecord& record, BillLookups* lookups = nullptr);
 
 // The draft's checks with the record's location: a refusal, or a question unless `yes`
-// answers every question.
+// answers every question. The credit question is answered only by `override` (--override,
+// which the caller grants only to an operator with the right), never by --yes.
 void checkBill(const bills::BillDraft& draft, const InputRecord& record, bool yes,
-               const bills::BillDraft::PendingStock* pending = nullptr);
+               const bills::BillDraft::PendingStock* pending = nullptr, bool override = false);
 
 } // namespace kv::cli

@@ -19,6 +19,7 @@
 #include "bills/MoneyRows.h"
 #include "money/OpenDocuments.h"
 #include "money/OpeningBalances.h"
+#include "masterdata/AgreedPrices.h"
 
 #include <QHash>
 #include <random>
@@ -263,6 +264,10 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
                 const Currency sale = Currency::fromDouble(price.toDouble() * (box ? 1.18 : 1.32)).rounded(1);
                 in.SpPrice = price.toString();
                 in.SpOutPrice = sale.toString();
+                // The price levels: wholesale, retail (the sale price) and members.
+                in.SpPrice1 = Currency::fromDouble(sale.toDouble() * 0.92).rounded(1).toString();
+                in.SpPrice2 = sale.toString();
+                in.SpPrice3 = Currency::fromDouble(sale.toDouble() * 0.96).rounded(1).toString();
                 in.SpLow = box ? QStringLiteral("2") : QStringLiteral("10");
                 in.SpHi = box ? QStringLiteral("200") : QStringLiteral("2000");
                 in.ClassText = classText(db, QStringLiteral("ZlSpClass"), u(s.shelf));
@@ -303,9 +308,22 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         const bool wholesale = c % 5 == 1;
         in.CusPrice = wholesale ? QStringLiteral("0.95") : QStringLiteral("1");
         in.ClassText = classText(db, QStringLiteral("ZlCustomClass"), wholesale ? QStringLiteral("批发客户") : QStringLiteral("零售客户"));
+        // Wholesale customers buy at the wholesale level, some others as members; the first
+        // customer buys on credit up to a limit, every third one on 45 days' terms.
+        in.PriceLevel = wholesale ? QStringLiteral("1") : c % 5 == 3 ? QStringLiteral("3") : QStringLiteral("0");
+        if (c == 0) in.CreditLimit = QStringLiteral("3000");
+        in.CreditDays = c == 0 ? QStringLiteral("30") : c % 3 == 2 ? QStringLiteral("45") : QStringLiteral("0");
         check(masterdata::checkPartner(tdm, in, masterdata::Mode::Add), in.CusName);
         customers << masterdata::saveNewPartner(tdm, in);
     }
+    // Prices agreed with the two biggest customers for a few goods.
+    for (int c = 0; c < 2; ++c)
+        for (int g = 0; g < 4; ++g) {
+            const Goods& agreed = goods[(c * 7 + g * 13) % goods.size()];
+            check(masterdata::setAgreedPrice(tdm, customers[c], agreed.code, QString(),
+                                             Currency::fromDouble(agreed.price.toDouble() * 1.15).rounded(1).toString()),
+                  QStringLiteral("协议价"));
+        }
     counts.partners = suppliers.size() + customers.size();
 
     // ---- employees, warehouses, bank accounts, fee items ----

@@ -1,7 +1,7 @@
 #include "cli/Session.h"
 
 #include "admin/AccountSets.h"
-#include "admin/ModuleRights.h"
+#include "session/ModuleRights.h"
 #include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "cli/CliError.h"

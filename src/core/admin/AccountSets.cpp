@@ -1,6 +1,6 @@
 #include "admin/AccountSets.h"
 
-#include "admin/OperatorCommon.h"
+#include "common/OperatorCommon.h"
 #include "db/schema/AccountSetFiles.h"
 #include "db/schema/Schema.h"
 

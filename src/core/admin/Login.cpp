@@ -1,7 +1,7 @@
 #include "admin/Login.h"
 
 #include "admin/LoginThrottle.h"
-#include "admin/OperatorCommon.h"
+#include "common/OperatorCommon.h"
 #include "admin/OperatorConnection.h"
 #include "admin/ServerRights.h"
 #include "admin/StoredSecrets.h"

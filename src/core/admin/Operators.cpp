@@ -1,6 +1,6 @@
 #include "admin/Operators.h"
 
-#include "admin/OperatorCommon.h"
+#include "common/OperatorCommon.h"
 #include "admin/ServerRights.h"
 #include "session/SysLog.h"
 

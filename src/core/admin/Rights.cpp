@@ -1,6 +1,6 @@
 #include "admin/Rights.h"
 
-#include "admin/OperatorCommon.h"
+#include "common/OperatorCommon.h"
 #include "admin/Operators.h"
 
 namespace kv::admin {

@@ -1,6 +1,6 @@
 #include "admin/StoredSecrets.h"
 
-#include "admin/OperatorCommon.h"
+#include "common/OperatorCommon.h"
 #include "common/PasswordHash.h"
 
 namespace kv::admin {

@@ -118,6 +118,8 @@ const QList<SystemParameter>& systemParameters()
         {QStringLiteral("SavedPopPrint"), QStringLiteral("单据保存成功后弹出打印窗口"), ParamKind::Box},
         {QStringLiteral("SaveAndSh"), QStringLiteral("单据保存成功后自动执行审核过程"), ParamKind::Box},
         {QStringLiteral("SysTip"), QStringLiteral("显示系统提醒信息"), ParamKind::InvertedBox},
+        {QStringLiteral("UseLastPrice"), QStringLiteral("开单时优先使用上次价格"), ParamKind::Box},
+        {QStringLiteral("BelowCostRefuse"), QStringLiteral("售价低于成本价时不允许保存"), ParamKind::Box},
     };
     return params;
 }

@@ -224,6 +224,8 @@ const QHash<QString, Controls>& controlsByItem()
         for (const char* bill : {"mmCKJH", "mmCKTH", "mmSXCH", "mmSXTH", "mmRKDJ", "mmCKDJ", "mmKCPD",
                                  "mmCKDB", "mmSXSK", "mmCKFK", "mmSRDJ", "mmZCDJ"})
             put(bill, billList());
+        // A sale past the customer's credit or below the cost price passes only with these.
+        put("mmSXCH", billList() << control(kCreditOverride, "超额审核") << control(kBelowCostOverride, "低于成本销售"));
         put("mmYsMoney", masterList(false));
         put("mmYfMoney", masterList(false));
         Controls advance = masterList(false);

@@ -38,6 +38,10 @@ struct FunModuleRow {
 // the rights tree of its own, after the menu's rows, and the web server checks it.
 inline const QString kPhoneViewRight = QStringLiteral("mmPhoneView");
 inline const QString kPhoneViewCaption = QStringLiteral("手机查看");
+// The sales-out controls that let a sale past the customer's credit (limit or terms) and a
+// price below the cost price where the settings refuse it.
+inline constexpr const char* kCreditOverride = "btnOverCredit";
+inline constexpr const char* kBelowCostOverride = "btnBelowCost";
 
 // The whole main menu: ten headings and every item and separator below them, in order.
 const QList<MenuEntry>& mainMenuEntries();

@@ -51,6 +51,13 @@ constexpr std::array kKeys{
     KeyDef{"SysSet", "Printer", Type::Str, "请选择打印机"},
     // 1: quantities of goods with further units are shown in the base unit only.
     KeyDef{"SysSet", "NoMixedUnits", Type::Int, "0"},
+    // Prices of a new line: the last price charged to the partner comes before the level
+    // price; a sale below the cost price is refused instead of asked about.
+    KeyDef{"SysSet", "UseLastPrice", Type::Int, "1"},
+    KeyDef{"SysSet", "BelowCostRefuse", Type::Int, "0"},
+    KeyDef{"SysSet", "PriceLevel1", Type::Str, "批发价"},
+    KeyDef{"SysSet", "PriceLevel2", Type::Str, "零售价"},
+    KeyDef{"SysSet", "PriceLevel3", Type::Str, "会员价"},
     KeyDef{"FloatSet", "PriceSet", Type::Str, "0.00"},
     KeyDef{"FloatSet", "CountSet", Type::Str, "0.00"},
     KeyDef{"FloatSet", "MoneySet", Type::Str, "0.00"},

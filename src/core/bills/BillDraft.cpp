@@ -1,10 +1,13 @@
 #include "bills/BillDraft.h"
 
+#include "session/SaleRights.h"
 #include "app/AppContext.h"
 #include "bills/BillStore.h"
 #include "bills/LineMath.h"
+#include "bills/LinePrices.h"
 #include "bills/LineUnits.h"
 #include "masterdata/UnitQuantities.h"
+#include "bills/Credit.h"
 #include "common/TextHelpers.h"
 #include "session/Tdm.h"
 #include "db/schema/TableDef.h"
@@ -16,6 +19,7 @@ namespace {
 const QString kSpCode = QStringLiteral("SpCode");
 // The goods' own unit of a line entered in a further one; the SpDw cell shows the line's unit.
 const QString kBaseDw = QStringLiteral("BaseDw");
+const QString kPriceFrom = QStringLiteral("PriceFrom");
 
 } // namespace
 
@@ -49,6 +53,29 @@ RuleResult textRefusal(const QString& table, const QString& column, const QVaria
 
 // A number typed in a cell: nullopt for text that is not a plain number ("1.2.3", "-").
 std::optional<Currency> number(const QString& text) { return Currency::parse(text.trimmed()); }
+
+// A sales line priced below the goods' cost price: asked, or refused by the setting
+// BelowCostRefuse unless the operator holds the right to sell below cost.
+RuleResult checkBelowCost(const BillDraft& draft, const Answers& answers)
+{
+    const bool refuse = draft.tdm().settings.flag(QStringLiteral("BelowCostRefuse"))
+                        && !admin::mayUseControl(draft.tdm().con(), draft.tdm().currentOperator.code, draft.kind().menuItem,
+                                                 QString::fromLatin1(admin::kBelowCostOverride));
+    for (int i = 0; i < draft.lineCount(); ++i) {
+        const DraftLine& l = draft.line(i);
+        const QString code = l.text(kSpCode);
+        bool stored = true;
+        for (const QString& c : draft.kind().storedWhen) stored = stored && l.has(c);
+        if (code.isEmpty() || !stored || (!refuse && answers.contains(belowCostKey(code)))) continue;
+        const Currency price = cellNumber(l.text(QStringLiteral("JKPrice")));
+        const Currency cost = draft.tdm().GetCosPrice(code, draft.warehouse());
+        if (cost.isZero() || price >= cost) continue;
+        const QString said = QStringLiteral("商品【%1】的折后价 %2 低于成本价 %3").arg(code, price.toFixed(2), cost.toFixed(2));
+        if (refuse) return RuleResult::refuse(QStringLiteral("JKPrice"), said + QStringLiteral("，不允许保存。")).atLine(i);
+        return RuleResult::ask(belowCostKey(code), said + QStringLiteral("，是否继续保存该单据？")).atLine(i);
+    }
+    return RuleResult::ok();
+}
 
 } // namespace
 
@@ -127,6 +154,7 @@ void BillDraft::load(const StoredBill& stored)
             else if (c.format == CellFormat::Plain) l.cells.insert(c.column, Currency::fromVariant(v).toString());
             else l.cells.insert(c.column, shownNumber(Currency::fromVariant(v), displayFormat(*m_tdm, c.format)));
         }
+        if (m_kind->lineColumns.contains(kPriceFrom)) l.cells.insert(kPriceFrom, r.text(kPriceFrom));
     }
     for (int i = index; i < m_lines.size(); ++i) m_lines[i].SH = last + i - index + 1;
 }
@@ -187,14 +215,20 @@ void BillDraft::setCell(int index, const QString& column, const QString& text)
         m_lines.last().SH = m_lines.size() > 1 ? m_lines[m_lines.size() - 2].SH + 1 : 1;
     }
     if (index < 0 || index >= m_lines.size()) return;
+    DraftLine& l = m_lines[index];
     QString value = text;
     // A count may be written in the goods' units ("2箱3瓶"); it is kept in base units.
-    if (column == QLatin1String("SpPDQty") && !Currency::parse(text.trimmed()) && m_lines[index].has(kSpCode)) {
-        const QString code = m_lines[index].text(kSpCode);
-        if (auto base = masterdata::parseMixedQuantity(text, m_lines[index].text(QStringLiteral("SpDw")), unitsOf(code)))
+    if (column == QLatin1String("SpPDQty") && !Currency::parse(text.trimmed()) && l.has(kSpCode)) {
+        const QString code = l.text(kSpCode);
+        if (auto base = masterdata::parseMixedQuantity(text, l.text(QStringLiteral("SpDw")), unitsOf(code)))
             value = base->toString();
     }
-    m_lines[index].cells.insert(column, value);
+    // A price or discount typed over the proposed one is the clerk's own; the same number
+    // written back (a grid reformatting it) leaves the source as it was.
+    if (m_kind->lineColumns.contains(kPriceFrom) && (column == QLatin1String("SpPrice") || column == QLatin1String("JK"))
+        && number(l.text(column)) != number(text))
+        l.cells.insert(kPriceFrom, typedPriceText());
+    l.cells.insert(column, value);
     recalcLine(index);
 }
 
@@ -340,7 +374,20 @@ RuleResult BillDraft::fillLine(int index, const db::Row& goods)
         return RuleResult::ok();
     }
     l.cells.insert(QStringLiteral("SpQty"), QStringLiteral("1"));
-    l.cells.insert(QStringLiteral("SpPrice"), kindPrice(goods).toString());
+    const Currency preset = kindPrice(goods);
+    if (m_kind->family == BillFamily::Trade) {
+        const bool sales = m_kind->price == PriceSource::Sale;
+        const PriceRequest request{sales, m_partner.code, code, l.text(QStringLiteral("SpDw")), m_new ? QString() : m_billCode,
+                                   preset, kindPriceText()};
+        const LinePrice p = linePrice(m_tdm->con(), m_tdm->settings, request);
+        l.cells.insert(QStringLiteral("SpPrice"), p.price.toString());
+        // A bill being edited proposes no discount of its own (see load).
+        l.cells.insert(QStringLiteral("JK"), (p.from == PriceFrom::Preset || p.from == PriceFrom::Level ? m_partner.discount : Currency::fromInt(1)).toString());
+        l.cells.insert(kPriceFrom, p.text);
+        recalcLine(index);
+        return RuleResult::ok();
+    }
+    l.cells.insert(QStringLiteral("SpPrice"), preset.toString());
     if (m_kind->discounted) l.cells.insert(QStringLiteral("JK"), m_partner.discount.toString());
     recalcLine(index);
     return RuleResult::ok();
@@ -361,6 +408,13 @@ Currency BillDraft::kindPrice(const db::Row& goods) const
     case PriceSource::None: break;
     }
     return price;
+}
+
+QString BillDraft::kindPriceText() const
+{
+    if (m_kind->price == PriceSource::Sale) return QStringLiteral("预设售价");
+    if (m_kind->price == PriceSource::PurchaseOrCost && m_tdm->settings.costPriceDefaults()) return QStringLiteral("成本均价");
+    return QStringLiteral("预设进价");
 }
 
 RuleResult BillDraft::fillGoods(int index, const QList<db::Row>& goods)
@@ -595,8 +649,18 @@ RuleResult BillDraft::check(const Answers& answers, const PendingStock* pending)
                     .atLine(i);
         }
     }
+    if (m_kind->code == QLatin1String("SXCH")) {
+        if (RuleResult r = checkBelowCost(*this, answers)) return r;
+        // Last: the credit question is the final word before the save, so an override is
+        // logged once, when the bill is about to be stored. The bill's own number leaves
+        // its stored self out when it is edited (a new number is stored nowhere yet).
+        const Currency open = totals().money - Currency::fromVariant(m_header.value(QStringLiteral("NotGetMoney")));
+        if (RuleResult r = money::checkCredit(*m_tdm, headerText(m_kind->partnerColumn), m_billCode, open, answers))
+            return r;
+    }
     return RuleResult::ok();
 }
+
 
 Bill BillDraft::toBill() const
 {

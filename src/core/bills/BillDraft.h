@@ -152,6 +152,8 @@ private:
     void recalcLine(int index);
     // The price of one base unit of the goods by the kind's price source.
     Currency kindPrice(const db::Row& goods) const;
+    // Where kindPrice came from, as a line's price source names it.
+    QString kindPriceText() const;
     std::optional<masterdata::StoredUnit> unitOf(const QString& code, const QString& unitName) const;
     // Puts the line in the unit (nullptr: the base unit) at that unit's price.
     void applyUnit(DraftLine& l, const db::Row& goods, const masterdata::StoredUnit* unit) const;

@@ -108,7 +108,7 @@ BillKind trade(const char* code, const char* prefix, const char* kindText, const
     k.inputColumns = words("dDate UnitAddr UnitPhone UnitMan DBillCode NotGetMoney CKid FpCode GetPay");
     k.totalMoneyColumn = s("BillMoney");
     k.totalQtyColumn = s("BillQty");
-    k.lineColumns = words("SpCode SpName SpColor SpKg SpDw SpQty SpPrice JK JKPrice SpMoney SpNote");
+    k.lineColumns = words("SpCode SpName SpColor SpKg SpDw SpQty SpPrice JK JKPrice SpMoney SpNote PriceFrom");
     k.lineMoneyColumn = s("SpMoney");
     k.lineQtyColumn = s("SpQty");
     k.entryColumns = goodsColumns();

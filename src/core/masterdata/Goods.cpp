@@ -38,7 +38,10 @@ const MasterFields<GoodsInput>& goodsFields()
          F::text("SpColor", "商品颜色", &I::SpColor),
          F::text("SpPinPai", "商品品牌", &I::SpPinPai),
          F::text("SpSN", "条形码", &I::SpSN).labelled("条  形  码"),
-         F::shortCode(&I::IMCode)}};
+         F::shortCode(&I::IMCode),
+         F::price("SpPrice1", "等级价一", &I::SpPrice1),
+         F::price("SpPrice2", "等级价二", &I::SpPrice2),
+         F::price("SpPrice3", "等级价三", &I::SpPrice3)}};
     return fields;
 }
 
@@ -66,6 +69,9 @@ RuleResult checkGoods(Tdm& dm, GoodsInput& in, Mode mode, const Answers& answers
     if (in.SpState.trimmed().isEmpty()) return RuleResult::refuse(QStringLiteral("SpState"), QStringLiteral("使用状态不能为空。"));
     if (RuleResult r = checkNumber(in.SpPrice, QStringLiteral("SpPrice"), QStringLiteral("预设进价"))) return r;
     if (RuleResult r = checkNumber(in.SpOutPrice, QStringLiteral("SpOutPrice"), QStringLiteral("预设售价"))) return r;
+    if (RuleResult r = checkNumber(in.SpPrice1, QStringLiteral("SpPrice1"), QStringLiteral("等级价一"))) return r;
+    if (RuleResult r = checkNumber(in.SpPrice2, QStringLiteral("SpPrice2"), QStringLiteral("等级价二"))) return r;
+    if (RuleResult r = checkNumber(in.SpPrice3, QStringLiteral("SpPrice3"), QStringLiteral("等级价三"))) return r;
     if (RuleResult r = checkNumber(in.SpHi, QStringLiteral("SpHi"), QStringLiteral("库存上限"))) return r;
     if (RuleResult r = checkNumber(in.SpLow, QStringLiteral("SpLow"), QStringLiteral("库存下限"))) return r;
     if (RuleResult r = checkWidths(goodsFields(), in)) return r;

@@ -28,6 +28,7 @@ struct GoodsInput {
     QString SpHi;
     QString SpLow;
     QString SpNote;
+    QString SpPrice1, SpPrice2, SpPrice3; // the prices of the three levels (names in the settings); 0 for none
 };
 
 inline const QString kGoodsInUse = QStringLiteral("启用");

@@ -10,6 +10,24 @@ const QString kTable = QStringLiteral("ZlCustom");
 
 bool autoCodes(const Tdm& dm) { return dm.settings.autoPartnerCode(); }
 
+bool wholeBetween(const QString& text, int64_t low, int64_t high)
+{
+    const auto v = Currency::parse(text);
+    return v && v->raw() % Currency::kScale == 0 && *v >= Currency::fromInt(low) && *v <= Currency::fromInt(high);
+}
+
+// A level names one of the three level prices; terms are whole days; a limit is not below 0.
+RuleResult checkCreditTerms(const PartnerInput& in)
+{
+    if (!wholeBetween(in.PriceLevel, 0, 3))
+        return RuleResult::refuse(QStringLiteral("PriceLevel"), QStringLiteral("价格等级只能是 0 到 3（0 为不使用等级价）。"));
+    if (*Currency::parse(in.CreditLimit) < Currency())
+        return RuleResult::refuse(QStringLiteral("CreditLimit"), QStringLiteral("信用额度不能小于零。"));
+    if (!wholeBetween(in.CreditDays, 0, 3650))
+        return RuleResult::refuse(QStringLiteral("CreditDays"), QStringLiteral("账期天数只能是 0 到 3650 的整数。"));
+    return RuleResult::ok();
+}
+
 } // namespace
 
 const MasterFields<PartnerInput>& partnerFields()
@@ -39,7 +57,10 @@ const MasterFields<PartnerInput>& partnerFields()
          F::kept("YfMoney", "预付款余额", FieldType::Money, Source::Zero).hidden().onCommandLine(Cli::Listed),
          F::price("CusPrice", "商品折扣", &I::CusPrice),
          F::classOf(&I::ClassText),
-         F::shortCode(&I::IMCode)}};
+         F::shortCode(&I::IMCode),
+         F::number("PriceLevel", "价格等级", &I::PriceLevel),
+         F::money("CreditLimit", "信用额度", &I::CreditLimit),
+         F::number("CreditDays", "账期天数", &I::CreditDays)}};
     return fields;
 }
 
@@ -66,6 +87,10 @@ RuleResult checkPartner(Tdm& dm, PartnerInput& in, Mode mode, const Answers& ans
                                   QStringLiteral("所属分类不能为空。")))
         return r;
     if (RuleResult r = checkNumber(in.CusPrice, QStringLiteral("CusPrice"), QStringLiteral("商品折扣"), QStringLiteral("1"))) return r;
+    if (RuleResult r = checkNumber(in.PriceLevel, QStringLiteral("PriceLevel"), QStringLiteral("价格等级"))) return r;
+    if (RuleResult r = checkNumber(in.CreditLimit, QStringLiteral("CreditLimit"), QStringLiteral("信用额度"))) return r;
+    if (RuleResult r = checkNumber(in.CreditDays, QStringLiteral("CreditDays"), QStringLiteral("账期天数"))) return r;
+    if (RuleResult r = checkCreditTerms(in)) return r;
     if (RuleResult r = checkWidths(partnerFields(), in)) return r;
     if (mode == Mode::Add && !autoCodes(dm) && valueTaken(db, kTable, QStringLiteral("CusCode"), in.CusCode))
         return RuleResult::refuse(QStringLiteral("CusCode"), QStringLiteral("系统已存在相同的客户,供应商名称，重新录入。"));

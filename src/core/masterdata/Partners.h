@@ -28,6 +28,9 @@ struct PartnerInput {
     QString CusState = QStringLiteral("启用");
     QString CusPrice;    // discount factor; blank becomes "1"
     QString ClassText;   // "MainID)ClassName"
+    QString PriceLevel;  // the goods' price level (1 to 3) the customer buys at; blank or 0 for none
+    QString CreditLimit; // 信用额度; blank or 0 for none
+    QString CreditDays;  // 账期 in days after a bill's date; blank or 0 for none
 };
 
 // The columns of ZlCustom in the order the partner list shows them.

@@ -2,7 +2,7 @@
 
 #include "admin/DialogParts.h"
 #include "admin/Login.h"
-#include "admin/OperatorCommon.h"
+#include "common/OperatorCommon.h"
 #include "common/Prompter.h"
 #include "session/Tdm.h"
 

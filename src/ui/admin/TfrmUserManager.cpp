@@ -1,6 +1,6 @@
 #include "admin/TfrmUserManager.h"
 
-#include "admin/OperatorCommon.h"
+#include "common/OperatorCommon.h"
 #include "admin/Operators.h"
 #include "admin/Rights.h"
 #include "admin/TfrmEditUser.h"

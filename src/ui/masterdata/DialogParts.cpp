@@ -1,6 +1,6 @@
 #include "masterdata/DialogParts.h"
 
-#include "admin/ModuleRights.h"
+#include "session/ModuleRights.h"
 #include "common/Prompter.h"
 #include "session/Tdm.h"
 #include "forms/base/Shell.h"

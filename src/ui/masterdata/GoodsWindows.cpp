@@ -101,6 +101,12 @@ TfrmEditSp::TfrmEditSp(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QStringLit
     addColumn(QStringLiteral("SpHi"), edtHi, 6);
     addColumn(QStringLiteral("SpLow"), edtLow, 6, 1);
     addColumn(QStringLiteral("SpNote"), edtNote, 7, 0, 2);
+    // The level prices under the names the settings give the levels.
+    for (int level = 1; level <= 3; ++level) {
+        QLineEdit* e = columnEdit(form, QStringLiteral("edtPrice%1").arg(level), t, {});
+        acceptNumericKeysOnly(e);
+        addColumn(QStringLiteral("SpPrice%1").arg(level), dm.settings.str(QStringLiteral("PriceLevel%1").arg(level)).trimmed(), e, 8 + (level - 1) / 2, (level - 1) % 2);
+    }
     setFirstField(edtName);
 
     connect(edtName, &QLineEdit::textChanged, this, [this](const QString& name) { edtIMCode->setText(shortCode(name)); });

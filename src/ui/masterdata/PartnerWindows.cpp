@@ -77,6 +77,14 @@ TfrmEditCustom::TfrmEditCustom(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QS
     addColumn(QStringLiteral("CusState"), cbbState, 7);
     addColumn(QStringLiteral("CusPrice"), edtPrice, 7, 1);
     addColumn(QStringLiteral("CusNote"), edtNote, 8, 0, 2);
+    // Customer prices and credit: the level (0 to 3), the limit and the terms in days.
+    int col = 0;
+    for (const char* column : {"PriceLevel", "CreditLimit", "CreditDays"}) {
+        QLineEdit* e = edit(QStringLiteral("edt%1").arg(QString::fromLatin1(column)).toLatin1().constData(), "");
+        acceptNumericKeysOnly(e);
+        addColumn(QString::fromLatin1(column), e, 9 + col / 2, col % 2);
+        ++col;
+    }
     setFirstField(edtName);
 
     connect(edtName, &QLineEdit::textChanged, this, [this](const QString& name) { edtIMCode->setText(shortCode(name)); });

@@ -2,7 +2,7 @@
 
 #include "admin/AutoBackup.h"
 #include "app/MenuCatalog.h"
-#include "admin/ModuleRights.h"
+#include "session/ModuleRights.h"
 #include "app/Maker.h"
 #include "common/Prompter.h"
 #include "common/VersionInfo.h"

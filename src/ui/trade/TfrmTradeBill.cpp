@@ -6,6 +6,11 @@
 #include "forms/base/ModuleIfTrue.h"
 #include "bills/EntryLists.h"
 #include "bills/LineMath.h"
+#include "app/AppContext.h"
+#include "forms/base/BillGrid.h"
+#include "forms/base/BillKeyFilters.h"
+#include "bills/Credit.h"
+#include "trade/PriceHistoryDialog.h"
 #include "widgets/Icons.h"
 #include "widgets/RefillCombo.h"
 
@@ -13,6 +18,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,7 +48,12 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
     m_custom->setObjectName(QStringLiteral("edtCustom"));
     makePickerField(
         m_custom, Glyph::People, [this] { return this->services().partner ? this->services().partner(this) : QString(); },
-        [this](const QString& chosen) { guarded([&] { SaveCusInfo(beforeParen(chosen)); }); });
+        [this](const QString& chosen) {
+            guarded([&] {
+                SaveCusInfo(beforeParen(chosen));
+                updateCredit();
+            });
+        });
     int row = nextFieldRow();
     addField(texts().warehouseCaption, m_ck, row);
     addField(texts().partnerCaption, m_custom, row, 1);
@@ -83,6 +94,17 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
     addField(QStringLiteral("优惠金额"), m_notGetMoney, row);
     addField(texts().netCaption, m_yMoney, row, 1);
 
+    if (this->kind().code == QLatin1String("SXCH")) {
+        m_credit = new QLabel(form);
+        m_credit->setObjectName(QStringLiteral("lblCredit"));
+        addField(QStringLiteral("信用状况"), m_credit, nextFieldRow(), 0, 2);
+    }
+    strGrid()->installEventFilter(new KeyHook(strGrid(), [this](QKeyEvent* key) {
+        if (key->key() != Qt::Key_F8) return false;
+        showPriceHistory(strGrid()->currentRow());
+        return true;
+    }));
+
     // 订货单号 → 摘要说明 → the first line's goods code.
     keepEnterKey(m_dBillCode);
     keepEnterKey(edtRemark());
@@ -118,6 +140,7 @@ void TfrmTradeBill::headerFromDraft()
     if (!d.isNew()) m_getPay->setEditText(d.headerText(QStringLiteral("GetPay")));
     m_dBillCode->setText(d.headerText(QStringLiteral("DBillCode")));
     m_notGetMoney->setText(bills::shownNumber(Currency::fromVariant(d.header(QStringLiteral("NotGetMoney"))), dm().settings.moneyFormat()));
+    updateCredit();
 }
 
 void TfrmTradeBill::headerToDraft()
@@ -146,6 +169,36 @@ void TfrmTradeBill::recalcTotals()
     m_billQty->setText(t.qty.format(s.countFormat()));
     m_billMoney->setText(t.money.format(s.moneyFormat()));
     m_yMoney->setText((t.money - bills::cellNumber(m_notGetMoney->text())).format(s.moneyFormat()));
+    updateCredit();
+}
+
+void TfrmTradeBill::updateCredit()
+{
+    if (!m_credit) return;
+    const bills::BillDraft& d = draft();
+    const QString partner = d.headerText(QStringLiteral("UnitCode")).isEmpty() ? d.partner().code : d.headerText(QStringLiteral("UnitCode"));
+    const auto f = partner.isEmpty() ? std::nullopt
+                                     : money::creditFigures(dm().con(), partner, app::Clock::today(), d.isNew() ? QString() : d.billCode());
+    if (!f) {
+        m_credit->clear();
+        return;
+    }
+    // What the customer will owe with this bill, as the save will count it.
+    money::CreditFigures with = *f;
+    with.owed += d.totals().money - bills::cellNumber(m_notGetMoney->text());
+    m_credit->setText(money::creditLine(with));
+    const bool warn = (with.limited() && with.owed > with.limit) || with.overdueDays > 0;
+    m_credit->setStyleSheet(warn ? QStringLiteral("color: rgb(200, 0, 0);") : QString());
+}
+
+void TfrmTradeBill::showPriceHistory(int line)
+{
+    if (line < 0 || line >= draft().lineCount()) return;
+    const QString goods = draft().cell(line, QStringLiteral("SpCode"));
+    if (goods.isEmpty()) return;
+    auto* dialog = new PriceHistoryDialog(dm(), kind().price == bills::PriceSource::Sale, draft().partner().code, goods, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->show();
 }
 
 } // namespace kv::ui

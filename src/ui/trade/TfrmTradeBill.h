@@ -2,6 +2,8 @@
 #include "forms/base/TfrmBaseBillInput.h"
 #include "forms/base/WindowKind.h"
 
+class QLabel;
+
 namespace kv::ui {
 
 // The entry window shared by the four trade bills (purchase-in, purchase return,
@@ -22,6 +24,10 @@ public:
     QLineEdit* edtBillQty() const { return m_billQty; }
     QLineEdit* edtNotGetMoney() const { return m_notGetMoney; }
     QLineEdit* edtYMoney() const { return m_yMoney; }
+    // Sales-out: the customer's owed / limit / available / overdue days with this bill.
+    QLabel* lblCredit() const { return m_credit; }
+    // F8 on a line: the goods' last prices to this partner and to anyone.
+    void showPriceHistory(int line);
     const bills::BillTexts& texts() const { return kind().texts; }
     // The code of the bill shown (empty before the first save of a new bill).
     QString billCode() const;
@@ -34,6 +40,9 @@ protected:
     void formShow() override;
 
 private:
+    void updateCredit();
+
+    QLabel* m_credit = nullptr;
     QComboBox* m_ck;
     QLineEdit* m_custom;
     QComboBox* m_getPay;

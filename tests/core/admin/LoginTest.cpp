@@ -1,6 +1,6 @@
 #include "admin/Login.h"
 #include "admin/LoginThrottle.h"
-#include "admin/OperatorCommon.h"
+#include "common/OperatorCommon.h"
 #include "admin/Operators.h"
 #include "app/IniFile.h"
 

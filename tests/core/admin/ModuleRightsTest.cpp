@@ -1,7 +1,7 @@
 #include "DbFixture.h"
 #include "OperatorRights.h"
 
-#include "admin/ModuleRights.h"
+#include "session/ModuleRights.h"
 
 using namespace kv;
 

@@ -70,7 +70,7 @@ TEST_P(SystemSettingsTest, DecimalPlacesAndFontSizes)
 
 TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
 {
-    EXPECT_EQ(systemParameters().size(), 19);
+    EXPECT_EQ(systemParameters().size(), 21);
     tdm->settings.write("IfZeroStock", 1);
     QMap<QString, QString> values = currentParameters(*tdm);
     EXPECT_EQ(values["SysTip"], "1") << "SysTip 0 ticks the reminders box";
@@ -79,6 +79,9 @@ TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
     values["FontSize"] = "abc";
     values["AutoDir"] = "  /tmp/备份  ";
     values["SaveAndSh"] = "1";
+    EXPECT_EQ(values["UseLastPrice"], "1") << "the last price is proposed unless switched off";
+    values["UseLastPrice"] = "0";
+    values["BelowCostRefuse"] = "1";
     ASSERT_TRUE(saveSystemParameters(*tdm, values).isOk());
     app::Settings reread(tdm->appDir, tdm->settings.iniPath(), tdm->settings.credentialsPath());
     reread.read();
@@ -87,6 +90,8 @@ TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
     EXPECT_EQ(reread.str("AutoDir"), "/tmp/备份");
     EXPECT_EQ(reread.str("IfZeroStock"), "1");
     EXPECT_TRUE(reread.saveAndAudit());
+    EXPECT_FALSE(reread.flag("UseLastPrice"));
+    EXPECT_TRUE(reread.flag("BelowCostRefuse"));
 
     // A line separator ends the line for other readers of the file.
     values["AutoDir"] = QStringLiteral("/tmp/备份\u2028DBType=929");

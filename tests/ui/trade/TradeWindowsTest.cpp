@@ -284,6 +284,8 @@ TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
 // same: both go through one draft.
 TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
 {
+    // The same lines twice: the second bill must not start from the first one's prices.
+    tdm->settings.write(QStringLiteral("UseLastPrice"), 0);
     tdm->settings.write(QStringLiteral("IfCosPrice"), 1);
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00003', 4, 6, 4)");
     TfrmCKJHBill w(*tdm, services);

@@ -88,7 +88,7 @@ TableDef tradeLines(const char* name, const char* headerName)
     return lines(name, headerName,
                  {code("BillCode", 255), integer("SH"), code("SpCode", 255), text("SpName", 255), text("SpColor", 50),
                   text("SpKg", 255), text("SpDw", 255), floating("SpQty"), money("SpPrice"), money("JK", "1"),
-                  money("JKPrice"), money("SpMoney"), text("SpNote", 255)},
+                  money("JKPrice"), money("SpMoney"), text("SpNote", 255), text("PriceFrom", 50)},
                  {index({QStringLiteral("SpCode")})});
 }
 
@@ -155,7 +155,8 @@ QList<TableDef> buildAccountSet()
                    money("SpPrice"), money("SpOutPrice"), text("SpNote", 255), floating("SpCount"),
                    dateTime("InputDate"), dateTime("LastModDate"), text("OperMan", 255), text("SpState", 255),
                    money("SpCosPrice"), floating("SpLow"), floating("SpHi"), text("SpColor", 50),
-                   text("SpPinPai", 50), text("SpSN", 50), text("IMCode", 20)},
+                   text("SpPinPai", 50), text("SpSN", 50), text("IMCode", 20), money("SpPrice1"), money("SpPrice2"),
+                   money("SpPrice3")},
                   {QStringLiteral("SpCode")},
                   {prefixScan(QStringLiteral("SpCode")), byLength(QStringLiteral("SpCode")), index({QStringLiteral("ClassID")}),
                    index({QStringLiteral("SpSN")}), index({QStringLiteral("IMCode")})},
@@ -176,10 +177,18 @@ QList<TableDef> buildAccountSet()
                    text("CusNote", 50), text("CusBank", 255), text("CusAccNo", 255), text("CusTaxNo", 255),
                    text("CusType", 50), text("CusState", 255), dateTime("InputDate"), dateTime("LastModDate"),
                    text("OperMan", 255), money("YsMoney"), money("YfMoney"), money("CusPrice", "1"),
-                   integer("ClassID"), text("IMCode", 20)},
+                   integer("ClassID"), text("IMCode", 20), floating("PriceLevel"), money("CreditLimit"),
+                   floating("CreditDays")},
                   {QStringLiteral("CusCode")},
                   {prefixScan(QStringLiteral("CusCode")), byLength(QStringLiteral("CusCode")), index({QStringLiteral("ClassID")}),
                    index({QStringLiteral("IMCode")})},
+                  {}};
+    // Prices agreed with one partner for one goods in one unit (SpDw: the unit's name).
+    t << TableDef{QStringLiteral("ZlAgreedPrice"),
+                  {code("CusCode", 50), code("SpCode", 50), text("SpDw", 50), money("AgreedPrice"),
+                   text("OperMan", 50), dateTime("LastDate")},
+                  {QStringLiteral("CusCode"), QStringLiteral("SpCode"), QStringLiteral("SpDw")},
+                  {index({QStringLiteral("SpCode")})},
                   {}};
     t << TableDef{QStringLiteral("ZlEmployee"),
                   {code("EmpCode", 50), text("EmpName", 50), text("EmpSex", 50), text("EmpPhone", 50),

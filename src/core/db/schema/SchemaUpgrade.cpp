@@ -4,7 +4,9 @@
 #include "app/AppContext.h"
 #include "db/Row.h"
 #include "db/schema/Schema.h"
+#include "db/schema/SchemaColumns.h"
 #include "db/schema/SchemaObjects.h"
+#include "db/schema/SchemaRights.h"
 
 #include <QSet>
 
@@ -89,6 +91,10 @@ const QList<SchemaStep>& schemaSteps()
         {5, {}},
         // Further units of goods (ZlSpUnit) and the unit a bill line was entered in (BillUnit).
         {6, {}},
+        // Customer prices and credit: level prices of goods, a partner's price level, credit
+        // limit and terms, agreed prices, where a line's price came from; the rights to sell
+        // past the credit or below the cost price (columns and rights rows are added below).
+        {7, {}},
         phoneViewRight(),
         // Tokens for scripts (ZlMachineToken).
         {10, {}},
@@ -114,6 +120,7 @@ void upgradeAccountSet(Database& db)
         if (step.version <= from) continue;
         for (const QString& sql : step.statements) db.exec(sql);
     }
+    addMissingColumns(db);
     const QSet<QString> existing = existingObjects(db);
     for (const SchemaObject& o : accountSetObjects(db.dialect())) {
         if (existing.contains(o.name)) continue;
@@ -126,6 +133,7 @@ void upgradeAccountSet(Database& db)
         }
         db.exec(o.createIfMissing);
     }
+    addMissingFunModules(db);
     db.exec(QStringLiteral("INSERT INTO SysVersion(SchemaVersion, CreateDate) VALUES(:iVersion, :dNow)"),
             {{QStringLiteral("iVersion"), schemaVersion()}, {QStringLiteral("dNow"), app::Clock::now()}});
     tx.commit();

@@ -6,12 +6,14 @@
 #include "common/Currency.h"
 #include "db/schema/TextIndexes.h"
 #include "db/schema/Schema.h"
+#include "db/schema/SchemaColumns.h"
 #include "db/schema/SchemaUpgrade.h"
 #include "db/schema/TableDef.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 
@@ -83,6 +85,73 @@ const QList<SchemaEntry>& ownSchema()
         return out;
     }();
     return schema;
+}
+
+// Tables as a set made by an earlier version holds them: the definition without its last
+// columns, either as that version made it (`older`) or after the upgrade added them back
+// (ALTER TABLE puts them after the key clauses, so the stored statement differs from a new
+// set's). Each maps to the table's entry in ownSchema(). Only the program's own
+// statements are here, so the check stays exact.
+struct TableVariants {
+    QHash<QByteArray, QByteArray> upgraded; // stored statement -> table name
+    QHash<QByteArray, QByteArray> older;
+};
+
+const TableVariants& tableVariants()
+{
+    static const TableVariants variants = [] {
+        TableVariants out;
+        constexpr int kMostAdded = 6;
+        sqlite3* mem = nullptr;
+        sqlite3_open(":memory:", &mem);
+        const Dialect dialect(Engine::SQLite);
+        const auto storedSql = [&](const QString& table) {
+            sqlite3_stmt* s = nullptr;
+            sqlite3_prepare_v2(mem, "SELECT sql FROM sqlite_master WHERE type='table' AND name=?", -1, &s, nullptr);
+            const QByteArray name = table.toUtf8();
+            sqlite3_bind_text(s, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            QByteArray sql;
+            if (sqlite3_step(s) == SQLITE_ROW)
+                sql = QByteArray(reinterpret_cast<const char*>(sqlite3_column_blob(s, 0)), sqlite3_column_bytes(s, 0));
+            sqlite3_finalize(s);
+            return sql;
+        };
+        const auto exec = [&](const QString& sql) { sqlite3_exec(mem, sql.toUtf8().constData(), nullptr, nullptr, nullptr); };
+        for (const schema::TableDef& t : schema::accountSetTables()) {
+            for (int k = 1; k <= kMostAdded && k < t.columns.size(); ++k) {
+                schema::TableDef shorter = t;
+                const QList<schema::ColumnDef> added = t.columns.mid(t.columns.size() - k);
+                shorter.columns = t.columns.mid(0, t.columns.size() - k);
+                bool keyKept = true;
+                for (const schema::ColumnDef& c : added) keyKept = keyKept && !t.primaryKey.contains(c.name);
+                if (!keyKept) break;
+                exec(schema::createStatements(shorter, dialect).first());
+                out.older.insert(storedSql(t.name), t.name.toUtf8());
+                for (const schema::ColumnDef& c : added) exec(schema::addColumnStatement(t, c, dialect));
+                out.upgraded.insert(storedSql(t.name), t.name.toUtf8());
+                exec(QStringLiteral("DROP TABLE ") + t.name);
+            }
+        }
+        sqlite3_close(mem);
+        return out;
+    }();
+    return variants;
+}
+
+// The file's catalogue with every table stored as an upgrade (or, for a copy of an earlier
+// version, as that version) leaves it read as the program's own statement for the table.
+QList<SchemaEntry> withUpgradedTablesAsOwn(QList<SchemaEntry> entries, bool olderToo)
+{
+    QHash<QByteArray, const SchemaEntry*> own;
+    for (const SchemaEntry& e : ownSchema())
+        if (e.type == "table") own.insert(e.name, &e);
+    for (SchemaEntry& e : entries) {
+        if (e.type != "table" || e.sqlNull) continue;
+        QByteArray table = tableVariants().upgraded.value(e.sql);
+        if (table.isEmpty() && olderToo) table = tableVariants().older.value(e.sql);
+        if (!table.isEmpty() && table == e.name && own.contains(table)) e = *own.value(table);
+    }
+    return entries;
 }
 
 // The search-index objects exactly as the program makes them (the FTS tables, the shadow
@@ -203,7 +272,10 @@ std::optional<QString> fileRefusal(const QString& path, bool acceptEarlierVersio
     // The search indexes are made again when the set is opened: a copy may lack them, but
     // what it has of them must be exactly the program's own. Anything else must be
     // exactly the program's own too: no name is let through for looking like SQLite's.
-    const SchemaComparison difference = compareSchema(*schema, ownSchema(), ownTextIndexSchema());
+    SchemaComparison difference = compareSchema(withUpgradedTablesAsOwn(*schema, false), ownSchema(), ownTextIndexSchema());
+    // A copy of an earlier version may hold tables as that version made them.
+    if (!difference.same() && acceptEarlierVersion)
+        difference = compareSchema(withUpgradedTablesAsOwn(*schema, true), ownSchema(), ownTextIndexSchema());
     if (!difference.same() && !(acceptEarlierVersion && earlierVersion(file, difference)))
         return QStringLiteral("“%1”不是本程序的账套文件：%2。").arg(name, difference.first());
     const auto broken = file.rows("PRAGMA foreign_key_check");

@@ -22,9 +22,7 @@ const TableDef* findTable(const QString& name)
     return nullptr;
 }
 
-namespace {
-
-QString typeOf(const ColumnDef& c, const Dialect& d)
+QString columnSqlType(const ColumnDef& c, const Dialect& d)
 {
     switch (c.type) {
     case ColumnType::Text: return d.text(c.length);
@@ -39,6 +37,8 @@ QString typeOf(const ColumnDef& c, const Dialect& d)
     }
     return {};
 }
+
+namespace {
 
 QString indexName(const TableDef& t, const IndexDef& ix)
 {
@@ -75,7 +75,7 @@ QString createTable(const TableDef& t, const Dialect& d, bool ifMissing)
 {
     QStringList parts;
     for (const ColumnDef& c : t.columns) {
-        QString line = c.name + QLatin1Char(' ') + typeOf(c, d);
+        QString line = c.name + QLatin1Char(' ') + columnSqlType(c, d);
         if (!c.defaultValue.isEmpty()) line += QStringLiteral(" DEFAULT ") + c.defaultValue;
         if (t.primaryKey.contains(c.name)) line += QStringLiteral(" NOT NULL");
         parts << line;

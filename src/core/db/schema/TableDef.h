@@ -62,6 +62,9 @@ const QList<TableDef>& catalogTables();
 // The definition of one table by name (ignoring case); nullptr when unknown.
 const TableDef* findTable(const QString& name);
 
+// The engine's type of a column, as CREATE TABLE and ALTER TABLE ... ADD COLUMN write it.
+QString columnSqlType(const ColumnDef& column, const Dialect& dialect);
+
 // CREATE TABLE and CREATE INDEX statements of a table for an engine.
 QStringList createStatements(const TableDef& table, const Dialect& dialect);
 

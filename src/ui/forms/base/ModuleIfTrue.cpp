@@ -1,7 +1,7 @@
 #include "forms/base/ModuleIfTrue.h"
 
 #include "app/MenuCatalog.h"
-#include "admin/ModuleRights.h"
+#include "session/ModuleRights.h"
 #include "session/Tdm.h"
 
 #include <QWidget>

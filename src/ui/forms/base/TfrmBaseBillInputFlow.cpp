@@ -4,6 +4,7 @@
 #include "forms/base/TfrmBaseBillInput.h"
 
 #include "bills/SaveAndAudit.h"
+#include "bills/Credit.h"
 #include "bills/BillMessages.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
@@ -225,6 +226,15 @@ bool TfrmBaseBillInput::AuditBill()
         if (m_opType == TOpType::otAdd && !dm().HaveValue(m_kind.code, QStringLiteral("BillCode"), code)) {
             ShowWarning(t.auditUnsaved);
             return false;
+        }
+        // A sale past the customer's credit: refused, or asked of an operator with the right.
+        Answers answers;
+        for (RuleResult r; (r = money::checkCreditAtAudit(dm(), m_kind, code, answers));) {
+            if (r.refused() || !AskYesNo(r.message)) {
+                if (r.refused()) ShowWarning(r.message);
+                return false;
+            }
+            answers.insert(r.key);
         }
         // The audit step of save-and-audit: a refusal leaves the saved bill unaudited.
         const bills::AuditResult audit = bills::auditSavedBill(dm(), m_kind, code);

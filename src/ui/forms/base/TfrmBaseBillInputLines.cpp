@@ -60,6 +60,9 @@ void TfrmBaseBillInput::renderLine(int index)
             text = bills::cellNumber(text).format(bills::displayFormat(dm(), e.format));
         setCell(index + 1, c, text);
     }
+    // Where the price came from ("协议价", "上次 …") shows over the price.
+    if (const int price = m_kind.entryIndex(QStringLiteral("SpPrice")); price > 0 && l.cells.contains(QStringLiteral("PriceFrom")))
+        if (QTableWidgetItem* item = m_grid->item(index, price)) item->setToolTip(l.text(QStringLiteral("PriceFrom")));
     m_rendering = false;
 }
 

@@ -1,5 +1,7 @@
 #include "forms/base/TfrmBillList.h"
 
+#include "bills/Credit.h"
+
 #include "bills/BillMessages.h"
 #include "reports/TfrmReport.h"
 
@@ -160,6 +162,15 @@ void TfrmBillList::ConfirRecord()
     if (!hasCurrentRow()) return ShowTip(m_texts.noRowAudit);
     if (db::toBool(currentValue(QStringLiteral("IsSH")))) return ShowWarning(m_texts.alreadyAudited);
     try {
+        // A sale past the customer's credit: refused, or asked of an operator with the right.
+        Answers answers;
+        for (RuleResult r; (r = money::checkCreditAtAudit(dm(), m_kind, currentCode(), answers));) {
+            if (r.refused() || !AskYesNo(r.message)) {
+                if (r.refused()) ShowWarning(r.message);
+                return;
+            }
+            answers.insert(r.key);
+        }
         bills::StockShortage shortage;
         bills::BalanceRefusal refusal;
         const bills::Outcome o = bills::auditBill(dm().con(), m_kind, currentCode(), dm().currentOperator.name,

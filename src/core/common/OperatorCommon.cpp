@@ -1,4 +1,4 @@
-#include "admin/OperatorCommon.h"
+#include "common/OperatorCommon.h"
 
 #include "common/PasswordHash.h"
 

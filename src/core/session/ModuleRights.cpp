@@ -1,7 +1,7 @@
-#include "admin/ModuleRights.h"
+#include "session/ModuleRights.h"
 
 #include "app/MenuCatalog.h"
-#include "admin/OperatorCommon.h"
+#include "common/OperatorCommon.h"
 
 #include <algorithm>
 

@@ -1,0 +1,71 @@
+#include "bills/LinePrices.h"
+
+#include "app/Settings.h"
+#include "db/Row.h"
+
+namespace kv::bills {
+
+namespace {
+
+QString moneyText(Currency v) { return QStringLiteral("¥") + v.toFixed(2); }
+
+std::optional<LinePrice> agreedPrice(db::Database& db, const PriceRequest& r, const QString& unit)
+{
+    const QVariant v = db.scalar(QStringLiteral("SELECT AgreedPrice FROM ZlAgreedPrice WHERE CusCode=:sCus AND SpCode=:sSp AND SpDw=:sDw"),
+                                 {{QStringLiteral("sCus"), r.partner}, {QStringLiteral("sSp"), r.goods}, {QStringLiteral("sDw"), unit}});
+    if (!v.isValid() || v.isNull()) return std::nullopt;
+    return LinePrice{Currency::fromVariant(v), Currency::fromInt(1), PriceFrom::Agreed, QStringLiteral("协议价")};
+}
+
+std::optional<LinePrice> lastPrice(db::Database& db, const PriceRequest& r, const QString& unit)
+{
+    // The partner's own bills newest first (the header's partner-and-date index), each
+    // probed for the goods by its key: the newest line found ends the search.
+    const QString table = r.sales ? QStringLiteral("SXCH") : QStringLiteral("CKJH");
+    const auto row = db.firstRow(
+        QStringLiteral("SELECT h.dDate, l.JKPrice FROM %1 h JOIN %1_2 l ON l.BillCode = h.BillCode "
+                       "WHERE h.UnitCode=:sCus AND h.BillCode<>:sSelf AND l.SpCode=:sSp AND l.SpDw=:sDw "
+                       "ORDER BY h.dDate DESC, h.BillCode DESC, l.SH DESC LIMIT 1")
+            .arg(table),
+        // An empty text, not a null: BillCode <> NULL would hold for no row.
+        {{QStringLiteral("sCus"), r.partner}, {QStringLiteral("sSelf"), r.exceptBill.isNull() ? QStringLiteral("") : r.exceptBill},
+         {QStringLiteral("sSp"), r.goods},
+         {QStringLiteral("sDw"), unit}});
+    if (!row) return std::nullopt;
+    const Currency price = row->money(QStringLiteral("JKPrice"));
+    return LinePrice{price, Currency::fromInt(1), PriceFrom::Last,
+                     QStringLiteral("上次 %1 %2").arg(row->date(QStringLiteral("dDate")).toString(QStringLiteral("yyyy-MM-dd")), moneyText(price))};
+}
+
+} // namespace
+
+LinePrice linePrice(db::Database& db, const app::Settings& settings, const PriceRequest& r)
+{
+    LinePrice preset{r.preset, Currency::fromInt(1), PriceFrom::Preset, r.presetText};
+    if (r.partner.trimmed().isEmpty()) return preset;
+    const auto partner = db.firstRow(QStringLiteral("SELECT CusPrice, PriceLevel FROM ZlCustom WHERE CusCode=:sCus"),
+                                     {{QStringLiteral("sCus"), r.partner}});
+    if (!partner) return preset;
+    preset.discount = partner->money(QStringLiteral("CusPrice"));
+    const auto goods = db.firstRow(QStringLiteral("SELECT SpDw, SpPrice1, SpPrice2, SpPrice3 FROM ZlSpInfo WHERE SpCode=:sSp"),
+                                   {{QStringLiteral("sSp"), r.goods}});
+    if (!goods) return preset;
+    const QString baseUnit = goods->text(QStringLiteral("SpDw"));
+    const QString unit = r.unit.trimmed().isEmpty() ? baseUnit : r.unit.trimmed();
+
+    if (auto p = agreedPrice(db, r, unit)) return *p;
+    if (settings.flag(QStringLiteral("UseLastPrice")))
+        if (auto p = lastPrice(db, r, unit)) return *p;
+    const int level = int(partner->money(QStringLiteral("PriceLevel")).toDouble());
+    if (r.sales && level >= 1 && level <= 3 && unit == baseUnit) {
+        const Currency levelPrice = goods->money(QStringLiteral("SpPrice%1").arg(level));
+        if (!levelPrice.isZero()) return LinePrice{levelPrice, preset.discount, PriceFrom::Level, QStringLiteral("等级价")};
+    }
+    return preset;
+}
+
+QString typedPriceText() { return QStringLiteral("手工"); }
+
+QString belowCostKey(const QString& goods) { return QStringLiteral("belowCost:") + goods.trimmed(); }
+
+} // namespace kv::bills

@@ -1,0 +1,107 @@
+// The sales-out window of a customer on credit with an agreed price: the credit figures in
+// the header as soon as the customer is chosen and as lines change, the price and where it
+// came from over the price cell, a quantity that leaves the price alone, the credit
+// question before the save, and F8's last prices.
+
+#include "DbFixture.h"
+#include "KeyTyping.h"
+#include "ScriptedPrompter.h"
+
+#include "app/AppContext.h"
+#include "bills/BillKind.h"
+#include "session/Tdm.h"
+#include "forms/base/BillGrid.h"
+#include "masterdata/AgreedPrices.h"
+#include "trade/PriceHistoryDialog.h"
+#include "trade/TfrmTradeBill.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace kv;
+using namespace kv::ui;
+
+namespace {
+
+class CustomerPricesWindowTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
+        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        auto& d = db();
+        d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+        d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
+        d.exec("INSERT INTO ZlSpInfo (SpCode, SpName, IMCode, SpPrice, SpOutPrice, SpDw) VALUES ('S00001', '笔记本', 'bjb', 10, 15, '本')");
+        d.exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice, CreditLimit, CreditDays) VALUES ('K00001', '甲客户', 1, 100, 30)");
+        d.exec("INSERT INTO SXCH (BillCode, dDate, UnitCode, TheUnit, BillMoney, NotGetMoney, GetedMoney, IsSH, CKid) "
+               "VALUES ('SX.OLD', '2015-03-01 10:00:00', 'K00001', '甲客户', 90, 0, 0, TRUE, 1)");
+        d.exec("INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpName, SpDw, SpQty, SpPrice, JK, JKPrice, SpMoney) "
+               "VALUES ('SX.OLD', 1, 'S00001', '笔记本', '本', 6, 15, 1, 15, 90)");
+        ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00001", "S00001", QString(), "12"));
+        services.goods = [this](QWidget*, const QString& key, const QString&, int) {
+            return db().rows("SELECT * FROM ZlSpInfo WHERE IMCode LIKE :k", {{"k", "%" + key + "%"}});
+        };
+        services.partner = [](QWidget*) { return QStringLiteral("K00001)甲客户"); };
+        services.employee = [](QWidget*) { return QStringLiteral("王五"); };
+    }
+
+    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter prompter;
+    BillServices services;
+};
+
+TEST_P(CustomerPricesWindowTest, CreditAndPriceSourceShowAsTheClerkTypes)
+{
+    TfrmSXCHBill w(*tdm, services);
+    w.prepareAdd();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ASSERT_NE(w.lblCredit(), nullptr);
+    w.edtCustom()->setFocus();
+    QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+    EXPECT_EQ(w.lblCredit()->text(), "欠款 ¥90.00  信用额度 ¥100.00  可用 ¥10.00  账期 30 天  最早逾期 0 天");
+
+    w.strGrid()->setCurrentCell(0, TfrmTradeBill::colCode);
+    w.strGrid()->setFocus();
+    QTest::keyClick(w.strGrid(), Qt::Key_F2);
+    test::typeIntoFocus("bjb", true, &w);
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colPrice), "12");
+    ASSERT_NE(w.strGrid()->item(0, TfrmTradeBill::colPrice), nullptr);
+    EXPECT_EQ(w.strGrid()->item(0, TfrmTradeBill::colPrice)->toolTip(), "协议价");
+    test::typeIntoFocus("2", true, &w);
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colQty), "2");
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colPrice), "12"); // the quantity leaves the price alone
+    QTRY_COMPARE(w.lblCredit()->text(), QStringLiteral("欠款 ¥114.00  信用额度 ¥100.00  可用 ¥-14.00  账期 30 天  最早逾期 0 天"));
+
+    // 90 + 24 passes the limit: the administrator holds the right and is asked; No keeps it unsaved.
+    prompter.yesNo = {false};
+    w.btnSave()->click();
+    EXPECT_TRUE(prompter.lastText().startsWith("客户【甲客户】超出信用额度：已欠 ¥90.00，本单 ¥24.00")) << prompter.lastText().toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 1);
+
+    // F8 on the line: the last prices to this customer and to anyone.
+    w.strGrid()->setCurrentCell(0, TfrmTradeBill::colName);
+    w.strGrid()->setFocus();
+    QTest::keyClick(w.strGrid(), Qt::Key_F8);
+    PriceHistoryDialog* history = nullptr;
+    QTRY_VERIFY((history = w.findChild<PriceHistoryDialog*>()) != nullptr);
+    auto* own = history->findChild<QTableWidget*>("gridPartner");
+    ASSERT_NE(own, nullptr);
+    ASSERT_EQ(own->rowCount(), 1);
+    EXPECT_EQ(own->item(0, 1)->text(), "SX.OLD");
+    EXPECT_EQ(own->item(0, 5)->text(), "15.00");
+    history->close();
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(CustomerPricesWindowTest);
+
+} // namespace
