@@ -63,7 +63,7 @@ const QString kPartner = QStringLiteral("K00010");
 
 bills::PriceRequest request(const QString& partner, const QString& goods)
 {
-    return {true, partner, goods, {}, {}, Currency::fromInt(15), QStringLiteral("预设售价")};
+    return {true, partner, goods, {}, 1, {}, Currency::fromInt(15), QStringLiteral("预设售价")};
 }
 
 void bareLookup(benchmark::State& state, Tdm* tdm)

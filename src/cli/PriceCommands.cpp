@@ -4,7 +4,8 @@
 #include "cli/CliError.h"
 #include "cli/Command.h"
 #include "app/AppContext.h"
-#include "bills/LinePrices.h"
+#include "bills/BillKind.h"
+#include "bills/LineQuote.h"
 #include "bills/PriceHistory.h"
 #include "db/Row.h"
 #include "masterdata/AgreedPrices.h"
@@ -58,7 +59,11 @@ void agreed(CommandContext& c)
     }
 }
 
-QString tradeItem(bool purchase) { return purchase ? QStringLiteral("mmCKJH") : QStringLiteral("mmSXCH"); }
+// The purchase-in or the sales-out: the kind whose entry rules price a line, and whose
+// menu item is the right to read its prices.
+const bills::BillKind& tradeKind(bool purchase) { return bills::billKind(purchase ? btCKJH : btSXCH); }
+
+QString tradeItem(bool purchase) { return tradeKind(purchase).menuItem; }
 
 void history(CommandContext& c)
 {
@@ -92,19 +97,15 @@ void quote(CommandContext& c)
     Session& s = c.session();
     const bool purchase = c.isSet(purchaseOption);
     s.require(tradeItem(purchase));
-    const auto goods = s.db().firstRow(QStringLiteral("SELECT SpPrice, SpOutPrice FROM ZlSpInfo WHERE SpCode=:sSp"),
-                                       {{QStringLiteral("sSp"), c.args[1].trimmed()}});
-    if (!goods) throw CliError(QStringLiteral("商品不存在：%1").arg(c.args[1]), CliError::Refused);
-    const bills::PriceRequest request{!purchase, c.args[0].trimmed(), c.args[1].trimmed(), c.value(unitOption), {},
-                                      goods->money(purchase ? QStringLiteral("SpPrice") : QStringLiteral("SpOutPrice")),
-                                      purchase ? QStringLiteral("预设进价") : QStringLiteral("预设售价")};
-    const bills::LinePrice p = bills::linePrice(s.db(), s.tdm().settings, request);
+    bills::LineQuote q;
+    if (const RuleResult r = bills::quoteLine(s.tdm(), tradeKind(purchase), c.args[0], c.args[1], c.value(unitOption), q))
+        throw CliError(r.message, CliError::Refused);
     Table t;
     t.columns = {QStringLiteral("SpPrice"), QStringLiteral("JK"), QStringLiteral("JKPrice"), QStringLiteral("PriceFrom")};
-    t.rows << QVariantMap{{t.columns[0], QVariant::fromValue(p.price)},
-                          {t.columns[1], QVariant::fromValue(p.discount)},
-                          {t.columns[2], QVariant::fromValue((p.price * p.discount).rounded(2))},
-                          {t.columns[3], p.text}};
+    t.rows << QVariantMap{{t.columns[0], QVariant::fromValue(q.price)},
+                          {t.columns[1], QVariant::fromValue(q.discount)},
+                          {t.columns[2], QVariant::fromValue(q.afterDiscount)},
+                          {t.columns[3], q.from}};
     writeTable(c.io.out, t, c.format());
 }
 

@@ -333,20 +333,44 @@ RuleResult BillDraft::setUnit(int index, const QString& unitName)
 void BillDraft::applyUnit(DraftLine& l, const db::Row& goods, const masterdata::StoredUnit* unit) const
 {
     const QString base = goods.text(QStringLiteral("SpDw"));
-    Currency price = kindPrice(goods);
     if (unit) {
         l.cells.insert(kUnitName, unit->name);
         l.cells.insert(kUnitRate, QString::number(unit->rate));
         l.cells.insert(kBaseDw, base);
         l.cells.insert(QStringLiteral("SpDw"), unit->name);
-        price = unitPrice(m_kind->price, m_tdm->settings.costPriceDefaults(), *unit, price);
     } else {
         l.cells.remove(kUnitName);
         l.cells.remove(kUnitRate);
         l.cells.remove(kBaseDw);
         l.cells.insert(QStringLiteral("SpDw"), base);
     }
-    if (m_kind->price != PriceSource::None) l.cells.insert(QStringLiteral("SpPrice"), price.toString());
+    if (m_kind->price != PriceSource::None) priceLine(l, goods, unit);
+}
+
+void BillDraft::priceLine(DraftLine& l, const db::Row& goods, const masterdata::StoredUnit* unit) const
+{
+    // The kind's own price of the goods, in the line's unit: the price sources below
+    // all answer per unit, so a line in a case is priced as a case from every source.
+    Currency preset = kindPrice(goods);
+    if (unit) preset = unitPrice(m_kind->price, m_tdm->settings.costPriceDefaults(), *unit, preset);
+    if (m_kind->family != BillFamily::Trade) {
+        l.cells.insert(QStringLiteral("SpPrice"), preset.toString());
+        if (m_kind->discounted) l.cells.insert(QStringLiteral("JK"), m_partner.discount.toString());
+        return;
+    }
+    const PriceRequest request{m_kind->price == PriceSource::Sale,
+                               m_partner.code,
+                               goods.text(kSpCode),
+                               unit ? unit->name : goods.text(QStringLiteral("SpDw")),
+                               unit ? unit->rate : 1,
+                               m_new ? QString() : m_billCode,
+                               preset,
+                               kindPriceText()};
+    const LinePrice p = linePrice(m_tdm->con(), m_tdm->settings, request);
+    l.cells.insert(QStringLiteral("SpPrice"), p.price.toString());
+    // A price agreed or charged before is the price itself: no discount on top of it.
+    l.cells.insert(QStringLiteral("JK"), (p.from == PriceFrom::Preset || p.from == PriceFrom::Level ? m_partner.discount : Currency::fromInt(1)).toString());
+    l.cells.insert(kPriceFrom, p.text);
 }
 
 RuleResult BillDraft::fillLine(int index, const db::Row& goods)
@@ -374,21 +398,7 @@ RuleResult BillDraft::fillLine(int index, const db::Row& goods)
         return RuleResult::ok();
     }
     l.cells.insert(QStringLiteral("SpQty"), QStringLiteral("1"));
-    const Currency preset = kindPrice(goods);
-    if (m_kind->family == BillFamily::Trade) {
-        const bool sales = m_kind->price == PriceSource::Sale;
-        const PriceRequest request{sales, m_partner.code, code, l.text(QStringLiteral("SpDw")), m_new ? QString() : m_billCode,
-                                   preset, kindPriceText()};
-        const LinePrice p = linePrice(m_tdm->con(), m_tdm->settings, request);
-        l.cells.insert(QStringLiteral("SpPrice"), p.price.toString());
-        // A bill being edited proposes no discount of its own (see load).
-        l.cells.insert(QStringLiteral("JK"), (p.from == PriceFrom::Preset || p.from == PriceFrom::Level ? m_partner.discount : Currency::fromInt(1)).toString());
-        l.cells.insert(kPriceFrom, p.text);
-        recalcLine(index);
-        return RuleResult::ok();
-    }
-    l.cells.insert(QStringLiteral("SpPrice"), preset.toString());
-    if (m_kind->discounted) l.cells.insert(QStringLiteral("JK"), m_partner.discount.toString());
+    priceLine(l, goods, nullptr);
     recalcLine(index);
     return RuleResult::ok();
 }
@@ -649,7 +659,7 @@ RuleResult BillDraft::check(const Answers& answers, const PendingStock* pending)
                     .atLine(i);
         }
     }
-    if (m_kind->code == QLatin1String("SXCH")) {
+    if (m_kind->creditSale) {
         if (RuleResult r = checkBelowCost(*this, answers)) return r;
         // Last: the credit question is the final word before the save, so an override is
         // logged once, when the bill is about to be stored. The bill's own number leaves

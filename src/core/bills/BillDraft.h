@@ -157,6 +157,8 @@ private:
     std::optional<masterdata::StoredUnit> unitOf(const QString& code, const QString& unitName) const;
     // Puts the line in the unit (nullptr: the base unit) at that unit's price.
     void applyUnit(DraftLine& l, const db::Row& goods, const masterdata::StoredUnit* unit) const;
+    // The line's price (and discount and price source) by the kind's price rule, in its unit.
+    void priceLine(DraftLine& l, const db::Row& goods, const masterdata::StoredUnit* unit) const;
     bool takesUnits() const;
     // The amounts that follow from a line's numbers; throws CurrencyRangeError.
     void computeLine(DraftLine& l) const;

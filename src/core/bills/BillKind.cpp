@@ -364,6 +364,7 @@ void purchaseReturn(BillKind& k, const BillTexts& jh)
 
 void salesOut(BillKind& k, const BillTexts& th)
 {
+    k.creditSale = true;
     BillTexts& t = k.texts;
     t = th;
     t.titleNew = u("新建销售出货单");

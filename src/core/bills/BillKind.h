@@ -153,6 +153,8 @@ struct BillKind {
     QStringList storedWhen;
     QStringList completeColumns;
     bool askOutOfStock = false;      // with NoOutStock, lines above the stock are asked about
+    // A sale on credit: held to the customer's credit limit and terms, and its prices to the cost.
+    bool creditSale = false;
     // Settled from the partner's advance balance when this header flag is set (IFYS,
     // IFYF): the total may not exceed the partner's balanceColumn (YsMoney, YfMoney).
     QString advanceFlagColumn;

@@ -103,8 +103,8 @@ RuleResult checkCredit(Tdm& tdm, const QString& partner, const QString& billCode
 
 RuleResult checkCreditAtAudit(Tdm& tdm, const bills::BillKind& kind, const QString& billCode, const Answers& answers)
 {
-    if (kind.code != QLatin1String("SXCH")) return RuleResult::ok();
-    const auto row = tdm.con().firstRow(QStringLiteral("SELECT UnitCode, IsSH, %1 AS OpenMoney FROM SXCH WHERE BillCode=:sCode").arg(kOpen),
+    if (!kind.creditSale) return RuleResult::ok();
+    const auto row = tdm.con().firstRow(QStringLiteral("SELECT UnitCode, IsSH, %1 AS OpenMoney FROM %2 WHERE BillCode=:sCode").arg(kOpen, kind.code),
                                         {{QStringLiteral("sCode"), billCode.trimmed()}});
     // A bill that is gone or audited is refused by the audit itself.
     if (!row || row->boolean(QStringLiteral("IsSH"))) return RuleResult::ok();

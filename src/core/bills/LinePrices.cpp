@@ -3,6 +3,8 @@
 #include "app/Settings.h"
 #include "db/Row.h"
 
+#include <algorithm>
+
 namespace kv::bills {
 
 namespace {
@@ -20,11 +22,13 @@ std::optional<LinePrice> agreedPrice(db::Database& db, const PriceRequest& r, co
 std::optional<LinePrice> lastPrice(db::Database& db, const PriceRequest& r, const QString& unit)
 {
     // The partner's own bills newest first (the header's partner-and-date index), each
-    // probed for the goods by its key: the newest line found ends the search.
+    // probed for the goods by its key: the newest line found ends the search. A line
+    // entered in a further unit keeps that unit and its price per unit beside it.
     const QString table = r.sales ? QStringLiteral("SXCH") : QStringLiteral("CKJH");
     const auto row = db.firstRow(
-        QStringLiteral("SELECT h.dDate, l.JKPrice FROM %1 h JOIN %1_2 l ON l.BillCode = h.BillCode "
-                       "WHERE h.UnitCode=:sCus AND h.BillCode<>:sSelf AND l.SpCode=:sSp AND l.SpDw=:sDw "
+        QStringLiteral("SELECT h.dDate, COALESCE(u.UnitJKPrice, l.JKPrice) AS JKPrice FROM %1 h JOIN %1_2 l ON l.BillCode = h.BillCode "
+                       "LEFT JOIN BillUnit u ON u.BillCode = l.BillCode AND u.SH = l.SH "
+                       "WHERE h.UnitCode=:sCus AND h.BillCode<>:sSelf AND l.SpCode=:sSp AND COALESCE(u.UnitName, l.SpDw)=:sDw "
                        "ORDER BY h.dDate DESC, h.BillCode DESC, l.SH DESC LIMIT 1")
             .arg(table),
         // An empty text, not a null: BillCode <> NULL would hold for no row.
@@ -57,8 +61,8 @@ LinePrice linePrice(db::Database& db, const app::Settings& settings, const Price
     if (settings.flag(QStringLiteral("UseLastPrice")))
         if (auto p = lastPrice(db, r, unit)) return *p;
     const int level = int(partner->money(QStringLiteral("PriceLevel")).toDouble());
-    if (r.sales && level >= 1 && level <= 3 && unit == baseUnit) {
-        const Currency levelPrice = goods->money(QStringLiteral("SpPrice%1").arg(level));
+    if (r.sales && level >= 1 && level <= 3) {
+        const Currency levelPrice = goods->money(QStringLiteral("SpPrice%1").arg(level)) * int64_t(std::max(r.rate, 1));
         if (!levelPrice.isZero()) return LinePrice{levelPrice, preset.discount, PriceFrom::Level, QStringLiteral("等级价")};
     }
     return preset;

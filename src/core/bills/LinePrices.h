@@ -31,6 +31,7 @@ struct PriceRequest {
     QString partner;       // empty: no partner chosen yet (the preset price)
     QString goods;
     QString unit;          // the line's unit; empty: the goods' own (base) unit
+    int rate = 1;          // base units in one of the line's unit
     QString exceptBill;    // the bill being edited: its own lines are no "last price"
     Currency preset;       // the kind's own price of the goods
     QString presetText;    // what the line says of that price
@@ -43,7 +44,7 @@ struct PriceRequest {
 //     (purchase-in) for the goods in that unit, the price after discount of the newest
 //     stored line, audited or not, unless the setting UseLastPrice is off;
 //  3. customers only: the goods' price of the customer's level (1 to 3), when the goods has
-//     one, in the base unit, with the customer's discount (CusPrice) as the line's discount;
+//     one, times the unit's rate, with the customer's discount (CusPrice) as the line's discount;
 //  4. the preset price with the partner's discount, as lines were always priced.
 // Only filling a line asks for a price: editing its quantity leaves the price alone.
 LinePrice linePrice(db::Database& db, const app::Settings& settings, const PriceRequest& request);

@@ -94,7 +94,7 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
     addField(QStringLiteral("优惠金额"), m_notGetMoney, row);
     addField(texts().netCaption, m_yMoney, row, 1);
 
-    if (this->kind().code == QLatin1String("SXCH")) {
+    if (this->kind().creditSale) {
         m_credit = new QLabel(form);
         m_credit->setObjectName(QStringLiteral("lblCredit"));
         addField(QStringLiteral("信用状况"), m_credit, nextFieldRow(), 0, 2);

@@ -3,13 +3,16 @@
 
 #include "TradeFixture.h"
 
+#include "app/AppContext.h"
 #include "bills/BillDraft.h"
+#include "masterdata/GoodsUnits.h"
 #include "bills/BillStore.h"
 #include "bills/LinePrices.h"
 #include "bills/PriceHistory.h"
 #include "masterdata/AgreedPrices.h"
 
 #include <functional>
+#include <memory>
 
 using namespace kv;
 using namespace kv::bills;
@@ -130,19 +133,62 @@ TEST_P(CustomerPricesTest, AgreedPricePerUnit)
     ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QStringLiteral("箱"), "140"));
     ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QString(), "11.8"));
     const auto price = [&](const QString& unit) {
-        return linePrice(db(), tdm->settings, {true, "K00003", "S00001", unit, {}, Currency::fromInt(15), "预设售价"});
+        return linePrice(db(), tdm->settings, {true, "K00003", "S00001", unit, 1, {}, Currency::fromInt(15), "预设售价"});
     };
     EXPECT_EQ(price(QStringLiteral("箱")).price, Currency::fromInt(140));
     EXPECT_EQ(price(QStringLiteral("盒")).price, *Currency::parse("11.8"));
     EXPECT_EQ(price(QString()).price, *Currency::parse("11.8")); // the base unit
-    // A unit with neither an agreed price nor a level price of its own: the preset.
-    EXPECT_EQ(price(QStringLiteral("件")).from, PriceFrom::Preset);
+    // A unit without an agreed price of its own: the next source, the level's price.
+    EXPECT_EQ(price(QStringLiteral("件")).from, PriceFrom::Level);
     // Changing one keeps one row and logs the change.
     ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QString(), "11.5"));
     EXPECT_EQ(masterdata::agreedPrices(db(), "K00003").size(), 2);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '协议价 K00003 S00001 盒%'").toInt(), 2);
     EXPECT_TRUE(masterdata::setAgreedPrice(*tdm, "K09999", "S00001", QString(), "1").refused());
     EXPECT_TRUE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QString(), "-1").refused());
+}
+
+// A line in a further unit is priced by the same rule in that unit: changing the unit
+// asks the rule again, and the last price of a case is what a case was sold at.
+TEST_P(CustomerPricesTest, FurtherUnitsByTheSameRule)
+{
+    db().exec("INSERT INTO ZlDW (DWName) VALUES ('箱')");
+    QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), "24", "690024", "", "300"}};
+    ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00001", units, QStringLiteral("张三")).isOk());
+    const auto draftIn = [&](const char* partner, const char* unit) {
+        auto d = std::make_unique<BillDraft>(*tdm, SXCH, 5);
+        d->newBill();
+        d->setPartner(QString::fromLatin1(partner));
+        EXPECT_FALSE(d->fillGoods(0, {*goodsByCode(db(), "S00001")}));
+        EXPECT_FALSE(d->setUnit(0, QString::fromUtf8(unit)));
+        return d;
+    };
+    const auto expect = [&](const char* partner, const char* unit, Filled wanted) {
+        SCOPED_TRACE(std::string(partner) + " " + unit);
+        const auto d = draftIn(partner, unit);
+        EXPECT_EQ(d->cell(0, "SpPrice"), wanted.price);
+        EXPECT_EQ(d->cell(0, "JK"), wanted.jk);
+        EXPECT_EQ(d->cell(0, "PriceFrom"), wanted.from);
+    };
+    expect("K00002", "箱", {"300", "1", "预设售价"});
+    expect("K00003", "箱", {"312", "0.8", "等级价"}); // the level's 13 a box, 24 boxes
+    expect("K00003", "盒", {"13", "0.8", "等级价"});
+    ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QStringLiteral("箱"), "280"));
+    expect("K00003", "箱", {"280", "1", "协议价"});
+    expect("K00003", "盒", {"13", "0.8", "等级价"});
+
+    // A case sold at 290 is the last price of a case, not of a box.
+    {
+        const auto d = draftIn("K00002", "箱");
+        d->setHeader("CKid", 1);
+        d->setHeader(SXCH.personColumn, QStringLiteral("王五"));
+        d->setCell(0, "SpPrice", "290");
+        ASSERT_FALSE(d->check({belowCostKey("S00001"), BillDraft::outOfStockKey("S00001")}));
+        ASSERT_EQ(saveNewBill(*tdm, SXCH, d->toBill()).outcome, Outcome::Done);
+    }
+    const QString today = app::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    expect("K00002", "箱", {"290", "1", QStringLiteral("上次 %1 ¥290.00").arg(today)});
+    expect("K00002", "盒", {"15", "1", "预设售价"});
 }
 
 TEST_P(CustomerPricesTest, EditingTheQuantityNeverMovesThePrice)

@@ -92,6 +92,9 @@ protected:
         QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), "24", "690024", "200", "300"}, {QStringLiteral("包"), "6", "690006", "", ""}};
         ASSERT_TRUE(masterdata::checkGoodsUnits(db(), "S00001", QStringLiteral("盒"), "690001", units).isOk());
         ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00001", units, QStringLiteral("张三")).isOk());
+        // Each entry path is priced from the goods' unit prices, not from the bill the path
+        // before it saved (the last price charged has tests of its own).
+        tdm->settings.write(QStringLiteral("UseLastPrice"), 0);
     }
 
     // A new draft of the kind with what its checks ask for, from warehouse 1 (to 2).

@@ -124,7 +124,7 @@ TEST_P(PartnerCodeTest, ChangingTheCodeRewritesEveryBillThatKeepsIt)
     for (const CodeColumn& c : codeColumns(MasterKind::Partner)) tables << c.table + QLatin1Char('.') + c.column;
     EXPECT_THAT(tables, testing::UnorderedElementsAre("CKJH.UnitCode", "CKTH.UnitCode", "SXCH.UnitCode", "SXTH.UnitCode",
                                                       "JHFK.UnitCode", "SXSK.UnitCode", "ZlInitMoney.UnitCode",
-                                                      "YSYFMoney.CusCode", "ZlCustom.CusCode"));
+                                                      "YSYFMoney.CusCode", "ZlAgreedPrice.CusCode", "ZlCustom.CusCode"));
     useEverywhere(QStringLiteral("K1"));
     EXPECT_EQ(rowsWith(QStringLiteral("K1")), 9);
     EXPECT_TRUE(changeCode(db(), MasterKind::Partner, QStringLiteral("K1"), QStringLiteral("K9")).asks());

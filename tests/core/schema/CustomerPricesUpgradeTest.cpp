@@ -87,9 +87,11 @@ TEST(UpgradedSetCopies, RestoreAsTheProgramsOwnFiles)
     {
         auto d = db::Database::openSqlite(path);
         upgradeAccountSet(*d);
-        // Not the statement a new set stores, which closes on a line of its own.
-        const QString stored = d->scalar("SELECT sql FROM sqlite_master WHERE name = 'ZlSpInfo'").toString();
-        EXPECT_FALSE(stored.endsWith("\n)")) << stored.toStdString();
+        // Not the statement a new set stores: the added columns sit elsewhere in its text.
+        auto fresh = db::Database::openSqlite(":memory:", db::Database::OpenMode::Create);
+        createAccountSet(*fresh);
+        const QString sql = "SELECT sql FROM sqlite_master WHERE name = 'ZlSpInfo'";
+        EXPECT_NE(d->scalar(sql).toString(), fresh->scalar(sql).toString());
     }
     EXPECT_EQ(db::accountSetFileRefusal(path), std::nullopt);
     {

@@ -203,8 +203,14 @@ std::optional<QString> valueRefusal(const GuardedFile& file, const QString& name
     const QString limit = QString::number(double(Currency::kMaxRaw) / double(Currency::kScale), 'f', 4);
     for (const schema::TableDef& t : schema::accountSetTables()) {
         if (!tables.contains(t.name.toUtf8())) continue;
+        // A copy of an earlier version lacks the columns a later step adds; they are made
+        // with their defaults when it is upgraded.
+        const auto held = file.rows("SELECT lower(name) FROM pragma_table_info(?1)", t.name);
+        if (!held) return QStringLiteral("“%1”不是账套文件。").arg(name);
+        const QSet<QString> columns(held->cbegin(), held->cend());
         QStringList cases, conditions;
         for (const schema::ColumnDef& c : t.columns) {
+            if (!columns.contains(c.name.toLower())) continue;
             QString bad;
             switch (c.type) {
             case schema::ColumnType::Money:
