@@ -83,6 +83,7 @@ QList<MenuEntry> buildMenu()
     item("mmDW", "计量单位管理");
     item("mmColor", "商品颜色管理");
     item("mmSpInfo", "商品资料管理");
+    item("mmAgreedPrice", "客户协议价管理");
     separator();
     item("mmCkInfo", "存货仓库管理");
     item("mmFeeClass", "费用项目分类");
@@ -124,6 +125,8 @@ QList<MenuEntry> buildMenu()
     item("mmYfSum", "应付供应商账款总帐");
     item("mmYSCount", "应收客户账款对账单");
     item("mmYfCount", "应付供应商账款对账单");
+    item("mmYsAge", "应收账款账龄分析");
+    item("mmYfAge", "应付账款账龄分析");
     separator();
     item("mmBankDetail", "银行帐户收支明细");
     item("mmBankView", "银行帐户余额查询");

@@ -1,5 +1,7 @@
 #include "masterdata/AgreedPrices.h"
 
+#include "masterdata/GoodsUnits.h"
+
 #include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "db/Row.h"
@@ -29,6 +31,11 @@ Names resolve(db::Database& db, const QString& partner, const QString& goods, co
     }
     n.unit = unit.trimmed().isEmpty() ? g->text(QStringLiteral("SpDw")) : unit.trimmed();
     if (n.unit.size() > 50) n.refusal = RuleResult::refuse(QStringLiteral("SpDw"), QStringLiteral("该项内容不能超过50个字符。"));
+    // A price in a unit the goods is not sold in would never be charged.
+    bool known = n.unit == g->text(QStringLiteral("SpDw"));
+    for (const StoredUnit& u : goodsUnits(db, goods)) known = known || u.name == n.unit;
+    if (!n.refusal && !known)
+        n.refusal = RuleResult::refuse(QStringLiteral("SpDw"), QStringLiteral("商品【%1】没有单位“%2”，请在单位列表中选择。").arg(goods, n.unit));
     return n;
 }
 

@@ -7,6 +7,8 @@
 #include "queries/TfrmBillDetail.h"
 #include "queries/TfrmInOut.h"
 #include "queries/TfrmPartnerAccounts.h"
+#include "masterdata/TfrmAgreedPrice.h"
+#include "queries/TfrmAgedAccounts.h"
 #include "queries/TfrmProfit.h"
 #include "queries/TfrmSaleReport.h"
 #include "money/MoneyWindows.h"
@@ -35,6 +37,8 @@ void registerAllWindows(WindowRegistry& registry)
     registerInOutWindows(registry);
     registerPartnerAccountWindows(registry);
     registerProfitWindows(registry);
+    registerAgedAccountWindows(registry);
+    registerAgreedPriceWindow(registry);
     registerMoneyWindows(registry);
 }
 

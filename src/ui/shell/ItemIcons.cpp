@@ -77,6 +77,9 @@ const QHash<QString, Look>& looks()
         put("mmYfSum", Glyph::Ledger, brown);
         put("mmYSCount", Glyph::Document, blue);
         put("mmYfCount", Glyph::Document, brown);
+        put("mmYsAge", Glyph::Chart, blue);
+        put("mmAgreedPrice", Glyph::Profit, teal);
+        put("mmYfAge", Glyph::Chart, brown);
         put("mmBankDetail", Glyph::List, green);
         put("mmBankView", Glyph::Card, teal);
         // reports

@@ -30,6 +30,10 @@ protected:
         db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice, PriceLevel) VALUES ('K00003', '丙客户', 0.8, 2)");
         db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice, PriceLevel) VALUES ('K00004', '丁客户', 0.8, 3)");
         tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        // S00001 is sold by the case of 24 as well, at 300 a case.
+        db().exec("INSERT INTO ZlDW (DWName) VALUES ('箱')");
+        QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), "24", "690024", "", "300"}};
+        ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00001", units, QStringLiteral("张三")).isOk());
     }
 
     // A stored line of the kind for the partner, the goods at `price` after discount, dated `day`.
@@ -146,15 +150,13 @@ TEST_P(CustomerPricesTest, AgreedPricePerUnit)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '协议价 K00003 S00001 盒%'").toInt(), 2);
     EXPECT_TRUE(masterdata::setAgreedPrice(*tdm, "K09999", "S00001", QString(), "1").refused());
     EXPECT_TRUE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QString(), "-1").refused());
+    EXPECT_TRUE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QStringLiteral("件"), "1").refused()) << "not a unit of the goods";
 }
 
 // A line in a further unit is priced by the same rule in that unit: changing the unit
 // asks the rule again, and the last price of a case is what a case was sold at.
 TEST_P(CustomerPricesTest, FurtherUnitsByTheSameRule)
 {
-    db().exec("INSERT INTO ZlDW (DWName) VALUES ('箱')");
-    QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), "24", "690024", "", "300"}};
-    ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00001", units, QStringLiteral("张三")).isOk());
     const auto draftIn = [&](const char* partner, const char* unit) {
         auto d = std::make_unique<BillDraft>(*tdm, SXCH, 5);
         d->newBill();

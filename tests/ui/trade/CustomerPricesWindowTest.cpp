@@ -12,6 +12,8 @@
 #include "session/Tdm.h"
 #include "forms/base/BillGrid.h"
 #include "masterdata/AgreedPrices.h"
+#include "masterdata/TfrmAgreedPrice.h"
+#include "queries/TfrmAgedAccounts.h"
 #include "trade/PriceHistoryDialog.h"
 #include "trade/TfrmTradeBill.h"
 
@@ -100,6 +102,56 @@ TEST_P(CustomerPricesWindowTest, CreditAndPriceSourceShowAsTheClerkTypes)
     EXPECT_EQ(own->item(0, 1)->text(), "SX.OLD");
     EXPECT_EQ(own->item(0, 5)->text(), "15.00");
     history->close();
+}
+
+// The age window of receivables: the overdue bill of the fixture (terms 30 days, dated
+// 2015-03-01) moves from 0-30 days to 31-60 days as the day moves past its terms, and the
+// total row is the ledger's open amount.
+TEST_P(CustomerPricesWindowTest, AgeWindowSpreadsTheOpenAmountsByDay)
+{
+    TfrmAgedAccounts w(*tdm, true);
+    w.show();
+    QTableWidget* g = w.grid();
+    ASSERT_EQ(g->rowCount(), 2);
+    EXPECT_EQ(g->horizontalHeaderItem(2)->text(), "0-30天");
+    EXPECT_EQ(g->item(0, 0)->text(), "K00001");
+    EXPECT_EQ(g->item(0, 2)->text(), "90.00"); // due 2015-03-31: not yet overdue on 03-12
+    EXPECT_EQ(g->item(1, 0)->text(), "合计");
+    EXPECT_EQ(g->item(1, 6)->text(), "90.00");
+    w.asOf()->setDate(QDate(2015, 5, 15)); // 45 days past the terms
+    EXPECT_EQ(g->item(0, 2)->text(), "0.00");
+    EXPECT_EQ(g->item(0, 3)->text(), "90.00");
+    EXPECT_EQ(g->item(1, 3)->text(), "90.00");
+}
+
+// The agreed-price window by keyboard: partner, goods, price and Enter saves a price that
+// the next sales line gets; a bad price is refused with nothing stored; a row is removed
+// after the question.
+TEST_P(CustomerPricesWindowTest, AgreedPricesTypedSavedAndRemoved)
+{
+    TfrmAgreedPrice w(*tdm);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_EQ(w.grid()->rowCount(), 1); // the fixture's 12.00
+    db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice) VALUES ('K00002', '乙客户', 1)");
+    w.edtPartner()->setFocus();
+    test::typeIntoFocus("K00002");
+    test::typeIntoFocus("S00001");
+    test::typeIntoFocus("", true); // the goods' own unit
+    test::typeIntoFocus("-3");
+    EXPECT_EQ(prompter.lastText(), "协议价必须是不小于0的数字。") << prompter.lastText().toStdString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlAgreedPrice").toInt(), 1);
+    w.edtPrice()->setFocus();
+    test::typeIntoFocus("13.5");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlAgreedPrice WHERE CusCode = 'K00002'").toInt(), 1);
+    ASSERT_EQ(w.grid()->rowCount(), 1) << "the list follows the partner typed";
+    EXPECT_EQ(w.grid()->item(0, 5)->text(), "13.50");
+
+    w.grid()->setCurrentCell(0, 0);
+    prompter.yesNo = {true};
+    w.findChild<QPushButton*>("btnDelete")->click();
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlAgreedPrice WHERE CusCode = 'K00002'").toInt(), 0);
+    EXPECT_EQ(w.grid()->rowCount(), 0);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(CustomerPricesWindowTest);

@@ -91,13 +91,13 @@ const QList<SchemaStep>& schemaSteps()
         {5, {}},
         // Further units of goods (ZlSpUnit) and the unit a bill line was entered in (BillUnit).
         {6, {}},
-        // Customer prices and credit: level prices of goods, a partner's price level, credit
-        // limit and terms, agreed prices, where a line's price came from; the rights to sell
-        // past the credit or below the cost price (columns and rights rows are added below).
-        {7, {}},
         phoneViewRight(),
         // Tokens for scripts (ZlMachineToken).
         {10, {}},
+        // Customer prices and credit: level prices of goods, a partner's price level, credit
+        // limit and terms, agreed prices, where a line's price came from; the rights to sell
+        // past the credit or below the cost price (columns and rights rows are added below).
+        {13, {}},
     };
     return steps;
 }
