@@ -18,6 +18,7 @@
 #include "trade/TfrmTradeBill.h"
 
 #include <QApplication>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
