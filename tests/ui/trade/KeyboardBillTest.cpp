@@ -5,6 +5,7 @@
 #include "bills/BillStore.h"
 #include "session/Tdm.h"
 #include "masterdata/Goods.h"
+#include "masterdata/GoodsUnits.h"
 #include "trade/BillServicesOfDm.h"
 #include "trade/TfrmTradeBill.h"
 
@@ -199,6 +200,57 @@ TEST_P(KeyboardBillTest, BackspaceOrDeleteEmptiesACodeThatFoundNoGoods)
         EXPECT_EQ(target(), w.strGrid()); // no cell opened for editing
     }
     EXPECT_EQ(prompter.texts(), QStringList{});
+    prompter.choices = {Prompter::Choice::No};
+}
+
+// A line put in a further unit from the unit cell's list with the keyboard, re-priced at
+// that unit's price; the unit's barcode scanned adds to that line, the goods' own barcode
+// makes a line of its own.
+TEST_P(KeyboardBillTest, TheUnitCellListsTheGoodsOwnUnitsAndScansCountPerUnit)
+{
+    db().exec("INSERT INTO ZlDW (DWName) VALUES ('个'), ('箱')");
+    db().exec("UPDATE ZlSpInfo SET SpSN = '690001' WHERE SpCode = 'S00001'");
+    QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), "24", "690024", "200", "300"}};
+    ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00001", units, QStringLiteral("张三")).isOk());
+    TfrmCKJHBill w(*tdm, billServicesOf(*tdm));
+    ASSERT_TRUE(openNew(w));
+    w.strGrid()->editCell(1, TfrmTradeBill::colCode);
+    type("S00001");
+    pressIntoPicker({});
+    ASSERT_EQ(w.strGrid()->currentColumn(), TfrmTradeBill::colQty) << prompter.texts().join("|").toStdString();
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colPrice), "10");
+
+    // Shift+Tab back to the unit cell opens its list of the goods' own units.
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    ASSERT_EQ(w.strGrid()->currentColumn(), TfrmTradeBill::colDw);
+    auto* list = w.strGrid()->findChild<QComboBox*>("cbbChoice");
+    ASSERT_NE(list, nullptr);
+    QStringList offered;
+    for (int i = 0; i < list->count(); ++i) offered << list->itemText(i);
+    EXPECT_EQ(offered, (QStringList{"个", "箱"}));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colDw), "箱");
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colPrice), "200");
+
+    // Goods without further units open no list in their unit cell.
+    w.strGrid()->editCell(2, TfrmTradeBill::colCode);
+    type("S00002");
+    pressIntoPicker({});
+    press(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(w.strGrid()->findChild<QComboBox*>("cbbChoice"), nullptr);
+    EXPECT_EQ(w.cell(2, TfrmTradeBill::colDw), "个");
+
+    w.edtSn()->setFocus();
+    for (const char* code : {"690024", "690024", "690001"}) {
+        type(QString::fromLatin1(code));
+        press(Qt::Key_Return);
+    }
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colQty), "3");
+    EXPECT_EQ(w.cell(1, TfrmTradeBill::colMoney), "600.00");
+    EXPECT_EQ(w.cell(3, TfrmTradeBill::colCode), "S00001");
+    EXPECT_EQ(w.cell(3, TfrmTradeBill::colDw), "个");
+    EXPECT_EQ(w.cell(3, TfrmTradeBill::colQty), "1");
     prompter.choices = {Prompter::Choice::No};
 }
 

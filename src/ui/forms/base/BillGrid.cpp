@@ -1,6 +1,7 @@
 #include "forms/base/BillGrid.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +22,14 @@ public:
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
+        if (m_grid->isChoiceColumn(index.column())) {
+            const QStringList choices = m_grid->choicesAt(index.row(), index.column());
+            if (choices.size() < 2) return nullptr;
+            auto* box = new QComboBox(parent);
+            box->setObjectName(QStringLiteral("cbbChoice"));
+            box->addItems(choices);
+            return box;
+        }
         QWidget* w = QStyledItemDelegate::createEditor(parent, option, index);
         if (auto* e = qobject_cast<QLineEdit*>(w); e && m_grid->isNumericColumn(index.column()))
             e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), e));

@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QTableWidget>
+#include <functional>
 
 class QToolButton;
 
@@ -20,6 +21,16 @@ public:
     bool isNumericColumn(int column) const { return m_numeric.contains(column); }
     void setEditableColumns(const QList<int>& columns) { m_editable = columns; }
     bool isEditableColumn(int column) const { return m_editable.contains(column); }
+    // A cell with a list of its own (a line's units) is edited by choosing from it; a cell
+    // whose list has fewer than two entries opens no editor at all.
+    using Choices = std::function<QStringList(int row, int column)>;
+    void setChoiceColumn(int column, Choices choices)
+    {
+        m_choiceColumn = column;
+        m_choices = std::move(choices);
+    }
+    bool isChoiceColumn(int column) const { return column > 0 && column == m_choiceColumn; }
+    QStringList choicesAt(int row, int column) const { return isChoiceColumn(column) && m_choices ? m_choices(row, column) : QStringList(); }
     // A read-only grid opens no editor and shows no "..."; cells made from then on take no typing.
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
     bool isReadOnly() const { return m_readOnly; }
@@ -43,6 +54,8 @@ protected:
 private:
     QList<int> m_numeric;
     QList<int> m_editable;
+    int m_choiceColumn = -1;
+    Choices m_choices;
     bool m_readOnly = false;
     QToolButton* m_select;
 };

@@ -28,6 +28,11 @@ void TfrmBaseBillInput::InitGrid()
     m_grid->setColumnCount(int(titles.size()));
     m_grid->setHorizontalHeaderLabels(titles);
     m_grid->setNumericColumns(numeric);
+    // The unit cell lists the line's own units: the goods' unit and its further ones.
+    if (const int unit = m_kind.entryIndex(QStringLiteral("SpDw")); unit > 0) {
+        editable << unit;
+        m_grid->setChoiceColumn(unit, [this](int row, int) { return m_draft.unitChoices(row); });
+    }
     m_grid->setEditableColumns(editable);
     m_grid->setColumnWidth(0, 40);
     for (int c = 1; c <= m_kind.entryColumns.size(); ++c) m_grid->setColumnWidth(c, m_kind.entryColumns[c - 1].width);
@@ -69,7 +74,15 @@ void TfrmBaseBillInput::renderLine(int index)
 void TfrmBaseBillInput::onItemChanged(QTableWidgetItem* item)
 {
     if (m_rendering || !item || item->column() < 1 || item->column() > m_kind.entryColumns.size()) return;
-    // What is typed goes to the draft; what follows from it comes back.
+    // What is typed goes to the draft; what follows from it comes back. A unit chosen
+    // re-prices the line from that unit's price.
+    if (m_grid->isChoiceColumn(item->column())) {
+        const RuleResult r = m_draft.setUnit(item->row(), item->text());
+        renderLine(item->row());
+        recalcTotals();
+        if (r.refused()) ShowWarning(r.message);
+        return;
+    }
     m_draft.setCell(item->row(), m_kind.entryColumns[item->column() - 1].column, item->text());
     renderLine(item->row());
     recalcTotals();
