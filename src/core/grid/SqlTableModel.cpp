@@ -141,13 +141,15 @@ QList<SqlTableModel::Values> SqlTableModel::readPage(const Bound* after, int off
     db::Params params;
     const QString sql = pageSql(after, offset, limit, params);
     QSqlQuery q = m_db.cursor(sql, params);
-    if (record) *record = q.record();
-    const int n = q.record().count();
+    const QSqlRecord fields = q.record();
+    if (record) *record = fields;
+    const int n = fields.count();
     QList<Values> rows;
     if (limit > 0) rows.reserve(limit);
     while (q.next()) {
         Values v(n);
         for (int i = 0; i < n; ++i) v[i] = q.value(i);
+        if (m_rowFiller) m_rowFiller(v, fields);
         rows.append(std::move(v));
     }
     return rows;

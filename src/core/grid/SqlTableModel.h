@@ -58,6 +58,10 @@ public:
     void setFormats(const DisplayFormats& formats);
     const DisplayFormats& formats() const { return m_formats; }
     void setPageSize(int rows) { m_pageSize = qMax(1, rows); }
+    // Fills values the query only holds a place for (a quantity written in the goods' units)
+    // as each row is read, from the row's other values.
+    using RowFiller = std::function<void(QVector<QVariant>& row, const QSqlRecord& record)>;
+    void setRowFiller(RowFiller filler) { m_rowFiller = std::move(filler); }
     int pageSize() const { return m_pageSize; }
     void setCacheLimit(int pages) { m_cacheLimit = qMax(2, pages); }
 
@@ -152,6 +156,7 @@ private:
     Filter m_filter;
     QList<Column> m_columns;
     bool m_autoColumns = true;
+    RowFiller m_rowFiller;
     DisplayFormats m_formats;
     int m_pageSize = 128;
     int m_cacheLimit = 64;

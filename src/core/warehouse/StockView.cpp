@@ -1,5 +1,9 @@
 #include "warehouse/StockView.h"
 
+#include "masterdata/UnitQuantities.h"
+
+#include <memory>
+
 namespace kv::warehouse {
 
 namespace {
@@ -26,37 +30,64 @@ const SearchField kSearchFields[] = {
     {"颜色", "SpColor", false},   {"条形码", "SpSN", true},      {"品牌", "SpPinPai", true},
 };
 
+const QString kMixedColumn = QStringLiteral("MixedQty");
+
+queries::QueryDescriptor stockView(bool units)
+{
+    queries::QueryDescriptor q;
+    q.select = QStringLiteral(
+                   "SELECT b.StockID, a.ClassID, b.SpColor, c.CKName, a.SpPinPai, a.SpLow, a.SpHi, a.SpSN, b.SpCode, "
+                   "b.SpName, b.SpKg, b.SpDW, b.SpCount, %1 AS CosPrice, %2 AS StockMoney%3 "
+                   "FROM ZlCKInfo c, StockInfo b, ZlSpInfo a WHERE c.ID=b.StockID AND a.SpCode=b.SpCode")
+                   .arg(withinRange(kCosPrice), withinRange(QStringLiteral("ROUND(b.SpCount * %1, 4)").arg(withinRange(kCosPrice))),
+                        units ? QStringLiteral(", a.SpDw AS BaseDw, '' AS %1").arg(kMixedColumn) : QString());
+    q.columns = {
+        {QStringLiteral("CKName"), QStringLiteral("仓库名称"), ColumnKind::Text},
+        {QStringLiteral("SpPinPai"), QStringLiteral("品牌"), ColumnKind::Text},
+        {QStringLiteral("SpLow"), QStringLiteral("库存下限"), ColumnKind::Count},
+        {QStringLiteral("SpHi"), QStringLiteral("库存上限"), ColumnKind::Count},
+        {QStringLiteral("SpSN"), QStringLiteral("条码"), ColumnKind::Text},
+        {QStringLiteral("SpCode"), QStringLiteral("编码"), ColumnKind::Text},
+        {QStringLiteral("SpName"), QStringLiteral("商品名称"), ColumnKind::Text},
+        {QStringLiteral("SpKg"), QStringLiteral("规格型号"), ColumnKind::Text},
+        {QStringLiteral("SpDW"), QStringLiteral("单位"), ColumnKind::Text},
+        {QStringLiteral("SpCount"), QStringLiteral("库存数量"), ColumnKind::Count},
+        {QStringLiteral("CosPrice"), QStringLiteral("成本均价"), ColumnKind::Money},
+        {QStringLiteral("StockMoney"), QStringLiteral("库存金额"), ColumnKind::Money},
+        {QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text},
+    };
+    if (units) q.columns.insert(10, {kMixedColumn, QStringLiteral("箱/包/瓶"), ColumnKind::Text});
+    q.tieBreak = {QStringLiteral("StockID"), QStringLiteral("SpCode")};
+    q.footer = {QStringLiteral("SpCount"), QStringLiteral("StockMoney")};
+    return q;
+}
+
 } // namespace
 
 const queries::QueryDescriptor& stockViewQuery()
 {
-    static const queries::QueryDescriptor d = [] {
-        queries::QueryDescriptor q;
-        q.select = QStringLiteral(
-                       "SELECT b.StockID, a.ClassID, b.SpColor, c.CKName, a.SpPinPai, a.SpLow, a.SpHi, a.SpSN, b.SpCode, "
-                       "b.SpName, b.SpKg, b.SpDW, b.SpCount, %1 AS CosPrice, %2 AS StockMoney "
-                       "FROM ZlCKInfo c, StockInfo b, ZlSpInfo a WHERE c.ID=b.StockID AND a.SpCode=b.SpCode")
-                       .arg(withinRange(kCosPrice), withinRange(QStringLiteral("ROUND(b.SpCount * %1, 4)").arg(withinRange(kCosPrice))));
-        q.columns = {
-            {QStringLiteral("CKName"), QStringLiteral("仓库名称"), ColumnKind::Text},
-            {QStringLiteral("SpPinPai"), QStringLiteral("品牌"), ColumnKind::Text},
-            {QStringLiteral("SpLow"), QStringLiteral("库存下限"), ColumnKind::Count},
-            {QStringLiteral("SpHi"), QStringLiteral("库存上限"), ColumnKind::Count},
-            {QStringLiteral("SpSN"), QStringLiteral("条码"), ColumnKind::Text},
-            {QStringLiteral("SpCode"), QStringLiteral("编码"), ColumnKind::Text},
-            {QStringLiteral("SpName"), QStringLiteral("商品名称"), ColumnKind::Text},
-            {QStringLiteral("SpKg"), QStringLiteral("规格型号"), ColumnKind::Text},
-            {QStringLiteral("SpDW"), QStringLiteral("单位"), ColumnKind::Text},
-            {QStringLiteral("SpCount"), QStringLiteral("库存数量"), ColumnKind::Count},
-            {QStringLiteral("CosPrice"), QStringLiteral("成本均价"), ColumnKind::Money},
-            {QStringLiteral("StockMoney"), QStringLiteral("库存金额"), ColumnKind::Money},
-            {QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text},
-        };
-        q.tieBreak = {QStringLiteral("StockID"), QStringLiteral("SpCode")};
-        q.footer = {QStringLiteral("SpCount"), QStringLiteral("StockMoney")};
-        return q;
-    }();
+    static const queries::QueryDescriptor d = stockView(false);
     return d;
+}
+
+const queries::QueryDescriptor& stockViewQueryWithUnits()
+{
+    static const queries::QueryDescriptor d = stockView(true);
+    return d;
+}
+
+grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled)
+{
+    auto mixed = std::make_shared<const masterdata::MixedQuantities>(db, enabled);
+    if (!mixed->any()) return {};
+    return [mixed](QVector<QVariant>& row, const QSqlRecord& record) {
+        const int target = record.indexOf(kMixedColumn);
+        if (target < 0) return;
+        const QString code = row.value(record.indexOf(QStringLiteral("SpCode"))).toString();
+        const Currency count = Currency::fromVariant(row.value(record.indexOf(QStringLiteral("SpCount"))));
+        // The goods' own unit names the rest, not the copy the stock row keeps.
+        row[target] = mixed->of(code, count, row.value(record.indexOf(QStringLiteral("BaseDw"))).toString());
+    };
 }
 
 QStringList stockSearchFields()

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Currency.h"
 #include "grid/QueryDescriptor.h"
+#include "grid/SqlTableModel.h"
 
 #include <optional>
 
@@ -11,6 +12,12 @@ namespace kv::warehouse {
 // quantity) and the stock value SpCount × cost price, both at 4 decimals. The footer
 // sums the quantity and the value; a sum of unit costs means nothing, so not the cost.
 const queries::QueryDescriptor& stockViewQuery();
+// The same with a column "箱/包/瓶" after the quantity: the stock in the goods' own units
+// ("2包3瓶"), filled by mixedStockFiller as the rows are read.
+const queries::QueryDescriptor& stockViewQueryWithUnits();
+// Fills the column "箱/包/瓶" from a row's SpCode, SpCount and SpDW; null when no goods has
+// further units or the setting NoMixedUnits is on: then the view is shown as it always was.
+grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled);
 
 // The captions of "查询字段 ", in their order.
 QStringList stockSearchFields();

@@ -164,6 +164,13 @@ warehouse::StockViewFilter TfrmViewStock::baseFilter() const
 
 void TfrmViewStock::load(const warehouse::StockViewFilter& filter)
 {
+    // Goods may have gained or lost units since the last look: the "箱/包/瓶" column follows.
+    grid::SqlTableModel::RowFiller filler = warehouse::mixedStockFiller(dm().con(), dm().settings.mixedUnits());
+    if (bool(filler) != m_withUnits) {
+        m_withUnits = bool(filler);
+        setDescriptor(m_withUnits ? warehouse::stockViewQueryWithUnits() : warehouse::stockViewQuery());
+    }
+    model()->setRowFiller(std::move(filler));
     runQuery(warehouse::stockViewConditions(filter, dm().con().dialect()));
 }
 

@@ -53,6 +53,7 @@ private:
     QCheckBox* m_warning;
     QLineEdit* m_warningCount;
     ClassTreeWidget* m_tree;
+    bool m_withUnits = false;
 };
 
 // The main-menu item mmViewStock and the start-up stock warning.

@@ -1,6 +1,7 @@
 #include "DbFixture.h"
 #include "ScriptedPrompter.h"
 
+#include "masterdata/GoodsUnits.h"
 #include "session/Tdm.h"
 #include "shell/WindowRegistry.h"
 #include "warehouse/TfrmShowStockWarning.h"
@@ -97,6 +98,35 @@ TEST_P(StockViewWindowTest, ARowBeyondTheRangeHidesNoOther)
     EXPECT_EQ(w.model()->data(w.model()->index(0, value), Qt::DisplayRole).toString(), "30.00");
     EXPECT_EQ(w.DBGrid()->footerText(value), "145.00");
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join(' ').toStdString();
+}
+
+// Goods sold by the case show their stock in cases and singles beside the base count; a
+// set without further units shows the view as it always was, and so does the setting.
+TEST_P(StockViewWindowTest, StockInTheGoodsOwnUnitsBesideTheCount)
+{
+    const auto mixedColumn = [](TfrmViewStock& w) { return w.model()->columnOf("MixedQty"); };
+    {
+        TfrmViewStock w(*tdm, services);
+        w.show();
+        EXPECT_LT(mixedColumn(w), 0) << "no goods has units";
+    }
+    db().exec("INSERT INTO ZlDW (DWName) VALUES ('个'), ('盒')");
+    QList<masterdata::GoodsUnit> units{{QStringLiteral("盒"), "4", "", "", ""}};
+    ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00001", units, QStringLiteral("张三")).isOk());
+    TfrmViewStock w(*tdm, services);
+    w.show();
+    const int mixed = mixedColumn(w);
+    ASSERT_GE(mixed, 0);
+    EXPECT_EQ(w.model()->headerData(mixed, Qt::Horizontal, Qt::DisplayRole).toString(), "箱/包/瓶");
+    QStringList shown;
+    for (int r = 0; r < w.model()->rowCount(); ++r)
+        shown << w.model()->data(w.model()->index(r, mixed), Qt::DisplayRole).toString();
+    // 3 and 8 pens (4 a box); the notebook and the towel have no further unit.
+    EXPECT_EQ(shown, QStringList({"3个", "", "", "2盒"}));
+
+    tdm->settings.write(QStringLiteral("NoMixedUnits"), 1);
+    w.RefreshRecord();
+    EXPECT_LT(mixedColumn(w), 0);
 }
 
 TEST_P(StockViewWindowTest, FiltersColoursAndPrinting)
