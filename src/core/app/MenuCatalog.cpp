@@ -293,6 +293,7 @@ QList<FunModuleRow> funModuleRows()
             rows.append({++key, itemKey, c.name, c.caption, 0});
     }
     rows.append({++key, 0, kPhoneViewRight, kPhoneViewCaption, 1});
+    rows.append({++key, 0, kCounterRight, kCounterCaption, 1});
     return rows;
 }
 

@@ -38,6 +38,10 @@ struct FunModuleRow {
 // the rights tree of its own, after the menu's rows, and the web server checks it.
 inline const QString kPhoneViewRight = QStringLiteral("mmPhoneView");
 inline const QString kPhoneViewCaption = QStringLiteral("手机查看");
+// The right to work the retail counter: a root of its own after the phone right, so the
+// rows of sets made before it keep their keys. Its menu item (进销管理) is enabled by it.
+inline const QString kCounterRight = QStringLiteral("mmCounter");
+inline const QString kCounterCaption = QStringLiteral("收银台");
 
 // The whole main menu: ten headings and every item and separator below them, in order.
 const QList<MenuEntry>& mainMenuEntries();
