@@ -1,3 +1,4 @@
+#include "FakeReceiptPrinter.h"
 #include "TradeFixture.h"
 
 #include "bills/BillDraft.h"
@@ -9,9 +10,6 @@
 #include "bills/counter/EscPos.h"
 #include "bills/counter/ScaleCode.h"
 
-#include <QStringDecoder>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTest>
 
 namespace kv::test {
@@ -19,46 +17,6 @@ namespace kv::test {
 using namespace bills;
 
 namespace {
-
-// A receipt printer on 127.0.0.1 that keeps every byte it is sent.
-class FakePrinter {
-public:
-    FakePrinter()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, [this, s] { bytes += s->readAll(); });
-                QObject::connect(s, &QTcpSocket::disconnected, [this, s] {
-                    bytes += s->readAll();
-                    ++jobs;
-                    s->deleteLater();
-                });
-            }
-        });
-    }
-    QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
-    bool waitForJobs(int n) { return QTest::qWaitFor([&] { return jobs >= n; }, 5000); }
-
-    QByteArray bytes;
-    int jobs = 0;
-
-private:
-    QTcpServer m_server;
-};
-
-// The text lines of an ESC/POS document: what lies between the reset (and the drawer
-// pulse) and the cut, decoded from GB18030.
-QStringList printedLines(QByteArray doc)
-{
-    doc.remove(0, kEscPosReset.size());
-    if (doc.startsWith(kEscPosKick)) doc.remove(0, kEscPosKick.size());
-    doc.truncate(doc.indexOf(kEscPosCut));
-    QStringDecoder gb("GB18030");
-    QString text = gb.decode(doc);
-    while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
-    return text.split(QLatin1Char('\n'));
-}
 
 QString ean13(const QString& twelve)
 {
@@ -111,7 +69,7 @@ protected:
         return draft;
     }
 
-    FakePrinter printer;
+    FakeReceiptPrinter printer;
 };
 
 TEST_P(CounterTest, FiveGoodsPaidInCashAndWechatPrintReceiptWithDrawerAndPostToBooks)
@@ -232,7 +190,7 @@ TEST_P(CounterTest, AReturnPaysBackFromTheAccountAndCountsInTheShift)
     EXPECT_EQ(stock(1, "S00002").count, "50.0000");
     EXPECT_EQ(bank(1), m("15"));
     ASSERT_TRUE(printer.waitForJobs(2));
-    EXPECT_TRUE(printedLines(printer.bytes.mid(printer.bytes.lastIndexOf(kEscPosReset))).contains(QStringLiteral("             退货单")));
+    EXPECT_TRUE(printedLines(printer.lastJob()).contains(QStringLiteral("             退货单")));
 
     // The refund must be the return's total, with no change.
     EXPECT_TRUE(checkoutAtCounter(*tdm, setup(), shift, *ring(SXTH, {barcode(1)}), {{PayMethod::Cash, m("20")}}, {}, nullptr).refused());
