@@ -9,6 +9,8 @@
 #include "bills/counter/CounterShift.h"
 #include "bills/counter/EscPos.h"
 #include "bills/counter/ScaleCode.h"
+#include "grid/SqlTableModel.h"
+#include "queries/SalesReports.h"
 
 #include <QTest>
 
@@ -58,6 +60,23 @@ protected:
     CounterSetup setup() const { return CounterSetup::fromSettings(tdm->settings); }
     Currency bank(int id) { return Currency::fromVariant(db().scalar("SELECT BankMoney FROM ZlBank WHERE iID = :i", {{"i", id}})); }
     int count(const char* table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt(); }
+    // The day's audited sales as 每日销售报表 totals them.
+    Currency daySales()
+    {
+        const queries::SalesReport* r = queries::salesReport(QStringLiteral("TfrmDaySale"));
+        const queries::ReportFilter f{QDate(2015, 3, 12), QDate(2015, 3, 12), queries::AuditChoice::Audited, {}};
+        const queries::Conditions c = queries::salesConditions(*r, f);
+        grid::SqlTableModel model(db());
+        model.setColumns(r->sales.columns);
+        model.setFilter(c.filter());
+        model.open(c.listQuery(r->sales));
+        Currency total;
+        model.forEachRow([&](const db::Row& row) {
+            total += grid::typedValue(row.value("SumMoney"), grid::ColumnKind::Money).value<Currency>();
+            return true;
+        });
+        return total;
+    }
     static Currency m(const char* text) { return *Currency::parse(QString::fromLatin1(text)); }
 
     // A counter bill of the kind with the codes scanned in order.
@@ -95,6 +114,7 @@ TEST_P(CounterTest, FiveGoodsPaidInCashAndWechatPrintReceiptWithDrawerAndPostToB
     EXPECT_EQ(stock(1, "S00001").count, "48.0000");
     EXPECT_EQ(bank(1), m("45"));
     EXPECT_EQ(bank(2), m("45"));
+    EXPECT_EQ(daySales(), m("90"));
     EXPECT_EQ(done.sale.receipts.size(), 2);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXSK WHERE IsSH = TRUE").toInt(), 2);
 
