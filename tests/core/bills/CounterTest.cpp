@@ -3,6 +3,7 @@
 
 #include "bills/BillDraft.h"
 #include "bills/BillPosting.h"
+#include "bills/BillStore.h"
 #include "bills/counter/CounterCheckout.h"
 #include "bills/counter/CounterReceipt.h"
 #include "bills/counter/CounterScan.h"
@@ -12,6 +13,7 @@
 #include "grid/SqlTableModel.h"
 #include "queries/SalesReports.h"
 
+#include <QFile>
 #include <QTest>
 
 namespace kv::test {
@@ -228,6 +230,53 @@ TEST_P(CounterTest, AReturnPaysBackFromTheAccountAndCountsInTheShift)
     EXPECT_TRUE(db().exists("SELECT 1 FROM ZlCounterShift WHERE ID = :i AND CloseTime IS NOT NULL AND CountedCash = 14", {{"i", shift}}));
     EXPECT_TRUE(closeCounterShift(*tdm, shift, m("14"), setup(), nullptr).refused());
     EXPECT_NE(openCounterShift(*tdm), shift);
+}
+
+// A counter sale undone in the lists (receipts cancelled and deleted, then the bill): the
+// shift no longer counts it, and the next sale, which takes the freed number, is stored.
+TEST_P(CounterTest, ASaleDeletedInTheListsLeavesTheShiftAndFreesItsNumber)
+{
+    const int shift = openCounterShift(*tdm);
+    CounterCheckout first;
+    ASSERT_TRUE(checkoutAtCounter(*tdm, setup(), shift, *ring(SXCH, {barcode(1)}), {{PayMethod::Cash, m("15")}}, {}, &first).isOk());
+    const BillKind& receipt = billKind(btSXSK);
+    for (const QString& code : first.sale.receipts) {
+        ASSERT_EQ(cancelAudit(db(), receipt, code, QStringLiteral("张三")), Outcome::Done);
+        ASSERT_EQ(deleteBill(db(), receipt, code, QStringLiteral("张三")), Outcome::Done);
+    }
+    ASSERT_EQ(cancelAudit(db(), SXCH, first.sale.billCode, QStringLiteral("张三")), Outcome::Done);
+    ASSERT_EQ(deleteBill(db(), SXCH, first.sale.billCode, QStringLiteral("张三")), Outcome::Done);
+    EXPECT_EQ(shiftReport(db(), shift).sales, 0);
+    EXPECT_EQ(shiftReport(db(), shift).expectedCash, Currency());
+
+    CounterCheckout second;
+    const RuleResult r = checkoutAtCounter(*tdm, setup(), shift, *ring(SXCH, {barcode(2), barcode(2)}), {{PayMethod::Cash, m("30")}}, {}, &second);
+    ASSERT_TRUE(r.isOk()) << r.message.toStdString();
+    // An account set file numbers from its bills, so the freed number comes again.
+    if (engine() == db::Engine::SQLite) EXPECT_EQ(second.sale.billCode, first.sale.billCode);
+    const ShiftReport x = shiftReport(db(), shift);
+    EXPECT_EQ(x.sales, 1);
+    EXPECT_EQ(x.salesMoney, m("30"));
+    EXPECT_EQ(x.expectedCash, bank(1));
+}
+
+// A printer on a device file (/dev/usb/lp0) is written like a file; one that cannot be
+// opened says so.
+TEST_P(CounterTest, AReceiptGoesToADeviceFile)
+{
+    const QString device = dir.filePath(QStringLiteral("lp0"));
+    { QFile f(device); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
+    tdm->settings.write(QStringLiteral("CounterPrinter"), device);
+    tdm->settings.write(QStringLiteral("CounterPaper"), 80);
+    CounterCheckout done;
+    ASSERT_TRUE(checkoutAtCounter(*tdm, setup(), openCounterShift(*tdm), *ring(SXCH, {barcode(4)}), {{PayMethod::Cash, m("15")}}, {}, &done).isOk());
+    EXPECT_TRUE(done.printed) << done.printError.toStdString();
+    QFile f(device);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QStringList lines = printedLines(f.readAll());
+    EXPECT_EQ(lines.value(5), QString(48, QLatin1Char('-')));
+    EXPECT_TRUE(lines.contains(QStringLiteral("单号：") + done.sale.billCode));
+    EXPECT_TRUE(sendToReceiptPrinter(dir.filePath(QStringLiteral("no/such/lp0")), "x").contains(QStringLiteral("无法打开")));
 }
 
 TEST_P(CounterTest, PaymentsMustCoverTheTotalAndOnlyCashGivesChange)

@@ -116,6 +116,9 @@ RuleResult sellAtCounter(Tdm& tdm, const CounterSetup& setup, int shiftId, const
         if (!paid.audited()) return refusalOf(receipt, paid);
         done.receipts << paid.save.billCode;
     }
+    // A row under this number is of a bill deleted since (in the lists, or by an
+    // initialisation) whose number has come round again.
+    db.exec(QStringLiteral("DELETE FROM ZlCounterSale WHERE BillCode = :sCode"), {{QStringLiteral("sCode"), done.billCode}});
     db.exec(QStringLiteral("INSERT INTO ZlCounterSale (ShiftID, BillCode, IsReturn, BillMoney, PayCash, PayWechat, PayAlipay, PayCard, "
                            "Tendered, ChangeMoney, Receipts, dDate) VALUES (:iShift, :sCode, :bReturn, :mTotal, :mCash, :mWechat, "
                            ":mAlipay, :mCard, :mTendered, :mChange, :sReceipts, :dNow)"),

@@ -1,6 +1,7 @@
 #include "bills/counter/CounterShift.h"
 
 #include "app/AppContext.h"
+#include "bills/BillKind.h"
 #include "bills/counter/EscPos.h"
 #include "session/SysLog.h"
 
@@ -40,9 +41,15 @@ ShiftReport shiftReport(db::Database& db, int shiftId)
     r.opened = db::toDateTime(shift->value(QStringLiteral("OpenTime")));
     if (!shift->value(QStringLiteral("CloseTime")).isNull()) r.closed = db::toDateTime(shift->value(QStringLiteral("CloseTime")));
     r.countedCash = shift->money(QStringLiteral("CountedCash"));
-    for (const db::Row& s : db.rows(QStringLiteral("SELECT IsReturn, COUNT(*) AS n, SUM(BillMoney) AS total, SUM(PayCash) AS c, "
-                                                   "SUM(PayWechat) AS w, SUM(PayAlipay) AS a, SUM(PayCard) AS k "
-                                                   "FROM ZlCounterSale WHERE ShiftID = :i GROUP BY IsReturn"),
+    // Only the sales whose bills stand audited: one undone in the lists (its receipts
+    // cancelled and deleted, then the bill) is no longer in the books, nor here.
+    const QString standing = QStringLiteral("EXISTS (SELECT 1 FROM %1 b WHERE b.BillCode = s.BillCode AND b.IsSH = TRUE)");
+    const QString sql = QStringLiteral("SELECT s.IsReturn, COUNT(*) AS n, SUM(s.BillMoney) AS total, SUM(s.PayCash) AS c, "
+                                       "SUM(s.PayWechat) AS w, SUM(s.PayAlipay) AS a, SUM(s.PayCard) AS k FROM ZlCounterSale s "
+                                       "WHERE s.ShiftID = :i AND ((s.IsReturn = FALSE AND %1) OR (s.IsReturn = TRUE AND %2)) "
+                                       "GROUP BY s.IsReturn")
+                            .arg(standing.arg(billKind(btSXCH).code), standing.arg(billKind(btSXTH).code));
+    for (const db::Row& s : db.rows(sql,
                                     {{QStringLiteral("i"), shiftId}})) {
         const bool back = db::toBool(s.value(QStringLiteral("IsReturn")));
         (back ? r.returns : r.sales) = s.value(QStringLiteral("n")).toInt();
