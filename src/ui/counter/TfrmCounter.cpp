@@ -149,13 +149,14 @@ int TfrmCounter::currentIndex() const
 
 void TfrmCounter::scan(const QString& code)
 {
-    const RuleResult r = bills::counterScan(*m_draft, code, m_setup.scaleLayout);
+    int line = -1;
+    const RuleResult r = bills::counterScan(*m_draft, code, m_setup.scaleLayout, &line);
     if (r.refused() && r.field == QLatin1String("SpCode") && m_picker) {
         // Not a code: a name or its pinyin, looked up in the picker.
         goodsChosen(m_picker(this, code.trimmed(), m_setup.warehouse));
         return;
     }
-    render(m_draft->lineWithCode(code));
+    render(line);
     if (r) ShowWarning(r.message);
 }
 

@@ -145,9 +145,19 @@ TEST_P(CounterWindowTest, KeyboardAndScannerSaleWithChange)
     if (HasFatalFailure()) return;
     w->grid()->setFocusPolicy(Qt::StrongFocus);
     w->grid()->setFocus(); // focus never matters
-    for (int i : {1, 2, 1, 3, 4, 5}) scan(w.get(), barcode(i));
-    ASSERT_EQ(w->grid()->rowCount(), 5);
+    for (int i : {1, 2, 1, 3, 4}) scan(w.get(), barcode(i));
+    ASSERT_EQ(w->grid()->rowCount(), 4);
     EXPECT_EQ(w->grid()->item(0, 3)->text(), "2");
+    scan(w.get(), barcode(1));
+    EXPECT_EQ(w->grid()->currentRow(), 0); // the line scanned again is the current one
+    EXPECT_EQ(w->grid()->item(0, 3)->text(), "3");
+    key(w.get(), Qt::Key_2);
+    QTRY_COMPARE(w->edtInput()->text(), QStringLiteral("2"));
+    key(w.get(), Qt::Key_Asterisk);
+    EXPECT_EQ(w->grid()->item(0, 3)->text(), "2");
+    scan(w.get(), barcode(5));
+    ASSERT_EQ(w->grid()->rowCount(), 5);
+    EXPECT_EQ(w->grid()->currentRow(), 4);
     // 3 * on the last line: three of goods 5.
     key(w.get(), Qt::Key_3);
     QTRY_COMPARE(w->edtInput()->text(), QStringLiteral("3"));

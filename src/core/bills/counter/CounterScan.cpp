@@ -20,7 +20,7 @@ std::optional<db::Row> scaleGoods(db::Database& db, const QString& code)
     return bare == code ? std::nullopt : goodsByCode(db, bare);
 }
 
-RuleResult addWeighed(BillDraft& draft, const db::Row& goods, const ScaleCode& scale)
+RuleResult addWeighed(BillDraft& draft, const db::Row& goods, const ScaleCode& scale, int* line)
 {
     const QString code = goods.text(kSpCode);
     int index = draft.lineWithUnit(code, {});
@@ -45,22 +45,37 @@ RuleResult addWeighed(BillDraft& draft, const db::Row& goods, const ScaleCode& s
     } catch (const CurrencyRangeError&) {
         return RuleResult::refuse(kSpQty, currencyRangeText()).atLine(index);
     }
+    *line = index;
     return RuleResult::ok();
 }
 
 } // namespace
 
-RuleResult counterScan(BillDraft& draft, const QString& code, const QString& scaleLayout)
+RuleResult counterScan(BillDraft& draft, const QString& code, const QString& scaleLayout, int* line)
 {
-    const QString text = code.trimmed();
-    if (text.isEmpty()) return RuleResult::ok();
-    db::Database& db = draft.tdm().con();
-    if (const auto scale = parseScaleCode(text, scaleLayout)) {
-        if (const auto goods = scaleGoods(db, scale->goodsCode)) return addWeighed(draft, *goods, *scale);
-    }
-    if (!masterdata::findBarcode(db, text).isEmpty()) return draft.scanBarcode(text);
-    if (const auto goods = goodsByCode(db, text)) return draft.scanGoods(*goods);
-    return RuleResult::refuse(kSpCode, QStringLiteral("没有条形码或编码为“%1”的商品。").arg(text));
+    int at = -1;
+    const RuleResult r = [&] {
+        const QString text = code.trimmed();
+        if (text.isEmpty()) return RuleResult::ok();
+        db::Database& db = draft.tdm().con();
+        if (const auto scale = parseScaleCode(text, scaleLayout)) {
+            if (const auto goods = scaleGoods(db, scale->goodsCode)) return addWeighed(draft, *goods, *scale, &at);
+        }
+        const QList<masterdata::BarcodeHit> hits = masterdata::findBarcode(db, text);
+        if (!hits.isEmpty()) {
+            const RuleResult scanned = draft.scanBarcode(text);
+            if (!scanned) at = draft.lineWithUnit(hits.first().spCode, hits.first().unitName);
+            return scanned;
+        }
+        if (const auto goods = goodsByCode(db, text)) {
+            const RuleResult scanned = draft.scanGoods(*goods);
+            if (!scanned) at = draft.lineWithUnit(goods->text(kSpCode), {});
+            return scanned;
+        }
+        return RuleResult::refuse(kSpCode, QStringLiteral("没有条形码或编码为“%1”的商品。").arg(text));
+    }();
+    if (line) *line = r ? -1 : at;
+    return r;
 }
 
 } // namespace kv::bills
