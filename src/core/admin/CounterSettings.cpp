@@ -29,43 +29,58 @@ bool isPrinterAddress(const QString& printer)
 
 } // namespace
 
-RuleResult saveCounterSettings(Tdm& tdm, const bills::CounterSetup& s)
+std::optional<RuleResult> counterValueRefusal(Tdm& tdm, const QString& key, const QString& value)
 {
     db::Database& db = tdm.con();
-    if (!s.customer.isEmpty() && !exists(db, QStringLiteral("SELECT 1 FROM ZlCustom WHERE CusCode = :v"), s.customer))
-        return RuleResult::refuse(QStringLiteral("CounterCustomer"), QStringLiteral("没有编码为“%1”的往来单位。").arg(s.customer));
-    if (s.warehouse != 0 && !exists(db, QStringLiteral("SELECT 1 FROM ZlCKInfo WHERE ID = :v"), s.warehouse))
-        return RuleResult::refuse(QStringLiteral("CounterCK"), QStringLiteral("所选的仓库不存在。"));
-    for (bills::PayMethod m : bills::kPayMethods)
-        if (s.bankOf(m) != 0 && !exists(db, QStringLiteral("SELECT 1 FROM ZlBank WHERE iID = :v"), s.bankOf(m)))
-            return RuleResult::refuse(bills::CounterSetup::bankKey(m),
-                                      QStringLiteral("“%1”所选的帐户不存在。").arg(bills::payMethodName(m)));
-    if (s.paperMm != 58 && s.paperMm != 80)
-        return RuleResult::refuse(QStringLiteral("CounterPaper"), QStringLiteral("小票纸宽只能是 58 或 80 毫米。"));
-    if (!isPrinterAddress(s.printer))
-        return RuleResult::refuse(QStringLiteral("CounterPrinter"),
-                                  QStringLiteral("小票打印机应填写“地址:端口”（如 192.168.1.50:9100）或设备文件（如 /dev/usb/lp0）。"));
-    if (!bills::isScaleLayout(s.scaleLayout))
-        return RuleResult::refuse(QStringLiteral("ScaleLayout"),
-                                  QStringLiteral("电子秤条码格式应为 10 个字母：C 商品编码，W 重量（克），P 金额（分），X 忽略，"
-                                                 "且重量和金额只能有一种。"));
-    for (const QChar c : s.shopName)
-        if (c.category() == QChar::Other_Control)
-            return RuleResult::refuse(QStringLiteral("CounterShop"), QStringLiteral("店名中不能有控制字符。"));
+    const auto is = [&](const char* name) { return key.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    if (is("CounterCustomer")) {
+        if (!value.isEmpty() && !exists(db, QStringLiteral("SELECT 1 FROM ZlCustom WHERE CusCode = :v"), value))
+            return RuleResult::refuse(QStringLiteral("CounterCustomer"), QStringLiteral("没有编码为“%1”的往来单位。").arg(value));
+    } else if (is("CounterCK")) {
+        if (value.toInt() != 0 && !exists(db, QStringLiteral("SELECT 1 FROM ZlCKInfo WHERE ID = :v"), value.toInt()))
+            return RuleResult::refuse(QStringLiteral("CounterCK"), QStringLiteral("所选的仓库不存在。"));
+    } else if (is("CounterPaper")) {
+        if (value != QLatin1String("58") && value != QLatin1String("80"))
+            return RuleResult::refuse(QStringLiteral("CounterPaper"), QStringLiteral("小票纸宽只能是 58 或 80 毫米。"));
+    } else if (is("CounterPrinter")) {
+        if (!isPrinterAddress(value))
+            return RuleResult::refuse(QStringLiteral("CounterPrinter"),
+                                      QStringLiteral("小票打印机应填写“地址:端口”（如 192.168.1.50:9100）或设备文件（如 /dev/usb/lp0）。"));
+    } else if (is("ScaleLayout")) {
+        if (!bills::isScaleLayout(value))
+            return RuleResult::refuse(QStringLiteral("ScaleLayout"),
+                                      QStringLiteral("电子秤条码格式应为 10 个字母：C 商品编码，W 重量（克），P 金额（分），X 忽略，"
+                                                     "且重量和金额只能有一种。"));
+    } else if (is("CounterShop")) {
+        for (const QChar c : value)
+            if (c.category() == QChar::Other_Control)
+                return RuleResult::refuse(QStringLiteral("CounterShop"), QStringLiteral("店名中不能有控制字符。"));
+    } else {
+        for (bills::PayMethod m : bills::kPayMethods)
+            if (is(bills::CounterSetup::bankKey(m).toLatin1().constData()) && value.toInt() != 0
+                && !exists(db, QStringLiteral("SELECT 1 FROM ZlBank WHERE iID = :v"), value.toInt()))
+                return RuleResult::refuse(bills::CounterSetup::bankKey(m),
+                                          QStringLiteral("“%1”所选的帐户不存在。").arg(bills::payMethodName(m)));
+    }
+    return std::nullopt;
+}
+
+RuleResult saveCounterSettings(Tdm& tdm, const bills::CounterSetup& s)
+{
     QList<std::pair<QString, QString>> writes{{QStringLiteral("CounterCustomer"), s.customer},
-                                              {QStringLiteral("CounterCK"), QString::number(s.warehouse)},
-                                              {QStringLiteral("CounterShop"), s.shopName},
-                                              {QStringLiteral("CounterPrinter"), s.printer},
-                                              {QStringLiteral("CounterPaper"), QString::number(s.paperMm)},
-                                              {QStringLiteral("CounterDrawer"), s.drawer ? QStringLiteral("1") : QStringLiteral("0")},
-                                              {QStringLiteral("ScaleLayout"), s.scaleLayout}};
+                                              {QStringLiteral("CounterCK"), QString::number(s.warehouse)}};
     for (bills::PayMethod m : bills::kPayMethods) writes.append({bills::CounterSetup::bankKey(m), QString::number(s.bankOf(m))});
+    writes << std::pair{QStringLiteral("CounterPaper"), QString::number(s.paperMm)} << std::pair{QStringLiteral("CounterPrinter"), s.printer}
+           << std::pair{QStringLiteral("ScaleLayout"), s.scaleLayout} << std::pair{QStringLiteral("CounterShop"), s.shopName}
+           << std::pair{QStringLiteral("CounterDrawer"), s.drawer ? QStringLiteral("1") : QStringLiteral("0")};
+    for (const auto& [key, value] : writes)
+        if (auto refusal = counterValueRefusal(tdm, key, value)) return *refusal;
     try {
         tdm.settings.writeAll(writes);
     } catch (const std::exception& e) {
         return RuleResult::refuse({}, QStringLiteral("保存失败，错误信息：") + QString::fromUtf8(e.what()));
     }
-    writeSysLog(db, tdm.currentOperator.name, QStringLiteral("修改收银台设置"));
+    writeSysLog(tdm.con(), tdm.currentOperator.name, QStringLiteral("修改收银台设置"));
     return RuleResult::ok();
 }
 

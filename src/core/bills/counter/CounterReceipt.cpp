@@ -100,7 +100,8 @@ QString sendToReceiptPrinter(const QString& printer, const QByteArray& document,
     if (where.isEmpty()) return QStringLiteral("没有设置小票打印机。");
     if (where.startsWith(QLatin1Char('/'))) {
         QFile device(where);
-        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        // Appending: a path that names a file by mistake is added to, never emptied.
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
             return QStringLiteral("小票打印机 %1 无法打开：%2").arg(where, device.errorString());
         if (device.write(document) != document.size())
             return QStringLiteral("小票打印机 %1 写入失败：%2").arg(where, device.errorString());
