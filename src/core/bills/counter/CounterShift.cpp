@@ -89,6 +89,23 @@ RuleResult closeCounterShift(Tdm& tdm, int shiftId, Currency countedCash, const 
     return RuleResult::ok();
 }
 
+QList<ShiftReport> counterShifts(db::Database& db, const QDate& from, const QDate& to)
+{
+    QList<ShiftReport> out;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT ID FROM ZlCounterShift WHERE OpenTime >= :f AND OpenTime < :t ORDER BY ID"),
+                                    {{QStringLiteral("f"), from.startOfDay()}, {QStringLiteral("t"), to.addDays(1).startOfDay()}}))
+        out << shiftReport(db, r.value(0).toInt());
+    return out;
+}
+
+QStringList keptShiftReport(db::Database& db, int shiftId, const QString& shopName, int paperMm)
+{
+    const auto shift = db.firstRow(QStringLiteral("SELECT CloseTime, ShiftReport FROM ZlCounterShift WHERE ID = :i"), {{QStringLiteral("i"), shiftId}});
+    if (!shift) return {};
+    if (!shift->value(QStringLiteral("CloseTime")).isNull()) return shift->value(QStringLiteral("ShiftReport")).toString().split(QLatin1Char('\n'));
+    return shiftReportLines(shiftReport(db, shiftId), shopName, paperMm);
+}
+
 QStringList shiftReportLines(const ShiftReport& r, const QString& shopName, int paperMm)
 {
     const int w = receiptColumns(paperMm);

@@ -33,6 +33,12 @@ ShiftReport shiftReport(db::Database& db, int shiftId);
 // is not the operator's or is closed already.
 RuleResult closeCounterShift(Tdm& tdm, int shiftId, Currency countedCash, const CounterSetup& setup, ShiftReport* out);
 
+// The shifts opened from `from` to `to` (dates, both included), oldest first.
+QList<ShiftReport> counterShifts(db::Database& db, const QDate& from, const QDate& to);
+// The report of a shift as the printer printed it: the text kept at the hand-over for a
+// closed shift, the report as it stands (X) for an open one; empty for no such shift.
+QStringList keptShiftReport(db::Database& db, int shiftId, const QString& shopName, int paperMm);
+
 // The report as the receipt printer prints it.
 QStringList shiftReportLines(const ShiftReport& report, const QString& shopName, int paperMm);
 
