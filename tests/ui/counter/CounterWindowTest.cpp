@@ -95,32 +95,32 @@ protected:
     // grid's row when focus was moved there on purpose).
     void scan(QWidget* w, const QString& code)
     {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QWidget* target = w->focusWidget() ? w->focusWidget() : w;
         QTest::keyClicks(target, code);
         QTest::keyClick(target, Qt::Key_Return);
     }
-    void key(QWidget* w, Qt::Key k, const QString& text = {})
+    void key(QWidget* w, Qt::Key k)
     {
-        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : w;
+        QWidget* target = w->focusWidget() ? w->focusWidget() : w;
         QTest::keyClick(target, k, Qt::NoModifier);
-        Q_UNUSED(text);
         ++keyPresses;
     }
     // The cashier's keys in the payment dialog: what is typed into the focused field, then Enter.
     void payWith(const QList<QString>& fields)
     {
         test::whenModal<TfrmCounterPay>([this, fields](TfrmCounterPay* d) {
+            // The keys go where the dialog has its focus.
             for (int i = 0; i < fields.size(); ++i) {
                 if (i > 0) {
-                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                    QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
                     ++keyPresses;
                 }
                 // A field is entered selected: typing replaces it, Backspace empties it.
-                if (fields[i].isEmpty()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
-                else QTest::keyClicks(QApplication::focusWidget(), fields[i]);
+                if (fields[i].isEmpty()) QTest::keyClick(d->focusWidget(), Qt::Key_Backspace);
+                else QTest::keyClicks(d->focusWidget(), fields[i]);
                 keyPresses += qMax(1, int(fields[i].size()));
             }
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QTest::keyClick(d->focusWidget(), Qt::Key_Return);
             ++keyPresses;
             if (d->isVisible()) {
                 lastProblem = d->lblProblem()->text();
