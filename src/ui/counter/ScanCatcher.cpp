@@ -29,7 +29,9 @@ bool ScanCatcher::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !m_window || !watched->isWidgetType()) return false;
     auto* w = static_cast<QWidget*>(watched);
-    if (w->window() != m_window) return false;
+    // The whole window the counter is shown in: itself, or the main window while the
+    // counter's page is the one shown. A dialog over it is a window of its own.
+    if (w->window() != m_window->window() || !m_window->isVisible()) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     const Qt::KeyboardModifiers mods = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

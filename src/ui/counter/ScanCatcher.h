@@ -10,8 +10,8 @@ class QWidget;
 
 namespace kv::ui {
 
-// Tells a barcode scanner from a person at the keyboard of one window, wherever the focus
-// is in it: a scanner types its characters in a fast burst ended by Enter. Characters are
+// Tells a barcode scanner from a person at the keyboard of one window (the window a page
+// is shown in, while the page is shown), wherever the focus is in it: a scanner types its characters in a fast burst ended by Enter. Characters are
 // held back while they come fast; a burst ended by Enter is a scan, and characters that
 // stop coming (a person typing) are handed on as typed text. Windows above it (a dialog)
 // get their keys as usual. Every other key of the window goes to `key` first, after any

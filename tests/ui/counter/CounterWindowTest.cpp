@@ -12,6 +12,7 @@
 #include "counter/TfrmCounterPay.h"
 #include "session/Tdm.h"
 
+#include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -181,6 +182,30 @@ TEST_P(CounterWindowTest, KeyboardAndScannerSaleWithChange)
     EXPECT_TRUE(lines.contains(QStringLiteral("单号：") + sale->text("BillCode")));
     EXPECT_TRUE(lines.contains(QStringLiteral("现金：                    300.00")));
     EXPECT_TRUE(lines.contains(QStringLiteral("找零：                     40.00")));
+}
+
+// As a page of the main window: a scan into another part of that window still reaches
+// the counter while its page is shown, and none when it is hidden.
+TEST_P(CounterWindowTest, AsAPageItCatchesScansAnywhereInItsWindow)
+{
+    QWidget host;
+    auto* layout = new QHBoxLayout(&host);
+    auto* elsewhere = new QLineEdit(&host);
+    layout->addWidget(elsewhere);
+    auto* w = new TfrmCounter(*tdm, {});
+    w->setTabbed(nullptr);
+    layout->addWidget(w);
+    host.show();
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    elsewhere->setFocus();
+    scan(elsewhere, barcode(2));
+    EXPECT_EQ(w->grid()->rowCount(), 1);
+    EXPECT_EQ(elsewhere->text(), QString());
+    w->hide();
+    scan(elsewhere, barcode(3));
+    EXPECT_EQ(elsewhere->text(), barcode(3));
+    EXPECT_EQ(w->grid()->rowCount(), 1);
 }
 
 TEST_P(CounterWindowTest, SplitPaymentGoesToEachAccountWithoutDrawerForNoCash)
