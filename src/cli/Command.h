@@ -76,6 +76,7 @@ QList<Command> labelCommands();
 QList<Command> batchCommands();
 QList<Command> tokenCommands();
 QList<Command> priceCommands();
+QList<Command> counterCommands();
 
 // Shared options.
 QCommandLineOption formatOption();

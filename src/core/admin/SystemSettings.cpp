@@ -1,5 +1,6 @@
 #include "admin/SystemSettings.h"
 
+#include "admin/CounterSettings.h"
 #include "session/SysLog.h"
 #include "common/TextHelpers.h"
 #include "session/Tdm.h"
@@ -194,6 +195,7 @@ RuleResult setSetting(Tdm& tdm, const QString& key, const QString& value)
         return RuleResult::refuse(QStringLiteral("key"), QStringLiteral("密码类设置保存在用户自己的凭据文件中，不能在这里修改：%1").arg(key));
     const QString v = value.trimmed();
     if (auto refusal = textValueRefusal(tdm, key, QStringLiteral("设置值"), v)) return *refusal;
+    if (auto refusal = counterValueRefusal(tdm, key, v)) return *refusal;
     if (app::Settings::isIntegerKey(key)) {
         bool ok = false;
         const int n = v.toInt(&ok);

@@ -96,6 +96,8 @@ QList<MenuEntry> buildMenu()
     separator();
     item("mmSXCH", "销售出库单管理");
     item("mmSXTH", "销售退货单管理");
+    separator();
+    item("mmCounter", "收银台");
 
     head("mmWarehouse", "仓库管理");
     item("mmInOutType", "出入库类型设置");
@@ -287,7 +289,8 @@ QList<FunModuleRow> funModuleRows()
             headingKey = 0;
             continue;
         }
-        if (!e.guarded) continue;
+        // The counter's right is a root of its own after the phone right (see kCounterRight).
+        if (!e.guarded || e.name == kCounterRight) continue;
         if (headingKey == 0) {
             headingKey = ++key;
             rows.append({headingKey, 0, heading->name, heading->caption, 1});
@@ -298,6 +301,7 @@ QList<FunModuleRow> funModuleRows()
             rows.append({++key, itemKey, c.name, c.caption, 0});
     }
     rows.append({++key, 0, kPhoneViewRight, kPhoneViewCaption, 1});
+    rows.append({++key, 0, kCounterRight, kCounterCaption, 1});
     return rows;
 }
 

@@ -42,6 +42,10 @@ inline const QString kPhoneViewCaption = QStringLiteral("手机查看");
 // price below the cost price where the settings refuse it.
 inline constexpr const char* kCreditOverride = "btnOverCredit";
 inline constexpr const char* kBelowCostOverride = "btnBelowCost";
+// The right to work the retail counter: a root of its own after the phone right, so the
+// rows of sets made before it keep their keys. Its menu item (进销管理) is enabled by it.
+inline const QString kCounterRight = QStringLiteral("mmCounter");
+inline const QString kCounterCaption = QStringLiteral("收银台");
 
 // The whole main menu: ten headings and every item and separator below them, in order.
 const QList<MenuEntry>& mainMenuEntries();

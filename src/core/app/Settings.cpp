@@ -80,6 +80,23 @@ constexpr std::array kKeys{
     // Built-in secrets of the account-set window and the catalogue, kept as settings.
     KeyDef{"Servercfg", "DefaultDBPwd", Type::Str, "88888888"},
     KeyDef{"Servercfg", "CatalogPwd", Type::Str, "581047"},
+    // The retail counter of this computer ([Counter]): the walk-in customer (a partner
+    // code), the warehouse (ID), the bank account (iID) each way of paying goes into, the
+    // shop name on the receipt (empty: the company name), the receipt printer ("host:port"
+    // or a device file; empty: none), its paper width in mm (58 or 80), whether a cash
+    // payment opens the drawer, and the layout of the ten digits of a scale barcode after
+    // its 2x prefix (C goods code, W weight in grams, P price in fen, X ignored).
+    KeyDef{"Counter", "CounterCustomer", Type::Str, ""},
+    KeyDef{"Counter", "CounterCK", Type::Int, "0"},
+    KeyDef{"Counter", "CounterCashBank", Type::Int, "0"},
+    KeyDef{"Counter", "CounterWechatBank", Type::Int, "0"},
+    KeyDef{"Counter", "CounterAlipayBank", Type::Int, "0"},
+    KeyDef{"Counter", "CounterCardBank", Type::Int, "0"},
+    KeyDef{"Counter", "CounterShop", Type::Str, ""},
+    KeyDef{"Counter", "CounterPrinter", Type::Str, ""},
+    KeyDef{"Counter", "CounterPaper", Type::Int, "58"},
+    KeyDef{"Counter", "CounterDrawer", Type::Int, "1"},
+    KeyDef{"Counter", "ScaleLayout", Type::Str, "CCCCCWWWWW"},
     // The feedback mail's server ([Mail]); no account is built into the program.
     KeyDef{"Mail", "MailServer", Type::Str, ""},
     KeyDef{"Mail", "MailPort", Type::Int, "465"},

@@ -1,5 +1,7 @@
 #include "admin/TfrmSysSet.h"
 
+#include "admin/CounterSettings.h"
+#include "admin/CounterSettingsPage.h"
 #include "admin/DialogParts.h"
 #include "admin/SystemSettings.h"
 #include "common/Prompter.h"
@@ -27,6 +29,7 @@ namespace {
 const QString kCompanyTab = QStringLiteral("企业信息设置");
 const QString kFloatTab = QStringLiteral("小数点设置");
 const QString kParamTab = QStringLiteral("系统参数");
+const QString kCounterTab = QStringLiteral("收银台设置");
 
 // A drop-down a value can only be picked from: every key press is discarded.
 class PickOnlyCombo : public QComboBox {
@@ -60,6 +63,8 @@ TfrmSysSet::TfrmSysSet(Tdm& tdm, QWidget* parent) : TfrmBase(parent, &tdm)
     m_tabs->addTab(buildCompanyTab(), kCompanyTab);
     m_tabs->addTab(buildFloatTab(), kFloatTab);
     m_tabs->addTab(buildParamTab(), kParamTab);
+    m_counter = new CounterSettingsPage(tdm);
+    m_tabs->addTab(m_counter, kCounterTab);
     m_btnSave = newButton(this, "btnSave", QStringLiteral("保存(&S)"));
     m_btnClose = newButton(this, "btnClose", QStringLiteral("关闭(&C)"));
     auto* fields = new QVBoxLayout;
@@ -202,6 +207,8 @@ void TfrmSysSet::loadActiveTab()
         m_cbPrice->setCurrentIndex(std::clamp(admin::placesOf(dm().settings.priceFormat()), 0, 8));
         m_cbCount->setCurrentIndex(std::clamp(admin::placesOf(dm().settings.countFormat()), 0, 8));
         m_cbMoney->setCurrentIndex(std::clamp(admin::placesOf(dm().settings.moneyFormat()), 0, 8));
+    } else if (tab == kCounterTab) {
+        m_counter->load();
     } else {
         dm().settings.read();
         const QMap<QString, QString> values = admin::currentParameters(dm());
@@ -220,7 +227,15 @@ void TfrmSysSet::save()
     const QString tab = m_tabs->tabText(m_tabs->currentIndex()).trimmed();
     if (tab == kCompanyTab) saveCompany();
     else if (tab == kFloatTab) saveFloat();
+    else if (tab == kCounterTab) saveCounter();
     else saveParams();
+}
+
+void TfrmSysSet::saveCounter()
+{
+    const RuleResult r = admin::saveCounterSettings(dm(), m_counter->entered());
+    if (r) return ShowWarning(r.message);
+    ShowTip(QStringLiteral("保存成功"));
 }
 
 void TfrmSysSet::saveCompany()

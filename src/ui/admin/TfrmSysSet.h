@@ -12,6 +12,8 @@ class QToolButton;
 
 namespace kv::ui {
 
+class CounterSettingsPage;
+
 // "系统设置": the company information, the decimal places and the system parameters,
 // each tab loaded from its store when it becomes active and saved alone.
 class TfrmSysSet : public TfrmBase {
@@ -34,6 +36,8 @@ public:
     QComboBox* cbIME() const { return m_cbIME; }
     QLineEdit* edtAutoDir() const { return m_edtAutoDir; }
     QToolButton* btnAutoDir() const { return m_btnAutoDir; }
+    // 收银台设置
+    CounterSettingsPage* counterPage() const { return m_counter; }
 
 private:
     QWidget* buildCompanyTab();
@@ -44,6 +48,7 @@ private:
     void saveCompany();
     void saveFloat();
     void saveParams();
+    void saveCounter();
     void autoBackupToggled(bool on);
     void chooseAutoDir();
 
@@ -59,6 +64,7 @@ private:
     QComboBox* m_cbIME = nullptr;
     QLineEdit* m_edtAutoDir = nullptr;
     QToolButton* m_btnAutoDir = nullptr;
+    CounterSettingsPage* m_counter = nullptr;
 };
 
 } // namespace kv::ui

@@ -1,4 +1,5 @@
 #include "admin/AdminWindows.h"
+#include "counter/TfrmCounter.h"
 #include "masterdata/ClassWindows.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/ImportWindows.h"
@@ -29,6 +30,7 @@ void registerAllWindows(WindowRegistry& registry)
     masterData.printBarcodeLabels = [](Tdm& dm, QWidget* parent) { showLabelWindow(dm, parent); };
     registerMasterDataWindows(registry, withImportWindows(masterData));
     registerTradeWindows(registry);
+    registerCounterWindows(registry);
     registerWarehouseWindows(registry);
     registerStockViewWindows(registry);
     registerBillDetailWindows(registry);

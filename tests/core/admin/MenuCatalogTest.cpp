@@ -24,7 +24,7 @@ TEST(MenuCatalog, HoldsTenHeadingsAndEveryItemOnce)
     }
     EXPECT_EQ(headings, (QStringList{"系统管理", "基础资料", "进销管理", "仓库管理", "财务管理", "明细报表",
                                      "统计报表", "系统帮助", "问题反馈"}));
-    EXPECT_EQ(items, 93);
+    EXPECT_EQ(items, 94);
     ASSERT_NE(findMenuEntry("MMCKJH"), nullptr);
     EXPECT_EQ(findMenuEntry("mmCKJH")->caption, QString("采购入库单管理"));
     EXPECT_EQ(findMenuEntry("N21")->parent, QString("mmWarehouse"));
@@ -66,10 +66,13 @@ TEST(MenuCatalog, FunModuleRowsKeepParentsBeforeChildren)
         if (r.ifForm == 0) {
             EXPECT_EQ(byKey[r.upKey].ifForm, 1);
             EXPECT_NE(byKey[r.upKey].upKey, 0); // controls hang below an item, not a heading
-        } else if (r.upKey != 0) {
+        } else if (r.upKey != 0 || r.enName == kCounterRight) {
+            // The counter's item is a root of its own, after the phone right.
             ++itemRows;
         }
         byKey.insert(r.mainKey, r);
     }
     EXPECT_EQ(itemRows, guardedItems);
+    EXPECT_EQ(rows.last().enName, kCounterRight);
+    EXPECT_EQ(rows[rows.size() - 2].enName, kPhoneViewRight);
 }

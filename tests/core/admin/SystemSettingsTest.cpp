@@ -119,11 +119,15 @@ TEST_P(SystemSettingsTest, OneKeyFromTheCommandLine)
         {"PriceSet", "#,##0", false}, {"PWD", "x", false},        {"NoSuchKey", "1", false},
         {"DefaultEmp", "甲\nDBType=929", false},                 {"DefaultEmp", "王小明", true},
         {"DefaultEmp", "无名氏", false},                         {"AutoDir", QStringLiteral("甲\u2028DBType=929"), false},
+        // The counter's keys by the counter tab's rules: a printer is host[:port] or /dev/...
+        {"CounterPrinter", "/home/shop/.profile", false},       {"CounterPrinter", "10.0.0.5:9100", true},
+        {"CounterPrinter", "10.0.0.5:99999", false},            {"ScaleLayout", "CCCCCWWWPP", false},
+        {"CounterPaper", "57", false},                          {"CounterCK", "99", false},
     };
     for (const auto& [key, value, ok] : cases) EXPECT_EQ(setSetting(*tdm, key, value).isOk(), ok) << key.toStdString() << "=" << value.toStdString();
     EXPECT_EQ(tdm->settings.fontSize(), 12);
     EXPECT_EQ(tdm->settings.dbType(), 326);
-    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '修改设置 %'").toInt(), 5);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '修改设置 %'").toInt(), 6);
     bool masked = false;
     tdm->settings.write("PWD", "secret");
     for (const auto& [key, value] : listSettings(*tdm))

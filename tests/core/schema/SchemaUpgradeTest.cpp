@@ -102,3 +102,34 @@ TEST_P(SchemaUpgradeTest, DuplicatesRefuseTheUpgradeAndNameThemselves)
 INSTANTIATE_ON_BOTH_ENGINES(SchemaUpgradeTest);
 
 } // namespace
+
+namespace {
+
+// A set of version 10 opened by a program with the counter: its tables are made and its
+// right added, held by the administrator only, once.
+TEST_P(SchemaUpgradeTest, ASetBeforeTheCounterGainsItsTablesAndRight)
+{
+    db().exec("DROP TABLE ZlCounterShift");
+    db().exec("DROP TABLE ZlCounterSale");
+    db().exec("DELETE FROM ZlUserModule WHERE ModuleEnName = 'mmCounter'");
+    db().exec("DELETE FROM ZlFunModule WHERE ModuleEnName = 'mmCounter'");
+    db().exec("INSERT INTO ZlUserInfo(UserCode, UserName) VALUES('0001', '收银员')");
+    db().exec("DELETE FROM SysVersion");
+    db().exec("INSERT INTO SysVersion(SchemaVersion) VALUES(10)");
+    const int lastKey = db().scalar("SELECT MAX(MainKey) FROM ZlFunModule").toInt();
+    for (int opening = 0; opening < 2; ++opening) {
+        upgradeAccountSet(db());
+        EXPECT_TRUE(objects().contains("zlcountershift"));
+        EXPECT_TRUE(objects().contains("zlcountersale"));
+        EXPECT_EQ(db().scalar("SELECT MainKey FROM ZlFunModule WHERE ModuleEnName = 'mmCounter' AND UpKey = 0").toInt(), lastKey + 1);
+        const auto holders = db().rows("SELECT UserCode FROM ZlUserModule WHERE ModuleEnName = 'mmCounter' AND CanPop = 1");
+        ASSERT_EQ(holders.size(), 1);
+        EXPECT_EQ(holders[0].text("UserCode").toLower(), QString("admin"));
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlUserModule WHERE ModuleEnName = 'mmCounter'").toInt(),
+                  db().scalar("SELECT COUNT(*) FROM ZlUserInfo").toInt());
+        db().exec("DELETE FROM SysVersion");
+        db().exec("INSERT INTO SysVersion(SchemaVersion) VALUES(10)");
+    }
+}
+
+} // namespace

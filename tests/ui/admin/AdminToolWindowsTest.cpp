@@ -10,6 +10,7 @@
 #include "admin/TfrmSendMail.h"
 #include "admin/TfrmStartTip.h"
 #include "admin/TfrmSysLog.h"
+#include "admin/CounterSettingsPage.h"
 #include "admin/TfrmSysSet.h"
 #include "session/SysLog.h"
 #include "app/AppContext.h"
@@ -123,6 +124,51 @@ TEST_P(AdminToolWindowsTest, SettingsSaveTheActiveTabOnly)
     EXPECT_TRUE(tdm->settings.forbidNegativeStock());
     EXPECT_EQ(tdm->settings.str("SysTip"), "1");
     EXPECT_EQ(tdm->settings.fontSize(), 8);
+}
+
+// The counter's tab: lists of the set's partners, warehouses and accounts; a layout or a
+// printer address it cannot use is refused and nothing is written.
+TEST_P(AdminToolWindowsTest, CounterSettingsChooseFromTheSetAndRefuseWhatCannotWork)
+{
+    db().exec("INSERT INTO ZlCustom (CusCode, CusName) VALUES ('K00009', '零售散客')");
+    db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('门店')");
+    db().exec("INSERT INTO ZlBank (BankName, BankCode, BankMoney) VALUES ('现金柜', '1', 0)");
+    db().exec("INSERT INTO ZlBank (BankName, BankCode, BankMoney) VALUES ('微信', '2', 0)");
+    auto w = open<TfrmSysSet>();
+    w->tabs()->setCurrentIndex(3);
+    EXPECT_EQ(w->tabs()->tabText(3), "收银台设置");
+    shot(w.get(), "TfrmSysSet-counter");
+    CounterSettingsPage* page = w->counterPage();
+    page->cbCustomer()->setCurrentIndex(page->cbCustomer()->findText("K00009)零售散客"));
+    page->cbWarehouse()->setCurrentIndex(1);
+    page->cbBank(bills::PayMethod::Cash)->setCurrentIndex(1);
+    page->cbBank(bills::PayMethod::Wechat)->setCurrentIndex(2);
+    page->edtPrinter()->setText("127.0.0.1:9100; rm");
+    click(w->btnSave());
+    EXPECT_TRUE(prompter.lastText().startsWith("小票打印机应填写")) << prompter.lastText().toStdString();
+    page->edtPrinter()->setText("/dev/usb/lp0");
+    page->edtScale()->setText("CCCCCWWWPP");
+    click(w->btnSave());
+    EXPECT_TRUE(prompter.lastText().startsWith("电子秤条码格式")) << prompter.lastText().toStdString();
+    EXPECT_EQ(tdm->settings.str("CounterCustomer"), "");
+    page->edtScale()->setText("cccccppppp");
+    page->cbPaper()->setCurrentIndex(1);
+    click(w->btnSave());
+    EXPECT_EQ(prompter.lastText(), "保存成功");
+    const bills::CounterSetup s = bills::CounterSetup::fromSettings(tdm->settings);
+    EXPECT_EQ(s.customer, "K00009");
+    EXPECT_EQ(s.warehouse, 1);
+    EXPECT_EQ(s.bankOf(bills::PayMethod::Cash), 1);
+    EXPECT_EQ(s.bankOf(bills::PayMethod::Wechat), 2);
+    EXPECT_EQ(s.bankOf(bills::PayMethod::Card), 0);
+    EXPECT_EQ(s.printer, "/dev/usb/lp0");
+    EXPECT_EQ(s.paperMm, 80);
+    EXPECT_EQ(s.scaleLayout, "CCCCCPPPPP");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE sNote = '修改收银台设置'"), 1);
+    // Shown again as stored.
+    w->tabs()->setCurrentIndex(0);
+    w->tabs()->setCurrentIndex(3);
+    EXPECT_EQ(page->cbBank(bills::PayMethod::Wechat)->currentText(), "微信 2");
 }
 
 TEST_P(AdminToolWindowsTest, TheSqlToolQueriesAndUpdatesThroughItsRules)

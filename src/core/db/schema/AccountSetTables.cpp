@@ -313,6 +313,17 @@ QList<TableDef> buildAccountSet()
                   {}, {index({QStringLiteral("dDate")})}, {}};
     // The last bill number a server handed out per prefix and day ("JH.20150312-").
     t << TableDef{QStringLiteral("BillCodeSeq"), {text("CodeBase", 50), integer("LastNo", "0")}, {QStringLiteral("CodeBase")}, {}, {}};
+    // The retail counter: a cashier's shift and the bills sold or taken back in it, with
+    // how each was paid. The bills themselves are ordinary sales and returns.
+    t << TableDef{QStringLiteral("ZlCounterShift"),
+                  {counter("ID"), text("UserCode", 10), text("UserName", 50), dateTime("OpenTime"), dateTime("CloseTime"),
+                   money("CountedCash"), money("ExpectedCash"), {QStringLiteral("ShiftReport"), T::Memo, 0, {}}},
+                  {}, {index({QStringLiteral("UserCode")})}, {}};
+    t << TableDef{QStringLiteral("ZlCounterSale"),
+                  {counter("ID"), integer("ShiftID"), code("BillCode", 50), boolean("IsReturn"), money("BillMoney"),
+                   money("PayCash"), money("PayWechat"), money("PayAlipay"), money("PayCard"), money("Tendered"),
+                   money("ChangeMoney"), text("Receipts", 255), dateTime("dDate")},
+                  {}, {index({QStringLiteral("ShiftID")}), unique({QStringLiteral("BillCode")})}, {}};
     t << TableDef{QStringLiteral("SysVersion"),
                   {integer("SchemaVersion"), dateTime("CreateDate")},
                   {QStringLiteral("SchemaVersion")}, {}, {}};

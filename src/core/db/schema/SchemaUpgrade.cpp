@@ -28,13 +28,13 @@ SchemaStep uniqueWarehouseNames()
     return step;
 }
 
-// Version 8: the right to read the web pages for a phone, a root of the rights tree after
-// the set's own rows; the administrator holds it, every other operator starts without.
-SchemaStep phoneViewRight()
+// A right that is a root of the rights tree after the set's own rows, added by a step:
+// the administrator holds it, every other operator starts without.
+SchemaStep rootRight(int version, const QString& right, const QString& rightCaption)
 {
-    const QString name = db::quoteLiteral(admin::kPhoneViewRight);
-    const QString caption = db::quoteLiteral(admin::kPhoneViewCaption);
-    return {8,
+    const QString name = db::quoteLiteral(right);
+    const QString caption = db::quoteLiteral(rightCaption);
+    return {version,
             {QStringLiteral("INSERT INTO ZlFunModule(MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
                             "SELECT k.Last + 1, 0, %1, %2, 1 FROM (SELECT COALESCE(MAX(MainKey), 0) AS Last FROM ZlFunModule) k "
                             "WHERE NOT EXISTS (SELECT 1 FROM ZlFunModule WHERE ModuleEnName = %1)")
@@ -46,6 +46,13 @@ SchemaStep phoneViewRight()
                             "WHERE m.UserCode = u.UserCode AND m.ModuleEnName = %1)")
                  .arg(name)}};
 }
+
+// Version 8: the right to read the web pages for a phone.
+SchemaStep phoneViewRight() { return rootRight(8, admin::kPhoneViewRight, admin::kPhoneViewCaption); }
+
+// Version 12: the right to work the retail counter, whose shifts and sales have their own
+// tables (ZlCounterShift, ZlCounterSale).
+SchemaStep counterRight() { return rootRight(12, admin::kCounterRight, admin::kCounterCaption); }
 
 QSet<QString> existingObjects(Database& db)
 {
@@ -94,6 +101,7 @@ const QList<SchemaStep>& schemaSteps()
         phoneViewRight(),
         // Tokens for scripts (ZlMachineToken).
         {10, {}},
+        counterRight(),
         // Customer prices and credit: level prices of goods, a partner's price level, credit
         // limit and terms, agreed prices, where a line's price came from; the rights to sell
         // past the credit or below the cost price (columns and rights rows are added below).
