@@ -1,5 +1,6 @@
 #include "masterdata/Goods.h"
 
+#include "masterdata/GoodsUnitColumns.h"
 #include "masterdata/GoodsUnits.h"
 #include "session/Tdm.h"
 
@@ -126,7 +127,9 @@ RuleResult deleteGoods(db::Database& db, const QString& code, const Answers& ans
 
 Query goodsListQuery(const Condition& filter)
 {
+    // The units follow the goods' own columns, so that an exported list carries them.
     QString sql = listSelect(goodsFields());
+    sql.insert(sql.lastIndexOf(QStringLiteral(" FROM ")), QStringLiteral(", ") + goodsUnitSelects().join(QStringLiteral(", ")));
     if (!filter.isEmpty()) sql += QStringLiteral(" WHERE ") + filter.sql;
     return {sql + QStringLiteral(" ORDER BY SpCode ASC LIMIT %1").arg(kGoodsListLimit), filter.params};
 }

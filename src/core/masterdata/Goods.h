@@ -61,7 +61,8 @@ RuleResult deleteGoods(db::Database& db, const QString& code, const Answers& ans
 
 // The goods list shows at most this many rows, the first by code of its filter.
 inline constexpr int kGoodsListLimit = 50;
-// The goods list's statement for a filter, ordered by code and cut to kGoodsListLimit.
+// The goods list's statement for a filter, ordered by code and cut to kGoodsListLimit;
+// after the fields the goods' further units (goodsUnitColumns).
 Query goodsListQuery(const Condition& filter);
 
 } // namespace kv::masterdata

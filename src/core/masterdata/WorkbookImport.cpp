@@ -6,6 +6,7 @@
 #include "session/Tdm.h"
 #include "masterdata/Employees.h"
 #include "masterdata/Goods.h"
+#include "masterdata/GoodsUnitColumns.h"
 #include "masterdata/Partners.h"
 
 #include <QFileInfo>
@@ -32,7 +33,7 @@ ImportTarget choice(const char* column, const char* caption, QStringList choices
 
 ImportInfo goodsInfo()
 {
-    return {MasterKind::Goods,
+    ImportInfo info{MasterKind::Goods,
             QStringLiteral("商品资料导入"),
             QStringLiteral("商品资料"),
             QStringLiteral("请在下面选择EXCEL列字段与软件商品资料表字段对应关系，使EXCEL中的资料导入到商品表中对应的列中"),
@@ -56,6 +57,8 @@ ImportInfo goodsInfo()
              cell("SpNote", "备注说明"),
              cell("SpHi", "库存上限"),
              cell("SpLow", "库存下限")}};
+    for (const UnitColumn& c : goodsUnitColumns()) info.targets << ImportTarget{c.column, c.caption, ImportSource::Cell, {}, {}};
+    return info;
 }
 
 ImportInfo partnerInfo()
@@ -141,12 +144,17 @@ RuleResult at(const QString& where, RuleResult r)
     return r;
 }
 
-// A kind's record rules, how a new record starts, and what an import asks besides.
+// The cells of a row's targets that no field of the record takes, by target column.
+using OtherCells = QHash<QString, QString>;
+
+// A kind's record rules, how a new record starts, what an import asks besides, and what
+// it stores with the record from the other cells (in the same transaction, after it).
 template <class I>
 struct KindImport {
     const MasterRules<I>& rules;
     std::function<void(I&)> prepare;
     std::function<RuleResult(const I&, const Answers&)> extra;
+    std::function<RuleResult(Tdm&, const I&, const OtherCells&)> storeOthers = {};
 };
 
 template <class I>
@@ -164,6 +172,7 @@ RuleResult importRows(Tdm& dm, const ImportInfo& info, const KindImport<I>& kind
     struct Row {
         int number;
         I in;
+        OtherCells others;
     };
     QList<Row> rows;
     ImportSummary done;
@@ -180,11 +189,14 @@ RuleResult importRows(Tdm& dm, const ImportInfo& info, const KindImport<I>& kind
         const QString where = whereIn(file, sheet, number);
         if (rows.size() >= kMaxImportRows)
             return RuleResult::refuse({}, where + QStringLiteral("一次最多导入 %1 行，请把其余的行放到另一个工作表中导入。").arg(kMaxImportRows));
-        Row row{number, {}};
+        Row row{number, {}, {}};
         kind.prepare(row.in);
         for (const ImportTarget& target : info.targets) {
             const MasterField<I>* f = t.field(target.column);
-            if (!f) continue;
+            if (!f) {
+                if (mapping.cells.contains(target.column)) row.others.insert(target.column, cellText(mapping.cells.value(target.column)));
+                continue;
+            }
             if (target.source == ImportSource::Class) {
                 setValue(row.in, *f, mapping.classText);
             } else if (target.source == ImportSource::Choice) {
@@ -235,6 +247,8 @@ RuleResult importRows(Tdm& dm, const ImportInfo& info, const KindImport<I>& kind
         if (kind.extra)
             if (RuleResult r = kind.extra(row.in, answers)) return at(where, r);
         insertRecord(db, t, row.in, stamp);
+        if (kind.storeOthers)
+            if (RuleResult r = kind.storeOthers(dm, row.in, row.others)) return at(where, r);
     }
     done.imported = int(rows.size());
     admin::writeSysLog(db, dm.currentOperator.name,
@@ -345,8 +359,17 @@ RuleResult importSheet(Tdm& dm, MasterKind kind, const QString& file, const Work
                                                sheet.rows.isEmpty() ? QStringLiteral("是空的") : QStringLiteral("只有标题行")));
     if (RuleResult r = checkImportMapping(info, mapping)) return r;
     switch (kind) {
-    case MasterKind::Goods:
-        return importRows<GoodsInput>(dm, info, {goodsRules(), [](GoodsInput&) {}, {}}, file, sheet, mapping, answers, summary);
+    case MasterKind::Goods: {
+        // The row's units are checked once the goods stand, so that a barcode of an earlier
+        // row, the goods' own or a unit's, counts as taken.
+        const auto units = [](Tdm& dm, const GoodsInput& in, const OtherCells& cells) {
+            QList<GoodsUnit> units = unitsOfRow(cells);
+            if (units.isEmpty()) return RuleResult::ok();
+            if (RuleResult r = checkGoodsUnits(dm.con(), in.SpCode, in.SpDw, in.SpSN, units)) return r;
+            return saveGoodsUnits(dm.con(), in.SpCode, units, dm.currentOperator.name);
+        };
+        return importRows<GoodsInput>(dm, info, {goodsRules(), [](GoodsInput&) {}, {}, units}, file, sheet, mapping, answers, summary);
+    }
     case MasterKind::Partner: {
         // A discount above 1 raises the partner's prices; asked once for the whole sheet.
         const auto discount = [](const PartnerInput& in, const Answers& a) {

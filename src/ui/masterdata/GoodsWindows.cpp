@@ -3,6 +3,7 @@
 #include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
 #include "masterdata/Goods.h"
+#include "masterdata/GoodsUnitColumns.h"
 #include "masterdata/TfrmGroup.h"
 #include "widgets/ToolBar.h"
 
@@ -20,6 +21,8 @@ MasterListInfo goodsListInfo()
 {
     MasterListInfo info = listInfo(goodsFields(), "frmZlSp", "商品资料管理", "mmSpInfo", "当前没有商品记录。");
     info.query.select = goodsListQuery({}).sql;
+    // Shown like the other columns, so that an exported list imports back with its units.
+    for (const UnitColumn& c : goodsUnitColumns()) info.columns << grid::Column{c.column, c.caption, c.kind};
     return info;
 }
 

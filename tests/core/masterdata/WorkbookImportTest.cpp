@@ -6,6 +6,8 @@
 #include "grid/SqlTableModel.h"
 #include "masterdata/Employees.h"
 #include "masterdata/Goods.h"
+#include "masterdata/GoodsUnitColumns.h"
+#include "masterdata/GoodsUnits.h"
 #include "masterdata/Partners.h"
 #include "masterdata/WorkbookImport.h"
 
@@ -208,7 +210,56 @@ TEST_P(WorkbookImportTest, EmployeeDatesInEveryForm)
     EXPECT_EQ(bad.message, U("book.xlsx，工作表“商品”第 2 行：入职日期“明天”不是日期。"));
 }
 
-// The goods list exported to a workbook imports back into an empty set as the same records.
+// The units of a row are stored with its goods; a row whose units are refused is named and
+// nothing of the sheet stays, its earlier rows' units included.
+TEST_P(WorkbookImportTest, GoodsUnitsAreImportedWithTheirRow)
+{
+    if (IsSkipped() || HasFatalFailure()) return;
+    for (const char* unit : {"盒", "箱"}) db().exec(QStringLiteral("INSERT INTO ZlDW (DWName) VALUES (:s)"), {{"s", U(unit)}});
+    const QStringList titles{U("商品编码"), U("商品名称"), U("计量单位"), U("商品条码"), U("单位2"), U("单位2换算"), U("单位2条码"),
+                             U("单位2进价"), U("单位2售价"), U("单位3"), U("单位3换算"), U("单位3条码"), U("单位3进价"), U("单位3售价")};
+    const QStringList first{"G1", U("绿茶"), U("瓶"), "6900", U("盒"), "6", "6906", "12", "18", U("箱"), "24.00", "", "", "60"};
+    ASSERT_TRUE(passed(import(MasterKind::Goods, sheetOf({titles, first, {"G2", U("红茶"), U("瓶")}}))));
+    const auto unitsOf = [&](const char* code) {
+        QStringList out;
+        for (const GoodsUnit& u : loadGoodsUnits(db(), QString::fromLatin1(code)))
+            out << QStringList{u.name, u.rate, u.barcode, u.price, u.outPrice}.join(QLatin1Char('/'));
+        return out;
+    };
+    EXPECT_EQ(unitsOf("G1"), QStringList({U("盒/6/6906/12/18"), U("箱/24//0/60")}));
+    EXPECT_EQ(unitsOf("G2"), QStringList());
+
+    db().exec(QStringLiteral("DELETE FROM ZlSpUnit"));
+    db().exec(QStringLiteral("DELETE FROM ZlSpInfo"));
+    db().exec(QStringLiteral("DELETE FROM SysLog"));
+    const auto second = [&](const char* unit, const char* rate, const char* barcode) {
+        return QStringList{"G2", U("红茶"), U("瓶"), "", U(unit), rate, barcode};
+    };
+    struct Case {
+        const char* name;
+        QStringList row;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"rate not whole", second("盒", "2.5", ""), "单位“盒”的换算率必须是计量单位的整数倍。"},
+        {"unit not in the list", second("桶", "6", ""), "单位“桶”不在计量单位列表中，请先在计量单位中添加。"},
+        {"barcode of an earlier row's unit", second("盒", "6", "6906"), "条形码“6906”已被商品 G1 的单位“盒”使用，不能重复。"},
+        {"barcode of an earlier row's goods", second("盒", "6", "6900"), "条形码“6900”已被商品 G1使用，不能重复。"},
+        {"rate without a unit", second("", "6", ""), "辅助单位的名称不能为空。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RuleResult r = import(MasterKind::Goods, sheetOf({titles, first, c.row}));
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.message, U("book.xlsx，工作表“商品”第 3 行：") + U(c.message));
+        EXPECT_EQ(count("ZlSpInfo"), 0);
+        EXPECT_EQ(count("ZlSpUnit"), 0);
+        EXPECT_EQ(count("SysLog"), 0);
+    }
+}
+
+// The goods list exported to a workbook imports back into an empty set as the same records,
+// their units included.
 TEST_P(WorkbookImportTest, ExportedGoodsListImportsBackIdentically)
 {
     if (IsSkipped() || HasFatalFailure()) return;
@@ -228,16 +279,25 @@ TEST_P(WorkbookImportTest, ExportedGoodsListImportsBackIdentically)
         saveNewGoods(*tdm, g);
         goods << *loadGoods(db(), g.SpCode);
     }
+    for (const char* unit : {"盒", "箱"}) db().exec(QStringLiteral("INSERT INTO ZlDW (DWName) VALUES (:s)"), {{"s", U(unit)}});
+    QList<GoodsUnit> units{{U("盒"), "6", "6900000000049", "12.5", "18"}, {U("箱"), "24", "", "", "60.25"}};
+    ASSERT_TRUE(passed(checkGoodsUnits(db(), "00042", U("瓶"), "6900000000042", units)));
+    ASSERT_TRUE(passed(saveGoodsUnits(db(), "00042", units, U("张会计"))));
+    const QList<GoodsUnit> stored = loadGoodsUnits(db(), "00042");
     grid::SqlTableModel model(db());
-    model.setColumns(listColumns(goodsFields()));
+    QList<grid::Column> columns = listColumns(goodsFields());
+    for (const UnitColumn& c : goodsUnitColumns()) columns << grid::Column{c.column, c.caption, c.kind};
+    model.setColumns(columns);
     model.open({goodsListQuery({}).sql, {}, QStringLiteral("SpCode")});
     model.fetchAll();
     QList<int> shown;
     for (int i = 0; i < goodsFields().fields.size(); ++i)
         if (goodsFields().fields[i].listed) shown << i;
+    for (int i = int(goodsFields().fields.size()); i < columns.size(); ++i) shown << i;
     const QString file = dir.filePath(QStringLiteral("goods.xlsx"));
     ASSERT_TRUE(ExportGridToExcel(model, shown, file));
     model.close();
+    db().exec(QStringLiteral("DELETE FROM ZlSpUnit"));
     db().exec(QStringLiteral("DELETE FROM ZlSpInfo"));
 
     const QStringList sheets = workbookSheets(file);
@@ -249,6 +309,12 @@ TEST_P(WorkbookImportTest, ExportedGoodsListImportsBackIdentically)
         for (const auto& f : goodsFields().fields)
             if (f.hasMember()) EXPECT_EQ(valueOf(*back, f), valueOf(g, f)) << f.column.toStdString();
     }
+    const QList<GoodsUnit> back = loadGoodsUnits(db(), "00042");
+    ASSERT_EQ(back.size(), stored.size());
+    for (qsizetype i = 0; i < back.size(); ++i)
+        EXPECT_EQ(QStringList({back[i].name, back[i].rate, back[i].barcode, back[i].price, back[i].outPrice}),
+                  QStringList({stored[i].name, stored[i].rate, stored[i].barcode, stored[i].price, stored[i].outPrice}));
+    EXPECT_TRUE(loadGoodsUnits(db(), "S100").isEmpty());
 }
 
 // The import waits for no other work on the connection: it is refused while one is open.
