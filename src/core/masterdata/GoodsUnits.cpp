@@ -44,6 +44,8 @@ RuleResult usedUnitChanged(db::Database& db, const QString& spCode, const QList<
 
 } // namespace
 
+bool anyGoodsUnits(db::Database& db) { return db.exists(QStringLiteral("SELECT SpCode FROM ZlSpUnit LIMIT 1")); }
+
 QList<StoredUnit> goodsUnits(db::Database& db, const QString& spCode)
 {
     QList<StoredUnit> out;

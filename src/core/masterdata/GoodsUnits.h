@@ -34,6 +34,8 @@ struct StoredUnit {
 
 // The goods' further units in their order; empty for goods sold in the base unit only.
 QList<StoredUnit> goodsUnits(db::Database& db, const QString& spCode);
+// Some goods of the set has a further unit (lists show unit columns only then).
+bool anyGoodsUnits(db::Database& db);
 QList<GoodsUnit> loadGoodsUnits(db::Database& db, const QString& spCode);
 
 // The checks of a goods' units before they are stored, in order: at most two, each named

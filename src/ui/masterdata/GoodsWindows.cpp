@@ -17,12 +17,14 @@ using namespace masterdata;
 
 namespace {
 
-MasterListInfo goodsListInfo()
+MasterListInfo goodsListInfo(db::Database& db)
 {
     MasterListInfo info = listInfo(goodsFields(), "frmZlSp", "商品资料管理", "mmSpInfo", "当前没有商品记录。");
     info.query.select = goodsListQuery({}).sql;
-    // Shown like the other columns, so that an exported list imports back with its units.
-    for (const UnitColumn& c : goodsUnitColumns()) info.columns << grid::Column{c.column, c.caption, c.kind};
+    // Shown like the other columns, so that an exported list imports back with its units;
+    // a set that sells no goods in further units keeps its list as it was.
+    if (anyGoodsUnits(db))
+        for (const UnitColumn& c : goodsUnitColumns()) info.columns << grid::Column{c.column, c.caption, c.kind};
     return info;
 }
 
@@ -38,7 +40,7 @@ QList<TFieldObj> goodsSearchFields()
 } // namespace
 
 TfrmZlSp::TfrmZlSp(Tdm& dm, const MasterDataServices& services, QWidget* parent)
-    : ClassedMasterList(dm, MasterKind::Goods, goodsListInfo(), goodsSearchFields(), services.importGoods, parent)
+    : ClassedMasterList(dm, MasterKind::Goods, goodsListInfo(dm.con()), goodsSearchFields(), services.importGoods, parent)
 {
     m_btnBarcode = insertToolButton(toolBar(), btnClose(), QStringLiteral("btnBarCode"), QStringLiteral("打印条码标签"), Glyph::Print,
                                     palette::slate);

@@ -88,6 +88,13 @@ TEST_P(ImportWindowsTest, GoodsImportFromTheListsButton)
     ASSERT_TRUE(ran);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("导入商品资料成功。共导入 3 条，跳过 1 个空行。"));
     EXPECT_EQ(list.grid()->model()->rowCount(), 3);
+    // No goods has a further unit: the list shows no unit columns, and exports none.
+    EXPECT_LT(list.model()->columnOf("Unit2"), 0);
+    db().exec("INSERT INTO ZlDW (DWName) VALUES ('箱')");
+    db().exec("INSERT INTO ZlSpUnit (SpCode, UnitName, UnitRate) SELECT SpCode, '箱', 12 FROM ZlSpInfo WHERE SpCode = (SELECT MIN(SpCode) FROM ZlSpInfo)");
+    TfrmZlSp withUnits(*tdm, withImportWindows({}));
+    withUnits.show();
+    EXPECT_GE(withUnits.model()->columnOf("Unit2"), 0);
 }
 
 // A refused row leaves the window open and the table as it was; help and the template.
