@@ -10,6 +10,7 @@
 #include "masterdata/Employees.h"
 #include "masterdata/FeeItems.h"
 #include "masterdata/Goods.h"
+#include "masterdata/GoodsUnits.h"
 #include "masterdata/Partners.h"
 #include "masterdata/ValueLists.h"
 #include "masterdata/Warehouses.h"
@@ -277,6 +278,17 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         }
     }
     counts.goods = goods.size();
+    // The drinks by the bottle are also sold by the case, as a unit of their own, so the
+    // stock view and the bills show cases and bottles side by side.
+    for (const Goods& g : goods) {
+        const Shelf& s = catalogue()[g.shelf];
+        if (g.box || s.perBox == 0 || QString::fromUtf8(s.group) != QStringLiteral("饮料")) continue;
+        const Currency casePrice = (g.price * int64_t(s.perBox) * Currency::parse(QStringLiteral("0.96")).value()).rounded(2);
+        QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), QString::number(s.perBox), ean13(++barcode), casePrice.toString(),
+                                                 (casePrice * Currency::parse(QStringLiteral("1.18")).value()).rounded(1).toString()}};
+        check(masterdata::checkGoodsUnits(db, g.code, u(s.unit), QString(), units), g.code);
+        check(masterdata::saveGoodsUnits(db, g.code, units, tdm.currentOperator.name), g.code);
+    }
 
     // ---- partners ----
     auto phone = [&] { return QStringLiteral("1%1%2").arg(3 + pick(7)).arg(100000000 + pick(899999999)); };

@@ -6,9 +6,13 @@
 #include "app/AppContext.h"
 #include "cli/DemoData.h"
 #include "masterdata/GoodsWindows.h"
+#include "masterdata/TfrmAgreedPrice.h"
+#include "queries/TfrmAgedAccounts.h"
+#include "warehouse/TfrmViewStock.h"
 #include "trade/TfrmTradeList.h"
 
 #include <QDir>
+#include <QTableWidget>
 #include <QTest>
 
 using namespace kv;
@@ -50,6 +54,25 @@ TEST_P(DemoInProgramTest, ListsOfTheDemoSetAreFull)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&goods));
     EXPECT_GT(goods.model()->rowCount(), 0);
     shot(&goods, "demo_goods");
+
+    // Customer prices, credit and units of the demo: the age of the receivables, the agreed
+    // prices and the stock in the goods' own units.
+    TfrmAgedAccounts aged(*tdm, true);
+    aged.resize(1000, 500);
+    aged.show();
+    EXPECT_GT(aged.grid()->rowCount(), 1);
+    shot(&aged, "demo_aged");
+    TfrmAgreedPrice agreed(*tdm);
+    agreed.resize(1000, 500);
+    agreed.show();
+    EXPECT_GT(agreed.grid()->rowCount(), 0);
+    shot(&agreed, "demo_agreed");
+    TfrmViewStock stock(*tdm);
+    stock.resize(1300, 600);
+    stock.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stock));
+    EXPECT_GE(stock.model()->columnOf("MixedQty"), 0) << "the demo sells goods by the case";
+    shot(&stock, "demo_stock");
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
 }
 
