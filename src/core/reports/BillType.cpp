@@ -57,6 +57,8 @@ const std::array<Kind, btCount> kKinds = {{
     {"btBarCodeBySn", "条码", "", Lines::None},
     // The transfer detail has no fixed template name; it follows the other detail lists.
     {"btCKDBDetail", "调拨明细", "", Lines::None},
+    {"btXSDD", "销售订单", "XSDD", Lines::Sales},
+    {"btCGDD", "采购订单", "CGDD", Lines::Purchase},
 }};
 
 const Kind& kind(TBillType t)
@@ -78,7 +80,7 @@ QString purchaseOrSalesLines(const QString& table, bool purchase)
 
 bool isBillKind(TBillType t)
 {
-    return t >= btCKJH && t <= btCKDB;
+    return (t >= btCKJH && t <= btCKDB) || t == btXSDD || t == btCGDD;
 }
 
 QString billTypeName(TBillType t)

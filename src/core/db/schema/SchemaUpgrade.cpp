@@ -92,6 +92,9 @@ const QList<SchemaStep>& schemaSteps()
         phoneViewRight(),
         // Tokens for scripts (ZlMachineToken).
         {10, {}},
+        // Sales and purchase orders (XSDD, CGDD and their lines) and the order line a bill
+        // line was made from (BillOrderLink).
+        {11, {}},
     };
     return steps;
 }
