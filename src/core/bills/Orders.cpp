@@ -1,6 +1,7 @@
 #include "bills/Orders.h"
 
 #include "bills/BillDraft.h"
+#include "bills/ByKey.h"
 #include "db/Retry.h"
 #include "session/SysLog.h"
 #include "session/Tdm.h"
@@ -25,9 +26,10 @@ QString openQtySql(const QString& o)
 QList<db::Row> linkedMoves(db::Database& db, const BillKind& kind, const QString& code)
 {
     return db.rows(QStringLiteral("SELECT k.OrderCode, k.OrderSH, SUM(ROUND(CAST(l.%1 AS NUMERIC), 4)) AS Qty "
-                                  "FROM BillOrderLink k JOIN %2 l ON l.BillCode = k.BillCode AND l.SH = k.SH "
+                                  "FROM %2 JOIN %3 ON l.BillCode = k.BillCode AND l.SH = k.SH "
                                   "WHERE k.BillCode = :sCode GROUP BY k.OrderCode, k.OrderSH ORDER BY k.OrderCode, k.OrderSH")
-                       .arg(kind.lineQtyColumn, kind.lineTable),
+                       .arg(kind.lineQtyColumn, byKey(db, QStringLiteral("BillOrderLink"), QStringLiteral("k")),
+                            byKey(db, kind.lineTable, QStringLiteral("l"))),
                    {{kSCode, code}});
 }
 

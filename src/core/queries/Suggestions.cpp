@@ -167,13 +167,14 @@ RuleResult makePurchaseOrders(Tdm& tdm, const QList<Suggestion>& suggestions, QS
         if (!draft.setPartner(key.first)) return RuleResult::refuse(QStringLiteral("supplierCode"), order.texts.noPartner);
         draft.setWarehouse(order.warehouseColumn, key.second);
         draft.setHeader(order.noteColumn, QStringLiteral("采购建议"));
-        int index = 0;
+        // Without a default handler the operator who made the orders handles them.
+        if (draft.headerText(order.personColumn).isEmpty()) draft.setHeader(order.personColumn, tdm.currentOperator.name);
         for (const Suggestion* s : lines) {
+            const int index = draft.firstEmptyLine();
             const auto goods = bills::goodsByCode(db, s->spCode);
             if (!goods) return RuleResult::refuse(QStringLiteral("SpCode"), QStringLiteral("商品【%1】不存在。").arg(s->spCode));
             if (RuleResult r = draft.fillGoods(index, {*goods})) return r;
             draft.setCell(index, QStringLiteral("SpQty"), s->qty.toString());
-            ++index;
         }
         if (RuleResult r = draft.check()) return r.asks() ? RuleResult::refuse(r.field, r.message) : r;
         const bills::SaveAndAuditResult r = bills::saveAndAudit(tdm, order, draft.toBill(), true, true);
