@@ -11,6 +11,7 @@
 #include "bills/LineUnits.h"
 #include "bills/BillMessages.h"
 #include "bills/SaveAndAudit.h"
+#include "bills/Orders.h"
 #include "db/Row.h"
 #include "db/schema/TableDef.h"
 
@@ -65,6 +66,8 @@ QVariant printedValue(const db::schema::ColumnDef* column, const QVariant& v)
 {
     using T = db::schema::ColumnType;
     if (v.isNull()) return {};
+    // A computed text (an order's state) is no amount.
+    if (!column && v.metaType().id() == QMetaType::QString && !Currency::parse(v.toString())) return v.toString().trimmed();
     if (!column) return QVariant::fromValue(Currency::fromVariant(v));
     switch (column->type) {
     case T::Money:
@@ -92,7 +95,7 @@ QList<const db::schema::ColumnDef*> columnsOf(const QString& table, const QSqlRe
     const db::schema::TableDef* def = db::schema::findTable(table);
     QList<const db::schema::ColumnDef*> columns;
     // The lists' computed columns keep their spelling, which the server folds to lower case.
-    static const QStringList computed{QStringLiteral("YMoney"), QStringLiteral("NoPay")};
+    static const QStringList computed{QStringLiteral("YMoney"), QStringLiteral("NoPay"), QStringLiteral("OrderState")};
     for (int i = 0; i < record.count(); ++i) {
         const QString field = record.fieldName(i);
         const db::schema::ColumnDef* column = def ? def->column(field) : nullptr;
@@ -139,11 +142,15 @@ void putLineUnit(const db::Row& line, QStringList& columns, QVariantMap& row)
 }
 
 // The bill as JSON: every header column, then its lines.
-QByteArray billJson(const bills::BillKind& kind, const bills::StoredBill& bill)
+QByteArray billJson(const bills::BillKind& kind, const bills::StoredBill& bill, const QString& orderState = {})
 {
     QStringList keys;
     QVariantMap values;
     putRow(kind.code, bill.header, &keys, &values);
+    if (kind.order) {
+        keys << QStringLiteral("OrderState");
+        values.insert(QStringLiteral("OrderState"), orderState);
+    }
     Table lines;
     for (const db::Row& line : bill.lines) {
         QVariantMap row;
@@ -246,7 +253,13 @@ void createBills(CommandContext& c)
             const auto [kind, draft] = draftOf(r);
             checkBill(draft, r, c.prompter.answerYes());
             try {
-                const bills::SaveAndAuditResult result = bills::saveAndAudit(s.tdm(), *kind, draft.toBill(), true, audit);
+                // Delivering an order past its quantity is a question, answered by --yes.
+                const bills::SaveAndAuditResult result =
+                    bills::saveAndAudit(s.tdm(), *kind, draft.toBill(), true, audit, c.prompter.answerYes());
+                if (result.audit.refusal.reason == bills::BalanceRefusal::Reason::OverDelivered)
+                    throw CliError(QStringLiteral("%1（加 --yes 回答“是”）")
+                                       .arg(bills::overDeliveryQuestion(s.db(), *kind, result.save.billCode).message),
+                                   CliError::Refused);
                 const QString& code = result.save.billCode;
                 refuseUnless(*kind, code, result.save.outcome, bills::BillAction::Save, nullptr, &result.save.refusal);
                 refuseUnless(*kind, code, result.audit.outcome, bills::BillAction::Audit, &result.audit.shortage, &result.audit.refusal);
@@ -274,7 +287,8 @@ void showBill(CommandContext& c)
     s.require(kind.menuItem, QStringLiteral("btnView"));
     const auto bill = bills::loadBill(s.db(), kind, code);
     if (!bill) refuseUnless(kind, code, Outcome::NotFound, bills::BillAction::Save);
-    c.say(QString::fromUtf8(billJson(kind, *bill)));
+    const auto state = kind.order ? bills::orderState(s.db(), kind, code) : std::nullopt;
+    c.say(QString::fromUtf8(billJson(kind, *bill, state ? bills::orderStateText(*state) : QString())));
 }
 
 // audit, cancel and delete: one stored bill, one rule, one log line.
@@ -294,7 +308,7 @@ void changeBill(CommandContext& c, const QString& action)
     bills::BillAction what;
     bills::StockShortage shortage;
     bills::BalanceRefusal refusal;
-    const bills::PostingRules rules{s.tdm().settings.forbidNegativeStock(), &shortage, &refusal};
+    const bills::PostingRules rules{s.tdm().settings.forbidNegativeStock(), &shortage, &refusal, c.prompter.answerYes()};
     if (action == QLatin1String("audit")) {
         o = bills::auditBill(s.db(), kind, code, who, rules);
         done = kind.texts.auditDone;
@@ -308,6 +322,8 @@ void changeBill(CommandContext& c, const QString& action)
         done = QStringLiteral("单据已删除。");
         what = bills::BillAction::Delete;
     }
+    if (o == Outcome::BalanceRefused && refusal.reason == bills::BalanceRefusal::Reason::OverDelivered)
+        throw CliError(QStringLiteral("%1（加 --yes 回答“是”）").arg(bills::overDeliveryQuestion(s.db(), kind, code).message), CliError::Refused);
     refuseUnless(kind, code, o, what, &shortage, &refusal);
     tx.commit();
     c.say(done);

@@ -33,7 +33,8 @@ QList<Command> allCommands()
     QList<Command> all;
     // The administration commands come before "log" alone, which would take "log clear".
     all << accountSetCommands() << adminCommands() << masterDataCommands() << billCommands() << stockCommands()
-        << moneyCommands() << demoCommands() << reportCommands() << labelCommands() << batchCommands() << tokenCommands();
+        << moneyCommands() << demoCommands() << reportCommands() << labelCommands() << batchCommands() << tokenCommands()
+        << orderCommands();
     return all;
 }
 

@@ -75,6 +75,7 @@ QList<Command> moneyCommands();
 QList<Command> labelCommands();
 QList<Command> batchCommands();
 QList<Command> tokenCommands();
+QList<Command> orderCommands();
 
 // Shared options.
 QCommandLineOption formatOption();
