@@ -95,7 +95,8 @@ QList<const db::schema::ColumnDef*> columnsOf(const QString& table, const QSqlRe
     const db::schema::TableDef* def = db::schema::findTable(table);
     QList<const db::schema::ColumnDef*> columns;
     // The lists' computed columns keep their spelling, which the server folds to lower case.
-    static const QStringList computed{QStringLiteral("YMoney"), QStringLiteral("NoPay"), QStringLiteral("OrderState")};
+    static const QStringList computed{QStringLiteral("YMoney"), QStringLiteral("NoPay"), QStringLiteral("OrderState"),
+                                      QStringLiteral("OrderCode"), QStringLiteral("OrderSH")};
     for (int i = 0; i < record.count(); ++i) {
         const QString field = record.fieldName(i);
         const db::schema::ColumnDef* column = def ? def->column(field) : nullptr;

@@ -252,6 +252,7 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
     }
     const QStringList lineFields = billLineFields(kind);
     const QList<InputRecord> lines = r.list(kLines);
+    QList<int> fromOrder; // the order lines a record line has typed over
     for (InputRecord line : lines) {
         checkColumns(line, lineFields);
         if (isMoney(kind)) {
@@ -259,6 +260,20 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
             continue;
         }
         const QString code = line.text(QStringLiteral("SpCode"));
+        // A line of goods an order brought in types over that order line (a quantity 0
+        // leaves it out of this bill) instead of adding one.
+        int taken = -1;
+        for (int i = 0; taken < 0 && r.has(kFromOrders) && i < draft.lineCount(); ++i)
+            if (!fromOrder.contains(i) && !draft.cell(i, bills::kOrderCode).isEmpty() && draft.cell(i, QStringLiteral("SpCode")) == code) taken = i;
+        if (taken >= 0) {
+            fromOrder << taken;
+            for (const QString& f : lineFields) {
+                if (f == QLatin1String("SpCode") || f == kUnit || !line.has(f)) continue;
+                const int at = kind.entryIndex(f);
+                draft.setCell(taken, f, kind.entryColumns[at - 1].numeric() ? numberField(line, f) : line.text(f));
+            }
+            continue;
+        }
         if (code.isEmpty()) refuse(line, QStringLiteral("SpCode"), kind.texts.incompleteLines);
         const auto goods = rows.goods(tdm.con(), code);
         if (!goods) refuse(line, QStringLiteral("SpCode"), QStringLiteral("商品不存在：%1").arg(code));
@@ -271,6 +286,8 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
             draft.setCell(index, f, kind.entryColumns[at - 1].numeric() ? numberField(line, f) : line.text(f));
         }
     }
+    for (int i = draft.lineCount() - 1; i >= 0; --i)
+        if (fromOrder.contains(i) && Currency::parse(draft.cell(i, QStringLiteral("SpQty"))).value_or(Currency()).isZero()) draft.removeLine(i);
     return draft;
 }
 

@@ -131,12 +131,18 @@ void suggest(CommandContext& c)
         if (!ok || o.days < 1) throw CliError(QStringLiteral("--days 应为正整数"), CliError::Usage);
         o.bySales = true;
     }
-    const QList<queries::Suggestion> list = queries::purchaseSuggestions(s.db(), o);
+    QList<queries::Suggestion> list = queries::purchaseSuggestions(s.db(), o);
     if (c.isSet(makeOption)) {
         s.require(order.menuItem, QStringLiteral("btnAdd"));
         s.require(order.menuItem, QStringLiteral("btnSh"));
+        // Goods never bought have no supplier to order from: named, and left out.
+        QList<queries::Suggestion> orderable;
+        for (const queries::Suggestion& x : list) {
+            if (x.supplierCode.isEmpty()) c.io.err << QStringLiteral("商品【%1】没有供应商，未生成订单。").arg(x.spCode) << Qt::endl;
+            else orderable << x;
+        }
         QStringList made;
-        if (const RuleResult r = queries::makePurchaseOrders(s.tdm(), list, &made)) throw CliError(r.message, CliError::Refused);
+        if (const RuleResult r = queries::makePurchaseOrders(s.tdm(), orderable, &made)) throw CliError(r.message, CliError::Refused);
         for (const QString& code : made) c.say(code);
         return;
     }

@@ -211,8 +211,10 @@ RuleResult fillFromOrders(BillDraft& draft, const QStringList& orderCodes)
         const QString unit = h->text(QStringLiteral("UnitCode"));
         if (partner.isEmpty()) {
             partner = unit;
-            if (draft.header(kind.partnerColumn).toString().trimmed() != unit && !draft.setPartner(unit))
-                return RuleResult::refuse(kind.partnerColumn, kind.texts.noPartner);
+            const QString chosen = draft.headerText(kind.partnerColumn);
+            if (!chosen.isEmpty() && chosen != unit)
+                return RuleResult::refuse(QStringLiteral("FromOrders"), QStringLiteral("所选订单不属于同一往来单位，不能生成一张单据。"));
+            if (chosen.isEmpty() && !draft.setPartner(unit)) return RuleResult::refuse(kind.partnerColumn, kind.texts.noPartner);
             draft.setWarehouse(kind.warehouseColumn, h->integer(QStringLiteral("CKid")));
             if (draft.headerText(QStringLiteral("DBillCode")).isEmpty()) draft.setHeader(QStringLiteral("DBillCode"), code);
         } else if (unit != partner) {

@@ -35,12 +35,16 @@ const BillKind& salesOut()
     throw std::logic_error("no bill kind delivers sales orders");
 }
 
-Currency roundUp(Currency qty, int rate)
+// Whole packs of `rate`: rounded up, unless that would take the goods past their high
+// limit while fewer packs still bring them to the low one.
+Currency wholePacks(Currency qty, int rate, Currency position, Currency low, Currency high)
 {
     if (rate <= 1) return qty;
     const int64_t step = int64_t(rate) * Currency::kScale;
-    const int64_t raw = qty.raw();
-    return Currency::fromRaw((raw + step - 1) / step * step);
+    const Currency up = Currency::fromRaw((qty.raw() + step - 1) / step * step);
+    const Currency down = Currency::fromRaw(qty.raw() / step * step);
+    if (high > Currency() && position + up > high && down > Currency() && position + down >= low) return down;
+    return up;
 }
 
 } // namespace
@@ -136,7 +140,7 @@ QList<Suggestion> purchaseSuggestions(db::Database& db, const SuggestOptions& op
             x.sales = sales;
             x.target = target;
             if (largestUnit.contains(code)) std::tie(x.unitName, x.unitRate) = largestUnit.value(code);
-            x.qty = roundUp(target - position, x.unitRate);
+            x.qty = wholePacks(target - position, x.unitRate, position, low, high);
             std::tie(x.supplierCode, x.supplierName) = lastSupplier.value(code);
             out_ << x;
         }

@@ -22,8 +22,9 @@ struct SuggestOptions {
 
 // One goods to buy for one warehouse. A goods and warehouse is suggested when what it
 // will have — available (on hand − promised) plus expected — is below its low limit, or
-// nothing; the quantity fills it up to the target, rounded up to whole units of the goods'
-// largest further unit. The supplier is the partner of the goods' last audited purchase-in,
+// nothing; the quantity fills it up to the target in whole units of the goods' largest
+// further unit: rounded up, or down where up would pass the high limit and down still
+// reaches the low one. The supplier is the partner of the goods' last audited purchase-in,
 // and may be changed before the orders are made.
 struct Suggestion {
     int stockId = 0;

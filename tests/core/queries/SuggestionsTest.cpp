@@ -28,7 +28,7 @@ struct Goods {
 const Goods kGoods[] = {
     {"G1", 10, 50, 3, 0, 0, 12, 1, "K1"},    // below the low limit
     {"G2", 10, 50, 30, 0, 0, 40, 1, "K1"},   // between the limits
-    {"G3", 10, 50, 20, 15, 0, 5, 12, "K2"},  // promised away below the low limit; packs of 12
+    {"G3", 10, 50, 20, 15, 0, 5, 12, "K2"},  // promised away below the low limit; packs of 12, fewer to stay below 50
     {"G4", 10, 50, 2, 0, 20, 0, 1, "K2"},    // already expected
     {"G5", 0, 0, 0, 0, 0, 7, 1, "K1"},       // no limits
     {"G6", 5, 0, -2, 0, 0, 0, 6, ""},        // below nothing, no supplier; packs of 6
@@ -40,7 +40,9 @@ std::optional<double> expectedQty(const Goods& g, bool bySales)
     const double position = g.onHand - g.promised + g.expected;
     const double target = bySales ? g.low + g.soldRecently : std::max(g.low, g.high);
     if (target <= 0 || position >= target || (position >= g.low && position > 0)) return std::nullopt;
-    return std::ceil((target - position) / g.rate) * g.rate;
+    const double up = std::ceil((target - position) / g.rate) * g.rate;
+    const double down = std::floor((target - position) / g.rate) * g.rate;
+    return g.high > 0 && position + up > g.high && down > 0 && position + down >= g.low ? down : up;
 }
 
 class SuggestionsTest : public test::DbTest {
@@ -143,6 +145,7 @@ TEST_P(SuggestionsTest, BecomeOrdersOnceAndTheirReceiptFillsUp)
     for (const Suggestion& s : first) {
         const OrderStock after = orderStock(db(), 1).value({1, s.spCode});
         EXPECT_GE(after.available(), s.low) << s.spCode.toStdString();
+        if (s.high > Currency()) EXPECT_LE(after.available(), s.high) << s.spCode.toStdString();
         if (s.unitRate == 1) EXPECT_EQ(after.available() + after.expected, s.target) << s.spCode.toStdString();
     }
 }
