@@ -95,6 +95,10 @@ QList<MenuEntry> buildMenu()
     separator();
     item("mmSXCH", "销售出库单管理");
     item("mmSXTH", "销售退货单管理");
+    separator();
+    item("mmXSDD", "销售订单管理");
+    item("mmCGDD", "采购订单管理");
+    item("mmSuggest", "采购建议");
 
     head("mmWarehouse", "仓库管理");
     item("mmInOutType", "出入库类型设置");
@@ -222,7 +226,7 @@ const QHash<QString, Controls>& controlsByItem()
                             control("btnCountCos", "核算成本"), control("btnExcel", "导出"),
                             control("btnPrint", "打印")});
         for (const char* bill : {"mmCKJH", "mmCKTH", "mmSXCH", "mmSXTH", "mmRKDJ", "mmCKDJ", "mmKCPD",
-                                 "mmCKDB", "mmSXSK", "mmCKFK", "mmSRDJ", "mmZCDJ"})
+                                 "mmCKDB", "mmSXSK", "mmCKFK", "mmSRDJ", "mmZCDJ", "mmXSDD", "mmCGDD"})
             put(bill, billList());
         put("mmYsMoney", masterList(false));
         put("mmYfMoney", masterList(false));

@@ -45,6 +45,37 @@ SchemaStep phoneViewRight()
                  .arg(name)}};
 }
 
+// Version 11: the rights of the order windows and of the purchase suggestions, under the
+// trade heading, each with the controls its window guards; the administrator holds them,
+// every other operator starts without.
+SchemaStep orderRights()
+{
+    SchemaStep step{11, {}};
+    const QString next = QStringLiteral("(SELECT COALESCE(MAX(MainKey), 0) + 1 FROM ZlFunModule)");
+    for (const char* item : {"mmXSDD", "mmCGDD", "mmSuggest"}) {
+        const admin::MenuEntry* e = admin::findMenuEntry(QString::fromLatin1(item));
+        const QString name = db::quoteLiteral(e->name);
+        const QString itemKey = QStringLiteral("(SELECT MainKey FROM ZlFunModule WHERE ModuleEnName = %1)").arg(name);
+        step.statements << QStringLiteral("INSERT INTO ZlFunModule(MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
+                                          "SELECT %1, (SELECT MainKey FROM ZlFunModule WHERE ModuleEnName = %2), %3, %4, 1 "
+                                          "WHERE NOT EXISTS (SELECT 1 FROM ZlFunModule WHERE ModuleEnName = %3)")
+                               .arg(next, db::quoteLiteral(e->parent), name, db::quoteLiteral(e->caption));
+        for (const admin::GuardedControl& c : admin::guardedControls(e->name))
+            step.statements << QStringLiteral("INSERT INTO ZlFunModule(MainKey, UpKey, ModuleEnName, ModuleChName, IfForm) "
+                                              "SELECT %1, %2, %3, %4, 0 WHERE NOT EXISTS "
+                                              "(SELECT 1 FROM ZlFunModule WHERE ModuleEnName = %3 AND UpKey = %2)")
+                                   .arg(next, itemKey, db::quoteLiteral(c.name), db::quoteLiteral(c.caption));
+    }
+    // Every operator gets the new rows, granted to the administrator only.
+    step.statements << QStringLiteral("INSERT INTO ZlUserModule(UserCode, MainKey, UpKey, ModuleEnName, ModuleChName, IfForm, CanPop) "
+                                      "SELECT u.UserCode, f.MainKey, f.UpKey, f.ModuleEnName, f.ModuleChName, f.IfForm, "
+                                      "CASE WHEN LOWER(u.UserCode) = 'admin' THEN 1 ELSE 0 END FROM ZlUserInfo u, ZlFunModule f "
+                                      "WHERE (f.ModuleEnName IN (%1) OR f.UpKey IN (SELECT MainKey FROM ZlFunModule WHERE ModuleEnName IN (%1))) "
+                                      "AND NOT EXISTS (SELECT 1 FROM ZlUserModule m WHERE m.UserCode = u.UserCode AND m.MainKey = f.MainKey)")
+                           .arg(QStringLiteral("'mmXSDD', 'mmCGDD', 'mmSuggest'"));
+    return step;
+}
+
 QSet<QString> existingObjects(Database& db)
 {
     const QString sql = db.isSqlite()
@@ -92,9 +123,9 @@ const QList<SchemaStep>& schemaSteps()
         phoneViewRight(),
         // Tokens for scripts (ZlMachineToken).
         {10, {}},
-        // Sales and purchase orders (XSDD, CGDD and their lines) and the order line a bill
-        // line was made from (BillOrderLink).
-        {11, {}},
+        // Sales and purchase orders (XSDD, CGDD and their lines), the order line a bill line
+        // was made from (BillOrderLink), and the rights of their windows.
+        orderRights(),
     };
     return steps;
 }
