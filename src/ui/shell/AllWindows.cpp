@@ -12,6 +12,7 @@
 #include "money/MoneyWindows.h"
 #include "reports/TfrmPrintBarCode.h"
 #include "shell/WindowRegistry.h"
+#include "trade/TfrmSuggest.h"
 #include "trade/TfrmTradeList.h"
 #include "warehouse/WarehouseLists.h"
 #include "warehouse/TfrmViewStock.h"
@@ -27,6 +28,7 @@ void registerAllWindows(WindowRegistry& registry)
     masterData.printBarcodeLabels = [](Tdm& dm, QWidget* parent) { showLabelWindow(dm, parent); };
     registerMasterDataWindows(registry, withImportWindows(masterData));
     registerTradeWindows(registry);
+    registerSuggestWindow(registry);
     registerWarehouseWindows(registry);
     registerStockViewWindows(registry);
     registerBillDetailWindows(registry);
