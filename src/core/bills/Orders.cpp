@@ -138,6 +138,23 @@ Currency promisedByOrders(db::Database& db, const BillKind& kind, int stockId, c
                                            p));
 }
 
+QString openOrderLinesSql()
+{
+    QStringList sides;
+    // A sales order promises what its sales-out takes away; a purchase order expects what
+    // its purchase-in brings.
+    for (const BillKind& k : billKinds()) {
+        if (k.orderKind.isEmpty() || k.postings.isEmpty()) continue;
+        const BillKind& order = billKind(k.orderKind);
+        const bool leaves = k.postings.first().count < 0;
+        const QString open = openQtySql(QStringLiteral("o"));
+        sides << QStringLiteral("SELECT h.CKid AS StockID, o.SpCode, %1 AS Promised, %2 AS Expected FROM %3 h JOIN %4 o ON o.BillCode = h.BillCode "
+                                "WHERE h.IsSH = TRUE AND h.IsClose = FALSE AND %5 > 0")
+                     .arg(leaves ? open : QStringLiteral("0"), leaves ? QStringLiteral("0") : open, order.code, order.lineTable, open);
+    }
+    return sides.join(QStringLiteral(" UNION ALL "));
+}
+
 bool isReferencedOrder(db::Database& db, const QString& orderCode)
 {
     return db.exists(QStringLiteral("SELECT 1 FROM BillOrderLink WHERE OrderCode = :sCode LIMIT 1"), {{kSCode, orderCode.trimmed()}});

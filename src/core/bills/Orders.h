@@ -45,6 +45,10 @@ bool isReferencedOrder(db::Database& db, const QString& orderCode);
 // (their open quantities), leaving out the orders named.
 Currency promisedByOrders(db::Database& db, const BillKind& kind, int stockId, const QString& spCode, const QStringList& except = {});
 
+// Every line of the audited, open orders with something open: StockID, SpCode and its open
+// quantity as Promised (a sales order) or Expected (a purchase order), the other 0.
+QString openOrderLinesSql();
+
 // ---- use cases ----
 // The question put before the audit of a bill that would deliver more than an order line
 // has open; ok when nothing goes past or the question is among the answers.

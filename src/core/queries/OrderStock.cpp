@@ -1,33 +1,13 @@
 #include "queries/OrderStock.h"
 
-#include "bills/BillKind.h"
+#include "bills/Orders.h"
 
 namespace kv::queries {
 
-namespace {
-
-// The open quantity of each line of an order kind's audited, open orders, by warehouse and goods.
-QString openLines(const bills::BillKind& order, const QString& promised, const QString& expected)
-{
-    return QStringLiteral("SELECT h.CKid AS StockID, o.SpCode, 0 AS OnHand, %3 AS Promised, %4 AS Expected FROM %1 h "
-                          "JOIN %2 o ON o.BillCode = h.BillCode WHERE h.IsSH = TRUE AND h.IsClose = FALSE "
-                          "AND ROUND(CAST(o.SpQty AS NUMERIC), 4) > COALESCE(o.SpOutQty, 0)")
-        .arg(order.code, order.lineTable, promised, expected);
-}
-
-} // namespace
-
 QHash<OrderStockKey, OrderStock> orderStock(db::Database& db, int stockId)
 {
-    const QString open = QStringLiteral("(ROUND(CAST(o.SpQty AS NUMERIC), 4) - COALESCE(o.SpOutQty, 0))");
-    QStringList sides{QStringLiteral("SELECT StockID, SpCode, SpCount AS OnHand, 0 AS Promised, 0 AS Expected FROM StockInfo")};
-    // A sales order promises what its sales-out takes away; a purchase order expects what
-    // its purchase-in brings.
-    for (const bills::BillKind& k : bills::billKinds()) {
-        if (k.orderKind.isEmpty() || k.postings.isEmpty()) continue;
-        const bool leaves = k.postings.first().count < 0;
-        sides << openLines(bills::billKind(k.orderKind), leaves ? open : QStringLiteral("0"), leaves ? QStringLiteral("0") : open);
-    }
+    const QStringList sides{QStringLiteral("SELECT StockID, SpCode, SpCount AS OnHand, 0 AS Promised, 0 AS Expected FROM StockInfo"),
+                            QStringLiteral("SELECT StockID, SpCode, 0, Promised, Expected FROM (%1) o").arg(bills::openOrderLinesSql())};
     db::Params p;
     QString where;
     if (stockId > 0) {

@@ -1,5 +1,7 @@
 #include "warehouse/StockView.h"
 
+#include "bills/Orders.h"
+
 namespace kv::warehouse {
 
 namespace {
@@ -57,6 +59,32 @@ const queries::QueryDescriptor& stockViewQuery()
         return q;
     }();
     return d;
+}
+
+const queries::QueryDescriptor& stockViewWithOrdersQuery()
+{
+    static const queries::QueryDescriptor d = [] {
+        queries::QueryDescriptor q = stockViewQuery();
+        const QString open = QStringLiteral("COALESCE((SELECT SUM(o.%1) FROM (%2) o WHERE o.StockID = b.StockID AND o.SpCode = b.SpCode), 0)");
+        const QString lines = bills::openOrderLinesSql();
+        q.select = QStringLiteral("SELECT v.*, v.SpCount - v.Promised AS Available FROM (%1) v")
+                       .arg(q.select.replace(QStringLiteral(" AS StockMoney "),
+                                             QStringLiteral(" AS StockMoney, %1 AS Promised, %2 AS Expected ")
+                                                 .arg(open.arg(QStringLiteral("Promised"), lines), open.arg(QStringLiteral("Expected"), lines))));
+        qsizetype at = 0;
+        while (at < q.columns.size() && q.columns[at].field != QLatin1String("SpCount")) ++at;
+        ++at; // after 库存数量
+        q.columns.insert(at, {QStringLiteral("Available"), QStringLiteral("可用数量"), ColumnKind::Count});
+        q.columns.insert(at, {QStringLiteral("Expected"), QStringLiteral("采购在途"), ColumnKind::Count});
+        q.columns.insert(at, {QStringLiteral("Promised"), QStringLiteral("订单占用"), ColumnKind::Count});
+        return q;
+    }();
+    return d;
+}
+
+bool hasOpenOrders(db::Database& db)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM (%1) o LIMIT 1").arg(bills::openOrderLinesSql()));
 }
 
 QStringList stockSearchFields()

@@ -11,6 +11,11 @@ namespace kv::warehouse {
 // quantity) and the stock value SpCount × cost price, both at 4 decimals. The footer
 // sums the quantity and the value; a sum of unit costs means nothing, so not the cost.
 const queries::QueryDescriptor& stockViewQuery();
+// The same with what open orders promise (订单占用) and expect (采购在途) of each row, and
+// what is available (可用数量 = stock − promised): for a set with open orders.
+const queries::QueryDescriptor& stockViewWithOrdersQuery();
+// Whether the set has an audited, open order with something left to deliver.
+bool hasOpenOrders(db::Database& db);
 
 // The captions of "查询字段 ", in their order.
 QStringList stockSearchFields();

@@ -58,7 +58,8 @@ TfrmViewStock::TfrmViewStock(Tdm& dm, QueryServices services, QWidget* parent)
     setWindowTitle(QStringLiteral("查看商品库存"));
     setModuleName(QStringLiteral("mmViewStock"));
     hideButton(QStringLiteral("btnView"));
-    setDescriptor(warehouse::stockViewQuery());
+    // With open orders the view shows what they promise and expect, and what is available.
+    setDescriptor(warehouse::hasOpenOrders(dm.con()) ? warehouse::stockViewWithOrdersQuery() : warehouse::stockViewQuery());
 
     const auto add = [this](const char* name, const char* caption, Glyph glyph, QColor color, std::function<void()> fn) {
         QToolButton* b = toolBar()->addButton(QString::fromLatin1(name), QString::fromUtf8(caption), glyph, color);

@@ -8,6 +8,7 @@
 #include "queries/OrderStock.h"
 #include "queries/Suggestions.h"
 #include "session/Tdm.h"
+#include "warehouse/StockView.h"
 
 #include <cmath>
 
@@ -148,6 +149,25 @@ TEST_P(SuggestionsTest, BecomeOrdersOnceAndTheirReceiptFillsUp)
         if (s.high > Currency()) EXPECT_LE(after.available(), s.high) << s.spCode.toStdString();
         if (s.unitRate == 1) EXPECT_EQ(after.available() + after.expected, s.target) << s.spCode.toStdString();
     }
+}
+
+// The stock view of a set with open orders: promised, expected and available beside the
+// stock; closing the orders takes them away.
+TEST_P(SuggestionsTest, TheStockViewShowsWhatOrdersPromiseAndExpect)
+{
+    ASSERT_TRUE(warehouse::hasOpenOrders(db()));
+    const QString view = warehouse::stockViewWithOrdersQuery().select + " WHERE SpCode = :c";
+    for (const Goods& g : kGoods) {
+        SCOPED_TRACE(g.code);
+        const auto r = db().firstRow(view, {{"c", g.code}});
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->money("Promised"), Currency::fromDouble(g.promised));
+        EXPECT_EQ(r->money("Expected"), Currency::fromDouble(g.expected));
+        EXPECT_EQ(r->money("Available"), Currency::fromDouble(g.onHand - g.promised));
+    }
+    db().exec("UPDATE XSDD SET IsClose = TRUE");
+    db().exec("UPDATE CGDD SET IsClose = TRUE");
+    EXPECT_FALSE(warehouse::hasOpenOrders(db()));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(SuggestionsTest);
