@@ -374,7 +374,8 @@ QList<Command> billCommands()
     return {
         {QStringLiteral("bill"), QStringLiteral("create"), QStringLiteral("<file>"),
          QStringLiteral("从 JSON 文件（“-”为标准输入；一个对象、对象数组或连续的多个对象）开具单据：表头字段用列名，"
-                        "lines 为明细数组（SpCode 及录入表格可填的列：SpQty、SpPrice、JK、SpNote；盘点单 SpPDQty），kind 为单据类型（八种商品单据）。先检查全部单据，"
+                        "lines 为明细数组（SpCode 及录入表格可填的列：SpQty、SpPrice、JK、SpNote；盘点单 SpPDQty），kind 为单据类型（商品单据和订单）；"
+                        "销售出库单、采购入库单可用 FromOrders 给出订单编号数组，取其未执行数量为明细（lines 中同一商品的行改写该订单行的数量，0 为不取）。先检查全部单据，"
                         "有一张不对就一张也不写；然后全部单据在一个事务中保存（和审核），有一张不能保存或审核就一张也不保存；全部保存后输出编号。"),
          {billKindOption(), auditOption}, createBills},
         {QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("<billcode>"),

@@ -119,6 +119,15 @@ void fulfilment(CommandContext& c)
               queries::orderFulfilment(s.db(), order, from, to, c.isSet(openOnlyOption)), amounts);
 }
 
+// The delivered quantities of every order line made again from the audited bills.
+void rebuildDeliveries(CommandContext& c)
+{
+    Session& s = c.session();
+    for (const bills::BillKind& k : bills::billKinds())
+        if (k.order) s.require(k.menuItem, QStringLiteral("btnSh"));
+    c.say(QStringLiteral("重算订单执行数量完成：改动 %1 行。").arg(bills::rebuildDeliveries(s.db(), s.tdm().currentOperator.name)));
+}
+
 void suggest(CommandContext& c)
 {
     Session& s = c.session();
@@ -176,6 +185,8 @@ QList<Command> orderCommands()
         {QStringLiteral("orders"), QStringLiteral("fulfilment"), QStringLiteral("<kind>"),
          QStringLiteral("订单执行情况（订货、已执行、未执行数量）：kind 为订单类型；--open 只列未执行完的行。"),
          {fromOption, toOption, openOnlyOption, formatOption()}, fulfilment},
+        {QStringLiteral("orders"), QStringLiteral("rebuild"), QString(),
+         QStringLiteral("按已审核单据所引用的订单行重算各订单行的已执行数量。"), {}, rebuildDeliveries},
         {QStringLiteral("suggest"), QString(), QString(),
          QStringLiteral("采购建议：可用库存（库存 − 销售订单占用）加在途（采购订单）低于库存下限的商品，补到库存上限"
                         "（或 --days N：库存下限加近 N 天销量），按最大包装单位取整，按最后供应商分组；--make-orders 生成采购订单。"),

@@ -69,6 +69,7 @@ TEST_P(OrderCommandsTest, ASalesOrderDeliveredInTwoSalesOuts)
     EXPECT_EQ(show(second)["lines"].toArray().at(0).toObject()["SpQty"].toDouble(), 18);
     EXPECT_EQ(show(order)["OrderState"].toString(), "已完成");
     EXPECT_EQ(ok({"orders", "fulfilment", "XSDD", "--open"}).count('\n'), 0);
+    EXPECT_EQ(ok({"orders", "rebuild"}), "重算订单执行数量完成：改动 0 行。");
 
     // Cancelling the second takes its quantities back; the order's own audit stays.
     ok({"bill", "cancel", second});
