@@ -30,4 +30,20 @@ QHash<OrderStockKey, OrderStock> orderStock(db::Database& db, int stockId)
     return out;
 }
 
+OrderStock openOrdersOf(db::Database& db, int stockId, const QString& spCode)
+{
+    OrderStock s;
+    s.stockId = stockId;
+    s.spCode = spCode.trimmed();
+    const auto r = db.firstRow(QStringLiteral("SELECT SUM(Promised) AS Promised, SUM(Expected) AS Expected FROM (%1) o "
+                                              "WHERE o.StockID = :iID AND o.SpCode = :sCode")
+                                   .arg(bills::openOrderLinesSql()),
+                               {{QStringLiteral("iID"), stockId}, {QStringLiteral("sCode"), s.spCode}});
+    if (r) {
+        s.promised = r->money(QStringLiteral("Promised"));
+        s.expected = r->money(QStringLiteral("Expected"));
+    }
+    return s;
+}
+
 } // namespace kv::queries

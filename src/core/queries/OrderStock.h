@@ -24,4 +24,7 @@ using OrderStockKey = QPair<int, QString>; // warehouse ID, goods code
 // when stockId > 0.
 QHash<OrderStockKey, OrderStock> orderStock(db::Database& db, int stockId = 0);
 
+// What open orders promise and expect of one goods in one warehouse (onHand left 0).
+OrderStock openOrdersOf(db::Database& db, int stockId, const QString& spCode);
+
 } // namespace kv::queries

@@ -164,6 +164,10 @@ TEST_P(SuggestionsTest, TheStockViewShowsWhatOrdersPromiseAndExpect)
         EXPECT_EQ(r->money("Promised"), Currency::fromDouble(g.promised));
         EXPECT_EQ(r->money("Expected"), Currency::fromDouble(g.expected));
         EXPECT_EQ(r->money("Available"), Currency::fromDouble(g.onHand - g.promised));
+        // The goods picker's figures of one goods.
+        const OrderStock one = openOrdersOf(db(), 1, QString::fromLatin1(g.code));
+        EXPECT_EQ(one.promised, Currency::fromDouble(g.promised));
+        EXPECT_EQ(one.expected, Currency::fromDouble(g.expected));
     }
     db().exec("UPDATE XSDD SET IsClose = TRUE");
     db().exec("UPDATE CGDD SET IsClose = TRUE");
