@@ -13,6 +13,7 @@
 #include "bills/SaveAndAudit.h"
 #include "session/SaleRights.h"
 #include "bills/Credit.h"
+#include "bills/Orders.h"
 #include "db/Row.h"
 #include "db/schema/TableDef.h"
 
@@ -69,6 +70,8 @@ QVariant printedValue(const db::schema::ColumnDef* column, const QVariant& v)
 {
     using T = db::schema::ColumnType;
     if (v.isNull()) return {};
+    // A computed text (an order's state) is no amount.
+    if (!column && v.metaType().id() == QMetaType::QString && !Currency::parse(v.toString())) return v.toString().trimmed();
     if (!column) return QVariant::fromValue(Currency::fromVariant(v));
     switch (column->type) {
     case T::Money:
@@ -96,7 +99,8 @@ QList<const db::schema::ColumnDef*> columnsOf(const QString& table, const QSqlRe
     const db::schema::TableDef* def = db::schema::findTable(table);
     QList<const db::schema::ColumnDef*> columns;
     // The lists' computed columns keep their spelling, which the server folds to lower case.
-    static const QStringList computed{QStringLiteral("YMoney"), QStringLiteral("NoPay")};
+    static const QStringList computed{QStringLiteral("YMoney"), QStringLiteral("NoPay"), QStringLiteral("OrderState"),
+                                      QStringLiteral("OrderCode"), QStringLiteral("OrderSH")};
     for (int i = 0; i < record.count(); ++i) {
         const QString field = record.fieldName(i);
         const db::schema::ColumnDef* column = def ? def->column(field) : nullptr;
@@ -143,11 +147,15 @@ void putLineUnit(const db::Row& line, QStringList& columns, QVariantMap& row)
 }
 
 // The bill as JSON: every header column, then its lines.
-QByteArray billJson(const bills::BillKind& kind, const bills::StoredBill& bill)
+QByteArray billJson(const bills::BillKind& kind, const bills::StoredBill& bill, const QString& orderState = {})
 {
     QStringList keys;
     QVariantMap values;
     putRow(kind.code, bill.header, &keys, &values);
+    if (kind.order) {
+        keys << QStringLiteral("OrderState");
+        values.insert(QStringLiteral("OrderState"), orderState);
+    }
     Table lines;
     for (const db::Row& line : bill.lines) {
         QVariantMap row;
@@ -252,7 +260,13 @@ void createBills(CommandContext& c)
             const auto [kind, draft] = draftOf(r);
             checkBill(draft, r, c.prompter.answerYes(), nullptr, override);
             try {
-                const bills::SaveAndAuditResult result = bills::saveAndAudit(s.tdm(), *kind, draft.toBill(), true, audit);
+                // Delivering an order past its quantity is a question, answered by --yes.
+                const bills::SaveAndAuditResult result =
+                    bills::saveAndAudit(s.tdm(), *kind, draft.toBill(), true, audit, c.prompter.answerYes());
+                if (result.audit.refusal.reason == bills::BalanceRefusal::Reason::OverDelivered)
+                    throw CliError(QStringLiteral("%1（加 --yes 回答“是”）")
+                                       .arg(bills::overDeliveryQuestion(s.db(), *kind, result.save.billCode).message),
+                                   CliError::Refused);
                 const QString& code = result.save.billCode;
                 refuseUnless(*kind, code, result.save.outcome, bills::BillAction::Save, nullptr, &result.save.refusal);
                 refuseUnless(*kind, code, result.audit.outcome, bills::BillAction::Audit, &result.audit.shortage, &result.audit.refusal);
@@ -280,7 +294,8 @@ void showBill(CommandContext& c)
     s.require(kind.menuItem, QStringLiteral("btnView"));
     const auto bill = bills::loadBill(s.db(), kind, code);
     if (!bill) refuseUnless(kind, code, Outcome::NotFound, bills::BillAction::Save);
-    c.say(QString::fromUtf8(billJson(kind, *bill)));
+    const auto state = kind.order ? bills::orderState(s.db(), kind, code) : std::nullopt;
+    c.say(QString::fromUtf8(billJson(kind, *bill, state ? bills::orderStateText(*state) : QString())));
 }
 
 // audit, cancel and delete: one stored bill, one rule, one log line.
@@ -300,7 +315,7 @@ void changeBill(CommandContext& c, const QString& action)
     bills::BillAction what;
     bills::StockShortage shortage;
     bills::BalanceRefusal refusal;
-    const bills::PostingRules rules{s.tdm().settings.forbidNegativeStock(), &shortage, &refusal};
+    const bills::PostingRules rules{s.tdm().settings.forbidNegativeStock(), &shortage, &refusal, c.prompter.answerYes()};
     if (action == QLatin1String("audit")) {
         const bool override = c.isSet(overrideOption);
         if (override) s.require(QStringLiteral("mmSXCH"), QString::fromLatin1(admin::kCreditOverride));
@@ -319,6 +334,8 @@ void changeBill(CommandContext& c, const QString& action)
         done = QStringLiteral("单据已删除。");
         what = bills::BillAction::Delete;
     }
+    if (o == Outcome::BalanceRefused && refusal.reason == bills::BalanceRefusal::Reason::OverDelivered)
+        throw CliError(QStringLiteral("%1（加 --yes 回答“是”）").arg(bills::overDeliveryQuestion(s.db(), kind, code).message), CliError::Refused);
     refuseUnless(kind, code, o, what, &shortage, &refusal);
     tx.commit();
     c.say(done);
@@ -368,7 +385,8 @@ QList<Command> billCommands()
     return {
         {QStringLiteral("bill"), QStringLiteral("create"), QStringLiteral("<file>"),
          QStringLiteral("从 JSON 文件（“-”为标准输入；一个对象、对象数组或连续的多个对象）开具单据：表头字段用列名，"
-                        "lines 为明细数组（SpCode 及录入表格可填的列：SpQty、SpPrice、JK、SpNote；盘点单 SpPDQty），kind 为单据类型（八种商品单据）。先检查全部单据，"
+                        "lines 为明细数组（SpCode 及录入表格可填的列：SpQty、SpPrice、JK、SpNote；盘点单 SpPDQty），kind 为单据类型（商品单据和订单）；"
+                        "销售出库单、采购入库单可用 FromOrders 给出订单编号数组，取其未执行数量为明细（lines 中同一商品的行改写该订单行的数量，0 为不取）。先检查全部单据，"
                         "有一张不对就一张也不写；然后全部单据在一个事务中保存（和审核），有一张不能保存或审核就一张也不保存；全部保存后输出编号。"),
          {billKindOption(), auditOption, overrideOption}, createBills},
         {QStringLiteral("bill"), QStringLiteral("show"), QStringLiteral("<billcode>"),

@@ -1,11 +1,14 @@
 #include "cli/BillInput.h"
 #include "bills/Credit.h"
 
+#include <QRegularExpression>
+
 #include "cli/CliError.h"
 #include "common/TextHelpers.h"
 #include "masterdata/Employees.h"
 #include "masterdata/FeeItems.h"
 #include "money/OpenDocuments.h"
+#include "bills/Orders.h"
 
 namespace kv::cli {
 
@@ -18,6 +21,26 @@ namespace {
 const QString kHeaderKind = QStringLiteral("kind");
 const QString kLines = QStringLiteral("lines");
 const QString kUnit = QStringLiteral("Unit");
+const QString kFromOrders = QStringLiteral("FromOrders");
+const QString kDelivDate = QStringLiteral("DelivDate");
+
+// The order numbers of a record: a JSON array of numbers, or one text with numbers
+// separated by commas or spaces (a CSV cell).
+QStringList orderCodesOf(const InputRecord& r)
+{
+    const QVariant v = r.fields.value(kFromOrders);
+    QStringList out;
+    if (v.metaType().id() == QMetaType::QVariantList) {
+        for (const QVariant& item : v.toList()) {
+            if (item.metaType().id() == QMetaType::QVariantList || item.metaType().id() == QMetaType::QVariantMap)
+                throw CliError(QStringLiteral("%1：应为订单编号的数组").arg(r.where(kFromOrders)));
+            if (!item.toString().trimmed().isEmpty()) out << item.toString().trimmed();
+        }
+        return out;
+    }
+    static const QRegularExpression separators(QStringLiteral("[,，\\s]+"));
+    return r.text(kFromOrders).split(separators, Qt::SkipEmptyParts);
+}
 
 [[noreturn]] void refuse(const InputRecord& r, const QString& field, const QString& message)
 {
@@ -89,6 +112,9 @@ QStringList billHeaderFields(const BillKind& kind)
     if (kind.family == BillFamily::Trade)
         out << QStringLiteral("GetPay") << QStringLiteral("DBillCode") << QStringLiteral("FpCode") << QStringLiteral("NotGetMoney");
     if (kind.family == BillFamily::Stock) out << QStringLiteral("InOutType");
+    if (kind.order) out << kDelivDate;
+    // A bill made from orders takes their open quantities as its first lines.
+    if (!kind.orderKind.isEmpty()) out << kFromOrders;
     // The account by its iID, as the drop-down names it; a receipt or payment may be
     // settled from the partner's advance balance.
     if (isMoney(kind)) out << QStringLiteral("BankID");
@@ -190,13 +216,15 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
         }
         draft.setWarehouse(column, ck->ID, ck->CKName);
     }
-    if (r.has(QStringLiteral("dDate"))) {
-        const QDate date = QDate::fromString(r.text(QStringLiteral("dDate")), QStringLiteral("yyyy-MM-dd"));
-        if (!date.isValid()) throw CliError(QStringLiteral("%1：日期应写作 yyyy-mm-dd").arg(r.where(QStringLiteral("dDate"))));
-        draft.setHeader(QStringLiteral("dDate"), date);
+    for (const QString& f : {QStringLiteral("dDate"), kDelivDate}) {
+        if (!r.has(f) || (f == kDelivDate && r.text(f).isEmpty())) continue;
+        const QDate date = QDate::fromString(r.text(f), QStringLiteral("yyyy-MM-dd"));
+        if (!date.isValid()) throw CliError(QStringLiteral("%1：日期应写作 yyyy-mm-dd").arg(r.where(f)));
+        draft.setHeader(f, date);
     }
     for (const QString& f : billHeaderFields(kind)) {
-        if (!r.has(f) || f == kHeaderKind || f == kLines || f == QLatin1String("dDate") || f == kind.personColumn
+        if (!r.has(f) || f == kHeaderKind || f == kLines || f == QLatin1String("dDate") || f == kDelivDate || f == kFromOrders
+            || f == kind.personColumn
             || f == kind.partnerColumn || warehouseColumns(kind).contains(f) || f.endsWith(QLatin1String("Name")))
             continue;
         if (f == QLatin1String("NotGetMoney"))
@@ -216,9 +244,16 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
             draft.setHeader(f, r.text(f));
     }
 
-    // ---- lines: each filled from its goods, then what the record types over it ----
+    // ---- lines: the open quantities of the orders named, then each line of the record
+    // filled from its goods and what the record types over it ----
+    if (r.has(kFromOrders)) {
+        const QStringList orders = orderCodesOf(r);
+        if (orders.isEmpty()) refuse(r, kFromOrders, QStringLiteral("请给出订单编号。"));
+        if (const RuleResult filled = bills::fillFromOrders(draft, orders)) refuse(r, kFromOrders, filled.message);
+    }
     const QStringList lineFields = billLineFields(kind);
     const QList<InputRecord> lines = r.list(kLines);
+    QList<int> fromOrder; // the order lines a record line has typed over
     for (InputRecord line : lines) {
         checkColumns(line, lineFields);
         if (isMoney(kind)) {
@@ -226,6 +261,20 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
             continue;
         }
         const QString code = line.text(QStringLiteral("SpCode"));
+        // A line of goods an order brought in types over that order line (a quantity 0
+        // leaves it out of this bill) instead of adding one.
+        int taken = -1;
+        for (int i = 0; taken < 0 && r.has(kFromOrders) && i < draft.lineCount(); ++i)
+            if (!fromOrder.contains(i) && !draft.cell(i, bills::kOrderCode).isEmpty() && draft.cell(i, QStringLiteral("SpCode")) == code) taken = i;
+        if (taken >= 0) {
+            fromOrder << taken;
+            for (const QString& f : lineFields) {
+                if (f == QLatin1String("SpCode") || f == kUnit || !line.has(f)) continue;
+                const int at = kind.entryIndex(f);
+                draft.setCell(taken, f, kind.entryColumns[at - 1].numeric() ? numberField(line, f) : line.text(f));
+            }
+            continue;
+        }
         if (code.isEmpty()) refuse(line, QStringLiteral("SpCode"), kind.texts.incompleteLines);
         const auto goods = rows.goods(tdm.con(), code);
         if (!goods) refuse(line, QStringLiteral("SpCode"), QStringLiteral("商品不存在：%1").arg(code));
@@ -238,6 +287,8 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
             draft.setCell(index, f, kind.entryColumns[at - 1].numeric() ? numberField(line, f) : line.text(f));
         }
     }
+    for (int i = draft.lineCount() - 1; i >= 0; --i)
+        if (fromOrder.contains(i) && Currency::parse(draft.cell(i, QStringLiteral("SpQty"))).value_or(Currency()).isZero()) draft.removeLine(i);
     return draft;
 }
 

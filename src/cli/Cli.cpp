@@ -34,7 +34,7 @@ QList<Command> allCommands()
     // The administration commands come before "log" alone, which would take "log clear".
     all << accountSetCommands() << adminCommands() << masterDataCommands() << billCommands() << stockCommands()
         << moneyCommands() << demoCommands() << reportCommands() << labelCommands() << batchCommands() << tokenCommands()
-        << priceCommands() << counterCommands();
+        << priceCommands() << counterCommands() << orderCommands();
     return all;
 }
 

@@ -77,6 +77,7 @@ QList<Command> batchCommands();
 QList<Command> tokenCommands();
 QList<Command> priceCommands();
 QList<Command> counterCommands();
+QList<Command> orderCommands();
 
 // Shared options.
 QCommandLineOption formatOption();

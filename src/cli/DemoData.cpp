@@ -1,4 +1,5 @@
 #include "cli/DemoData.h"
+#include "cli/DemoOrders.h"
 
 #include "admin/SystemSettings.h"
 #include "app/AppContext.h"
@@ -659,6 +660,11 @@ DemoCounts fillDemoAccountSet(Tdm& tdm, const DemoOptions& options)
         }
         recentSales.erase(recentSales.begin(), recentSales.end() - std::min<qsizetype>(recentSales.size(), 200));
     }
+    // Orders of the last days: delivered, delivered in part, promised, on order.
+    const auto [orderBills, orderAudits] =
+        addDemoOrders(tdm, {customers, suppliers, sellers.first(), buyers.value(0, sellers.first()), warehouses[0], lastDay});
+    counts.bills += orderBills;
+    counts.audited += orderAudits;
     tx.commit();
     return counts;
 }

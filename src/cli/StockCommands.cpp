@@ -11,6 +11,7 @@
 #include "session/StockWarning.h"
 #include "warehouse/StockListing.h"
 #include "warehouse/StockRebuild.h"
+#include "queries/OrderStock.h"
 
 #include <QFileInfo>
 
@@ -68,14 +69,24 @@ void listStock(CommandContext& c)
                         QStringLiteral("SpSN"), QStringLiteral("SpCount"), QStringLiteral("CosPrice"), QStringLiteral("StockMoney"),
                         QStringLiteral("SpMoney"), QStringLiteral("SpCosQty")};
     if (mixed.any()) columns << QStringLiteral("UnitQty");
+    // In a set with open orders: what they promise and expect beside the stock, and what is
+    // available of it.
+    const QHash<queries::OrderStockKey, queries::OrderStock> orders = queries::orderStock(s.db(), f.warehouseId);
+    bool anyOrders = false;
+    for (const queries::OrderStock& o : orders) anyOrders = anyOrders || !o.promised.isZero() || !o.expected.isZero();
+    if (anyOrders) columns << QStringLiteral("Promised") << QStringLiteral("Expected") << QStringLiteral("Available");
     TableWriter out(c.io.out, columns, c.format());
     QStringList beyond; // the rows whose cost price or value could not be worked out
-    warehouse::forEachStockRow(s.db(), f, [&out, &beyond, &mixed](const warehouse::StockListRow& r) {
+    warehouse::forEachStockRow(s.db(), f, [&out, &beyond, &mixed, &orders, anyOrders](const warehouse::StockListRow& r) {
         const auto figure = [&r](Currency v) { return r.outOfRange ? QVariant() : QVariant::fromValue(v); };
         QVariantList values{r.StockID, r.CKName, r.SpCode, r.SpName, r.SpKg, r.SpColor, r.SpDW, r.SpPinPai, r.SpSN,
                             QVariant::fromValue(r.SpCount), figure(r.CosPrice), figure(r.StockMoney),
                             QVariant::fromValue(r.SpMoney), QVariant::fromValue(r.SpCosQty)};
         if (mixed.any()) values << mixed.of(r.SpCode, r.SpCount, r.SpDW);
+        if (anyOrders) {
+            const queries::OrderStock o = orders.value({r.StockID, r.SpCode});
+            values << QVariant::fromValue(o.promised) << QVariant::fromValue(o.expected) << QVariant::fromValue(r.SpCount - o.promised);
+        }
         out.row(values);
         if (r.outOfRange)
             beyond << QStringLiteral("商品【%1】在仓库【%2】的成本均价或库存金额超出允许范围，未列出。").arg(r.SpCode, r.CKName);

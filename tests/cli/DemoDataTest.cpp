@@ -7,6 +7,11 @@
 #include "app/AppContext.h"
 #include "cli/DemoData.h"
 #include "money/BankBalances.h"
+#include "bills/BillDraft.h"
+#include "bills/Orders.h"
+#include "bills/SaveAndAudit.h"
+#include "queries/OrderStock.h"
+#include "queries/Suggestions.h"
 
 #include <QHash>
 
@@ -84,6 +89,50 @@ TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
     for (const db::Row& r : db().rows("SELECT SpName, SpPinPai FROM ZlSpInfo")) {
         const QString brand = r.text("SpPinPai"), rest = r.text("SpName").mid(brand.size());
         EXPECT_FALSE(!brand.isEmpty() && !rest.isEmpty() && brand.endsWith(rest.front())) << r.text("SpName").toStdString();
+    }
+}
+
+// The demonstration's orders: one delivered by two sales-outs (已完成), one in part; the
+// delivered quantities are what the audited bills' linked lines say; the goods an open
+// order promises away are suggested, and receiving the purchase orders made from the
+// suggestions brings them between their limits.
+TEST_P(DemoDataTest, OrdersDeliveredAndSuggested)
+{
+    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    cli::DemoOptions options;
+    options.lastDay = QDate(2026, 3, 31);
+    options.months = 1;
+    cli::fillDemoAccountSet(*tdm, options);
+    const bills::BillKind& xsdd = bills::billKind(QStringLiteral("XSDD"));
+    QStringList states;
+    for (const db::Row& r : db().rows("SELECT BillCode FROM XSDD ORDER BY BillCode"))
+        states << bills::orderStateText(*bills::orderState(db(), xsdd, r.text("BillCode")));
+    EXPECT_EQ(states, QStringList({"已完成", "部分执行", "未执行", "未执行"}));
+    const QString done = db().scalar("SELECT MIN(BillCode) FROM XSDD").toString();
+    EXPECT_EQ(db().scalar("SELECT COUNT(DISTINCT k.BillCode) FROM BillOrderLink k JOIN SXCH b ON b.BillCode = k.BillCode "
+                          "WHERE b.IsSH = TRUE AND k.OrderCode = :c", {{"c", done}}).toInt(), 2);
+    EXPECT_EQ(bills::rebuildDeliveries(db(), "admin"), 0);
+
+    app::ScopedClock clock(QDateTime(options.lastDay, QTime(18, 0)));
+    QList<queries::Suggestion> suggested;
+    for (const queries::Suggestion& s : queries::purchaseSuggestions(db(), queries::suggestOptions(*tdm)))
+        if (!s.supplierCode.isEmpty()) suggested << s;
+    ASSERT_FALSE(suggested.isEmpty());
+    EXPECT_GT(std::count_if(suggested.cbegin(), suggested.cend(), [](const queries::Suggestion& s) { return !s.promised.isZero(); }), 0);
+    QStringList made;
+    ASSERT_FALSE(queries::makePurchaseOrders(*tdm, suggested, &made));
+    const bills::BillKind& in = bills::billKind(QStringLiteral("CKJH"));
+    for (const QString& code : made) {
+        bills::BillDraft d(*tdm, in);
+        d.newBill();
+        ASSERT_FALSE(bills::fillFromOrders(d, {code}));
+        ASSERT_TRUE(bills::saveAndAudit(*tdm, in, d.toBill(), true, true).audited()) << code.toStdString();
+    }
+    const auto stock = queries::orderStock(db());
+    for (const queries::Suggestion& s : suggested) {
+        const queries::OrderStock now = stock.value({s.stockId, s.spCode});
+        EXPECT_GE(now.available() + now.expected, s.low) << s.spCode.toStdString();
+        EXPECT_LE(now.available() + now.expected, s.high) << s.spCode.toStdString();
     }
 }
 

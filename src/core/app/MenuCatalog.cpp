@@ -97,6 +97,9 @@ QList<MenuEntry> buildMenu()
     item("mmSXCH", "销售出库单管理");
     item("mmSXTH", "销售退货单管理");
     separator();
+    item("mmXSDD", "销售订单管理");
+    item("mmCGDD", "采购订单管理");
+    item("mmSuggest", "采购建议");
     item("mmCounter", "收银台");
 
     head("mmWarehouse", "仓库管理");
@@ -227,7 +230,7 @@ const QHash<QString, Controls>& controlsByItem()
                             control("btnCountCos", "核算成本"), control("btnExcel", "导出"),
                             control("btnPrint", "打印")});
         for (const char* bill : {"mmCKJH", "mmCKTH", "mmSXCH", "mmSXTH", "mmRKDJ", "mmCKDJ", "mmKCPD",
-                                 "mmCKDB", "mmSXSK", "mmCKFK", "mmSRDJ", "mmZCDJ"})
+                                 "mmCKDB", "mmSXSK", "mmCKFK", "mmSRDJ", "mmZCDJ", "mmXSDD", "mmCGDD"})
             put(bill, billList());
         // A sale past the customer's credit or below the cost price passes only with these.
         put("mmSXCH", billList() << control(kCreditOverride, "超额审核") << control(kBelowCostOverride, "低于成本销售"));

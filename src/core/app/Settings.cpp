@@ -58,6 +58,12 @@ constexpr std::array kKeys{
     KeyDef{"SysSet", "PriceLevel1", Type::Str, "批发价"},
     KeyDef{"SysSet", "PriceLevel2", Type::Str, "零售价"},
     KeyDef{"SysSet", "PriceLevel3", Type::Str, "会员价"},
+    // 1: the out-of-stock question of a sales-out counts what open sales orders promise.
+    KeyDef{"SysSet", "CountPromised", Type::Int, "0"},
+    // 1: purchase suggestions fill up to the low limit plus the sales of the last
+    // SuggestDays days instead of up to the high limit.
+    KeyDef{"SysSet", "SuggestBySales", Type::Int, "0"},
+    KeyDef{"SysSet", "SuggestDays", Type::Int, "30"},
     KeyDef{"FloatSet", "PriceSet", Type::Str, "0.00"},
     KeyDef{"FloatSet", "CountSet", Type::Str, "0.00"},
     KeyDef{"FloatSet", "MoneySet", Type::Str, "0.00"},

@@ -52,6 +52,11 @@ public:
     bool forbidNegativeStock() const { return flag(QStringLiteral("IfZeroStock")); }
     // Quantities of goods with further units also shown mixed ("2箱3瓶").
     bool mixedUnits() const { return !flag(QStringLiteral("NoMixedUnits")); }
+    // Orders: the out-of-stock question counts what open sales orders promise; purchase
+    // suggestions fill up to the low limit plus the recent sales of that many days.
+    bool countPromised() const { return flag(QStringLiteral("CountPromised")); }
+    bool suggestBySales() const { return flag(QStringLiteral("SuggestBySales")); }
+    int suggestDays() const { return integer(QStringLiteral("SuggestDays")); }
     // What a new bill proposes: the handler's name and the warehouse as "ID)CKName".
     QString defaultEmployee() const { return str(QStringLiteral("DefaultEmp")).trimmed(); }
     QString defaultWarehouse() const { return str(QStringLiteral("DefaultCK")); }

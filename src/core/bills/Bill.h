@@ -74,6 +74,8 @@ struct BalanceRefusal {
         NoGoods,          // with MasterGone: the goods of a line are gone (renamed or deleted)
         NoWarehouse,      // with MasterGone: the warehouse is gone
         NoUnit,           // with MasterGone: a line's unit is no longer the goods' own, or has another rate
+        OrderNotOpen,     // an order a line names is gone, unaudited, closed, another partner's or of other goods
+        OverDelivered,    // an order line would be delivered past its ordered quantity
     };
     Reason reason = Reason::None;
     QString code;

@@ -6,6 +6,7 @@
 #include "bills/LineMath.h"
 #include "bills/LinePrices.h"
 #include "bills/LineUnits.h"
+#include "bills/Orders.h"
 #include "masterdata/UnitQuantities.h"
 #include "bills/Credit.h"
 #include "common/TextHelpers.h"
@@ -143,6 +144,10 @@ void BillDraft::load(const StoredBill& stored)
         if (m_slots == 0) m_lines.append(DraftLine());
         DraftLine& l = m_lines[index++];
         l.SH = r.integer(QStringLiteral("SH"));
+        if (r.has(kOrderCode) && !r.text(kOrderCode).isEmpty()) {
+            l.cells.insert(kOrderCode, r.text(kOrderCode));
+            l.cells.insert(kOrderSH, QString::number(r.integer(kOrderSH)));
+        }
         if (r.has(kUnitName) && !r.text(kUnitName).isEmpty()) {
             l.cells.insert(kUnitName, r.text(kUnitName));
             l.cells.insert(kUnitRate, QString::number(r.integer(kUnitRate)));
@@ -653,6 +658,13 @@ RuleResult BillDraft::check(const Answers& answers, const PendingStock* pending)
             for (int j = 0; j < m_lines.size(); ++j)
                 if (m_lines[j].text(kSpCode) == code && m_lines[j].has(m_kind->lineQtyColumn)) taken += baseQty(j);
             if (pending) taken -= pending->value({warehouse(), code});
+            // With CountPromised, what other open orders promise is not there to take.
+            if (m_tdm->settings.countPromised() && !m_kind->orderKind.isEmpty()) {
+                QStringList delivered;
+                for (const DraftLine& o : m_lines)
+                    if (o.has(kOrderCode) && !delivered.contains(o.text(kOrderCode))) delivered << o.text(kOrderCode);
+                taken += promisedByOrders(m_tdm->con(), *m_kind, warehouse(), code, delivered);
+            }
             if (m_tdm->CheckStock(code, warehouse(), taken))
                 return RuleResult::ask(outOfStockKey(code),
                                        QStringLiteral("商品【") + code + QStringLiteral("】的当前出库数量大于该商品的库存数量，是否继续保存该单据？"))
@@ -682,6 +694,10 @@ Bill BillDraft::toBill() const
         BillLine out;
         out.SH = l.SH;
         for (const QString& c : m_kind->lineColumns) out.values.insert(c, l.cells.value(c).trimmed());
+        if (l.has(kOrderCode)) {
+            out.values.insert(kOrderCode, l.text(kOrderCode));
+            out.values.insert(kOrderSH, l.text(kOrderSH));
+        }
         if (l.has(kUnitName)) {
             out.values.insert(kUnitName, l.text(kUnitName));
             out.values.insert(kUnitRate, l.text(kUnitRate));

@@ -1,5 +1,7 @@
 #include "bills/BillKind.h"
 
+#include "bills/OrderKinds.h"
+
 #include <stdexcept>
 
 namespace kv::bills {
@@ -725,6 +727,10 @@ QList<BillKind> buildKinds()
     k << money("ZCDJ", "ZC.", "ZC", "日常支出单", BillFamily::Fee, "mmZCDJ", btZCDJ, "ZCMan", "ZCNote", "ZCRemark",
                fields({{"单据编号", "BillCode"}, {"经手人", "ZCMan"}}));
     feeBill(k.last(), false);
+    // The orders last: a sales-out is made from a sales order, a purchase-in from a purchase order.
+    k << salesOrderKind(k[2]) << purchaseOrderKind(k[0]);
+    k[2].orderKind = k[k.size() - 2].code;
+    k[0].orderKind = k.last().code;
     return k;
 }
 

@@ -185,6 +185,11 @@ struct BillKind {
     // cannot be un-audited once a line of this table names them.
     bool settled = false;
     QString settleLineTable; // JHFK_2 or SXSK_2
+    // An order (XSDD, CGDD): audited to confirm it, it posts nothing; its lines count what
+    // the bills made from it delivered (SpOutQty), and it can be closed by hand (IsClose).
+    bool order = false;
+    // The order kind a bill of this kind is made from (XSDD for a sales-out); empty when none.
+    QString orderKind;
 
     // ---- list ----
     // The list's searchable columns, in the order the field list offers them.
@@ -204,7 +209,7 @@ struct BillKind {
     int entryIndex(const QString& column) const;
 };
 
-// The twelve kinds, goods bills first.
+// The bill kinds, goods bills first, the orders last.
 const QList<BillKind>& billKinds();
 // The kind by its code ("CKJH") or two-letter text ("JH"), ignoring case; throws
 // std::invalid_argument for anything else, so no other name can reach SQL text.

@@ -19,6 +19,8 @@ QString balanceRefusalText(const BillKind& kind, const BalanceRefusal& r)
     case R::OutOfRange: return money::balanceRangeText(r.table, r.code);
     case R::NoGoods: return QStringLiteral("商品【%1】不存在。").arg(r.code);
     case R::NoWarehouse: return QStringLiteral("仓库【%1】不存在。").arg(r.code);
+    case R::OrderNotOpen: return QStringLiteral("订单【%1】不存在、尚未审核、已关闭或不是本单往来单位的订单，不能引用。").arg(r.code);
+    case R::OverDelivered: return QStringLiteral("订单【%1】的已执行数量将超过订货数量。").arg(r.code);
     case R::NoUnit: return QStringLiteral("商品【%1】没有这个单位或它的换算率已改变，请重新选择单位。").arg(r.code);
     case R::AdvanceShort:
         return kind.texts.noAdvance.isEmpty() ? QStringLiteral("往来单位的预收预付款余额不足，不能执行此操作。") : kind.texts.noAdvance;

@@ -6,6 +6,7 @@
 #include "bills/Settlement.h"
 #include "db/Retry.h"
 #include "bills/MoneyRows.h"
+#include "bills/Orders.h"
 
 namespace kv::bills {
 
@@ -181,6 +182,10 @@ Outcome auditBillOnce(db::Database& db, const BillKind& kind, const QString& bil
         if (rules.refusal) *rules.refusal = *why;
         return Outcome::BalanceRefused;
     }
+    if (auto why = postDeliveries(db, kind, code, +1, rules.allowOverDelivery)) {
+        if (rules.refusal) *rules.refusal = *why;
+        return Outcome::BalanceRefused;
+    }
     admin::writeSysLog(db, auditor, QStringLiteral("审核%1 %2").arg(kind.name, code));
     t.commit();
     return Outcome::Done;
@@ -199,6 +204,10 @@ Outcome cancelAuditOnce(db::Database& db, const BillKind& kind, const QString& b
     if (isSettled(db, kind, code)) return Outcome::Settled;
     if (const auto refused = postStockWithin(db, kind, code, -1, rules)) return *refused;
     if (auto why = postBalances(db, kind, code, -1)) {
+        if (rules.refusal) *rules.refusal = *why;
+        return Outcome::BalanceRefused;
+    }
+    if (auto why = postDeliveries(db, kind, code, -1, true)) {
         if (rules.refusal) *rules.refusal = *why;
         return Outcome::BalanceRefused;
     }
@@ -221,6 +230,8 @@ Outcome cancelAudit(db::Database& db, const BillKind& kind, const QString& billC
 
 bool isSettled(db::Database& db, const BillKind& kind, const QString& billCode)
 {
+    // An order stays audited while a bill line names it.
+    if (kind.order) return isReferencedOrder(db, billCode);
     if (kind.settleLineTable.isEmpty()) return false;
     return db.exists(QStringLiteral("SELECT BusBillCode FROM %1 WHERE BusBillCode=:sCode LIMIT 1").arg(kind.settleLineTable),
                      {{QStringLiteral("sCode"), billCode.trimmed()}});

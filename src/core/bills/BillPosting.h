@@ -19,6 +19,9 @@ struct PostingRules {
     // Filled with the account, partner or document a refusal with BalanceRefused names;
     // may be null.
     BalanceRefusal* refusal = nullptr;
+    // A bill made from orders may deliver an order line past its ordered quantity (the
+    // operator said Yes to overDeliveryQuestion); otherwise that refuses with OverDelivered.
+    bool allowOverDelivery = false;
 };
 
 // Audits a saved bill: marks it audited by `auditor`, posts its stored lines to stock and

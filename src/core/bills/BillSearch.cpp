@@ -1,4 +1,6 @@
 #include "bills/BillSearch.h"
+
+#include "bills/Orders.h"
 #include "bills/Settlement.h"
 
 #include "db/schema/TextIndexes.h"
@@ -34,6 +36,7 @@ BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, cons
     BillListQuery q;
     q.orderBy = QStringLiteral("dDate, BillCode");
     q.select = kind.settled ? QStringLiteral("SELECT *, %1 AS YMoney, %2 AS NoPay FROM %3").arg(kYMoney, kNoPay, kind.code)
+             : kind.order   ? QStringLiteral("SELECT %1.*, %2 AS OrderState FROM %1").arg(kind.code, orderStateSql(kind, kind.code))
                             : QStringLiteral("SELECT * FROM %1").arg(kind.code);
     // The end day is included up to its last moment.
     QStringList where{QStringLiteral("dDate >= :dBegin AND dDate < :dAfter")};
@@ -74,7 +77,14 @@ QString billLinesSql(const BillKind& kind)
     // What a receipt or payment settles is worth showing as the documents stand now.
     if (kind.family == BillFamily::Settle) return settledLinesSql(kind);
     if (!kind.isGoods()) return QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable);
-    // A line entered in a further unit of its goods brings the unit and what was entered.
+    // A line entered in a further unit of its goods brings the unit and what was entered;
+    // a line made from an order, the order line.
+    if (!kind.orderKind.isEmpty())
+        return QStringLiteral("SELECT l.*, u.UnitName, u.UnitRate, u.UnitQty, u.UnitPrice, u.UnitJKPrice, k.OrderCode, k.OrderSH FROM %1 l "
+                              "LEFT JOIN BillUnit u ON u.BillCode = l.BillCode AND u.SH = l.SH "
+                              "LEFT JOIN BillOrderLink k ON k.BillCode = l.BillCode AND k.SH = l.SH "
+                              "WHERE l.BillCode=:sCode ORDER BY l.SH")
+            .arg(kind.lineTable);
     return QStringLiteral("SELECT l.*, u.UnitName, u.UnitRate, u.UnitQty, u.UnitPrice, u.UnitJKPrice FROM %1 l "
                           "LEFT JOIN BillUnit u ON u.BillCode = l.BillCode AND u.SH = l.SH "
                           "WHERE l.BillCode=:sCode ORDER BY l.SH")

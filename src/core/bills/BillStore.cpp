@@ -7,6 +7,7 @@
 #include "bills/ByKey.h"
 #include "bills/FreshNumber.h"
 #include "bills/LineUnits.h"
+#include "bills/Orders.h"
 #include "bills/Settlement.h"
 #include "db/Retry.h"
 #include "db/schema/TableDef.h"
@@ -251,6 +252,7 @@ SaveResult saveNewBillOnce(Tdm& tdm, const BillKind& kind, const Bill& entered)
                                                 });
     insertLines(db, kind, code, bill.lines);
     if (auto gone = storeLineUnits(db, kind, code, bill)) return {Outcome::MasterGone, {}, *gone};
+    if (auto why = storeOrderLinks(db, kind, code, bill)) return {Outcome::BalanceRefused, {}, *why};
     if (auto gone = holdMasters(db, kind, code)) return {Outcome::MasterGone, {}, *gone};
     if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, {}, *why};
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("新增%1 %2").arg(kind.name, code));
@@ -280,6 +282,7 @@ SaveResult saveEditedBillOnce(Tdm& tdm, const BillKind& kind, const Bill& entere
     db.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode").arg(kind.lineTable), {{QStringLiteral("sCode"), code}});
     insertLines(db, kind, code, bill.lines);
     if (auto gone = storeLineUnits(db, kind, code, bill)) return {Outcome::MasterGone, code, *gone};
+    if (auto why = storeOrderLinks(db, kind, code, bill)) return {Outcome::BalanceRefused, code, *why};
     if (auto gone = holdMasters(db, kind, code)) return {Outcome::MasterGone, code, *gone};
     if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, code, *why};
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("修改%1 %2").arg(kind.name, code));
@@ -297,6 +300,7 @@ Outcome deleteBillOnce(db::Database& db, const BillKind& kind, const QString& bi
         != 1)
         return auditState(db, kind, code);
     if (kind.isGoods()) dropLineUnits(db, code);
+    if (!kind.orderKind.isEmpty()) dropOrderLinks(db, code);
     admin::writeSysLog(db, who, QStringLiteral("删除%1 %2").arg(kind.name, code));
     t.commit();
     return Outcome::Done;
@@ -338,6 +342,10 @@ Bill toBill(const BillKind& kind, const StoredBill& stored)
         BillLine l;
         l.SH = r.integer(QStringLiteral("SH"));
         for (const QString& c : kind.lineColumns) l.values.insert(c, columnValue(kind.lineTable, c, enteredValue(r, c)));
+        if (r.has(kOrderCode) && !r.text(kOrderCode).isEmpty()) {
+            l.values.insert(kOrderCode, r.text(kOrderCode));
+            l.values.insert(kOrderSH, r.integer(kOrderSH));
+        }
         if (r.has(kUnitName) && !r.text(kUnitName).isEmpty()) {
             l.values.insert(kUnitName, r.text(kUnitName));
             l.values.insert(kUnitRate, r.integer(kUnitRate));

@@ -13,7 +13,8 @@ struct AuditResult {
 };
 
 // Audits a saved bill as tdm's operator, under the negative-stock setting (auditBill).
-AuditResult auditSavedBill(Tdm& tdm, const BillKind& kind, const QString& billCode);
+// allowOverDelivery: the operator said Yes to overDeliveryQuestion.
+AuditResult auditSavedBill(Tdm& tdm, const BillKind& kind, const QString& billCode, bool allowOverDelivery = false);
 
 // What a save followed by an audit came to.
 struct SaveAndAuditResult {
@@ -36,6 +37,7 @@ struct SaveAndAuditResult {
 // Inside a caller's own transaction the two steps join it, and the refused audit's
 // rollback marks it to be rolled back: neither the bill nor its audit remains. That is how
 // the command line keeps its promise that a file of bills is stored whole or not at all.
-SaveAndAuditResult saveAndAudit(Tdm& tdm, const BillKind& kind, const Bill& bill, bool isNew, bool audit);
+SaveAndAuditResult saveAndAudit(Tdm& tdm, const BillKind& kind, const Bill& bill, bool isNew, bool audit,
+                                bool allowOverDelivery = false);
 
 } // namespace kv::bills

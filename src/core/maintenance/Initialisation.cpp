@@ -104,7 +104,7 @@ const QList<InitRow>& initialisationRows()
         row("SXCH", "清空销售出库表"),            row("SXTH", "清空销售退货表"),             row("SPRK", "清空其它入库表"),
         row("SPCK", "清空其它出库表"),            row("KCPD", "清空库存盘点表"),             row("CKDB", "清空仓库调拨表"),
         row("SRDJ", "清空收入单据表"),            row("ZCDJ", "清空支出单据表"),             row("SXSK", "清空销售收款表"),
-        row("JHFK", "清空采购付款表"),
+        row("JHFK", "清空采购付款表"),            row("XSDD", "清空销售订单表"),             row("CGDD", "清空采购订单表"),
     };
     return rows;
 }
@@ -167,6 +167,10 @@ RuleResult initialiseAccountSet(Tdm& tdm, const QStringList& tables, const Answe
             // The units lines were entered in go with them: each kind's numbers have a prefix of their own.
             if (kind.isGoods())
                 db.exec(QStringLiteral("DELETE FROM BillUnit WHERE BillCode LIKE :sPrefix"), {{QStringLiteral("sPrefix"), kind.prefix + QLatin1Char('%')}});
+            // So do the links of its lines to orders, and of other bills' lines to its orders.
+            if (!kind.orderKind.isEmpty() || kind.order)
+                db.exec(QStringLiteral("DELETE FROM BillOrderLink WHERE %1 LIKE :sPrefix").arg(kind.order ? QStringLiteral("OrderCode") : QStringLiteral("BillCode")),
+                        {{QStringLiteral("sPrefix"), kind.prefix + QLatin1Char('%')}});
         }
         // A goods' further units are part of its record.
         if (table.compare(QLatin1String("ZlSpInfo"), Qt::CaseInsensitive) == 0) db.exec(QStringLiteral("DELETE FROM ZlSpUnit"));

@@ -405,7 +405,7 @@ QStringList shippedTemplateNames()
     return {QStringLiteral("采购进货"), QStringLiteral("采购退货"), QStringLiteral("销售出货"), QStringLiteral("销售出货单二"),
             QStringLiteral("销售出货单三"), QStringLiteral("销售退货"), QStringLiteral("商品入库"), QStringLiteral("商品出库"),
             QStringLiteral("库存盘点"), QStringLiteral("收入单"), QStringLiteral("支出单"), QStringLiteral("收款单"),
-            QStringLiteral("付款单"), QStringLiteral("调拨单")};
+            QStringLiteral("付款单"), QStringLiteral("调拨单"), QStringLiteral("销售订单"), QStringLiteral("采购订单")};
 }
 
 ReportTemplate defaultBillTemplate(const QString& name)
@@ -445,6 +445,17 @@ ReportTemplate defaultBillTemplate(const QString& name)
                                     QStringLiteral("本次付款"), QStringLiteral("FK")),
                      Look::Standard);
     if (name == QStringLiteral("调拨单")) return build(transferForm(), Look::Standard);
+    // The orders: the trade form with the day the goods are due in place of the settlement.
+    if (name == QStringLiteral("销售订单") || name == QStringLiteral("采购订单")) {
+        const bool sales = name == QStringLiteral("销售订单");
+        Form f = tradeForm(name, name, sales ? QStringLiteral("客户") : QStringLiteral("供应商"), sales ? QStringLiteral("发货仓库") : QStringLiteral("收货仓库"),
+                           sales ? QStringLiteral("SXMan") : QStringLiteral("JhMan"), sales ? QStringLiteral("SXNote") : QStringLiteral("JhNote"),
+                           sales ? QStringLiteral("本单应收") : QStringLiteral("本单应付"),
+                           {QStringLiteral("制单：[主表.OperMan]"), QStringLiteral("审核：[主表.SHMan]"),
+                            sales ? QStringLiteral("客户确认：") : QStringLiteral("供应商确认：")});
+        f.settlement = {{(sales ? QStringLiteral("交货日期") : QStringLiteral("到货日期")) + QStringLiteral("：[主表.DelivDate]"), 52}};
+        return build(f, Look::Standard);
+    }
     return {};
 }
 

@@ -57,6 +57,8 @@ const std::array<Kind, btCount> kKinds = {{
     {"btBarCodeBySn", "条码", "", Lines::None},
     // The transfer detail has no fixed template name; it follows the other detail lists.
     {"btCKDBDetail", "调拨明细", "", Lines::None},
+    {"btXSDD", "销售订单", "XSDD", Lines::Sales},
+    {"btCGDD", "采购订单", "CGDD", Lines::Purchase},
 }};
 
 const Kind& kind(TBillType t)
@@ -78,7 +80,7 @@ QString purchaseOrSalesLines(const QString& table, bool purchase)
 
 bool isBillKind(TBillType t)
 {
-    return t >= btCKJH && t <= btCKDB;
+    return (t >= btCKJH && t <= btCKDB) || t == btXSDD || t == btCGDD;
 }
 
 QString billTypeName(TBillType t)
@@ -190,6 +192,8 @@ QHash<QString, QString> headerCaptions(TBillType t)
         {QStringLiteral("RKRemark"), QStringLiteral("入库说明")}, {QStringLiteral("CKRemark"), QStringLiteral("出库说明")},
         {QStringLiteral("PDRemark"), QStringLiteral("盘点说明")}, {QStringLiteral("SRRemark"), QStringLiteral("收入说明")},
         {QStringLiteral("ZCRemark"), QStringLiteral("支出说明")},
+        {QStringLiteral("DelivDate"), t == btCGDD ? QStringLiteral("到货日期") : QStringLiteral("交货日期")},
+        {QStringLiteral("IsClose"), QStringLiteral("已关闭")},
     };
     for (const char* man : {"JhMan", "ThMan", "SXMan", "RKMan", "CKMan", "PDMan", "DBMan", "SKMan", "FKMan", "SRMan", "ZCMan"})
         c.insert(QLatin1String(man), QStringLiteral("经手人"));
@@ -197,7 +201,8 @@ QHash<QString, QString> headerCaptions(TBillType t)
         c.insert(QLatin1String(note), QStringLiteral("摘要说明"));
     switch (t) {
     case btCKJH: case btCKTH: c.insert(QStringLiteral("TheUnit"), QStringLiteral("供应商")); break;
-    case btSXCH: case btSXTH: c.insert(QStringLiteral("TheUnit"), QStringLiteral("客户")); break;
+    case btSXCH: case btSXTH: case btXSDD: c.insert(QStringLiteral("TheUnit"), QStringLiteral("客户")); break;
+    case btCGDD: c.insert(QStringLiteral("TheUnit"), QStringLiteral("供应商")); break;
     case btSXSK: c.insert(QStringLiteral("TheUnit"), QStringLiteral("客户")); break;
     case btCKFK: c.insert(QStringLiteral("TheUnit"), QStringLiteral("供应商")); break;
     default: break;

@@ -14,6 +14,7 @@ enum TBillType {
     btZCDetail, btSKDetail, btFKDetail,
     btDayReport, btMonthReport, btYearReport, btCustomReport, btInOutReport, btStockView,
     btYsSum, btYfSum, btBarCodeBySn, btCKDBDetail,
+    btXSDD, btCGDD, // the orders' forms
     btCount
 };
 

@@ -37,7 +37,8 @@ QHash<QString, QString> programFormats(const app::Settings& settings)
 DataSet loadBillHeader(db::Database& db, TBillType t, const QString& billCode)
 {
     const QString table = headerTable(t);
-    const bool oneWarehouse = t <= btKCPD; // the goods bills but the transfer carry CKid
+    // The goods bills but the transfer carry CKid, and so do the orders.
+    const bool oneWarehouse = t <= btKCPD || t == btXSDD || t == btCGDD;
     const QString sql = oneWarehouse
         ? QStringLiteral("SELECT h.*, c.CKName AS CKName FROM %1 h LEFT JOIN ZlCKInfo c ON c.ID = h.CKid WHERE h.BillCode=:sCode").arg(table)
         : QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode").arg(table);

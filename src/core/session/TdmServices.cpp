@@ -31,7 +31,7 @@ constexpr Name kBillCodeColumns[] = {
     {"CKJH", "BillCode"}, {"CKTH", "BillCode"}, {"SXCH", "BillCode"}, {"SXTH", "BillCode"},
     {"SPRK", "BillCode"}, {"SPCK", "BillCode"}, {"CKDB", "BillCode"}, {"KCPD", "BillCode"},
     {"SXSK", "BillCode"}, {"JHFK", "BillCode"}, {"SRDJ", "BillCode"}, {"ZCDJ", "BillCode"},
-    {"YSYFMoney", "BillCode"}, {"ZlInitMoney", "BillCode"},
+    {"XSDD", "BillCode"}, {"CGDD", "BillCode"}, {"YSYFMoney", "BillCode"}, {"ZlInitMoney", "BillCode"},
 };
 
 constexpr const char* kClassTables[] = {"ZlSpClass", "ZlCustomClass", "ZlEmployeeClass"};

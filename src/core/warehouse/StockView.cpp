@@ -1,7 +1,9 @@
 #include "warehouse/StockView.h"
 
+#include "bills/Orders.h"
 #include "masterdata/UnitQuantities.h"
 
+#include <array>
 #include <memory>
 
 namespace kv::warehouse {
@@ -62,18 +64,35 @@ queries::QueryDescriptor stockView(bool units)
     return q;
 }
 
-} // namespace
 
-const queries::QueryDescriptor& stockViewQuery()
+// The view with what open orders promise (订单占用) and expect (采购在途) of each row, and
+// what is available (可用数量 = stock − promised), after the quantity.
+queries::QueryDescriptor withOrders(queries::QueryDescriptor q)
 {
-    static const queries::QueryDescriptor d = stockView(false);
-    return d;
+    const QString open = QStringLiteral("COALESCE((SELECT SUM(o.%1) FROM (%2) o WHERE o.StockID = b.StockID AND o.SpCode = b.SpCode), 0)");
+    const QString lines = bills::openOrderLinesSql();
+    q.select = QStringLiteral("SELECT v.*, v.SpCount - v.Promised AS Available FROM (%1) v")
+                   .arg(q.select.replace(QStringLiteral(" AS StockMoney"),
+                                         QStringLiteral(" AS StockMoney, %1 AS Promised, %2 AS Expected")
+                                             .arg(open.arg(QStringLiteral("Promised"), lines), open.arg(QStringLiteral("Expected"), lines))));
+    qsizetype at = 0;
+    while (at < q.columns.size() && q.columns[at].field != QLatin1String("SpCount")) ++at;
+    ++at; // after 库存数量
+    q.columns.insert(at, {QStringLiteral("Available"), QStringLiteral("可用数量"), ColumnKind::Count});
+    q.columns.insert(at, {QStringLiteral("Expected"), QStringLiteral("采购在途"), ColumnKind::Count});
+    q.columns.insert(at, {QStringLiteral("Promised"), QStringLiteral("订单占用"), ColumnKind::Count});
+    return q;
 }
 
-const queries::QueryDescriptor& stockViewQueryWithUnits()
+} // namespace
+
+const queries::QueryDescriptor& stockViewQuery() { return stockViewQuery(false, false); }
+
+const queries::QueryDescriptor& stockViewQuery(bool units, bool orders)
 {
-    static const queries::QueryDescriptor d = stockView(true);
-    return d;
+    static const std::array<queries::QueryDescriptor, 4> views{stockView(false), withOrders(stockView(false)), stockView(true),
+                                                               withOrders(stockView(true))};
+    return views[(units ? 2 : 0) + (orders ? 1 : 0)];
 }
 
 grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled)
@@ -88,6 +107,11 @@ grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled)
         // The goods' own unit names the rest, not the copy the stock row keeps.
         row[target] = mixed->of(code, count, row.value(record.indexOf(QStringLiteral("BaseDw"))).toString());
     };
+}
+
+bool hasOpenOrders(db::Database& db)
+{
+    return db.exists(QStringLiteral("SELECT 1 FROM (%1) o LIMIT 1").arg(bills::openOrderLinesSql()));
 }
 
 QStringList stockSearchFields()

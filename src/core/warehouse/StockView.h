@@ -12,12 +12,16 @@ namespace kv::warehouse {
 // quantity) and the stock value SpCount × cost price, both at 4 decimals. The footer
 // sums the quantity and the value; a sum of unit costs means nothing, so not the cost.
 const queries::QueryDescriptor& stockViewQuery();
-// The same with a column "箱/包/瓶" after the quantity: the stock in the goods' own units
-// ("2包3瓶"), filled by mixedStockFiller as the rows are read.
-const queries::QueryDescriptor& stockViewQueryWithUnits();
-// Fills the column "箱/包/瓶" from a row's SpCode, SpCount and SpDW; null when no goods has
-// further units or the setting NoMixedUnits is on: then the view is shown as it always was.
+// The same with a column "箱/包/瓶" after the quantity (units: the stock in the goods' own
+// units, "2包3瓶", filled by mixedStockFiller as the rows are read) and with what open
+// orders promise (订单占用) and expect (采购在途) of each row and what is available
+// (可用数量 = stock − promised) (orders: for a set with open orders).
+const queries::QueryDescriptor& stockViewQuery(bool units, bool orders);
+// Fills the column "箱/包/瓶" from a row's SpCode, SpCount and the goods' unit; null when no
+// goods has further units or the setting NoMixedUnits is on.
 grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled);
+// Whether the set has an audited, open order with something left to deliver.
+bool hasOpenOrders(db::Database& db);
 
 // The captions of "查询字段 ", in their order.
 QStringList stockSearchFields();

@@ -1,5 +1,7 @@
 #include "masterdata/TfrmSelectSp.h"
 
+#include "queries/OrderStock.h"
+
 #include "common/Prompter.h"
 #include "session/Tdm.h"
 #include "masterdata/DialogParts.h"
@@ -131,14 +133,23 @@ void TfrmSelectSp::showStock()
     if (m_warehouseId == kNoWarehouse) return;
     const int row = grid()->currentRow();
     Currency qty;
+    queries::OrderStock orders;
     if (row >= 0 && model()->isOpen()) {
         try {
-            qty = stockInWarehouse(dm().con(), m_warehouseId, model()->record(row).text(QStringLiteral("SpCode")));
+            const QString code = model()->record(row).text(QStringLiteral("SpCode"));
+            qty = stockInWarehouse(dm().con(), m_warehouseId, code);
+            orders = queries::openOrdersOf(dm().con(), m_warehouseId, code);
         } catch (const std::exception&) {
             // A label only: an unreadable stock shows as none.
         }
     }
-    m_lblStock->setText(QStringLiteral("库存量：") + qty.format(grid::DisplayFormats::fromSettings(dm().settings).count));
+    const QString count = grid::DisplayFormats::fromSettings(dm().settings).count;
+    QString text = QStringLiteral("库存量：") + qty.format(count);
+    // What open orders say of the goods, where they say something.
+    if (!orders.promised.isZero() || !orders.expected.isZero())
+        text += QStringLiteral("  订单占用：%1  采购在途：%2  可用：%3")
+                    .arg(orders.promised.format(count), orders.expected.format(count), (qty - orders.promised).format(count));
+    m_lblStock->setText(text);
 }
 
 void TfrmSelectSp::search()

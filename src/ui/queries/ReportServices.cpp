@@ -27,7 +27,7 @@ std::unique_ptr<TfrmBaseBillInput> entryWindowOf(Tdm& dm, const QString& kind, Q
 std::unique_ptr<TfrmBaseBillInput> entryWindow(Tdm& dm, const QString& kind, QWidget* parent)
 {
     return entryWindowOf<TfrmCKJHBill, TfrmCKTHBill, TfrmSXCHBill, TfrmSXTHBill, TfrmSPRKBill, TfrmSPCKBill, TfrmCKDBBill, TfrmKCPDBill,
-                         TfrmSXSKBill, TfrmJHFKBill, TfrmSRDJBill, TfrmZCDJBill>(dm, kind, parent);
+                         TfrmSXSKBill, TfrmJHFKBill, TfrmSRDJBill, TfrmZCDJBill, TfrmXSDDBill, TfrmCGDDBill>(dm, kind, parent);
 }
 
 // Opening balances and advance bills are records with their own dialogs rather than bills

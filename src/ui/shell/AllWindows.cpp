@@ -15,6 +15,7 @@
 #include "money/MoneyWindows.h"
 #include "reports/TfrmPrintBarCode.h"
 #include "shell/WindowRegistry.h"
+#include "trade/TfrmSuggest.h"
 #include "trade/TfrmTradeList.h"
 #include "warehouse/WarehouseLists.h"
 #include "warehouse/TfrmViewStock.h"
@@ -31,6 +32,7 @@ void registerAllWindows(WindowRegistry& registry)
     registerMasterDataWindows(registry, withImportWindows(masterData));
     registerTradeWindows(registry);
     registerCounterWindows(registry);
+    registerSuggestWindow(registry);
     registerWarehouseWindows(registry);
     registerStockViewWindows(registry);
     registerBillDetailWindows(registry);

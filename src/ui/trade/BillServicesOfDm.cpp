@@ -7,6 +7,7 @@
 #include "masterdata/TfrmSelectFee.h"
 #include "masterdata/TfrmSelectSp.h"
 #include "money/TfrmSelectBill.h"
+#include "trade/TfrmSelectOrder.h"
 
 namespace kv::ui {
 
@@ -29,6 +30,9 @@ BillServices billServicesOf(Tdm& dm)
     s.employee = [d](QWidget* parent) { return TfrmSelectEmp::select(*d, parent).value_or(QString()); };
     s.documents = [d](QWidget* parent, bool sales, const QString& partner, const QString& exceptBill) {
         return TfrmSelectBill::select(*d, parent, sales, partner, exceptBill);
+    };
+    s.orders = [d](QWidget* parent, const bills::BillKind& order, const QString& partner) {
+        return TfrmSelectOrder::select(*d, parent, order, partner);
     };
     s.fee = [d](QWidget* parent) { return TfrmSelectFee::select(*d, parent).value_or(QString()); };
     return s;

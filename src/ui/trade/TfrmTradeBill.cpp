@@ -11,6 +11,7 @@
 #include "forms/base/BillKeyFilters.h"
 #include "bills/Credit.h"
 #include "trade/PriceHistoryDialog.h"
+#include "bills/Orders.h"
 #include "widgets/Icons.h"
 #include "widgets/RefillCombo.h"
 
@@ -87,6 +88,25 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
     m_notGetMoney->setAlignment(Qt::AlignRight);
     m_notGetMoney->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[-0-9.]*")), m_notGetMoney));
     connect(m_notGetMoney, &QLineEdit::textEdited, this, [this] { recalcTotals(); });
+    // An order has the day its goods are due; a bill made from orders takes them in.
+    if (this->kind().order) {
+        m_delivDate = new QDateEdit(form);
+        m_delivDate->setObjectName(QStringLiteral("dtDelivDate"));
+        m_delivDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        m_delivDate->setCalendarPopup(true);
+        QString caption;
+        for (const grid::Column& c : this->kind().listColumns)
+            if (c.field == QLatin1String("DelivDate")) caption = c.caption;
+        addField(caption, m_delivDate, nextFieldRow());
+    }
+    if (!this->kind().orderKind.isEmpty()) {
+        m_btnSelectOrder = new QPushButton(QStringLiteral("选择订单"), form);
+        m_btnSelectOrder->setObjectName(QStringLiteral("btnSelectOrder"));
+        // Enter in a field or the grid never picks orders again.
+        m_btnSelectOrder->setAutoDefault(false);
+        connect(m_btnSelectOrder, &QPushButton::clicked, this, [this] { guarded([this] { selectOrders(); }); });
+        addField(QString(), m_btnSelectOrder, nextFieldRow());
+    }
     row = nextFieldRow();
     addField(QStringLiteral("合计金额"), m_billMoney, row);
     addField(QStringLiteral("合计数量"), m_billQty, row, 1);
@@ -123,6 +143,19 @@ TfrmTradeBill::TfrmTradeBill(Tdm& dm, const QString& kind, BillServices services
 
 QString TfrmTradeBill::billCode() const { return edtCode()->text().trimmed(); }
 
+void TfrmTradeBill::selectOrders()
+{
+    if (!services().orders) return;
+    headerToDraft();
+    const bills::BillKind& order = bills::billKind(kind().orderKind);
+    const QStringList chosen = services().orders(this, order, draft().headerText(QStringLiteral("UnitCode")));
+    if (chosen.isEmpty()) return;
+    if (const RuleResult r = bills::fillFromOrders(draft(), chosen)) return ShowWarning(r.message);
+    headerFromDraft();
+    renderLines();
+    recalcTotals();
+}
+
 void TfrmTradeBill::formShow()
 {
     guarded([this] { ModuleIfTrue(dm(), kind().menuItem, this); });
@@ -141,6 +174,10 @@ void TfrmTradeBill::headerFromDraft()
     m_dBillCode->setText(d.headerText(QStringLiteral("DBillCode")));
     m_notGetMoney->setText(bills::shownNumber(Currency::fromVariant(d.header(QStringLiteral("NotGetMoney"))), dm().settings.moneyFormat()));
     updateCredit();
+    if (m_delivDate) {
+        const QDate due = db::toDateTime(d.header(QStringLiteral("DelivDate"))).date();
+        m_delivDate->setDate(due.isValid() ? due : d.header(QStringLiteral("dDate")).toDate().addDays(7));
+    }
 }
 
 void TfrmTradeBill::headerToDraft()
@@ -153,6 +190,7 @@ void TfrmTradeBill::headerToDraft()
     d.setHeader(QStringLiteral("GetPay"), m_getPay->currentText().trimmed());
     d.setHeader(QStringLiteral("DBillCode"), m_dBillCode->text().trimmed());
     d.setHeader(QStringLiteral("NotGetMoney"), QVariant::fromValue(bills::cellNumber(m_notGetMoney->text())));
+    if (m_delivDate) d.setHeader(QStringLiteral("DelivDate"), m_delivDate->date());
 }
 
 void TfrmTradeBill::focusField(const QString& column, int line)

@@ -31,6 +31,10 @@ public:
     const bills::BillTexts& texts() const { return kind().texts; }
     // The code of the bill shown (empty before the first save of a new bill).
     QString billCode() const;
+    // "选择订单": the open quantities of the orders the clerk marks become lines.
+    void selectOrders();
+    QPushButton* btnSelectOrder() const { return m_btnSelectOrder; }
+    QDateEdit* dtDelivDate() const { return m_delivDate; }
 
 protected:
     void recalcTotals() override;
@@ -51,6 +55,8 @@ private:
     QLineEdit* m_billQty;
     QLineEdit* m_notGetMoney;
     QLineEdit* m_yMoney;
+    QDateEdit* m_delivDate = nullptr;
+    QPushButton* m_btnSelectOrder = nullptr;
 };
 
 class TfrmCKJHBill : public TfrmTradeBill {
@@ -74,6 +80,22 @@ class TfrmSXCHBill : public TfrmTradeBill {
 public:
     static QString kindCode() { return windowKind<TfrmSXCHBill>().code; }
     explicit TfrmSXCHBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
+};
+
+class TfrmXSDDBill : public TfrmTradeBill {
+    Q_OBJECT
+public:
+    static QString kindCode() { return windowKind<TfrmXSDDBill>().code; }
+    explicit TfrmXSDDBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
+};
+
+class TfrmCGDDBill : public TfrmTradeBill {
+    Q_OBJECT
+public:
+    static QString kindCode() { return windowKind<TfrmCGDDBill>().code; }
+    explicit TfrmCGDDBill(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
         : TfrmTradeBill(dm, kindCode(), std::move(services), parent) {}
 };
 

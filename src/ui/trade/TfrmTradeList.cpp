@@ -21,6 +21,8 @@ void registerTradeWindows(WindowRegistry& r)
     addKindList<TfrmCKTH>(r);
     addKindList<TfrmSXCH>(r);
     addKindList<TfrmSXTH>(r);
+    addKindList<TfrmXSDD>(r);
+    addKindList<TfrmCGDD>(r);
 }
 
 } // namespace kv::ui

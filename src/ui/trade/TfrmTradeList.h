@@ -38,7 +38,20 @@ public:
         : TfrmTradeList(dm, windowKind<TfrmSXTH>().code, std::move(services), parent) {}
 };
 
-// The main-menu items mmCKJH, mmCKTH, mmSXCH and mmSXTH.
+class TfrmXSDD : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmXSDD(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeList(dm, windowKind<TfrmXSDD>().code, std::move(services), parent) {}
+};
+class TfrmCGDD : public TfrmTradeList {
+    Q_OBJECT
+public:
+    explicit TfrmCGDD(Tdm& dm, BillServices services = {}, QWidget* parent = nullptr)
+        : TfrmTradeList(dm, windowKind<TfrmCGDD>().code, std::move(services), parent) {}
+};
+
+// The main-menu items mmCKJH, mmCKTH, mmSXCH, mmSXTH and the orders' mmXSDD and mmCGDD.
 void registerTradeWindows(WindowRegistry& registry);
 
 } // namespace kv::ui

@@ -58,6 +58,7 @@ TfrmViewStock::TfrmViewStock(Tdm& dm, QueryServices services, QWidget* parent)
     setWindowTitle(QStringLiteral("查看商品库存"));
     setModuleName(QStringLiteral("mmViewStock"));
     hideButton(QStringLiteral("btnView"));
+    // With open orders the view shows what they promise and expect, and what is available.
     setDescriptor(warehouse::stockViewQuery());
 
     const auto add = [this](const char* name, const char* caption, Glyph glyph, QColor color, std::function<void()> fn) {
@@ -164,11 +165,13 @@ warehouse::StockViewFilter TfrmViewStock::baseFilter() const
 
 void TfrmViewStock::load(const warehouse::StockViewFilter& filter)
 {
-    // Goods may have gained or lost units since the last look: the "箱/包/瓶" column follows.
+    // Goods may have gained units and orders may have opened since the last look: the
+    // "箱/包/瓶" and order columns follow.
     grid::SqlTableModel::RowFiller filler = warehouse::mixedStockFiller(dm().con(), dm().settings.mixedUnits());
-    if (bool(filler) != m_withUnits) {
-        m_withUnits = bool(filler);
-        setDescriptor(m_withUnits ? warehouse::stockViewQueryWithUnits() : warehouse::stockViewQuery());
+    const queries::QueryDescriptor& view = warehouse::stockViewQuery(bool(filler), warehouse::hasOpenOrders(dm().con()));
+    if (&view != m_view) {
+        m_view = &view;
+        setDescriptor(view);
     }
     model()->setRowFiller(std::move(filler));
     runQuery(warehouse::stockViewConditions(filter, dm().con().dialect()));

@@ -53,7 +53,7 @@ private:
     QCheckBox* m_warning;
     QLineEdit* m_warningCount;
     ClassTreeWidget* m_tree;
-    bool m_withUnits = false;
+    const queries::QueryDescriptor* m_view = nullptr; // the columns shown
 };
 
 // The main-menu item mmViewStock and the start-up stock warning.

@@ -17,7 +17,7 @@ namespace {
 // would fail on the first use of that kind.
 TEST(BillKinds, EveryNamedColumnExistsInTheSchema)
 {
-    ASSERT_EQ(billKinds().size(), 12);
+    ASSERT_EQ(billKinds().size(), 14);
     for (const BillKind& k : billKinds()) {
         SCOPED_TRACE(k.code.toStdString());
         const auto* header = findTable(k.code);

@@ -173,6 +173,8 @@ protected:
         // its page.
         if (db().scalar("SELECT COUNT(*) FROM BillUnit").toInt() == 0)
             db().exec("INSERT INTO BillUnit (BillCode, SH, SpCode, UnitName) VALUES ('-', 0, '-', '-')");
+        if (db().scalar("SELECT COUNT(*) FROM BillOrderLink").toInt() == 0)
+            db().exec("INSERT INTO BillOrderLink (BillCode, SH, OrderCode, OrderSH) VALUES ('-', 0, '-', 0)");
         QStringList fixed;
         for (const QString& t : smallTables) fixed << QStringLiteral("'%1'").arg(t);
         db().exec(QStringLiteral("UPDATE pg_class c SET reltuples = 1000000, relpages = 1 WHERE c.oid IN (%1) AND c.relkind IN ('r', 'i') "

@@ -70,7 +70,7 @@ TEST_P(InitialisationTest, AsksFirstThenWantsATickedRow)
     EXPECT_EQ(admin::initialiseAccountSet(*tdm, {}, {"init"}).message, "至少要选中列表中的一个项目。");
     EXPECT_TRUE(admin::initialiseAccountSet(*tdm, {"ZlUserInfo"}, {"init"}).refused());
     EXPECT_EQ(count("ZlUserInfo"), 1);
-    EXPECT_EQ(admin::initialisationRows().size(), 28);
+    EXPECT_EQ(admin::initialisationRows().size(), 30);
 }
 
 TEST_P(InitialisationTest, WhatRemainsIsConsistentWithTheBillsLeft)

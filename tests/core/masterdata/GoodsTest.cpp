@@ -189,7 +189,7 @@ TEST_P(GoodsCodeTest, EveryTableHoldingGoodsCodesIsRewritten)
     QStringList tables;
     for (const CodeColumn& c : codeColumns(MasterKind::Goods)) tables << c.table;
     EXPECT_THAT(tables, testing::UnorderedElementsAre("CKJH_2", "CKTH_2", "SXCH_2", "SXTH_2", "SPRK_2", "SPCK_2", "KCPD_2",
-                                                      "CKDB_2", "StockInfo", "ZlSpUnit", "BillUnit", "ZlAgreedPrice", "ZlSpInfo"));
+                                                      "CKDB_2", "XSDD_2", "CGDD_2", "StockInfo", "ZlSpUnit", "BillUnit", "ZlAgreedPrice", "ZlSpInfo"));
     EXPECT_EQ(tables.last(), QStringLiteral("ZlSpInfo"));
 }
 

@@ -123,7 +123,7 @@ TEST_P(PartnerCodeTest, ChangingTheCodeRewritesEveryBillThatKeepsIt)
     QStringList tables;
     for (const CodeColumn& c : codeColumns(MasterKind::Partner)) tables << c.table + QLatin1Char('.') + c.column;
     EXPECT_THAT(tables, testing::UnorderedElementsAre("CKJH.UnitCode", "CKTH.UnitCode", "SXCH.UnitCode", "SXTH.UnitCode",
-                                                      "JHFK.UnitCode", "SXSK.UnitCode", "ZlInitMoney.UnitCode",
+                                                      "JHFK.UnitCode", "SXSK.UnitCode", "XSDD.UnitCode", "CGDD.UnitCode", "ZlInitMoney.UnitCode",
                                                       "YSYFMoney.CusCode", "ZlAgreedPrice.CusCode", "ZlCustom.CusCode"));
     useEverywhere(QStringLiteral("K1"));
     EXPECT_EQ(rowsWith(QStringLiteral("K1")), 9);

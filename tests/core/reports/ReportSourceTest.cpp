@@ -88,7 +88,7 @@ TEST(BillTypes, TemplatesAndEntries)
         ++bills;
         EXPECT_TRUE(lineQuery(kv::TBillType(t)).contains(QStringLiteral(":sCode"))) << billTypeName(kv::TBillType(t)).toStdString();
     }
-    EXPECT_EQ(bills, 12);
+    EXPECT_EQ(bills, 14);
 }
 
 } // namespace
@@ -102,8 +102,9 @@ class BillQueriesOnTheSchema : public kv::test::DbTest {};
 // form of the kind finds all its fields in what they return.
 TEST_P(BillQueriesOnTheSchema, FitTheShippedForms)
 {
-    for (int t = kv::btCKJH; t <= kv::btCKDB; ++t) {
+    for (int t = 0; t < kv::btCount; ++t) {
         const auto type = kv::TBillType(t);
+        if (!isBillKind(type)) continue;
         SCOPED_TRACE(billTypeName(type).toStdString());
         ReportData d;
         ASSERT_NO_THROW(d = billReportData(*tdm, type, QStringLiteral("XX.none")));

@@ -50,7 +50,7 @@ TEST_P(SchemaTest, EveryTableHasItsColumnsInOrder)
 TEST_P(SchemaTest, DeletingAHeaderDeletesItsLinesAndLinesNeedTheirHeader)
 {
     const QList<const TableDef*> tables = lineTables();
-    ASSERT_EQ(tables.size(), 12);
+    ASSERT_EQ(tables.size(), 14);
     for (const TableDef* line : tables) {
         const QString h = line->header;
         SCOPED_TRACE(h.toStdString());

@@ -217,7 +217,7 @@ TEST_P(AdminToolWindowsTest, InitialisationMarksTheRowsItEmptied)
 {
     db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
     auto w = open<TfrmInitSys>();
-    EXPECT_EQ(w->list()->topLevelItemCount(), 28);
+    EXPECT_EQ(w->list()->topLevelItemCount(), 30);
     shot(w.get(), "TfrmInitSys");
     prompter.yesNo = {true};
     click(w->btnStart());

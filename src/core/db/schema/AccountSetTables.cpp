@@ -241,6 +241,24 @@ QList<TableDef> buildAccountSet()
                   {QStringLiteral("BillCode"), QStringLiteral("SH")},
                   {index({QStringLiteral("SpCode"), QStringLiteral("UnitName")})},
                   {}};
+    // Orders: a trade header with the day the goods are due and a flag for an order closed
+    // by hand; each line counts what the audited bills made from it delivered (SpOutQty,
+    // base units). BillOrderLink names the order line a bill line was made from, keyed like
+    // BillUnit by the bill line; a bill line made from no order has no row there.
+    const auto order = [&](const char* name, const char* lineName, const char* person, const char* note) {
+        TableDef h = tradeHeader(name, 255, person, note);
+        h.columns << dateTime("DelivDate") << boolean("IsClose");
+        TableDef l = tradeLines(lineName, name);
+        l.columns << money("SpOutQty");
+        t << h << l;
+    };
+    order("XSDD", "XSDD_2", "SXMan", "SXNote");
+    order("CGDD", "CGDD_2", "JhMan", "JhNote");
+    t << TableDef{QStringLiteral("BillOrderLink"),
+                  {code("BillCode", 255), integer("SH"), code("OrderCode", 255), integer("OrderSH")},
+                  {QStringLiteral("BillCode"), QStringLiteral("SH")},
+                  {index({QStringLiteral("OrderCode"), QStringLiteral("OrderSH")})},
+                  {}};
     t << TableDef{QStringLiteral("StockInfo"),
                   {integer("StockID"), code("SpCode", 255), text("SpName", 255), text("SpColor", 50),
                    text("SpKg", 255), text("SpDW", 255), money("SpCount"), money("SpMoney"), money("SpCosQty")},

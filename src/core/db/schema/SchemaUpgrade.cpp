@@ -101,6 +101,10 @@ const QList<SchemaStep>& schemaSteps()
         phoneViewRight(),
         // Tokens for scripts (ZlMachineToken).
         {10, {}},
+        // Sales and purchase orders (XSDD, CGDD and their lines), the order line a bill line
+        // was made from (BillOrderLink); the rights of their windows are added below with
+        // every other menu item a set lacks.
+        {11, {}},
         counterRight(),
         // Customer prices and credit: level prices of goods, a partner's price level, credit
         // limit and terms, agreed prices, where a line's price came from; the rights to sell

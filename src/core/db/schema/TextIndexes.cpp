@@ -145,6 +145,8 @@ const QList<TextIndex>& textIndexes()
             {QStringLiteral("JHFK"), words("BillCode FKMan TheUnit UnitCode")},
             {QStringLiteral("SRDJ"), words("BillCode SRMan")},
             {QStringLiteral("ZCDJ"), words("BillCode ZCMan")},
+            {QStringLiteral("XSDD"), words("BillCode SxMan UnitCode TheUnit DBillCode SXNote FPCode GetPay SHMan OperMan")},
+            {QStringLiteral("CGDD"), words("BillCode JhMan UnitCode TheUnit DBillCode JHNote FPCode GetPay SHMan OperMan")},
         };
     }();
     return list;

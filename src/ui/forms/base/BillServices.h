@@ -24,6 +24,9 @@ struct BillServices {
     // "单据选择": the open documents marked by the clerk, as money::openDocuments gives
     // them (sales side or purchase side, one partner); empty when none were marked.
     std::function<QList<db::Row>(QWidget* parent, bool sales, const QString& partner, const QString& exceptBill)> documents;
+    // "选择订单": the numbers of the open orders of the order kind marked by the clerk (of
+    // the partner, or any when empty); empty when none were marked.
+    std::function<QStringList(QWidget* parent, const bills::BillKind& order, const QString& partner)> orders;
     // The fee item chosen in "费用项目选择", empty when cancelled.
     std::function<QString(QWidget* parent)> fee;
     // Prints a saved bill; unset: the report window with the kind's form.

@@ -8,6 +8,7 @@
 #include "bills/BillMessages.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
+#include "bills/Orders.h"
 #include "bills/SaveAndAudit.h"
 #include "common/Prompter.h"
 #include "session/Tdm.h"
@@ -237,7 +238,10 @@ bool TfrmBaseBillInput::AuditBill()
             answers.insert(r.key);
         }
         // The audit step of save-and-audit: a refusal leaves the saved bill unaudited.
-        const bills::AuditResult audit = bills::auditSavedBill(dm(), m_kind, code);
+        // Delivering an order past its quantity needs the operator's Yes.
+        const RuleResult over = bills::overDeliveryQuestion(dm().con(), m_kind, code);
+        if (over.asks() && !AskYesNo(over.message)) return false;
+        const bills::AuditResult audit = bills::auditSavedBill(dm(), m_kind, code, over.asks());
         const bills::Outcome o = audit.outcome;
         if (o == bills::Outcome::Done) {
             m_btnSh->setEnabled(false);

@@ -9,6 +9,7 @@
 #include "session/Tdm.h"
 #include "bills/BillPosting.h"
 #include "bills/BillStore.h"
+#include "bills/Orders.h"
 #include "forms/base/TfrmBaseBillInput.h"
 #include "widgets/DataGrid.h"
 #include "widgets/GridServices.h"
@@ -37,7 +38,26 @@ TfrmBillList::TfrmBillList(Tdm& dm, const QString& kind, EntryFactory entry, Bil
         popupMenu()->insertSeparator(popupMenu()->actions().value(1));
     }
 
+    // An order is closed by hand, or opened again.
+    if (m_kind.order) {
+        for (const bool close : {false, true}) {
+            auto* a = new QAction(close ? QStringLiteral("关闭订单") : QStringLiteral("打开订单"), this);
+            a->setObjectName(close ? QStringLiteral("mmCloseOrder") : QStringLiteral("mmOpenOrder"));
+            connect(a, &QAction::triggered, this, [this, close] { guarded([this, close] { closeOrder(close); }); });
+            popupMenu()->insertAction(popupMenu()->actions().value(0), a);
+        }
+    }
+
     showEntry = [](TfrmBaseBillInput& w) { w.showModal(); };
+}
+
+void TfrmBillList::closeOrder(bool close)
+{
+    if (!hasCurrentRow()) return ShowTip(m_texts.noRowAudit);
+    if (const RuleResult r = bills::closeOrder(dm().con(), m_kind, currentCode(), close, dm().currentOperator.name))
+        return ShowWarning(r.message);
+    ShowTip(close ? QStringLiteral("订单已关闭。") : QStringLiteral("订单已打开。"));
+    reload();
 }
 
 QString TfrmBillList::currentCode() const { return currentValue(QStringLiteral("BillCode")).toString().trimmed(); }
@@ -173,8 +193,11 @@ void TfrmBillList::ConfirRecord()
         }
         bills::StockShortage shortage;
         bills::BalanceRefusal refusal;
+        // Delivering an order past its quantity needs the operator's Yes.
+        const RuleResult over = bills::overDeliveryQuestion(dm().con(), m_kind, currentCode());
+        if (over.asks() && !AskYesNo(over.message)) return;
         const bills::Outcome o = bills::auditBill(dm().con(), m_kind, currentCode(), dm().currentOperator.name,
-                                           {dm().settings.forbidNegativeStock(), &shortage, &refusal});
+                                           {dm().settings.forbidNegativeStock(), &shortage, &refusal, over.asks()});
         if (o == bills::Outcome::Done) ShowTip(m_texts.auditDone);
         else if (o == bills::Outcome::NotFound) ShowTip(m_texts.noRowAudit);
         else ShowWarning(bills::refusalText(m_kind, bills::BillAction::Audit, o, currentCode(), &shortage, &refusal));

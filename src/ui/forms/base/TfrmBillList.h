@@ -54,6 +54,8 @@ private:
     void openEntry(const std::function<void(TfrmBaseBillInput&)>& operation);
     // Reloads the list keeping the current row where it was.
     void reload();
+    // Closes the current order by hand, or opens it again.
+    void closeOrder(bool close);
 
     const bills::BillKind& m_kind;
     const bills::BillTexts& m_texts;

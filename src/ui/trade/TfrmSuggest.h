@@ -1,0 +1,44 @@
+#pragma once
+#include "forms/base/TfrmBase.h"
+#include "queries/Suggestions.h"
+
+class QPushButton;
+class QTableWidget;
+
+namespace kv::ui {
+
+class WindowRegistry;
+
+// "采购建议": the goods to buy per warehouse, by last supplier. The supplier and the
+// quantity of a line can be changed before "生成采购订单" makes them into audited
+// purchase orders, one per supplier and warehouse.
+class TfrmSuggest : public TfrmBase {
+    Q_OBJECT
+public:
+    enum Col { colSupplier, colCK, colCode, colName, colDw, colOnHand, colPromised, colAvailable, colExpected, colLow, colHigh,
+               colSales, colQty, colUnit, colCount };
+
+    explicit TfrmSuggest(Tdm& dm, QWidget* parent = nullptr);
+
+    void refresh();
+    // The lines as shown, with the supplier and quantity typed over them, made into orders.
+    void makeOrders();
+
+    QTableWidget* grid() const { return m_grid; }
+    QPushButton* btnRefresh() const { return m_btnRefresh; }
+    QPushButton* btnMake() const { return m_btnMake; }
+    const QList<queries::Suggestion>& suggestions() const { return m_rows; }
+
+protected:
+    void formShow() override;
+
+private:
+    QTableWidget* m_grid;
+    QPushButton *m_btnRefresh, *m_btnMake;
+    QList<queries::Suggestion> m_rows;
+};
+
+// The main-menu item mmSuggest.
+void registerSuggestWindow(WindowRegistry& registry);
+
+} // namespace kv::ui

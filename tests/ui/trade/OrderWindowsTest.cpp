@@ -1,0 +1,135 @@
+#include "DbFixture.h"
+#include "KeyTyping.h"
+#include "ScriptedPrompter.h"
+#include "app/AppContext.h"
+#include "bills/BillKind.h"
+#include "bills/Orders.h"
+#include "session/Tdm.h"
+#include "trade/TfrmSuggest.h"
+#include "trade/TfrmTradeBill.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+using namespace kv;
+using namespace kv::ui;
+
+namespace {
+
+// A sales order typed into its window, delivered by two sales-outs made from it through
+// "选择订单", and the purchase suggestions made into a purchase order in their window.
+class OrderWindowsTest : public test::DbTest {
+protected:
+    void SetUp() override
+    {
+        test::DbTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
+        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        auto& d = db();
+        d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
+        d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
+        d.exec("INSERT INTO ZlSpInfo (SpCode, SpName, IMCode, SpPrice, SpOutPrice, SpDw, SpLow, SpHi) "
+               "VALUES ('S00001', '笔记本', 'bjb', 10, 15, '本', 10, 40)");
+        d.exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice) VALUES ('K00001', '甲客户', 1), ('K00002', '乙供应商', 1)");
+        // 30 bought from 乙供应商.
+        d.exec("INSERT INTO CKJH (BillCode, dDate, UnitCode, TheUnit, CKid, IsSH) VALUES ('JH.1', '2015-03-01', 'K00002', '乙供应商', 1, TRUE)");
+        d.exec("INSERT INTO CKJH_2 (BillCode, SH, SpCode, SpQty) VALUES ('JH.1', 1, 'S00001', 30)");
+        d.exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 30, 300, 30)");
+        services.goods = [this](QWidget*, const QString& key, const QString&, int) {
+            return db().rows("SELECT * FROM ZlSpInfo WHERE IMCode LIKE :k", {{"k", "%" + key + "%"}});
+        };
+        services.partner = [](QWidget*) { return QStringLiteral("K00001)甲客户"); };
+        services.orders = [this](QWidget*, const bills::BillKind& order, const QString& partner) {
+            QStringList codes;
+            for (const db::Row& r : bills::openOrders(db(), order, partner)) codes << r.text("BillCode");
+            return codes;
+        };
+    }
+
+    // A sales-out from the open orders of the customer, its first line's quantity typed
+    // over (empty: as taken), saved and audited.
+    void deliver(const QString& qty)
+    {
+        TfrmSXCHBill w(*tdm, services);
+        w.prepareAdd();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.edtCustom()->setFocus();
+        QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+        w.btnSelectOrder()->click();
+        EXPECT_EQ(w.cell(1, TfrmTradeBill::colCode), "S00001");
+        if (!qty.isEmpty()) {
+            w.strGrid()->setCurrentCell(0, TfrmTradeBill::colQty);
+            w.strGrid()->setFocus();
+            QTest::keyClick(w.strGrid(), Qt::Key_F2);
+            test::typeIntoFocus(qty, true, &w);
+        }
+        prompter.yesNo = {true};
+        w.btnSave()->click();
+        EXPECT_EQ(prompter.lastText(), "单据信息已审核入账成功。") << prompter.texts().join("|").toStdString();
+    }
+
+    QString state(const QString& code)
+    {
+        return bills::orderStateText(*bills::orderState(db(), bills::billKind(QStringLiteral("XSDD")), code));
+    }
+
+    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter prompter;
+    BillServices services;
+};
+
+TEST_P(OrderWindowsTest, ASalesOrderDeliveredInTwoSalesOutsThenSuggestionsBecomeAnOrder)
+{
+    {
+        TfrmXSDDBill w(*tdm, services);
+        w.prepareAdd();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        ASSERT_TRUE(w.dtDelivDate());
+        EXPECT_EQ(w.dtDelivDate()->date(), QDate(2015, 3, 19));
+        w.edtCustom()->setFocus();
+        QTest::keyClick(w.edtCustom(), Qt::Key_Return);
+        w.strGrid()->setCurrentCell(0, TfrmTradeBill::colCode);
+        w.strGrid()->setFocus();
+        QTest::keyClick(w.strGrid(), Qt::Key_F2);
+        test::typeIntoFocus("bjb", true, &w);
+        EXPECT_EQ(w.cell(1, TfrmTradeBill::colPrice), "15"); // the sale price
+        test::typeIntoFocus("25", true, &w);
+        prompter.yesNo = {true};
+        w.btnSave()->click();
+        EXPECT_EQ(prompter.lastText(), "单据信息已审核入账成功。");
+    }
+    const QString order = db().scalar("SELECT BillCode FROM XSDD").toString();
+    EXPECT_EQ(Currency::fromVariant(db().scalar("SELECT SpCount FROM StockInfo")), Currency::fromInt(30)); // an order posts nothing
+    EXPECT_EQ(state(order), "未执行");
+
+    deliver("10");
+    EXPECT_EQ(state(order), "部分执行");
+    deliver({});
+    EXPECT_EQ(state(order), "已完成");
+    EXPECT_EQ(Currency::fromVariant(db().scalar("SELECT SpCount FROM StockInfo")), Currency::fromInt(5));
+
+    // 5 left, below the low limit 10: up to the high limit 40 from the last supplier.
+    TfrmSuggest s(*tdm);
+    s.show();
+    ASSERT_EQ(s.grid()->rowCount(), 1);
+    EXPECT_EQ(s.grid()->item(0, TfrmSuggest::colSupplier)->text(), "K00002)乙供应商");
+    EXPECT_EQ(s.grid()->item(0, TfrmSuggest::colQty)->text().toDouble(), 35);
+    s.grid()->item(0, TfrmSuggest::colQty)->setText("30");
+    s.btnMake()->click();
+    EXPECT_TRUE(prompter.lastText().startsWith("已生成采购订单：CD.")) << prompter.lastText().toStdString();
+    EXPECT_EQ(Currency::fromVariant(db().scalar("SELECT SpQty FROM CGDD_2")), Currency::fromInt(30));
+    EXPECT_EQ(s.grid()->rowCount(), 0); // nothing suggested twice
+}
+
+INSTANTIATE_ON_BOTH_ENGINES(OrderWindowsTest);
+
+} // namespace
