@@ -6,6 +6,13 @@
 #include "CliRun.h"
 #include "DbFixture.h"
 #include "app/AppContext.h"
+#include "session/Tdm.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +101,24 @@ TEST_P(PriceCommandsTest, CreditRefusedThenOverridden)
 
     // Open amounts by age: both bills of today, nothing older.
     EXPECT_EQ(ok({"aged"}), "CusCode,CusName,0-30天,31-60天,61-90天,90天以上,合计\nK00001,甲,250,0,0,0,250\n合计,,250,0,0,0,250\n");
+    // The same printed through its list template.
+    const QString reports = qEnvironmentVariable("KV_SOURCE_DIR", QCoreApplication::applicationDirPath() + "/../..") + "/resources/Reports/";
+    QDir().mkpath(tdm->appDir + "Reports");
+    for (const char* form : {"应收账龄分析.kvr", "应付账龄分析.kvr"})
+        ASSERT_TRUE(QFile::copy(reports + QString::fromUtf8(form), tdm->appDir + "Reports/" + QString::fromUtf8(form)));
+    const QString pdf = dir.filePath("aged.pdf");
+    ok({"aged", "--out", pdf});
+    ASSERT_TRUE(QFile::exists(pdf));
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(text.contains("应收账款账龄分析")) << text.toStdString();
+        EXPECT_TRUE(text.contains("甲")) << text.toStdString();
+        EXPECT_EQ(text.count("250.00"), 4) << "the row's 0-30 days and total, and the sums" << text.toStdString();
+    }
+    EXPECT_EQ(run({"aged", "--payable", "--out", pdf}).code, 3) << "nothing payable to print";
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(PriceCommandsTest);

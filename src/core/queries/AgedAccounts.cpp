@@ -65,4 +65,24 @@ AgedAccounts agedAccounts(db::Database& db, bool receivable, const QDate& asOf)
     return a;
 }
 
+reports::DataSet agedAccountRows(const AgedAccounts& accounts, bool receivable)
+{
+    QList<reports::DataSet::Column> columns{
+        {QStringLiteral("PartnerCode"), receivable ? QStringLiteral("客户编码") : QStringLiteral("供应商编码")},
+        {QStringLiteral("PartnerName"), receivable ? QStringLiteral("客户名称") : QStringLiteral("供应商名称")}};
+    const char* names[AgeBucketCount] = {"Days0To30", "Days31To60", "Days61To90", "DaysOver90"};
+    for (int b = 0; b < AgeBucketCount; ++b) columns.append({QString::fromLatin1(names[b]), ageBucketTitle(AgeBucket(b))});
+    columns.append({QStringLiteral("Total"), QStringLiteral("合计")});
+    reports::DataSet rows(columns);
+    for (const AgedRow& r : accounts.rows) {
+        QVariantList values{r.partner, r.name};
+        for (const Currency& c : r.buckets) values << QVariant::fromValue(c);
+        values << QVariant::fromValue(r.total);
+        rows.addRow(values);
+    }
+    return rows;
+}
+
+TBillType agedAccountsForm(bool receivable) { return receivable ? btYsAge : btYfAge; }
+
 } // namespace kv::queries

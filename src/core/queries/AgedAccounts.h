@@ -1,6 +1,8 @@
 #pragma once
 #include "common/Currency.h"
 #include "db/Database.h"
+#include "reports/BillType.h"
+#include "reports/DataSet.h"
 
 #include <QDate>
 #include <QList>
@@ -36,5 +38,12 @@ AgedAccounts agedAccounts(db::Database& db, bool receivable, const QDate& asOf);
 
 // The captions of the buckets: "0-30天", "31-60天", "61-90天", "90天以上".
 QString ageBucketTitle(AgeBucket bucket);
+
+// The partners' rows as the printed age report reads them: PartnerCode, PartnerName,
+// Days0To30, Days31To60, Days61To90, DaysOver90, Total (with the window's captions); the
+// template sums the columns itself.
+reports::DataSet agedAccountRows(const AgedAccounts& accounts, bool receivable);
+// The printed form of the report.
+TBillType agedAccountsForm(bool receivable);
 
 } // namespace kv::queries

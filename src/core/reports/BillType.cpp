@@ -59,6 +59,8 @@ const std::array<Kind, btCount> kKinds = {{
     {"btCKDBDetail", "调拨明细", "", Lines::None},
     {"btXSDD", "销售订单", "XSDD", Lines::Sales},
     {"btCGDD", "采购订单", "CGDD", Lines::Purchase},
+    {"btYsAge", "应收账龄分析", "", Lines::None},
+    {"btYfAge", "应付账龄分析", "", Lines::None},
 }};
 
 const Kind& kind(TBillType t)

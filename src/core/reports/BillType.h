@@ -15,6 +15,7 @@ enum TBillType {
     btDayReport, btMonthReport, btYearReport, btCustomReport, btInOutReport, btStockView,
     btYsSum, btYfSum, btBarCodeBySn, btCKDBDetail,
     btXSDD, btCGDD, // the orders' forms
+    btYsAge, btYfAge, // receivables and payables by age
     btCount
 };
 

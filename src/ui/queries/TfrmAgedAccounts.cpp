@@ -3,6 +3,7 @@
 #include "app/AppContext.h"
 #include "common/Prompter.h"
 #include "queries/AgedAccounts.h"
+#include "reports/TfrmReport.h"
 #include "session/Tdm.h"
 #include "shell/WindowRegistry.h"
 
@@ -32,6 +33,9 @@ TfrmAgedAccounts::TfrmAgedAccounts(Tdm& dm, bool receivable, QWidget* parent)
     auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);
     refreshButton->setObjectName(QStringLiteral("btnRefresh"));
     bar->addWidget(refreshButton);
+    auto* printButton = new QPushButton(QStringLiteral("打印"), this);
+    printButton->setObjectName(QStringLiteral("btnPrint"));
+    bar->addWidget(printButton);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setObjectName(QStringLiteral("btnClose"));
     bar->addWidget(closeButton);
@@ -56,6 +60,7 @@ TfrmAgedAccounts::TfrmAgedAccounts(Tdm& dm, bool receivable, QWidget* parent)
 
     connect(refreshButton, &QPushButton::clicked, this, &TfrmAgedAccounts::refresh);
     connect(m_asOf, &QDateEdit::dateChanged, this, &TfrmAgedAccounts::refresh);
+    connect(printButton, &QPushButton::clicked, this, &TfrmAgedAccounts::print);
     connect(closeButton, &QPushButton::clicked, this, &TfrmAgedAccounts::close);
     refresh();
 }
@@ -85,6 +90,18 @@ void TfrmAgedAccounts::refresh()
     for (int r = 0; r < a.rows.size(); ++r) put(r, a.rows[r].partner, a.rows[r].name, a.rows[r].buckets, a.rows[r].total);
     put(int(a.rows.size()), QStringLiteral("合计"), QString(), a.totals, a.total);
     m_grid->resizeColumnsToContents();
+}
+
+void TfrmAgedAccounts::print()
+{
+    try {
+        const queries::AgedAccounts a = queries::agedAccounts(dm().con(), m_receivable, m_asOf->date());
+        if (a.rows.isEmpty()) return ShowWarning(QStringLiteral("没有数据可打印。"));
+        const QDateTime day(m_asOf->date(), QTime(0, 0));
+        TfrmReport::ShowReport(dm(), queries::agedAccountsForm(m_receivable), queries::agedAccountRows(a, m_receivable), 0, {day, day}, this);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("打印出错：") + errorText(e));
+    }
 }
 
 void registerAgedAccountWindows(WindowRegistry& r)

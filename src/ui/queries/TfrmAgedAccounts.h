@@ -16,6 +16,8 @@ class TfrmAgedAccounts : public TfrmBase {
 public:
     TfrmAgedAccounts(Tdm& dm, bool receivable, QWidget* parent = nullptr);
     void refresh();
+    // The report's printed form, previewed as every list prints.
+    void print();
     QTableWidget* grid() const { return m_grid; }
     QDateEdit* asOf() const { return m_asOf; }
 

@@ -156,18 +156,23 @@ TEST_P(SuggestionsTest, BecomeOrdersOnceAndTheirReceiptFillsUp)
 TEST_P(SuggestionsTest, TheStockViewShowsWhatOrdersPromiseAndExpect)
 {
     ASSERT_TRUE(warehouse::hasOpenOrders(db()));
-    const QString view = warehouse::stockViewQuery(false, true).select + " WHERE SpCode = :c";
-    for (const Goods& g : kGoods) {
-        SCOPED_TRACE(g.code);
-        const auto r = db().firstRow(view, {{"c", g.code}});
-        ASSERT_TRUE(r);
-        EXPECT_EQ(r->money("Promised"), Currency::fromDouble(g.promised));
-        EXPECT_EQ(r->money("Expected"), Currency::fromDouble(g.expected));
-        EXPECT_EQ(r->money("Available"), Currency::fromDouble(g.onHand - g.promised));
-        // The goods picker's figures of one goods.
-        const OrderStock one = openOrdersOf(db(), 1, QString::fromLatin1(g.code));
-        EXPECT_EQ(one.promised, Currency::fromDouble(g.promised));
-        EXPECT_EQ(one.expected, Currency::fromDouble(g.expected));
+    // With and without the column of the goods' units, which the orders' columns wrap.
+    for (const bool units : {false, true}) {
+        const QString view = warehouse::stockViewQuery(units, true).select + " WHERE SpCode = :c";
+        for (const Goods& g : kGoods) {
+            SCOPED_TRACE(std::string(g.code) + (units ? " with units" : ""));
+            const auto r = db().firstRow(view, {{"c", g.code}});
+            ASSERT_TRUE(r);
+            EXPECT_EQ(r->money("Promised"), Currency::fromDouble(g.promised));
+            EXPECT_EQ(r->money("Expected"), Currency::fromDouble(g.expected));
+            EXPECT_EQ(r->money("Available"), Currency::fromDouble(g.onHand - g.promised));
+            EXPECT_EQ(r->has("MixedQty"), units);
+            if (units) continue;
+            // The goods picker's figures of one goods.
+            const OrderStock one = openOrdersOf(db(), 1, QString::fromLatin1(g.code));
+            EXPECT_EQ(one.promised, Currency::fromDouble(g.promised));
+            EXPECT_EQ(one.expected, Currency::fromDouble(g.expected));
+        }
     }
     db().exec("UPDATE XSDD SET IsClose = TRUE");
     db().exec("UPDATE CGDD SET IsClose = TRUE");
