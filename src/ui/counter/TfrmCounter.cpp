@@ -9,6 +9,7 @@
 #include "common/Prompter.h"
 #include "counter/ScanCatcher.h"
 #include "counter/TfrmCounterPay.h"
+#include "counter/TfrmCounterShifts.h"
 #include "forms/base/ModuleIfTrue.h"
 #include "session/Tdm.h"
 #include "shell/WindowRegistry.h"
@@ -84,7 +85,7 @@ TfrmCounter::TfrmCounter(Tdm& dm, GoodsPicker picker, QWidget* parent) : TfrmBas
     bottom->addWidget(m_total);
     layout->addLayout(bottom);
     layout->addWidget(new QLabel(QStringLiteral("Enter 扫码/查找   F2或* 数量   F3 单价   Del 删除行   ↑↓ 选行   F5 选择商品   "
-                                                "F12或+ 结账   F8 销售/退货   F9 重打小票   F11 班次报表   F10 交班"),
+                                                "F12或+ 结账   F8 销售/退货   F9 重打小票   F11 班次报表   F10 交班   F7 历史班次"),
                                  this));
 
     m_setup = bills::CounterSetup::fromSettings(dm.settings);
@@ -300,6 +301,12 @@ void TfrmCounter::closeShift()
     ShowTip(lines.join(QLatin1Char('\n')), QStringLiteral("交班报表"));
 }
 
+void TfrmCounter::showPastShifts()
+{
+    TfrmCounterShifts shifts(dm(), m_setup, this);
+    shifts.showModal();
+}
+
 bool TfrmCounter::key(QKeyEvent* event)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
@@ -314,6 +321,7 @@ bool TfrmCounter::key(QKeyEvent* event)
         m_input->clear();
         run(&TfrmCounter::lookUp);
         return true;
+    case Qt::Key_F7: run(&TfrmCounter::showPastShifts); return true;
     case Qt::Key_F8: run(&TfrmCounter::toggleReturn); return true;
     case Qt::Key_F9: run(&TfrmCounter::reprint); return true;
     case Qt::Key_F10: run(&TfrmCounter::closeShift); return true;

@@ -19,7 +19,7 @@ class WindowRegistry;
 // the window adds its goods; typed text (a code, a name, pinyin) is looked up on Enter,
 // through the goods picker when it names no goods outright. Each sale is stored as an
 // audited sales-out with its receipts (bills::checkoutAtCounter); F8 turns the window
-// into a return of goods.
+// into a return of goods; F7 lists the past shifts and their hand-over reports.
 class TfrmCounter : public TfrmBase {
     Q_OBJECT
 public:
@@ -46,6 +46,7 @@ public:
     void reprint();
     void printShiftReport();
     void closeShift();
+    void showPastShifts();
 
 protected:
     void formShow() override;

@@ -1,5 +1,6 @@
 #include "masterdata/TfrmSelectSp.h"
 
+#include "masterdata/UnitQuantities.h"
 #include "queries/OrderStock.h"
 
 #include "common/Prompter.h"
@@ -133,18 +134,24 @@ void TfrmSelectSp::showStock()
     if (m_warehouseId == kNoWarehouse) return;
     const int row = grid()->currentRow();
     Currency qty;
+    QString mixed;
     queries::OrderStock orders;
     if (row >= 0 && model()->isOpen()) {
         try {
-            const QString code = model()->record(row).text(QStringLiteral("SpCode"));
+            const db::Row goods = model()->record(row);
+            const QString code = goods.text(QStringLiteral("SpCode"));
             qty = stockInWarehouse(dm().con(), m_warehouseId, code);
             orders = queries::openOrdersOf(dm().con(), m_warehouseId, code);
+            if (dm().settings.mixedUnits())
+                mixed = mixedQuantity(qty, goods.text(QStringLiteral("SpDw")), goodsUnits(dm().con(), code));
         } catch (const std::exception&) {
             // A label only: an unreadable stock shows as none.
         }
     }
     const QString count = grid::DisplayFormats::fromSettings(dm().settings).count;
     QString text = QStringLiteral("库存量：") + qty.format(count);
+    // Goods with packs: the stock also in them, as the shelf holds it.
+    if (!mixed.isEmpty()) text += QStringLiteral("（%1）").arg(mixed);
     // What open orders say of the goods, where they say something.
     if (!orders.promised.isZero() || !orders.expected.isZero())
         text += QStringLiteral("  订单占用：%1  采购在途：%2  可用：%3")

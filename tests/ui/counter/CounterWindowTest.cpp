@@ -10,12 +10,16 @@
 #include "bills/counter/CounterShift.h"
 #include "counter/TfrmCounter.h"
 #include "counter/TfrmCounterPay.h"
+#include "counter/TfrmCounterShifts.h"
 #include "session/Tdm.h"
 
 #include <QHBoxLayout>
 #include <QInputMethodEvent>
 #include <QLabel>
+#include <QDateEdit>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
 
@@ -313,6 +317,79 @@ TEST_P(CounterWindowTest, ShiftReportEqualsTheDaysBills)
     EXPECT_TRUE(db().exists("SELECT 1 FROM ZlCounterShift WHERE CloseTime IS NOT NULL AND ExpectedCash = 50 AND CountedCash = 50"));
     ASSERT_TRUE(printer.waitForJobs(4));
     EXPECT_TRUE(test::printedLines(printer.lastJob()).contains(QStringLiteral("应有现金：                 50.00")));
+}
+
+// F7 lists the past shifts with their takings; the chosen one shows the report kept at
+// its hand-over.
+TEST_P(CounterWindowTest, PastShiftsListTheirTakingsAndShowTheKeptReport)
+{
+    auto w = open();
+    if (HasFatalFailure()) return;
+    scan(w.get(), barcode(1));
+    payWith({QStringLiteral("10")});
+    key(w.get(), Qt::Key_F12);
+    prompter.inputs.push_back(QStringLiteral("9"));
+    key(w.get(), Qt::Key_F10);
+    scan(w.get(), barcode(2));
+    payWith({QString(), QStringLiteral("20")});
+    key(w.get(), Qt::Key_F12);
+    prompter.inputs.push_back(QStringLiteral("0"));
+    key(w.get(), Qt::Key_F10);
+    QList<int> ids;
+    QStringList kept;
+    for (const db::Row& r : db().rows("SELECT ID, ShiftReport FROM ZlCounterShift WHERE CloseTime IS NOT NULL ORDER BY ID")) {
+        ids << r.integer("ID");
+        kept << r.value("ShiftReport").toString();
+    }
+    ASSERT_EQ(ids.size(), 2);
+
+    bool seen = false;
+    test::whenModal<TfrmCounterShifts>([&](TfrmCounterShifts* d) {
+        seen = true;
+        QTableWidget* g = d->grid();
+        const auto cell = [g](int row, const QString& title) {
+            for (int c = 0; c < g->columnCount(); ++c)
+                if (g->horizontalHeaderItem(c)->text() == title) return g->item(row, c) ? g->item(row, c)->text() : QString();
+            ADD_FAILURE() << "no column " << title.toStdString();
+            return QString();
+        };
+        ASSERT_EQ(d->shiftIds(), ids);
+        const struct {
+            int row;
+            const char *sales, *cash, *wechat, *expected, *counted, *short_;
+        } rows[] = {{0, "10.00", "10.00", "0.00", "10.00", "9.00", "-1.00"}, {1, "20.00", "0.00", "20.00", "0.00", "0.00", "0.00"}};
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.row);
+            EXPECT_EQ(cell(r.row, QStringLiteral("班次")), QString::number(ids[r.row]));
+            EXPECT_EQ(cell(r.row, QStringLiteral("收银员")), QStringLiteral("收银甲"));
+            EXPECT_EQ(cell(r.row, QStringLiteral("开班时间")), QStringLiteral("2015-03-12 09:30"));
+            EXPECT_EQ(cell(r.row, QStringLiteral("交班时间")), QStringLiteral("2015-03-12 09:30"));
+            EXPECT_EQ(cell(r.row, QStringLiteral("销售笔数")), QStringLiteral("1"));
+            EXPECT_EQ(cell(r.row, QStringLiteral("销售金额")), QString::fromLatin1(r.sales));
+            EXPECT_EQ(cell(r.row, QStringLiteral("现金收款")), QString::fromLatin1(r.cash));
+            EXPECT_EQ(cell(r.row, QStringLiteral("微信收款")), QString::fromLatin1(r.wechat));
+            EXPECT_EQ(cell(r.row, QStringLiteral("应有现金")), QString::fromLatin1(r.expected));
+            EXPECT_EQ(cell(r.row, QStringLiteral("实点现金")), QString::fromLatin1(r.counted));
+            EXPECT_EQ(cell(r.row, QStringLiteral("现金差额")), QString::fromLatin1(r.short_));
+        }
+        // The latest shift comes chosen; the one above it shows its own kept report.
+        EXPECT_EQ(g->currentRow(), 1);
+        EXPECT_EQ(d->memReport()->toPlainText(), kept[1]);
+        QTest::keyClick(g, Qt::Key_Up);
+        EXPECT_EQ(g->currentRow(), 0);
+        EXPECT_EQ(d->memReport()->toPlainText(), kept[0]);
+        EXPECT_TRUE(kept[0].contains(QStringLiteral("班次：%1").arg(ids[0])));
+        EXPECT_TRUE(kept[0].contains(QStringLiteral("实点现金：                  9.00")));
+        // A period without shifts lists none and shows no report.
+        d->edtFrom()->setDate(QDate(2015, 3, 13));
+        d->edtTo()->setDate(QDate(2015, 3, 13));
+        EXPECT_EQ(g->rowCount(), 0);
+        EXPECT_EQ(d->memReport()->toPlainText(), QString());
+        QTest::keyClick(g, Qt::Key_Escape);
+    });
+    key(w.get(), Qt::Key_F7);
+    EXPECT_TRUE(seen) << prompter.texts().join('|').toStdString();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(CounterWindowTest);

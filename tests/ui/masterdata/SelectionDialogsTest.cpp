@@ -79,6 +79,29 @@ TEST_P(SelectionDialogsTest, TheGoodsPickerShowsGoodsInUseTheirStockAndThePriceO
     });
 }
 
+// The stock the picker reads goes through each engine's SQL.
+class GoodsPickerStockTest : public SelectionDialogsTest {};
+
+// Goods with packs show their stock in them too; goods without, and every goods when the
+// set turns mixed units off, show the plain figure.
+TEST_P(GoodsPickerStockTest, ShowsStockInTheGoodsUnits)
+{
+    db().exec("INSERT INTO ZlSpUnit (SpCode, UnitName, UnitRate) VALUES ('S00002', '箱', 6)");
+    db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (2, 'S00001', 5)");
+    for (const bool mixed : {true, false}) {
+        SCOPED_TRACE(mixed);
+        tdm->settings.write(QStringLiteral("NoMixedUnits"), mixed ? 0 : 1);
+        TfrmSelectSp sp(*tdm);
+        sp.setOptions({"SX", 2, std::nullopt});
+        inDialog(sp, [&] {
+            sp.grid()->setCurrentRow(0);
+            EXPECT_EQ(sp.lblStock()->text(), "库存量：5");
+            sp.grid()->setCurrentRow(1);
+            EXPECT_EQ(sp.lblStock()->text(), mixed ? "库存量：7（1箱1瓶）" : "库存量：7");
+        });
+    }
+}
+
 TEST_P(SelectionDialogsTest, ABillsFilterStillOffersOnlyGoodsInUse)
 {
     std::optional<SelectedGoods> chosen;
@@ -251,5 +274,6 @@ TEST_P(SelectionDialogsTest, TheFeePickerAsksForItemsWhenThereAreNone)
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, SelectionDialogsTest, ::testing::Values(db::Engine::SQLite), test::engineName);
+INSTANTIATE_ON_BOTH_ENGINES(GoodsPickerStockTest);
 
 } // namespace
