@@ -121,6 +121,9 @@ const QList<SystemParameter>& systemParameters()
         {QStringLiteral("SysTip"), QStringLiteral("显示系统提醒信息"), ParamKind::InvertedBox},
         {QStringLiteral("UseLastPrice"), QStringLiteral("开单时优先使用上次价格"), ParamKind::Box},
         {QStringLiteral("BelowCostRefuse"), QStringLiteral("售价低于成本价时不允许保存"), ParamKind::Box},
+        {QStringLiteral("CountPromised"), QStringLiteral("销售出库缺货提示时计入其它订单占用"), ParamKind::Box},
+        {QStringLiteral("SuggestBySales"), QStringLiteral("采购建议按近期销量计算"), ParamKind::Box},
+        {QStringLiteral("SuggestDays"), QStringLiteral("统计最近天数"), ParamKind::Days},
     };
     return params;
 }
@@ -150,6 +153,9 @@ QMap<QString, QString> currentParameters(const Tdm& tdm)
         case ParamKind::Text:
             out.insert(p.key, stored);
             break;
+        case ParamKind::Days:
+            out.insert(p.key, QString::number(tdm.settings.integer(p.key)));
+            break;
         }
     }
     return out;
@@ -175,6 +181,13 @@ RuleResult saveSystemParameters(Tdm& tdm, const QMap<QString, QString>& values)
             stored = v.trimmed();
             if (auto refusal = textValueRefusal(tdm, p.key, QStringLiteral("“%1”").arg(p.caption), stored)) return *refusal;
             break;
+        case ParamKind::Days: {
+            bool ok = false;
+            const int days = v.trimmed().toInt(&ok);
+            if (!ok || days < 1 || days > 365) return RuleResult::refuse(p.key, QStringLiteral("“%1”应为 1 到 365 之间的整数。").arg(p.caption));
+            stored = QString::number(days);
+            break;
+        }
         }
         writes.append({p.key, stored});
     }

@@ -29,13 +29,14 @@ RuleResult saveFloatFormats(Tdm& tdm, int pricePlaces, int countPlaces, int mone
 
 // ---- 系统参数: [SysSet] ----
 // How a control of the tab stores its key.
-enum class ParamKind { Box, InvertedBox, FontSize, Text };
+// Days: a whole number of days from 1 to 365.
+enum class ParamKind { Box, InvertedBox, FontSize, Text, Days };
 struct SystemParameter {
     QString key;
     QString caption;
     ParamKind kind;
 };
-// The nineteen controls in tab order (the window's table).
+// The controls in tab order (the window's table).
 const QList<SystemParameter>& systemParameters();
 // The font size a text stands for: an integer from 8 to 22, otherwise 8.
 int fontSizeFrom(const QString& text);
@@ -44,6 +45,7 @@ int fontSizeFrom(const QString& text);
 QMap<QString, QString> currentParameters(const Tdm& tdm);
 // Writes every key of systemParameters() from the window's values (keys as above; boxes
 // "1" ticked), converted as the tab stores them, in one rewrite of the file, and logs it.
+// A number of days outside 1-365 is refused with "“<caption>”应为 1 到 365 之间的整数。".
 // A failed write is refused with "保存失败，错误信息：" + the reason and changes nothing.
 RuleResult saveSystemParameters(Tdm& tdm, const QMap<QString, QString>& values);
 

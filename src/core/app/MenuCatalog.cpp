@@ -100,6 +100,8 @@ QList<MenuEntry> buildMenu()
     item("mmXSDD", "销售订单管理");
     item("mmCGDD", "采购订单管理");
     item("mmSuggest", "采购建议");
+    item("mmOpenOrders", "未完成订单查询");
+    item("mmOrderFulfil", "订单执行情况");
     item("mmCounter", "收银台");
 
     head("mmWarehouse", "仓库管理");

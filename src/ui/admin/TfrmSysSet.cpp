@@ -18,6 +18,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -165,6 +166,18 @@ QWidget* TfrmSysSet::buildParamTab()
             h->addWidget(m_cbIME);
             h->addStretch();
             place(w);
+        } else if (p.kind == admin::ParamKind::Days) {
+            auto* w = new QWidget(page);
+            auto* h = new QHBoxLayout(w);
+            h->setContentsMargins(0, 0, 0, 0);
+            m_spnSuggestDays = new QSpinBox(w);
+            m_spnSuggestDays->setObjectName(QStringLiteral("spn") + p.key);
+            m_spnSuggestDays->setRange(1, 365);
+            h->addWidget(new QLabel(p.caption, w));
+            h->addWidget(m_spnSuggestDays);
+            h->addWidget(new QLabel(QStringLiteral("天"), w));
+            h->addStretch();
+            place(w);
         } else {
             // The backup directory stands on its own line under the auto-backup box.
             if (col != 0) {
@@ -189,6 +202,8 @@ QWidget* TfrmSysSet::buildParamTab()
     // The box is shown: the core refuses negative stock when it is ticked.
     connect(m_boxes.value(QStringLiteral("AutoBackup")), &QCheckBox::toggled, this, &TfrmSysSet::autoBackupToggled);
     connect(m_btnAutoDir, &QToolButton::clicked, this, &TfrmSysSet::chooseAutoDir);
+    // The days only count when the suggestions go by recent sales.
+    connect(m_boxes.value(QStringLiteral("SuggestBySales")), &QCheckBox::toggled, m_spnSuggestDays, &QWidget::setEnabled);
     return page;
 }
 
@@ -219,6 +234,8 @@ void TfrmSysSet::loadActiveTab()
         m_edtAutoDir->setText(values.value(QStringLiteral("AutoDir")));
         m_edtAutoDir->setEnabled(box(QStringLiteral("AutoBackup"))->isChecked());
         m_btnAutoDir->setEnabled(box(QStringLiteral("AutoBackup"))->isChecked());
+        m_spnSuggestDays->setValue(values.value(QStringLiteral("SuggestDays")).toInt());
+        m_spnSuggestDays->setEnabled(box(QStringLiteral("SuggestBySales"))->isChecked());
     }
 }
 
@@ -273,6 +290,7 @@ void TfrmSysSet::saveParams()
     values.insert(QStringLiteral("FontSize"), m_cbFontSize->currentText());
     values.insert(QStringLiteral("IME"), m_cbIME->currentText());
     values.insert(QStringLiteral("AutoDir"), m_edtAutoDir->text());
+    values.insert(QStringLiteral("SuggestDays"), QString::number(m_spnSuggestDays->value()));
     const RuleResult r = admin::saveSystemParameters(dm(), values);
     if (r) return ShowError(r.message);
     ShowTip(QStringLiteral("保存成功"));

@@ -7,6 +7,7 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabWidget;
 class QToolButton;
 
@@ -36,6 +37,8 @@ public:
     QComboBox* cbIME() const { return m_cbIME; }
     QLineEdit* edtAutoDir() const { return m_edtAutoDir; }
     QToolButton* btnAutoDir() const { return m_btnAutoDir; }
+    // The days of sales the purchase suggestions count (SuggestDays).
+    QSpinBox* spnSuggestDays() const { return m_spnSuggestDays; }
     // 收银台设置
     CounterSettingsPage* counterPage() const { return m_counter; }
 
@@ -64,6 +67,7 @@ private:
     QComboBox* m_cbIME = nullptr;
     QLineEdit* m_edtAutoDir = nullptr;
     QToolButton* m_btnAutoDir = nullptr;
+    QSpinBox* m_spnSuggestDays = nullptr;
     CounterSettingsPage* m_counter = nullptr;
 };
 

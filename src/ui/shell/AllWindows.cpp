@@ -10,6 +10,8 @@
 #include "queries/TfrmPartnerAccounts.h"
 #include "masterdata/TfrmAgreedPrice.h"
 #include "queries/TfrmAgedAccounts.h"
+#include "queries/TfrmOpenOrders.h"
+#include "queries/TfrmOrderFulfil.h"
 #include "queries/TfrmProfit.h"
 #include "queries/TfrmSaleReport.h"
 #include "money/MoneyWindows.h"
@@ -33,6 +35,8 @@ void registerAllWindows(WindowRegistry& registry)
     registerTradeWindows(registry);
     registerCounterWindows(registry);
     registerSuggestWindow(registry);
+    registerOpenOrdersWindow(registry);
+    registerOrderFulfilWindow(registry);
     registerWarehouseWindows(registry);
     registerStockViewWindows(registry);
     registerBillDetailWindows(registry);

@@ -55,6 +55,8 @@ const QHash<QString, Look>& looks()
         put("mmCKTH", Glyph::Return, orange);
         put("mmSXCH", Glyph::Cart, green);
         put("mmSXTH", Glyph::Return, red);
+        put("mmOpenOrders", Glyph::List, indigo);
+        put("mmOrderFulfil", Glyph::Chart, teal);
         // warehouse
         put("mmInOutType", Glyph::Tag, slate);
         put("mmRKDJ", Glyph::StockIn, teal);

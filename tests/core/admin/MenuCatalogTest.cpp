@@ -24,7 +24,7 @@ TEST(MenuCatalog, HoldsTenHeadingsAndEveryItemOnce)
     }
     EXPECT_EQ(headings, (QStringList{"系统管理", "基础资料", "进销管理", "仓库管理", "财务管理", "明细报表",
                                      "统计报表", "系统帮助", "问题反馈"}));
-    EXPECT_EQ(items, 97);
+    EXPECT_EQ(items, 99);
     ASSERT_NE(findMenuEntry("MMCKJH"), nullptr);
     EXPECT_EQ(findMenuEntry("mmCKJH")->caption, QString("采购入库单管理"));
     EXPECT_EQ(findMenuEntry("N21")->parent, QString("mmWarehouse"));

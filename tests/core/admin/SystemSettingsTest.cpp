@@ -70,7 +70,7 @@ TEST_P(SystemSettingsTest, DecimalPlacesAndFontSizes)
 
 TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
 {
-    EXPECT_EQ(systemParameters().size(), 21);
+    EXPECT_EQ(systemParameters().size(), 24);
     tdm->settings.write("IfZeroStock", 1);
     QMap<QString, QString> values = currentParameters(*tdm);
     EXPECT_EQ(values["SysTip"], "1") << "SysTip 0 ticks the reminders box";
@@ -82,6 +82,9 @@ TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
     EXPECT_EQ(values["UseLastPrice"], "1") << "the last price is proposed unless switched off";
     values["UseLastPrice"] = "0";
     values["BelowCostRefuse"] = "1";
+    EXPECT_EQ(values["SuggestDays"], "30");
+    values["SuggestBySales"] = "1";
+    values["SuggestDays"] = " 45 ";
     ASSERT_TRUE(saveSystemParameters(*tdm, values).isOk());
     app::Settings reread(tdm->appDir, tdm->settings.iniPath(), tdm->settings.credentialsPath());
     reread.read();
@@ -92,6 +95,15 @@ TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
     EXPECT_TRUE(reread.saveAndAudit());
     EXPECT_FALSE(reread.flag("UseLastPrice"));
     EXPECT_TRUE(reread.flag("BelowCostRefuse"));
+    EXPECT_TRUE(reread.suggestBySales());
+    EXPECT_EQ(reread.suggestDays(), 45);
+
+    for (const QString days : {"0", "366", "abc"}) {
+        values["SuggestDays"] = days;
+        EXPECT_EQ(saveSystemParameters(*tdm, values).message, "“统计最近天数”应为 1 到 365 之间的整数。") << days.toStdString();
+    }
+    EXPECT_EQ(tdm->settings.suggestDays(), 45);
+    values["SuggestDays"] = "45";
 
     // A line separator ends the line for other readers of the file.
     values["AutoDir"] = QStringLiteral("/tmp/备份\u2028DBType=929");

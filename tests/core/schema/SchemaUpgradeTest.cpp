@@ -132,4 +132,22 @@ TEST_P(SchemaUpgradeTest, ASetBeforeTheCounterGainsItsTablesAndRight)
     }
 }
 
+// A set already upgraded for customer prices gains the rights of the order report windows
+// under 进销管理, the administrator's granted.
+TEST_P(SchemaUpgradeTest, ASetOfVersion13GainsTheOrderReportRights)
+{
+    for (const char* table : {"ZlUserModule", "ZlFunModule"})
+        db().exec(QStringLiteral("DELETE FROM %1 WHERE ModuleEnName IN ('mmOpenOrders', 'mmOrderFulfil')").arg(table));
+    db().exec("DELETE FROM SysVersion");
+    db().exec("INSERT INTO SysVersion(SchemaVersion) VALUES(13)");
+    upgradeAccountSet(db());
+    const auto rows = db().rows("SELECT f.ModuleEnName, h.ModuleEnName AS Heading FROM ZlFunModule f JOIN ZlFunModule h ON h.MainKey = f.UpKey "
+                                "WHERE f.ModuleEnName IN ('mmOpenOrders', 'mmOrderFulfil') ORDER BY f.MainKey");
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0].text("ModuleEnName"), "mmOpenOrders");
+    EXPECT_EQ(rows[1].text("ModuleEnName"), "mmOrderFulfil");
+    EXPECT_EQ(rows[0].text("Heading"), "mmTrade");
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlUserModule WHERE ModuleEnName = 'mmOpenOrders' AND CanPop = 1 AND LOWER(UserCode) = 'admin'").toInt(), 1);
+}
+
 } // namespace

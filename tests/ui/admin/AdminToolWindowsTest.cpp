@@ -25,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -124,6 +125,41 @@ TEST_P(AdminToolWindowsTest, SettingsSaveTheActiveTabOnly)
     EXPECT_TRUE(tdm->settings.forbidNegativeStock());
     EXPECT_EQ(tdm->settings.str("SysTip"), "1");
     EXPECT_EQ(tdm->settings.fontSize(), 8);
+}
+
+// The order settings on the parameters tab: ticked, saved, and shown again as stored.
+TEST_P(AdminToolWindowsTest, OrderSettingsAreSavedAndReadBack)
+{
+    {
+        auto w = open<TfrmSysSet>();
+        w->tabs()->setCurrentIndex(2);
+        QCheckBox* promised = w->box("CountPromised");
+        QCheckBox* bySales = w->box("SuggestBySales");
+        ASSERT_TRUE(promised && bySales && w->spnSuggestDays());
+        EXPECT_EQ(promised->text(), "销售出库缺货提示时计入其它订单占用");
+        EXPECT_EQ(bySales->text(), "采购建议按近期销量计算");
+        EXPECT_FALSE(promised->isChecked());
+        EXPECT_EQ(w->spnSuggestDays()->value(), 30);
+        EXPECT_FALSE(w->spnSuggestDays()->isEnabled()) << "the days count only by recent sales";
+        click(promised);
+        click(bySales);
+        ASSERT_TRUE(w->spnSuggestDays()->isEnabled());
+        w->spnSuggestDays()->setFocus();
+        w->spnSuggestDays()->selectAll();
+        QTest::keyClicks(w->spnSuggestDays(), "45");
+        click(w->btnSave());
+        EXPECT_EQ(prompter.lastText(), "保存成功");
+    }
+    EXPECT_TRUE(tdm->settings.countPromised());
+    EXPECT_TRUE(tdm->settings.suggestBySales());
+    EXPECT_EQ(tdm->settings.suggestDays(), 45);
+
+    auto w = open<TfrmSysSet>();
+    w->tabs()->setCurrentIndex(2);
+    EXPECT_TRUE(w->box("CountPromised")->isChecked());
+    EXPECT_TRUE(w->box("SuggestBySales")->isChecked());
+    EXPECT_EQ(w->spnSuggestDays()->value(), 45);
+    EXPECT_TRUE(w->spnSuggestDays()->isEnabled());
 }
 
 // The counter's tab: lists of the set's partners, warehouses and accounts; a layout or a

@@ -110,6 +110,8 @@ const QList<SchemaStep>& schemaSteps()
         // limit and terms, agreed prices, where a line's price came from; the rights to sell
         // past the credit or below the cost price (columns and rights rows are added below).
         {13, {}},
+        // The order report windows: their rights rows are added with the other missing items.
+        {14, {}},
     };
     return steps;
 }

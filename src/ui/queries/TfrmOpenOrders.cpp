@@ -1,0 +1,119 @@
+#include "queries/TfrmOpenOrders.h"
+
+#include "bills/BillKind.h"
+#include "common/Prompter.h"
+#include "queries/OrderReports.h"
+#include "queries/RowTable.h"
+#include "session/Tdm.h"
+#include "shell/WindowRegistry.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace kv::ui {
+
+namespace {
+
+const QString kSalesOrder = QStringLiteral("XSDD");
+const QString kPurchaseOrder = QStringLiteral("CGDD");
+
+QList<RowColumn> columnsFor(TfrmOpenOrders::By by)
+{
+    QList<RowColumn> out;
+    if (by == TfrmOpenOrders::ByGoods)
+        out = {{QStringLiteral("SpCode"), QStringLiteral("商品编码")},
+               {QStringLiteral("SpName"), QStringLiteral("商品名称")},
+               {QStringLiteral("SpDw"), QStringLiteral("单位")}};
+    else {
+        const QString who = by == TfrmOpenOrders::ByCustomer ? QStringLiteral("客户") : QStringLiteral("供应商");
+        out = {{QStringLiteral("UnitCode"), who + QStringLiteral("编码")}, {QStringLiteral("TheUnit"), who + QStringLiteral("名称")}};
+    }
+    out << RowColumn{QStringLiteral("Orders"), QStringLiteral("订单数"), RowColumn::Number}
+        << RowColumn{QStringLiteral("Ordered"), QStringLiteral("订购数量"), RowColumn::Count}
+        << RowColumn{QStringLiteral("Delivered"), QStringLiteral("已执行数量"), RowColumn::Count}
+        << RowColumn{QStringLiteral("OpenQty"), QStringLiteral("未执行数量"), RowColumn::Count}
+        << RowColumn{QStringLiteral("OpenMoney"), QStringLiteral("未执行金额"), RowColumn::Money};
+    return out;
+}
+
+} // namespace
+
+TfrmOpenOrders::TfrmOpenOrders(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
+{
+    setObjectName(QStringLiteral("TfrmOpenOrders"));
+    setWindowTitle(QStringLiteral("未完成订单查询"));
+    auto* layout = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    m_by = new QComboBox(this);
+    m_by->setObjectName(QStringLiteral("cbBy"));
+    m_by->addItems({QStringLiteral("按客户"), QStringLiteral("按供应商"), QStringLiteral("按商品")});
+    bar->addWidget(new QLabel(QStringLiteral("查询方式"), this));
+    bar->addWidget(m_by);
+    m_kind = new QComboBox(this);
+    m_kind->setObjectName(QStringLiteral("cbKind"));
+    m_kind->addItem(QStringLiteral("销售订单"), kSalesOrder);
+    m_kind->addItem(QStringLiteral("采购订单"), kPurchaseOrder);
+    bar->addWidget(new QLabel(QStringLiteral("订单类型"), this));
+    bar->addWidget(m_kind);
+    auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);
+    refreshButton->setObjectName(QStringLiteral("btnRefresh"));
+    bar->addWidget(refreshButton);
+    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    closeButton->setObjectName(QStringLiteral("btnClose"));
+    bar->addWidget(closeButton);
+    bar->addStretch();
+    layout->addLayout(bar);
+    m_grid = newRowTable(this, QStringLiteral("dbgOpenOrders"));
+    layout->addWidget(m_grid);
+    auto* note = new QLabel(QStringLiteral("只统计已审核、未关闭的订单；未执行金额按订单行折后单价计算。"), this);
+    note->setObjectName(QStringLiteral("lblHelp"));
+    note->setStyleSheet(QStringLiteral("color: #555;"));
+    layout->addWidget(note);
+
+    connect(m_by, &QComboBox::currentIndexChanged, this, &TfrmOpenOrders::byChanged);
+    connect(m_kind, &QComboBox::currentIndexChanged, this, &TfrmOpenOrders::refresh);
+    connect(refreshButton, &QPushButton::clicked, this, &TfrmOpenOrders::refresh);
+    connect(closeButton, &QPushButton::clicked, this, &TfrmOpenOrders::close);
+    byChanged();
+}
+
+// A customer's orders are sales orders and a supplier's purchase orders; only goods are
+// found in both, so only then is the kind chosen.
+void TfrmOpenOrders::byChanged()
+{
+    const By by = By(m_by->currentIndex());
+    {
+        const QSignalBlocker quiet(m_kind);
+        if (by == ByCustomer) m_kind->setCurrentIndex(0);
+        else if (by == BySupplier) m_kind->setCurrentIndex(1);
+    }
+    m_kind->setEnabled(by == ByGoods);
+    refresh();
+}
+
+void TfrmOpenOrders::refresh()
+{
+    const By by = By(m_by->currentIndex());
+    const QList<RowColumn> columns = columnsFor(by);
+    setRowColumns(m_grid, columns);
+    QList<db::Row> rows;
+    try {
+        rows = queries::openOrderSummary(dm().con(), bills::billKind(m_kind->currentData().toString()),
+                                         by == ByGoods ? queries::OrderGrouping::Goods : queries::OrderGrouping::Partner);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("查询未完成订单错误：") + errorText(e));
+        return;
+    }
+    fillRowTable(m_grid, columns, rows, {dm().settings.countFormat(), dm().settings.moneyFormat()});
+}
+
+void registerOpenOrdersWindow(WindowRegistry& r)
+{
+    r.addTab(QStringLiteral("mmOpenOrders"), QStringLiteral("TfrmOpenOrders"), [](const WindowContext& c) { return new TfrmOpenOrders(c.dm); });
+}
+
+} // namespace kv::ui

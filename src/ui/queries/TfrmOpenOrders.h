@@ -1,0 +1,37 @@
+#pragma once
+#include "forms/base/TfrmBase.h"
+
+class QComboBox;
+class QTableWidget;
+
+namespace kv::ui {
+
+class WindowRegistry;
+
+// "未完成订单查询": what the audited, open orders still hold, by customer (sales orders),
+// by supplier (purchase orders) or by goods of either kind; the figures the command
+// line's "orders open" prints.
+class TfrmOpenOrders : public TfrmBase {
+    Q_OBJECT
+public:
+    enum By { ByCustomer, BySupplier, ByGoods };
+
+    explicit TfrmOpenOrders(Tdm& dm, QWidget* parent = nullptr);
+    void refresh();
+    QComboBox* cbBy() const { return m_by; }
+    // The order kind the goods grouping reads (the partner groupings fix their own).
+    QComboBox* cbKind() const { return m_kind; }
+    QTableWidget* grid() const { return m_grid; }
+
+private:
+    void byChanged();
+
+    QComboBox* m_by;
+    QComboBox* m_kind;
+    QTableWidget* m_grid;
+};
+
+// mmOpenOrders.
+void registerOpenOrdersWindow(WindowRegistry& registry);
+
+} // namespace kv::ui
