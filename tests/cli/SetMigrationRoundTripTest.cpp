@@ -77,9 +77,7 @@ TEST(SetMigrationRoundTrip, TheDemoSetMovesToTheServerAndBackUnchanged)
         options.lastDay = QDate(2026, 3, 31);
         options.months = 1;
         cli::fillDemoAccountSet(tdm, options);
-        // A case of the first goods and a purchase line entered in it travel too.
-        tdm.con().exec("INSERT INTO ZlSpUnit (SpCode, UnitName, UnitRate, UnitSN, SpPrice, SpOutPrice, SH) "
-                       "SELECT MIN(SpCode), '箱', 24, '6999999999990', 48, 66, 1 FROM ZlSpInfo");
+        // The demo's drinks sell by the case; a purchase line entered in a case travels too.
         tdm.con().exec("INSERT INTO BillUnit (BillCode, SH, SpCode, UnitName, UnitRate, UnitQty, UnitPrice, UnitJKPrice) "
                        "SELECT BillCode, SH, SpCode, '箱', 24, 1.5, 48.25, 48.25 FROM CKJH_2 ORDER BY BillCode, SH LIMIT 1");
     }
@@ -97,6 +95,7 @@ TEST(SetMigrationRoundTrip, TheDemoSetMovesToTheServerAndBackUnchanged)
     auto server = s.open(name);
     auto copy = Database::openSqlite(back);
     EXPECT_EQ(server->scalar("SELECT COUNT(*) FROM BillUnit").toInt(), 1);
+    EXPECT_GT(server->scalar("SELECT COUNT(*) FROM ZlSpUnit").toInt(), 0);
     for (const auto& t : db::schema::accountSetTables()) {
         const QStringList expected = rowsOf(*original, t);
         EXPECT_EQ(rowsOf(*server, t), expected) << t.name.toStdString();
