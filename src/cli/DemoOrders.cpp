@@ -1,5 +1,7 @@
 #include "cli/DemoOrders.h"
 
+#include "warehouse/StockView.h"
+
 #include "app/AppContext.h"
 #include "bills/BillKind.h"
 #include "bills/SaveAndAudit.h"
@@ -29,7 +31,8 @@ struct Run {
         const InputRecord record{QStringLiteral("演示订单"), 0, fields};
         bills::BillDraft draft = billFromRecord(tdm, kind, record);
         for (int i = 0; i < setQty.size(); ++i) draft.setCell(i, QStringLiteral("SpQty"), QString::number(setQty[i]));
-        checkBill(draft, record, true);
+        // The demo's clerk is the administrator, who may sell past a customer's credit.
+        checkBill(draft, record, true, nullptr, true);
         const bills::SaveAndAuditResult r = bills::saveAndAudit(tdm, kind, draft.toBill(), true, audit);
         if (!r.saved() || (audit && !r.audited())) throw CliError(QStringLiteral("演示订单：%1 未能保存或审核").arg(kind.name));
         ++stored;
@@ -42,15 +45,14 @@ struct Run {
 
 std::pair<int, int> addDemoOrders(Tdm& tdm, const DemoOrderParties& p)
 {
-    db::Database& db = tdm.con();
-    // Goods sold by the piece that the warehouse holds plenty of, the fullest last.
+    // Goods sold by the piece (the demo's low limit of a piece is 10, of a case 2) that the
+    // warehouse holds plenty of, the fullest last.
     QStringList held;
     QList<int> counts;
-    for (const db::Row& r : db.rows(QStringLiteral("SELECT s.SpCode, s.SpCount FROM StockInfo s JOIN ZlSpInfo g ON g.SpCode = s.SpCode "
-                                                   "WHERE s.StockID = :iID AND s.SpCount >= 40 AND g.SpLow = 10 ORDER BY s.SpCount, s.SpCode"),
-                                    {{QStringLiteral("iID"), p.warehouse}})) {
-        held << r.text(QStringLiteral("SpCode"));
-        counts << int(r.money(QStringLiteral("SpCount")).toDouble());
+    for (const warehouse::HeldStock& h : warehouse::heldStock(tdm.con(), p.warehouse, Currency::fromInt(40))) {
+        if (h.low != Currency::fromInt(10)) continue;
+        held << h.spCode;
+        counts << int(h.count.toDouble());
     }
     if (held.size() < 7 || p.customers.size() < 5 || p.suppliers.isEmpty()) return {0, 0};
     Run run{tdm};

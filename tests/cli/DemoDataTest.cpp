@@ -136,6 +136,20 @@ TEST_P(DemoDataTest, OrdersDeliveredAndSuggested)
     }
 }
 
+// The demo as `korvelta-cli demo` makes it, three months long: by its end some customers
+// owe past their terms, and the orders are still turned into sales-outs (the demo's
+// administrator may sell past the credit; each such sale is logged).
+TEST_P(DemoDataTest, ThreeMonthsWithCustomersPastTheirTerms)
+{
+    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    cli::DemoOptions options;
+    options.lastDay = QDate(2026, 12, 14);
+    const cli::DemoCounts n = cli::fillDemoAccountSet(*tdm, options);
+    EXPECT_GT(n.bills, 300);
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM XSDD").toInt(), 0);
+    EXPECT_GT(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '超额审核%'").toInt(), 0);
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(DemoDataTest);
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "warehouse/StockView.h"
 
 #include "bills/Orders.h"
+#include "db/Row.h"
 #include "masterdata/UnitQuantities.h"
 
 #include <array>
@@ -107,6 +108,16 @@ grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled)
         // The goods' own unit names the rest, not the copy the stock row keeps.
         row[target] = mixed->of(code, count, row.value(record.indexOf(QStringLiteral("BaseDw"))).toString());
     };
+}
+
+QList<HeldStock> heldStock(db::Database& db, int warehouseId, Currency atLeast)
+{
+    QList<HeldStock> out;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT s.SpCode, s.SpCount, g.SpLow FROM StockInfo s JOIN ZlSpInfo g ON g.SpCode = s.SpCode "
+                                                   "WHERE s.StockID = :iID AND s.SpCount >= :mLeast ORDER BY s.SpCount, s.SpCode"),
+                                    {{QStringLiteral("iID"), warehouseId}, {QStringLiteral("mLeast"), QVariant::fromValue(atLeast)}}))
+        out.append({r.text(QStringLiteral("SpCode")), r.money(QStringLiteral("SpCount")), r.money(QStringLiteral("SpLow"))});
+    return out;
 }
 
 bool hasOpenOrders(db::Database& db)

@@ -20,6 +20,15 @@ const queries::QueryDescriptor& stockViewQuery(bool units, bool orders);
 // Fills the column "箱/包/瓶" from a row's SpCode, SpCount and the goods' unit; null when no
 // goods has further units or the setting NoMixedUnits is on.
 grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled);
+// The stock rows of a warehouse holding at least `atLeast`, the fewest first, with the
+// goods' low limit.
+struct HeldStock {
+    QString spCode;
+    Currency count;
+    Currency low;
+};
+QList<HeldStock> heldStock(db::Database& db, int warehouseId, Currency atLeast);
+
 // Whether the set has an audited, open order with something left to deliver.
 bool hasOpenOrders(db::Database& db);
 

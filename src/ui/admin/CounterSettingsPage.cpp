@@ -1,6 +1,5 @@
 #include "admin/CounterSettingsPage.h"
 
-#include "db/Row.h"
 #include "session/Tdm.h"
 
 #include <QCheckBox>
@@ -13,11 +12,11 @@ namespace kv::ui {
 namespace {
 
 // Fills a list with "（不使用）" and the rows (value, text), choosing the value stored.
-void fill(QComboBox* box, const QList<db::Row>& rows, const QVariant& stored)
+void fill(QComboBox* box, const QList<bills::CounterChoice>& choices, const QVariant& stored)
 {
     box->clear();
     box->addItem(QStringLiteral("（不使用）"), QVariant());
-    for (const db::Row& r : rows) box->addItem(r.text(QStringLiteral("t")), r.value(QStringLiteral("v")));
+    for (const bills::CounterChoice& c : choices) box->addItem(c.text, c.value);
     const int at = box->findData(stored);
     box->setCurrentIndex(at < 0 ? 0 : at);
 }
@@ -57,14 +56,12 @@ CounterSettingsPage::CounterSettingsPage(Tdm& dm, QWidget* parent) : QWidget(par
 
 void CounterSettingsPage::load()
 {
-    db::Database& db = m_dm.con();
     m_dm.settings.read();
     const bills::CounterSetup s = bills::CounterSetup::fromSettings(m_dm.settings);
-    fill(m_customer, db.rows(QStringLiteral("SELECT CusCode AS v, CusCode || ')' || CusName AS t FROM ZlCustom ORDER BY CusCode")),
-         s.customer.isEmpty() ? QVariant() : QVariant(s.customer));
-    fill(m_warehouse, db.rows(QStringLiteral("SELECT ID AS v, CKName AS t FROM ZlCKInfo ORDER BY ID")), s.warehouse);
-    const QList<db::Row> banks = db.rows(QStringLiteral("SELECT iID AS v, BankName || ' ' || BankCode AS t FROM ZlBank ORDER BY iID"));
-    for (bills::PayMethod m : bills::kPayMethods) fill(m_banks[int(m)], banks, s.bankOf(m));
+    const bills::CounterChoices choices = bills::counterChoices(m_dm.con());
+    fill(m_customer, choices.customers, s.customer.isEmpty() ? QVariant() : QVariant(s.customer));
+    fill(m_warehouse, choices.warehouses, s.warehouse);
+    for (bills::PayMethod m : bills::kPayMethods) fill(m_banks[int(m)], choices.banks, s.bankOf(m));
     m_shop->setText(s.shopName);
     m_printer->setText(s.printer);
     m_paper->setCurrentIndex(s.paperMm == 80 ? 1 : 0);

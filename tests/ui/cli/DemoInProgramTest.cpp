@@ -8,6 +8,8 @@
 #include "masterdata/GoodsWindows.h"
 #include "masterdata/TfrmAgreedPrice.h"
 #include "queries/TfrmAgedAccounts.h"
+#include "queries/TfrmOpenOrders.h"
+#include "trade/TfrmSuggest.h"
 #include "warehouse/TfrmViewStock.h"
 #include "trade/TfrmTradeList.h"
 
@@ -73,6 +75,16 @@ TEST_P(DemoInProgramTest, ListsOfTheDemoSetAreFull)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&stock));
     EXPECT_GE(stock.model()->columnOf("MixedQty"), 0) << "the demo sells goods by the case";
     shot(&stock, "demo_stock");
+
+    // Orders: what is still open by customer, and the purchase suggestions.
+    TfrmOpenOrders open(*tdm);
+    open.resize(1000, 500);
+    open.show();
+    shot(&open, "demo_open_orders");
+    TfrmSuggest suggest(*tdm);
+    suggest.resize(1100, 500);
+    suggest.show();
+    shot(&suggest, "demo_suggest");
     EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
 }
 

@@ -1,5 +1,7 @@
 #include "bills/counter/CounterSetup.h"
 
+#include "db/Row.h"
+
 namespace kv::bills {
 
 QString payMethodName(PayMethod method)
@@ -46,6 +48,18 @@ RuleResult checkCounterSetup(db::Database& db, const CounterSetup& setup)
     if (setup.warehouse <= 0 || !exists("SELECT 1 FROM ZlCKInfo WHERE ID = :v", setup.warehouse))
         return RuleResult::refuse(QStringLiteral("CounterCK"), QStringLiteral("请先在系统设置中指定收银台的出货仓库。"));
     return RuleResult::ok();
+}
+
+CounterChoices counterChoices(db::Database& db)
+{
+    const auto read = [&db](const char* sql) {
+        QList<CounterChoice> out;
+        for (const db::Row& r : db.rows(QString::fromLatin1(sql))) out.append({r.value(QStringLiteral("v")), r.text(QStringLiteral("t"))});
+        return out;
+    };
+    return {read("SELECT CusCode AS v, CusCode || ')' || CusName AS t FROM ZlCustom ORDER BY CusCode"),
+            read("SELECT ID AS v, CKName AS t FROM ZlCKInfo ORDER BY ID"),
+            read("SELECT iID AS v, BankName || ' ' || BankCode AS t FROM ZlBank ORDER BY iID")};
 }
 
 } // namespace kv::bills

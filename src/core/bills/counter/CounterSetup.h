@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace kv::bills {
 
@@ -34,5 +35,17 @@ struct CounterSetup {
 
 // The counter cannot sell before its walk-in customer and warehouse are set and exist.
 RuleResult checkCounterSetup(db::Database& db, const CounterSetup& setup);
+
+// What the counter's settings may choose from: each a stored value and the text shown.
+struct CounterChoice {
+    QVariant value;
+    QString text;
+};
+struct CounterChoices {
+    QList<CounterChoice> customers;  // "K00001)散客"
+    QList<CounterChoice> warehouses; // by ID
+    QList<CounterChoice> banks;      // "现金 1001", by iID
+};
+CounterChoices counterChoices(db::Database& db);
 
 } // namespace kv::bills
