@@ -86,6 +86,10 @@ TEST_F(CliProcessTest, ScriptFromGoodsToPrintedSaleAndStock)
     const ProcessRun elsewhere = cli({"print", sale, "--out", home.filePath(QStringLiteral("x.pdf")), "--entry", "../../Reports/采购进货"});
     EXPECT_NE(elsewhere.code, 0);
     EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("x.pdf"))));
+    // The receivables by age, printed by the program itself (it lays pages out with fonts).
+    const QString aged = home.filePath(QStringLiteral("aged.pdf"));
+    EXPECT_EQ(ok({"aged", "--out", aged}), aged);
+    EXPECT_TRUE(QFile::exists(aged));
 
     EXPECT_EQ(ok({"stock"}), QStringLiteral("StockID,CKName,SpCode,SpName,SpKg,SpColor,SpDW,SpPinPai,SpSN,SpCount,CosPrice,StockMoney,SpMoney,SpCosQty\n"
                                             "1,一号仓库,S00001,矿泉水,,,瓶,,,88,1.2,105.6,120,100"));

@@ -20,12 +20,13 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
     qtHandler(type, context, message);
 }
 
-// The commands that print or export pages: "print", "report" and "batch".
+// The commands that print or export pages: "print", "report" and "batch", and any command
+// writing its output to a file (the age report's --out x.pdf).
 bool paints(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {
         const QByteArray a(argv[i]);
-        if (a == "print" || a == "report" || a == "batch") return true;
+        if (a == "print" || a == "report" || a == "batch" || a == "--out" || a.startsWith("--out=")) return true;
     }
     return false;
 }
