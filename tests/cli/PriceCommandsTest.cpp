@@ -66,7 +66,9 @@ TEST_P(PriceCommandsTest, ThreeCustomersThreePrices)
     const QString shown = ok({"bill", "show", "SX.20260312-00001"});
     EXPECT_TRUE(shown.contains("\"SpPrice\":2.2")) << shown.toStdString();
     EXPECT_TRUE(shown.contains("\"PriceFrom\":\"等级价\"")) << shown.toStdString();
-    // The next one starts from the last price charged.
+    // With the last price switched on, the next one starts from the last price charged.
+    EXPECT_EQ(ok({"prices", "quote", "K00002", "S00001"}), "SpPrice,JK,JKPrice,PriceFrom\n2.2,0.9,1.98,等级价\n");
+    ok({"settings", "set", "UseLastPrice", "1"});
     EXPECT_EQ(ok({"prices", "quote", "K00002", "S00001"}), "SpPrice,JK,JKPrice,PriceFrom\n1.98,1,1.98,上次 2026-03-12 ¥1.98\n");
     EXPECT_TRUE(ok({"prices", "history", "K00002", "S00001"}).contains("本单位,2026-03-12,SX.20260312-00001,K00002,乙,瓶,10,1.98"));
 }

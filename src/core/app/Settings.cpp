@@ -52,8 +52,9 @@ constexpr std::array kKeys{
     // 1: quantities of goods with further units are shown in the base unit only.
     KeyDef{"SysSet", "NoMixedUnits", Type::Int, "0"},
     // Prices of a new line: the last price charged to the partner comes before the level
-    // price; a sale below the cost price is refused instead of asked about.
-    KeyDef{"SysSet", "UseLastPrice", Type::Int, "1"},
+    // price once switched on (off, a set prices its lines as it always did); a sale below
+    // the cost price is refused instead of asked about.
+    KeyDef{"SysSet", "UseLastPrice", Type::Int, "0"},
     KeyDef{"SysSet", "BelowCostRefuse", Type::Int, "0"},
     KeyDef{"SysSet", "PriceLevel1", Type::Str, "批发价"},
     KeyDef{"SysSet", "PriceLevel2", Type::Str, "零售价"},

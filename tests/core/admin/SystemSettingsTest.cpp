@@ -79,8 +79,8 @@ TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
     values["FontSize"] = "abc";
     values["AutoDir"] = "  /tmp/备份  ";
     values["SaveAndSh"] = "1";
-    EXPECT_EQ(values["UseLastPrice"], "1") << "the last price is proposed unless switched off";
-    values["UseLastPrice"] = "0";
+    EXPECT_EQ(values["UseLastPrice"], "0") << "lines are priced as they always were until the last price is switched on";
+    values["UseLastPrice"] = "1";
     values["BelowCostRefuse"] = "1";
     EXPECT_EQ(values["SuggestDays"], "30");
     values["SuggestBySales"] = "1";
@@ -93,7 +93,7 @@ TEST_P(SystemSettingsTest, ParametersAreWrittenAsTheTabStoresThem)
     EXPECT_EQ(reread.str("AutoDir"), "/tmp/备份");
     EXPECT_EQ(reread.str("IfZeroStock"), "1");
     EXPECT_TRUE(reread.saveAndAudit());
-    EXPECT_FALSE(reread.flag("UseLastPrice"));
+    EXPECT_TRUE(reread.flag("UseLastPrice"));
     EXPECT_TRUE(reread.flag("BelowCostRefuse"));
     EXPECT_TRUE(reread.suggestBySales());
     EXPECT_EQ(reread.suggestDays(), 45);

@@ -30,6 +30,7 @@ protected:
         db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice, PriceLevel) VALUES ('K00003', '丙客户', 0.8, 2)");
         db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice, PriceLevel) VALUES ('K00004', '丁客户', 0.8, 3)");
         tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        tdm->settings.write(QStringLiteral("UseLastPrice"), 1);
         // S00001 is sold by the case of 24 as well, at 300 a case.
         db().exec("INSERT INTO ZlDW (DWName) VALUES ('箱')");
         QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), "24", "690024", "", "300"}};
