@@ -34,7 +34,7 @@ const bills::BillKind& orderKindOf(bool sales)
     throw CliError(QStringLiteral("没有订单类型"));
 }
 
-// An order kind named on the command line ("XSDD", "CGDD" or their short texts).
+// An order kind named on the command line by its code or its short text.
 const bills::BillKind& orderKindNamed(const QString& name)
 {
     try {

@@ -18,9 +18,6 @@ namespace kv::ui {
 
 namespace {
 
-const QString kSalesOrder = QStringLiteral("XSDD");
-const QString kPurchaseOrder = QStringLiteral("CGDD");
-
 QList<RowColumn> columnsFor(TfrmOpenOrders::By by)
 {
     QList<RowColumn> out;
@@ -55,8 +52,7 @@ TfrmOpenOrders::TfrmOpenOrders(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
     bar->addWidget(m_by);
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("cbKind"));
-    m_kind->addItem(QStringLiteral("销售订单"), kSalesOrder);
-    m_kind->addItem(QStringLiteral("采购订单"), kPurchaseOrder);
+    for (const TBillType form : {btXSDD, btCGDD}) m_kind->addItem(bills::billKind(form).name, bills::billKind(form).code);
     bar->addWidget(new QLabel(QStringLiteral("订单类型"), this));
     bar->addWidget(m_kind);
     auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);

@@ -59,8 +59,7 @@ TfrmOrderFulfil::TfrmOrderFulfil(Tdm& dm, QWidget* parent) : TfrmBase(parent, &d
     auto* bar = new QHBoxLayout;
     m_kind = new QComboBox(this);
     m_kind->setObjectName(QStringLiteral("cbKind"));
-    m_kind->addItem(QStringLiteral("销售订单"), QStringLiteral("XSDD"));
-    m_kind->addItem(QStringLiteral("采购订单"), QStringLiteral("CGDD"));
+    for (const TBillType form : {btXSDD, btCGDD}) m_kind->addItem(bills::billKind(form).name, bills::billKind(form).code);
     bar->addWidget(new QLabel(QStringLiteral("订单类型"), this));
     bar->addWidget(m_kind);
     const QDate today = app::Clock::today();
