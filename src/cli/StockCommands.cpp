@@ -2,6 +2,7 @@
 
 #include "admin/SysLogQuery.h"
 #include "bills/BillKind.h"
+#include "bills/BillPrint.h"
 #include "cli/CliError.h"
 #include "cli/Command.h"
 #include "masterdata/Warehouses.h"
@@ -170,10 +171,10 @@ void printBill(CommandContext& c)
         throw CliError(QStringLiteral("输出文件已存在：%1（请换一个文件名或先删除它）").arg(out), CliError::Refused);
     try {
         if (suffix == QLatin1String("pdf")) {
-            reports::writeBillPdf(s.tdm(), kind.report, code, out, c.value(entryOption));
+            bills::writeBillPdf(s.tdm(), kind, code, out, c.value(entryOption));
             c.say(out);
         } else if (suffix == QLatin1String("png")) {
-            for (const QString& f : reports::writeBillImages(s.tdm(), kind.report, code, out, c.value(entryOption)))
+            for (const QString& f : bills::writeBillImages(s.tdm(), kind, code, out, c.value(entryOption)))
                 c.say(f);
         } else {
             throw CliError(QStringLiteral("输出文件只能是 .pdf 或 .png：%1").arg(out), CliError::Usage);

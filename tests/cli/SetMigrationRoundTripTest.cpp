@@ -2,6 +2,7 @@
 // is the same on the server and in the file that comes back, and the program reads the
 // same figures from either.
 
+#include "bills/Reminders.h"
 #include "DbFixture.h"
 #include "ServerScratch.h"
 #include "admin/ServerMove.h"
@@ -50,12 +51,12 @@ QStringList rowsOf(Database& d, const db::schema::TableDef& t)
     return out;
 }
 
-std::array<int, Tdm::tipCount> remindersOf(const QString& appDir, std::unique_ptr<Database> con)
+QList<int> remindersOf(const QString& appDir, std::unique_ptr<Database> con)
 {
     Tdm tdm(appDir, appDir + QStringLiteral("cred/credentials.ini"));
     tdm.setConnection(std::move(con));
     tdm.settings.load();
-    tdm.GetSysTip();
+    bills::GetSysTip(tdm);
     return tdm.sysTips;
 }
 

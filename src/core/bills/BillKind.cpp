@@ -1,5 +1,6 @@
 #include "bills/BillKind.h"
 
+#include "bills/BillForms.h"
 #include "bills/OrderKinds.h"
 
 #include <stdexcept>
@@ -61,7 +62,7 @@ const StockPosting kReturn{s("CKid"), -1, -1, -1}; // goods go back to the suppl
 
 // What every kind has: its tables, numbering, names, rights, form and the person and note columns.
 BillKind named(const char* code, const char* prefix, const char* kindText, const char* name, BillFamily family,
-               const char* menuItem, TBillType report, const char* person, const char* note, const char* remark,
+               const char* menuItem, TBillType report, const char* layout, const char* person, const char* note, const char* remark,
                QList<TFieldObj> search)
 {
     BillKind k;
@@ -76,6 +77,7 @@ BillKind named(const char* code, const char* prefix, const char* kindText, const
     k.listClass = QStringLiteral("Tfrm") + k.code;
     k.entryClass = k.listClass + QStringLiteral("Bill");
     k.report = report;
+    k.form.layouts = {u(layout)};
     k.personColumn = s(person);
     k.noteColumn = s(note);
     k.remarkColumn = s(remark);
@@ -101,10 +103,11 @@ void commonListTexts(BillTexts& t)
 }
 
 BillKind trade(const char* code, const char* prefix, const char* kindText, const char* name, const char* menuItem,
-               TBillType report, const char* person, const char* note, StockPosting posting, const char* settleLines,
-               QList<TFieldObj> search)
+               TBillType report, const char* layout, const char* person, const char* note, StockPosting posting, const char* settleLines,
+               PartnerSide side, QList<TFieldObj> search)
 {
-    BillKind k = named(code, prefix, kindText, name, BillFamily::Trade, menuItem, report, person, note, "", std::move(search));
+    BillKind k = named(code, prefix, kindText, name, BillFamily::Trade, menuItem, report, layout, person, note, "", std::move(search));
+    k.partnerSide = side;
     k.partnerColumn = s("UnitCode");
     k.partnerNameColumn = s("TheUnit");
     k.inputColumns = words("dDate UnitAddr UnitPhone UnitMan DBillCode NotGetMoney CKid FpCode GetPay");
@@ -134,10 +137,10 @@ BillKind trade(const char* code, const char* prefix, const char* kindText, const
 
 // Other stock-in and stock-out, and the transfer: ten columns, amount = quantity × price.
 BillKind goods(const char* code, const char* prefix, const char* kindText, const char* name, BillFamily family,
-               const char* menuItem, TBillType report, const char* person, const char* note, const char* remark,
+               const char* menuItem, TBillType report, const char* layout, const char* person, const char* note, const char* remark,
                QList<StockPosting> postings, QList<TFieldObj> search)
 {
-    BillKind k = named(code, prefix, kindText, name, family, menuItem, report, person, note, remark, std::move(search));
+    BillKind k = named(code, prefix, kindText, name, family, menuItem, report, layout, person, note, remark, std::move(search));
     k.lineQtyColumn = s("SpQty");
     k.postings = std::move(postings);
     k.warehouseColumn = s("CKid");
@@ -222,10 +225,10 @@ BalancePosting settles(const char* lineType, const char* table, int sign, const 
 }
 
 BillKind money(const char* code, const char* prefix, const char* kindText, const char* name, BillFamily family,
-               const char* menuItem, TBillType report, const char* person, const char* note, const char* remark,
+               const char* menuItem, TBillType report, const char* layout, const char* person, const char* note, const char* remark,
                QList<TFieldObj> search)
 {
-    BillKind k = named(code, prefix, kindText, name, family, menuItem, report, person, note, remark, std::move(search));
+    BillKind k = named(code, prefix, kindText, name, family, menuItem, report, layout, person, note, remark, std::move(search));
     commonListTexts(k.texts);
     if (family == BillFamily::Settle) {
         k.partnerColumn = s("UnitCode");
@@ -302,6 +305,7 @@ void stockLists(BillKind& k, const char* remarkTitle, const char* typeTitle)
 
 void purchaseIn(BillKind& k)
 {
+    k.reminders = {u("待审核采购单"), u("待结算采购单"), 2};
     BillTexts& t = k.texts;
     t.titleNew = u("新建采购入库单");
     t.titleEdit = u("编辑采购入库单");
@@ -335,6 +339,7 @@ void purchaseIn(BillKind& k)
 
 void purchaseReturn(BillKind& k, const BillTexts& jh)
 {
+    k.reminders = {u("待审核退货单"), u("待结算退货单"), 3};
     BillTexts& t = k.texts;
     t = jh;
     t.titleNew = u("新建采购退货单");
@@ -366,6 +371,9 @@ void purchaseReturn(BillKind& k, const BillTexts& jh)
 
 void salesOut(BillKind& k, const BillTexts& th)
 {
+    k.reminders = {u("待审核销售单"), u("待结算销售单"), 0};
+    // The sales-out has two further layouts to choose from in the print window.
+    k.form.layouts << u("销售出货单二") << u("销售出货单三");
     k.creditSale = true;
     BillTexts& t = k.texts;
     t = th;
@@ -403,6 +411,7 @@ void salesOut(BillKind& k, const BillTexts& th)
 
 void salesReturn(BillKind& k, const BillTexts& sx)
 {
+    k.reminders = {u("待审核销退单"), u("待结算销退单"), 1};
     BillTexts& t = k.texts;
     t = sx;
     t.titleNew = u("新建销售退货单");
@@ -438,6 +447,7 @@ void salesReturn(BillKind& k, const BillTexts& sx)
 
 void stockIn(BillKind& k)
 {
+    k.reminders = {u("待审核入库单"), {}, 4};
     BillTexts& t = k.texts;
     t.titleNew = u("新建其它入库单");
     t.titleEdit = u("编辑其它入库单");
@@ -468,6 +478,7 @@ void stockIn(BillKind& k)
 
 void stockOut(BillKind& k)
 {
+    k.reminders = {u("待审核出库单"), {}, 5};
     BillTexts& t = k.texts;
     t.titleNew = u("新建其它出库单");
     t.titleEdit = u("编辑其它出库单");
@@ -499,6 +510,7 @@ void stockOut(BillKind& k)
 
 void transfer(BillKind& k)
 {
+    k.reminders = {u("待审核调拨单"), {}, 7};
     BillTexts& t = k.texts;
     t.titleNew = u("新建仓库调拨单");
     t.titleEdit = u("编辑仓库调拨单");
@@ -541,6 +553,7 @@ void transfer(BillKind& k)
 
 void stocktake(BillKind& k)
 {
+    k.reminders = {u("待审核盘点单"), {}, 6};
     BillTexts& t = k.texts;
     t.titleNew = u("新建商品盘点单");
     t.titleEdit = u("编辑商品盘点单");
@@ -572,6 +585,8 @@ void stocktake(BillKind& k)
 
 void receipt(BillKind& k, bool sales)
 {
+    k.reminders = {sales ? u("待审核收款单") : u("待审核付款单"), {}, sales ? 8 : 9};
+    k.partnerSide = sales ? PartnerSide::Customer : PartnerSide::Supplier;
     BillTexts& t = k.texts;
     t.titleNew = sales ? u("新建收款单") : u("新建采购付款单");
     t.titleEdit = sales ? u("编辑收款单") : u("编辑采购付款单");
@@ -676,7 +691,8 @@ void feeBill(BillKind& k, bool income)
 
 QList<BillKind> buildKinds()
 {
-    const auto partnerFields = [](const char* person, const char* note, bool supplier) {
+    const auto partnerFields = [](const char* person, const char* note, PartnerSide side) {
+        const bool supplier = side == PartnerSide::Supplier;
         return fields({{"单据编号", "BillCode"},
                        {"经手人", person},
                        {supplier ? "供应商简码" : "客户简码", "UnitCode"},
@@ -689,48 +705,49 @@ QList<BillKind> buildKinds()
                        {"操作员", "OperMan"}});
     };
     QList<BillKind> k;
-    k << trade("CKJH", "JH.", "JH", "采购入库单", "mmCKJH", btCKJH, "JhMan", "JhNote", kIn, "JHFK_2", partnerFields("JhMan", "JHNote", true));
+    k << trade("CKJH", "JH.", "JH", "采购入库单", "mmCKJH", btCKJH, "采购进货", "JhMan", "JhNote", kIn, "JHFK_2", PartnerSide::Supplier, partnerFields("JhMan", "JHNote", PartnerSide::Supplier));
     purchaseIn(k.last());
-    k << trade("CKTH", "TH.", "TH", "采购退货单", "mmCKTH", btCKTH, "ThMan", "ThNote", kReturn, "JHFK_2", partnerFields("ThMan", "THNote", true));
+    k << trade("CKTH", "TH.", "TH", "采购退货单", "mmCKTH", btCKTH, "采购退货", "ThMan", "ThNote", kReturn, "JHFK_2", PartnerSide::Supplier, partnerFields("ThMan", "THNote", PartnerSide::Supplier));
     purchaseReturn(k.last(), k[0].texts);
-    k << trade("SXCH", "SX.", "SX", "销售出库单", "mmSXCH", btSXCH, "SXMan", "SXNote", kOut, "SXSK_2", partnerFields("SxMan", "SXNote", false));
+    k << trade("SXCH", "SX.", "SX", "销售出库单", "mmSXCH", btSXCH, "销售出货", "SXMan", "SXNote", kOut, "SXSK_2", PartnerSide::Customer, partnerFields("SxMan", "SXNote", PartnerSide::Customer));
     salesOut(k.last(), k[1].texts);
-    k << trade("SXTH", "ST.", "ST", "销售退货单", "mmSXTH", btSXTH, "SXMan", "SXNote", kBack, "SXSK_2", partnerFields("SxMan", "SXNote", false));
+    k << trade("SXTH", "ST.", "ST", "销售退货单", "mmSXTH", btSXTH, "销售退货", "SXMan", "SXNote", kBack, "SXSK_2", PartnerSide::Customer, partnerFields("SxMan", "SXNote", PartnerSide::Customer));
     salesReturn(k.last(), k[2].texts);
     for (BillKind& t : k) {
         t.required = {{s("UnitCode"), t.texts.noPartner}, {s("CKid"), t.texts.noWarehouse}};
         tradeLists(t);
     }
-    k << goods("SPRK", "RK.", "RK", "其它入库单", BillFamily::Stock, "mmRKDJ", btSPRK, "RKMan", "RKNote", "RKRemark", {kIn},
+    k << goods("SPRK", "RK.", "RK", "其它入库单", BillFamily::Stock, "mmRKDJ", btSPRK, "商品入库", "RKMan", "RKNote", "RKRemark", {kIn},
                fields({{"单据编号", "BillCode"}, {"经手人", "RKMan"}, {"入库类型", "InOutType"}}));
     stockIn(k.last());
-    k << goods("SPCK", "CK.", "CK", "其它出库单", BillFamily::Stock, "mmCKDJ", btSPCK, "CKMan", "CKNote", "CKRemark", {kOut},
+    k << goods("SPCK", "CK.", "CK", "其它出库单", BillFamily::Stock, "mmCKDJ", btSPCK, "商品出库", "CKMan", "CKNote", "CKRemark", {kOut},
                fields({{"单据编号", "BillCode"}, {"经手人", "CKMan"}, {"出库类型", "InOutType"}}));
     stockOut(k.last());
     // The receiving side carries the value into its cost basis; the issuing side is a plain outflow.
-    k << goods("CKDB", "DB.", "DB", "仓库调拨单", BillFamily::Transfer, "mmCKDB", btCKDB, "DBMan", "DBNote", "",
+    k << goods("CKDB", "DB.", "DB", "仓库调拨单", BillFamily::Transfer, "mmCKDB", btCKDB, "调拨单", "DBMan", "DBNote", "",
                {{s("InCK"), +1, +1, +1}, {s("OutCK"), -1, 0, 0}}, fields({{"单据编号", "BillCode"}, {"经手人", "DBMan"}}));
     transfer(k.last());
-    k << goods("KCPD", "PD.", "PD", "商品库存盘点单", BillFamily::Stocktake, "mmKCPD", btKCPD, "PDMan", "PDNote", "PDRemark", {kBack},
+    k << goods("KCPD", "PD.", "PD", "商品库存盘点单", BillFamily::Stocktake, "mmKCPD", btKCPD, "库存盘点", "PDMan", "PDNote", "PDRemark", {kBack},
                fields({{"单据编号", "BillCode"}, {"经手人", "PDMan"}}));
     stocktake(k.last());
     const auto settleFields = [](const char* person) {
         return fields({{"单据编号", "BillCode"}, {"经手人", person}, {"往来单位名称", "TheUnit"}, {"往来单位简码", "UnitCode"}});
     };
-    k << money("SXSK", "SK.", "SK", "销售收款单", BillFamily::Settle, "mmSXSK", btSXSK, "SKMan", "SKNote", "", settleFields("SKMan"));
+    k << money("SXSK", "SK.", "SK", "销售收款单", BillFamily::Settle, "mmSXSK", btSXSK, "收款单", "SKMan", "SKNote", "", settleFields("SKMan"));
     receipt(k.last(), true);
-    k << money("JHFK", "FK.", "FK", "采购付款单", BillFamily::Settle, "mmCKFK", btCKFK, "FKMan", "FKNote", "", settleFields("FKMan"));
+    k << money("JHFK", "FK.", "FK", "采购付款单", BillFamily::Settle, "mmCKFK", btCKFK, "付款单", "FKMan", "FKNote", "", settleFields("FKMan"));
     receipt(k.last(), false);
-    k << money("SRDJ", "SR.", "SR", "日常收入单", BillFamily::Fee, "mmSRDJ", btSRDJ, "SRMan", "SRNote", "SRRemark",
+    k << money("SRDJ", "SR.", "SR", "日常收入单", BillFamily::Fee, "mmSRDJ", btSRDJ, "收入单", "SRMan", "SRNote", "SRRemark",
                fields({{"单据编号", "BillCode"}, {"经手人", "SRMan"}}));
     feeBill(k.last(), true);
-    k << money("ZCDJ", "ZC.", "ZC", "日常支出单", BillFamily::Fee, "mmZCDJ", btZCDJ, "ZCMan", "ZCNote", "ZCRemark",
+    k << money("ZCDJ", "ZC.", "ZC", "日常支出单", BillFamily::Fee, "mmZCDJ", btZCDJ, "支出单", "ZCMan", "ZCNote", "ZCRemark",
                fields({{"单据编号", "BillCode"}, {"经手人", "ZCMan"}}));
     feeBill(k.last(), false);
     // The orders last: a sales-out is made from a sales order, a purchase-in from a purchase order.
     k << salesOrderKind(k[2]) << purchaseOrderKind(k[0]);
     k[2].orderKind = k[k.size() - 2].code;
     k[0].orderKind = k.last().code;
+    for (BillKind& each : k) completeForm(each);
     return k;
 }
 

@@ -3,6 +3,7 @@
 #include "grid/GridColumn.h"
 #include "reports/BillType.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -107,6 +108,27 @@ struct TFieldObj {
     QString caption;
 };
 
+// Whose account a kind's partner is on: a customer's (receivable) or a supplier's (payable).
+enum class PartnerSide { None, Customer, Supplier };
+
+// How a bill kind prints: the layouts it may print through (template files without folder
+// or extension, the default first), the query of its lines ("从表": parameter :sCode, the
+// Chinese aliases naming the fields) and the Chinese names of its header columns ("主表"),
+// so that a template may write [主表.单据编号] as well as [主表.BillCode].
+struct BillForm {
+    QStringList layouts;
+    QString lineQuery;
+    QHash<QString, QString> captions;
+};
+
+// A kind's counters in the reminders panel "系统提醒": bills waiting for audit and, for trade
+// bills, waiting for settlement; place orders the kinds in the panel (none when negative).
+struct KindReminders {
+    QString audit;       // "待审核销售单"
+    QString settlement;  // "待结算销售单"; empty when the kind has no such counter
+    int place = -1;
+};
+
 // Everything that tells one bill kind from another, as data.
 struct BillKind {
     QString code;            // the kind and its header table: "CKJH"
@@ -118,14 +140,17 @@ struct BillKind {
     QString menuItem;        // the main-menu item whose rights guard the list and the entry window
     QString listClass;       // the window class of the list the menu item opens: "TfrmCKJH"
     QString entryClass;      // the window class that enters and shows one bill: "TfrmCKJHBill"
-    TBillType report = btCKJH; // the printed form
+    TBillType report = btCKJH; // the printed form's identity
+    BillForm form;           // how it prints
     BillTexts texts;         // captions and messages of the windows, word for word
+    KindReminders reminders;
 
     QString personColumn;    // handling employee: JhMan
     QString noteColumn;      // summary: JhNote
     QString remarkColumn;    // second remark (RKRemark, PDRemark, SRRemark); empty when none
     QString partnerColumn;   // UnitCode; empty when the bill names no partner
     QString partnerNameColumn; // TheUnit
+    PartnerSide partnerSide = PartnerSide::None;
 
     // Header columns the entry window fills, besides the person, note, remark and partner
     // columns above (warehouse, order number, invoice, bank ...).

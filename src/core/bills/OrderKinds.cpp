@@ -26,7 +26,9 @@ BillKind orderFrom(const BillKind& bill, const char* code, const char* prefix, c
     k.listClass = QStringLiteral("Tfrm") + k.code;
     k.entryClass = k.listClass + QStringLiteral("Bill");
     k.report = report;
+    k.form.layouts = {name};
     k.order = true;
+    k.reminders = {};
     k.orderKind.clear();
     k.postings.clear();
     k.balances.clear();

@@ -26,6 +26,8 @@ BillKind record(const char* table, int billType, const char* prefix, const char*
     k.noteColumn = s(note);
     k.partnerColumn = s(partner);
     k.partnerNameColumn = s(partnerName);
+    // The first of each pair is the customers' (receipts, receivables), the second the suppliers'.
+    k.partnerSide = billType == 1 ? PartnerSide::Customer : PartnerSide::Supplier;
     return k;
 }
 

@@ -1,36 +1,33 @@
 #include "queries/BillCounts.h"
 
+#include "bills/BillKind.h"
+
 namespace kv::queries {
 
 namespace {
 
 using grid::ColumnKind;
 
+// What a count report adds to its bill kind: its menu item, texts and total captions.
 struct Kind {
-    const char* className;
+    TBillType form;
     const char* menu;
     const char* title;
     const char* error;
-    const char* table;
-    const char* man;
-    const char* partyType;  // "" when the kind has no party
-    const char* partyCode;
-    const char* partyName;
     const char* qty;        // "" for the settlements, which have only an amount
     const char* money;
-    bool headerTotals;      // party and handler totals from the bill headers (with the discount)
-    bool goodsType;
+    bool viewShown = false; // the other stock-in summary's "查看", with nothing behind it
 };
 
 const Kind kKinds[] = {
-    {"TfrmCKJHCount", "mmCKJHCount", "采购入库单统计报表", "生成采购统计报表出错,请重试：", "CKJH", "JhMan", "按供应商统计", "供应商编码", "供应商名称", "采购总数量", "采购总金额", true, true},
-    {"TfrmCKTHCount", "mmCKTHCount", "采购退货单统计报表", "生成采购退货统计报表出错,请重试：", "CKTH", "ThMan", "按供应商统计", "供应商编码", "供应商名称", "退货总数量", "退货总金额", true, true},
-    {"TfrmSXCHCount", "mmSXCHCount", "销售出库单统计报表", "生成销售统计报表出错,请重试：", "SXCH", "SXMan", "按销售客户统计", "客户编码", "客户名称", "销售总数量", "销售总金额", true, true},
-    {"TfrmSXTHCount", "mmSXTHCount", "销售退货单统计报表", "生成销售退货统计报表出错,请重试：", "SXTH", "SXMan", "按销售客户统计", "客户编码", "客户名称", "退货总数量", "退货总金额", true, true},
-    {"TfrmSPRKCount", "mmSPRKCount", "其它入库单统计报表", "生成入库统计报表出错,请重试：", "SPRK", "RKMan", "", "", "", "入库总数量", "入库总金额", false, true},
-    {"TfrmSPCKCount", "mmSPCKCOUNT", "其它出库单统计报表", "生成出库统计报表出错,请重试：", "SPCK", "CKMan", "", "", "", "出库总数量", "出库总金额", false, true},
-    {"TfrmSXSKCount", "mmSKDJCount", "销售收款单统计报表", "生成收款统计报表出错,请重试：", "SXSK", "SKMan", "按销售客户统计", "客户编码", "客户名称", "", "收款总额", false, false},
-    {"TfrmJHFKCount", "mmFKDJCount", "采购付款单统计报表", "生成付款统计报表出错,请重试：", "JHFK", "FKMan", "按供应商统计", "供应商编码", "供应商名称", "", "付款总额", false, false},
+    {btCKJH, "mmCKJHCount", "采购入库单统计报表", "生成采购统计报表出错,请重试：", "采购总数量", "采购总金额"},
+    {btCKTH, "mmCKTHCount", "采购退货单统计报表", "生成采购退货统计报表出错,请重试：", "退货总数量", "退货总金额"},
+    {btSXCH, "mmSXCHCount", "销售出库单统计报表", "生成销售统计报表出错,请重试：", "销售总数量", "销售总金额"},
+    {btSXTH, "mmSXTHCount", "销售退货单统计报表", "生成销售退货统计报表出错,请重试：", "退货总数量", "退货总金额"},
+    {btSPRK, "mmSPRKCount", "其它入库单统计报表", "生成入库统计报表出错,请重试：", "入库总数量", "入库总金额", true},
+    {btSPCK, "mmSPCKCOUNT", "其它出库单统计报表", "生成出库统计报表出错,请重试：", "出库总数量", "出库总金额"},
+    {btSXSK, "mmSKDJCount", "销售收款单统计报表", "生成收款统计报表出错,请重试：", "", "收款总额"},
+    {btCKFK, "mmFKDJCount", "采购付款单统计报表", "生成付款统计报表出错,请重试：", "", "付款总额"},
 };
 
 QString where(const QString& table)
@@ -42,7 +39,7 @@ QString where(const QString& table)
 // Totals grouped by the key columns; from the header alone or with the lines joined.
 CountType totals(const Kind& k, const QString& caption, const QList<std::pair<QString, QString>>& keys, bool fromLines)
 {
-    const QString t = QString::fromLatin1(k.table);
+    const QString t = bills::billKind(k.form).code;
     const QString qty = QString::fromUtf8(k.qty), money = QString::fromUtf8(k.money);
     CountType c;
     c.caption = caption;
@@ -80,30 +77,35 @@ CountType totals(const Kind& k, const QString& caption, const QList<std::pair<QS
 
 BillCountReport build(const Kind& k)
 {
+    const bills::BillKind& kind = bills::billKind(k.form);
     BillCountReport r;
-    r.className = QString::fromLatin1(k.className);
+    r.className = kind.listClass + QStringLiteral("Count");
     r.menuItem = QString::fromLatin1(k.menu);
     r.title = QString::fromUtf8(k.title);
     r.errorText = QString::fromUtf8(k.error);
-    r.viewShown = r.className == QLatin1String("TfrmSPRKCount");
+    r.viewShown = k.viewShown;
     const bool settlement = QString::fromUtf8(k.qty).isEmpty();
-    const bool lines = !k.headerTotals;
-    const auto text = [](const char* field, const char* caption) { return grid::Column{QString::fromLatin1(field), QString::fromUtf8(caption), ColumnKind::Text}; };
-    if (*k.partyType) {
-        CountType party = totals(k, QString::fromUtf8(k.partyType), {{QStringLiteral("a.UnitCode"), QStringLiteral("UnitCode")}, {QStringLiteral("a.TheUnit"), QStringLiteral("TheUnit")}}, lines);
-        party.query.columns.prepend(text("TheUnit", k.partyName));
-        party.query.columns.prepend(text("UnitCode", k.partyCode));
+    // Trade bills total their partners and handlers from the headers, with the discount.
+    const bool lines = kind.family != bills::BillFamily::Trade;
+    const auto text = [](const char* field, const QString& caption) { return grid::Column{QString::fromLatin1(field), caption, ColumnKind::Text}; };
+    if (kind.partnerSide != bills::PartnerSide::None) {
+        const bool supplier = kind.partnerSide == bills::PartnerSide::Supplier;
+        CountType party = totals(k, supplier ? QStringLiteral("按供应商统计") : QStringLiteral("按销售客户统计"),
+                                 {{QStringLiteral("a.UnitCode"), QStringLiteral("UnitCode")}, {QStringLiteral("a.TheUnit"), QStringLiteral("TheUnit")}}, lines);
+        party.query.columns.prepend(text("TheUnit", supplier ? QStringLiteral("供应商名称") : QStringLiteral("客户名称")));
+        party.query.columns.prepend(text("UnitCode", supplier ? QStringLiteral("供应商编码") : QStringLiteral("客户编码")));
         r.types << party;
     }
-    CountType man = totals(k, QStringLiteral("按经手人统计"), {{QStringLiteral("a.") + QLatin1String(k.man), QStringLiteral("Man")}}, lines);
-    man.query.columns.prepend(text("Man", "经手人"));
+    CountType man = totals(k, QStringLiteral("按经手人统计"), {{QStringLiteral("a.") + kind.personColumn, QStringLiteral("Man")}}, lines);
+    man.query.columns.prepend(text("Man", QStringLiteral("经手人")));
     r.types << man;
-    if (k.goodsType && !settlement) {
+    if (!settlement) {
         CountType goods = totals(k, QStringLiteral("按商品统计"),
                                  {{QStringLiteral("b.SpCode"), QStringLiteral("SpCode")}, {QStringLiteral("b.SpName"), QStringLiteral("SpName")},
                                   {QStringLiteral("b.SpKg"), QStringLiteral("SpKg")}, {QStringLiteral("b.SpDw"), QStringLiteral("SpDw")}},
                                  true);
-        goods.query.columns = QList<grid::Column>{text("SpCode", "商品编码"), text("SpName", "商品名称"), text("SpKg", "规格型号"), text("SpDw", "单位")}
+        goods.query.columns = QList<grid::Column>{text("SpCode", QStringLiteral("商品编码")), text("SpName", QStringLiteral("商品名称")),
+                                                  text("SpKg", QStringLiteral("规格型号")), text("SpDw", QStringLiteral("单位"))}
                               + goods.query.columns;
         r.types << goods;
     }

@@ -1,12 +1,11 @@
 #pragma once
-#include <QHash>
 #include <QString>
 #include <QStringList>
 
 namespace kv {
 
-// The printable report kinds. The first twelve are bills (a header row and its lines);
-// the others are lists, whose rows are both "主表" and "从表".
+// The printable report kinds. The bill forms (a header row and its lines) are described by
+// their bill kinds; the others are lists, whose rows are both "主表" and "从表".
 enum TBillType {
     btCKJH, btCKTH, btSXCH, btSXTH, btSPRK, btSPCK, btKCPD, btSRDJ, btZCDJ, btSXSK, btCKFK, btCKDB,
     btNotGet, btNotPay,
@@ -21,26 +20,18 @@ enum TBillType {
 
 namespace reports {
 
-bool isBillKind(TBillType t);
 // "btCKJH", for messages and tests.
 QString billTypeName(TBillType t);
 
-// The template file name without folder and extension: "采购进货", "销售出货明细".
+// The template file name of a list form, without folder and extension: "销售出货明细". The
+// bill forms' layouts belong to their kinds.
 QString templateName(TBillType t);
-// The entries of the report window's template list, by the names of the forms:
-// "销售出货", "销售出货单二", "销售出货单三" for btSXCH, templateName for every other kind.
-QStringList templateEntries(TBillType t);
-// appDir + "Reports/" + file. For btSXCH the chosen entry names the file (trimmed), and
-// must be one of templateEntries (ReportError otherwise); the other kinds ignore entry.
-QString templatePath(const QString& appDir, TBillType t, const QString& entry = {});
-
-// Bill kinds: the header table, and the line query with the parameter :sCode whose
-// Chinese aliases are the field names of "从表".
-QString headerTable(TBillType t);
-QString lineQuery(TBillType t);
-// Chinese names of the header columns, so that a template may write [主表.单据编号] as
-// well as [主表.BillCode].
-QHash<QString, QString> headerCaptions(TBillType t);
+// appDir + "Reports/" + file, the file being the first of layouts, or the entry chosen among
+// several (trimmed), which must be one of them (ReportError otherwise): an entry names a
+// layout of the form, never a path to another file. One layout ignores the entry.
+QString templatePath(const QString& appDir, const QStringList& layouts, const QString& entry = {});
+// The list form's template.
+QString templatePath(const QString& appDir, TBillType listForm);
 
 } // namespace reports
 } // namespace kv

@@ -1,14 +1,8 @@
 #include "reports/ReportSource.h"
 
 #include "app/Settings.h"
-#include "db/Database.h"
 #include "session/Tdm.h"
-#include "reports/ReportError.h"
-#include "reports/ReportOutput.h"
 #include "reports/ReportValue.h"
-#include "reports/TemplateFile.h"
-
-#include <QFile>
 
 namespace kv::reports {
 
@@ -34,26 +28,6 @@ QHash<QString, QString> programFormats(const app::Settings& settings)
             {QStringLiteral("CountSet"), settings.countFormat()}};
 }
 
-DataSet loadBillHeader(db::Database& db, TBillType t, const QString& billCode)
-{
-    const QString table = headerTable(t);
-    // The goods bills but the transfer carry CKid, and so do the orders.
-    const bool oneWarehouse = t <= btKCPD || t == btXSDD || t == btCGDD;
-    const QString sql = oneWarehouse
-        ? QStringLiteral("SELECT h.*, c.CKName AS CKName FROM %1 h LEFT JOIN ZlCKInfo c ON c.ID = h.CKid WHERE h.BillCode=:sCode").arg(table)
-        : QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode").arg(table);
-    QSqlQuery q = db.cursor(sql, {{QStringLiteral("sCode"), billCode.trimmed()}});
-    DataSet ds = DataSet::fromQuery(q);
-    ds.setCaptions(headerCaptions(t));
-    return ds;
-}
-
-DataSet loadBillLines(db::Database& db, TBillType t, const QString& billCode)
-{
-    QSqlQuery q = db.cursor(lineQuery(t), {{QStringLiteral("sCode"), billCode.trimmed()}});
-    return DataSet::fromQuery(q);
-}
-
 namespace {
 
 ReportData withProgramValues(Tdm& tdm, ReportData d, const ReportPeriod& period)
@@ -65,15 +39,9 @@ ReportData withProgramValues(Tdm& tdm, ReportData d, const ReportPeriod& period)
 
 } // namespace
 
-ReportData billReportData(Tdm& tdm, TBillType t, const QString& billCode)
-{
-    return billReportData(tdm, t, loadBillHeader(tdm.con(), t, billCode), loadBillLines(tdm.con(), t, billCode));
-}
-
-ReportData billReportData(Tdm& tdm, TBillType t, DataSet header, DataSet lines)
+ReportData billReportData(Tdm& tdm, DataSet header, DataSet lines)
 {
     ReportData d;
-    header.setCaptions(headerCaptions(t));
     d.master = std::move(header);
     d.detail = std::move(lines);
     return withProgramValues(tdm, std::move(d), {});
@@ -87,30 +55,6 @@ ReportData listReportData(Tdm& tdm, DataSet rows, int currentRow, const ReportPe
     d.masterRow = currentRow;
     d.sameRows = true;
     return withProgramValues(tdm, std::move(d), period);
-}
-
-namespace {
-
-PreparedReport preparedBill(Tdm& tdm, TBillType t, const QString& billCode, const QString& entry)
-{
-    const QString path = templatePath(tdm.appDir, t, entry);
-    if (!QFile::exists(path)) throw ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
-    ReportTemplate tpl = loadTemplate(path);
-    auto data = std::make_shared<ReportData>(billReportData(tdm, t, billCode));
-    if (data->master.rowCount() == 0) throw ReportError(QStringLiteral("单据“%1”不存在。").arg(billCode.trimmed()));
-    return PreparedReport(std::move(tpl), std::move(data));
-}
-
-} // namespace
-
-void writeBillPdf(Tdm& tdm, TBillType t, const QString& billCode, const QString& pdfPath, const QString& entry)
-{
-    writePdf(preparedBill(tdm, t, billCode, entry), pdfPath);
-}
-
-QStringList writeBillImages(Tdm& tdm, TBillType t, const QString& billCode, const QString& path, const QString& entry)
-{
-    return writeImages(preparedBill(tdm, t, billCode, entry), path);
 }
 
 } // namespace kv::reports

@@ -63,7 +63,6 @@ public:
     QString GetCKInfo(int ckID);
     QString GetZlClassCodeAndName(const QString& tableName, int id);
     bool HaveValue(const QString& tableName, const QString& fieldName, const QString& fieldValue);
-    void GetSysTip();
     // The goods in some warehouse outside their stock limits (a limit of 0 is none):
     // SpCode, SpName, SpKg, SpDW, SpColor, SpPinPai, SpLow, SpHi, StockID, SpCount.
     bool IfShowStockWarning(QList<db::Row>* rows = nullptr);
@@ -97,12 +96,8 @@ public:
     app::OperatorInfo currentOperator;
     app::CompanyInfo company;
 
-    // The fourteen reminder counters, in the order GetSysTip counts them.
-    enum SysTipCounter {
-        tipSXCH, tipSXTH, tipCKDB, tipCKJH, tipCKTH, tipSPRK, tipSPCK, tipKCPD, tipSXSK, tipJHFK,
-        tipNotGetSXCH, tipNotGetSXTH, tipNotPayCKJH, tipNotPayCKTH, tipCount
-    };
-    std::array<int, tipCount> sysTips{};
+    // The reminder counters (bills::GetSysTip), in the order of bills::reminders().
+    QList<int> sysTips;
 };
 
 } // namespace kv

@@ -26,14 +26,6 @@ constexpr Name kCodeColumns[] = {
     {"ZlSpInfo", "SpCode"}, {"ZlCustom", "CusCode"}, {"ZlEmployee", "EmpCode"},
 };
 
-// Bill numbers: prefix, yyyymmdd, "-", five digits.
-constexpr Name kBillCodeColumns[] = {
-    {"CKJH", "BillCode"}, {"CKTH", "BillCode"}, {"SXCH", "BillCode"}, {"SXTH", "BillCode"},
-    {"SPRK", "BillCode"}, {"SPCK", "BillCode"}, {"CKDB", "BillCode"}, {"KCPD", "BillCode"},
-    {"SXSK", "BillCode"}, {"JHFK", "BillCode"}, {"SRDJ", "BillCode"}, {"ZCDJ", "BillCode"},
-    {"XSDD", "BillCode"}, {"CGDD", "BillCode"}, {"YSYFMoney", "BillCode"}, {"ZlInitMoney", "BillCode"},
-};
-
 constexpr const char* kClassTables[] = {"ZlSpClass", "ZlCustomClass", "ZlEmployeeClass"};
 
 [[noreturn]] void refuse(const QString& table, const QString& column)
@@ -139,7 +131,10 @@ QString Tdm::GetAutoCode(const QString& tableName, const QString& fieldName, con
 QString Tdm::GetBillCode(const QString& tableName, const QString& fieldName, const QString& codeHeader)
 {
     if (anyBlank({&tableName, &fieldName, &codeHeader})) return {};
-    const Column c = knownColumn(kBillCodeColumns, tableName.trimmed(), fieldName.trimmed());
+    // Bill numbers (prefix, yyyymmdd, "-", five digits) live in the BillCode column of the
+    // bill and record tables; the schema is the list, so a new kind needs no entry here.
+    const Column c = accountSetColumn(tableName.trimmed(), fieldName.trimmed());
+    if (c.column != QLatin1String("BillCode")) refuse(tableName, fieldName);
     const QString base = codeHeader.trimmed() + app::Clock::today().toString(QStringLiteral("yyyyMMdd"));
     return nextCode(con(), c, base + QLatin1Char('-'));
 }
@@ -198,24 +193,6 @@ bool Tdm::HaveValue(const QString& tableName, const QString& fieldName, const QS
     const Column c = accountSetColumn(tableName.trimmed(), fieldName.trimmed());
     return con().exists(QStringLiteral("SELECT 1 FROM %1 WHERE %2=:sValue LIMIT 1").arg(c.table, c.column),
                         {{QStringLiteral("sValue"), fieldValue.trimmed()}});
-}
-
-void Tdm::GetSysTip()
-{
-    // Each count reads an index of the waiting rows only (the audit state's, or the
-    // partial index of unsettled trade bills), so it costs what waits, not the history.
-    // In the order of SysTipCounter.
-    static const char* const kUnaudited[] = {"SXCH", "SXTH", "CKDB", "CKJH", "CKTH", "SPRK", "SPCK", "KCPD", "SXSK", "JHFK"};
-    static const char* const kUnsettledKinds[] = {"SXCH", "SXTH", "CKJH", "CKTH"};
-    static_assert(std::size(kUnaudited) + std::size(kUnsettledKinds) == tipCount);
-    std::array<int, tipCount> counts{};
-    int i = 0;
-    for (const char* t : kUnaudited)
-        counts[i++] = con().scalar(QStringLiteral("SELECT COUNT(*) AS Rec FROM %1 WHERE IsSH=:iSH").arg(QLatin1String(t)),
-                                   {{QStringLiteral("iSH"), false}}).toInt();
-    for (const char* t : kUnsettledKinds)
-        counts[i++] = con().scalar(QStringLiteral("SELECT COUNT(*) AS Rec FROM %1 WHERE %2").arg(QLatin1String(t), db::schema::kUnsettled)).toInt();
-    sysTips = counts;
 }
 
 bool Tdm::IfShowStockWarning(QList<db::Row>* rows)

@@ -25,27 +25,27 @@ TfrmEditBank::TfrmEditBank(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QStrin
     const QString t = QStringLiteral("ZlBank");
     QWidget* form = edtCode()->parentWidget();
     bindCode(QStringLiteral("BankCode"));
-    edtName = columnEdit(form, QStringLiteral("edtName"), t, QStringLiteral("BankName"));
-    edtMan = columnEdit(form, QStringLiteral("edtMan"), t, QStringLiteral("BankMan"));
-    edtAddr = columnEdit(form, QStringLiteral("edtAddr"), t, QStringLiteral("BankAddr"));
-    edtInitMoney = columnEdit(form, QStringLiteral("edtInitMoney"), t, {});
-    acceptNumericKeysOnly(edtInitMoney);
-    edtNote = columnEdit(form, QStringLiteral("edtNote"), t, QStringLiteral("BankNote"));
+    m_edtName = columnEdit(form, QStringLiteral("edtName"), t, QStringLiteral("BankName"));
+    m_edtMan = columnEdit(form, QStringLiteral("edtMan"), t, QStringLiteral("BankMan"));
+    m_edtAddr = columnEdit(form, QStringLiteral("edtAddr"), t, QStringLiteral("BankAddr"));
+    m_edtInitMoney = columnEdit(form, QStringLiteral("edtInitMoney"), t, {});
+    acceptNumericKeysOnly(m_edtInitMoney);
+    m_edtNote = columnEdit(form, QStringLiteral("edtNote"), t, QStringLiteral("BankNote"));
 
     // The name comes first on the form and takes the focus on a new account.
     QLabel* numberLabel = codeLabel();
     fields()->removeWidget(edtCode());
     fields()->removeWidget(numberLabel);
-    addColumn(QStringLiteral("BankName"), edtName, 0);
+    addColumn(QStringLiteral("BankName"), m_edtName, 0);
     fields()->addWidget(numberLabel, 1, 0);
     fields()->addWidget(edtCode(), 1, 1);
-    addColumn(QStringLiteral("BankMan"), edtMan, 2);
-    addColumn(QStringLiteral("BankAddr"), edtAddr, 3);
-    addColumn(QStringLiteral("BankInitMoney"), edtInitMoney, 4);
-    addColumn(QStringLiteral("BankNote"), edtNote, 5);
-    const QList<QWidget*> order = {edtName, edtCode(), edtMan, edtAddr, edtInitMoney, edtNote};
+    addColumn(QStringLiteral("BankMan"), m_edtMan, 2);
+    addColumn(QStringLiteral("BankAddr"), m_edtAddr, 3);
+    addColumn(QStringLiteral("BankInitMoney"), m_edtInitMoney, 4);
+    addColumn(QStringLiteral("BankNote"), m_edtNote, 5);
+    const QList<QWidget*> order = {m_edtName, edtCode(), m_edtMan, m_edtAddr, m_edtInitMoney, m_edtNote};
     for (int i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
-    setFirstField(edtName, true);
+    setFirstField(m_edtName, true);
 }
 
 // The number can be corrected; money bills keep the iID.

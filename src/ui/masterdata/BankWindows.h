@@ -24,10 +24,22 @@ class TfrmEditBank : public RecordDialogOf<masterdata::BankInput> {
 public:
     explicit TfrmEditBank(Tdm& dm, QWidget* parent = nullptr);
 
-    QLineEdit *edtName, *edtMan, *edtAddr, *edtInitMoney, *edtNote;
+    // The record's fields, by the names of their controls.
+    QLineEdit* edtName() const { return m_edtName; }
+    QLineEdit* edtMan() const { return m_edtMan; }
+    QLineEdit* edtAddr() const { return m_edtAddr; }
+    QLineEdit* edtInitMoney() const { return m_edtInitMoney; }
+    QLineEdit* edtNote() const { return m_edtNote; }
 
 protected:
     void loaded() override;
+
+private:
+    QLineEdit* m_edtName = nullptr;
+    QLineEdit* m_edtMan = nullptr;
+    QLineEdit* m_edtAddr = nullptr;
+    QLineEdit* m_edtInitMoney = nullptr;
+    QLineEdit* m_edtNote = nullptr;
 };
 
 } // namespace kv::ui

@@ -50,47 +50,47 @@ TfrmEditEmployee::TfrmEditEmployee(Tdm& dm, QWidget* parent)
     bindCode(QStringLiteral("EmpCode"));
     addCodeChange(MasterKind::Employee);
 
-    edtName = columnEdit(form, QStringLiteral("edtName"), t, QStringLiteral("EmpName"));
-    edtIMCode = shownOnlyEdit(form, QStringLiteral("edtIMCode"));
-    cbbSex = fixedList(form, QStringLiteral("cbbSex"), kEmployeeSexes);
-    edtPhone = columnEdit(form, QStringLiteral("edtPhone"), t, QStringLiteral("EmpPhone"));
-    edtAddr = columnEdit(form, QStringLiteral("edtAddr"), t, QStringLiteral("EmpAddr"));
-    edtInDate = new QDateEdit(app::Clock::today(), form);
-    edtInDate->setObjectName(QStringLiteral("edtInDate"));
-    edtInDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    edtInDate->setCalendarPopup(true);
-    edtNote = new QPlainTextEdit(form);
-    edtNote->setObjectName(QStringLiteral("edtNote"));
-    edtNote->setTabChangesFocus(true);
-    edtNote->setFixedHeight(56);
-    cbbState = fixedList(form, QStringLiteral("cbbState"), kEmployeeStates);
-    edtClass = columnButtonEdit(form, QStringLiteral("edtClass"), t, QString(), true);
-    chkDefault = new QCheckBox(labelOf(QStringLiteral("IfDefault")), form);
-    chkDefault->setObjectName(QStringLiteral("chkDefault"));
+    m_edtName = columnEdit(form, QStringLiteral("edtName"), t, QStringLiteral("EmpName"));
+    m_edtIMCode = shownOnlyEdit(form, QStringLiteral("edtIMCode"));
+    m_cbbSex = fixedList(form, QStringLiteral("cbbSex"), kEmployeeSexes);
+    m_edtPhone = columnEdit(form, QStringLiteral("edtPhone"), t, QStringLiteral("EmpPhone"));
+    m_edtAddr = columnEdit(form, QStringLiteral("edtAddr"), t, QStringLiteral("EmpAddr"));
+    m_edtInDate = new QDateEdit(app::Clock::today(), form);
+    m_edtInDate->setObjectName(QStringLiteral("edtInDate"));
+    m_edtInDate->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    m_edtInDate->setCalendarPopup(true);
+    m_edtNote = new QPlainTextEdit(form);
+    m_edtNote->setObjectName(QStringLiteral("edtNote"));
+    m_edtNote->setTabChangesFocus(true);
+    m_edtNote->setFixedHeight(56);
+    m_cbbState = fixedList(form, QStringLiteral("cbbState"), kEmployeeStates);
+    m_edtClass = columnButtonEdit(form, QStringLiteral("edtClass"), t, QString(), true);
+    m_chkDefault = new QCheckBox(labelOf(QStringLiteral("IfDefault")), form);
+    m_chkDefault->setObjectName(QStringLiteral("chkDefault"));
 
-    addColumn(QStringLiteral("EmpName"), edtName, 1);
-    addColumn(QStringLiteral("IMCode"), edtIMCode, 0, 1);
-    addColumn(QStringLiteral("EmpSex"), cbbSex, 1, 1);
-    addColumn(QStringLiteral("ClassID"), edtClass, 2);
-    addColumn(QStringLiteral("EmpState"), cbbState, 2, 1);
-    addColumn(QStringLiteral("EmpPhone"), edtPhone, 3);
-    addColumn(QStringLiteral("EmpInDate"), edtInDate, 3, 1);
-    addColumn(QStringLiteral("EmpAddr"), edtAddr, 4, 0, 2);
-    addColumn(QStringLiteral("EmpNote"), edtNote, 5, 0, 2);
-    fields()->addWidget(chkDefault, 6, 1, 1, 3);
-    bindColumn(QStringLiteral("IfDefault"), chkDefault);
-    setTabOrder(edtNote, chkDefault);
-    setFirstField(edtName);
+    addColumn(QStringLiteral("EmpName"), m_edtName, 1);
+    addColumn(QStringLiteral("IMCode"), m_edtIMCode, 0, 1);
+    addColumn(QStringLiteral("EmpSex"), m_cbbSex, 1, 1);
+    addColumn(QStringLiteral("ClassID"), m_edtClass, 2);
+    addColumn(QStringLiteral("EmpState"), m_cbbState, 2, 1);
+    addColumn(QStringLiteral("EmpPhone"), m_edtPhone, 3);
+    addColumn(QStringLiteral("EmpInDate"), m_edtInDate, 3, 1);
+    addColumn(QStringLiteral("EmpAddr"), m_edtAddr, 4, 0, 2);
+    addColumn(QStringLiteral("EmpNote"), m_edtNote, 5, 0, 2);
+    fields()->addWidget(m_chkDefault, 6, 1, 1, 3);
+    bindColumn(QStringLiteral("IfDefault"), m_chkDefault);
+    setTabOrder(m_edtNote, m_chkDefault);
+    setFirstField(m_edtName);
 
-    connect(edtName, &QLineEdit::textChanged, this, [this](const QString& name) { edtIMCode->setText(shortCode(name)); });
-    pickClassWith(edtClass, QStringLiteral("ZlEmployeeClass"));
+    connect(m_edtName, &QLineEdit::textChanged, this, [this](const QString& name) { m_edtIMCode->setText(shortCode(name)); });
+    pickClassWith(m_edtClass, QStringLiteral("ZlEmployeeClass"));
 }
 
 void TfrmEditEmployee::startOver()
 {
-    chkDefault->setChecked(false);
-    cbbSex->setCurrentIndex(0);
-    cbbState->setCurrentIndex(0);
+    m_chkDefault->setChecked(false);
+    m_cbbSex->setCurrentIndex(0);
+    m_cbbState->setCurrentIndex(0);
 }
 
 } // namespace kv::ui

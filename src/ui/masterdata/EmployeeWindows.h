@@ -30,15 +30,32 @@ class TfrmEditEmployee : public RecordDialogOf<masterdata::EmployeeInput> {
 public:
     explicit TfrmEditEmployee(Tdm& dm, QWidget* parent = nullptr);
 
-    QLineEdit *edtName, *edtIMCode, *edtPhone, *edtAddr;
-    QComboBox *cbbSex, *cbbState;
-    QDateEdit* edtInDate;
-    QPlainTextEdit* edtNote;
-    ButtonEdit* edtClass;
-    QCheckBox* chkDefault;
+    // The record's fields, by the names of their controls.
+    QLineEdit* edtName() const { return m_edtName; }
+    QLineEdit* edtIMCode() const { return m_edtIMCode; }
+    QLineEdit* edtPhone() const { return m_edtPhone; }
+    QLineEdit* edtAddr() const { return m_edtAddr; }
+    QComboBox* cbbSex() const { return m_cbbSex; }
+    QComboBox* cbbState() const { return m_cbbState; }
+    QDateEdit* edtInDate() const { return m_edtInDate; }
+    QPlainTextEdit* edtNote() const { return m_edtNote; }
+    ButtonEdit* edtClass() const { return m_edtClass; }
+    QCheckBox* chkDefault() const { return m_chkDefault; }
 
 protected:
     void startOver() override;
+
+private:
+    QLineEdit* m_edtName = nullptr;
+    QLineEdit* m_edtIMCode = nullptr;
+    QLineEdit* m_edtPhone = nullptr;
+    QLineEdit* m_edtAddr = nullptr;
+    QComboBox* m_cbbSex = nullptr;
+    QComboBox* m_cbbState = nullptr;
+    QDateEdit* m_edtInDate = nullptr;
+    QPlainTextEdit* m_edtNote = nullptr;
+    ButtonEdit* m_edtClass = nullptr;
+    QCheckBox* m_chkDefault = nullptr;
 };
 
 } // namespace kv::ui

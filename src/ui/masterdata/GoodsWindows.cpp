@@ -73,64 +73,64 @@ TfrmEditSp::TfrmEditSp(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QStringLit
     bindCode(QStringLiteral("SpCode"));
     addCodeChange(MasterKind::Goods);
 
-    edtName = columnEdit(form, QStringLiteral("edtName"), t, QStringLiteral("SpName"));
-    edtSN = columnEdit(form, QStringLiteral("edtSN"), t, QStringLiteral("SpSN"));
-    edtIMCode = shownOnlyEdit(form, QStringLiteral("edtIMCode"));
-    edtClass = columnButtonEdit(form, QStringLiteral("edtClass"), t, QStringLiteral("ClassID"), true);
-    edtKg = columnButtonEdit(form, QStringLiteral("edtKg"), t, QStringLiteral("SpKg"));
-    edtColor = columnButtonEdit(form, QStringLiteral("edtColor"), t, QStringLiteral("SpColor"));
-    edtPinPai = columnButtonEdit(form, QStringLiteral("edtPinPai"), t, QStringLiteral("SpPinPai"));
-    cbbState = fixedList(form, QStringLiteral("cbbState"), {kGoodsDisabled, kGoodsInUse});
-    cbbState->setCurrentText(kGoodsInUse);
-    edtDw = columnButtonEdit(form, QStringLiteral("edtDw"), t, QStringLiteral("SpDw"));
-    edtPrice = columnEdit(form, QStringLiteral("edtPrice"), t, {});
-    edtOutPrice = columnEdit(form, QStringLiteral("edtOutPrice"), t, {});
-    edtHi = columnEdit(form, QStringLiteral("edtHi"), t, {});
-    edtLow = columnEdit(form, QStringLiteral("edtLow"), t, {});
-    edtNote = columnEdit(form, QStringLiteral("edtNote"), t, QStringLiteral("SpNote"));
-    for (QLineEdit* e : {edtPrice, edtOutPrice, edtHi, edtLow}) acceptNumericKeysOnly(e);
+    m_edtName = columnEdit(form, QStringLiteral("edtName"), t, QStringLiteral("SpName"));
+    m_edtSN = columnEdit(form, QStringLiteral("edtSN"), t, QStringLiteral("SpSN"));
+    m_edtIMCode = shownOnlyEdit(form, QStringLiteral("edtIMCode"));
+    m_edtClass = columnButtonEdit(form, QStringLiteral("edtClass"), t, QStringLiteral("ClassID"), true);
+    m_edtKg = columnButtonEdit(form, QStringLiteral("edtKg"), t, QStringLiteral("SpKg"));
+    m_edtColor = columnButtonEdit(form, QStringLiteral("edtColor"), t, QStringLiteral("SpColor"));
+    m_edtPinPai = columnButtonEdit(form, QStringLiteral("edtPinPai"), t, QStringLiteral("SpPinPai"));
+    m_cbbState = fixedList(form, QStringLiteral("cbbState"), {kGoodsDisabled, kGoodsInUse});
+    m_cbbState->setCurrentText(kGoodsInUse);
+    m_edtDw = columnButtonEdit(form, QStringLiteral("edtDw"), t, QStringLiteral("SpDw"));
+    m_edtPrice = columnEdit(form, QStringLiteral("edtPrice"), t, {});
+    m_edtOutPrice = columnEdit(form, QStringLiteral("edtOutPrice"), t, {});
+    m_edtHi = columnEdit(form, QStringLiteral("edtHi"), t, {});
+    m_edtLow = columnEdit(form, QStringLiteral("edtLow"), t, {});
+    m_edtNote = columnEdit(form, QStringLiteral("edtNote"), t, QStringLiteral("SpNote"));
+    for (QLineEdit* e : {m_edtPrice, m_edtOutPrice, m_edtHi, m_edtLow}) acceptNumericKeysOnly(e);
 
     // Typing order is reading order: code, name, barcode, class and the rest down the form;
     // the pinyin code beside the code is made, not typed.
-    addColumn(QStringLiteral("IMCode"), edtIMCode, 0, 1);
-    addColumn(QStringLiteral("SpName"), edtName, 1);
-    addColumn(QStringLiteral("SpSN"), edtSN, 1, 1);
-    addColumn(QStringLiteral("ClassID"), edtClass, 2);
-    addColumn(QStringLiteral("SpKg"), edtKg, 2, 1);
-    addColumn(QStringLiteral("SpColor"), edtColor, 3);
-    addColumn(QStringLiteral("SpPinPai"), edtPinPai, 3, 1);
-    addColumn(QStringLiteral("SpState"), cbbState, 4);
-    addColumn(QStringLiteral("SpDw"), edtDw, 4, 1);
-    addColumn(QStringLiteral("SpPrice"), edtPrice, 5);
-    addColumn(QStringLiteral("SpOutPrice"), edtOutPrice, 5, 1);
-    addColumn(QStringLiteral("SpHi"), edtHi, 6);
-    addColumn(QStringLiteral("SpLow"), edtLow, 6, 1);
-    addColumn(QStringLiteral("SpNote"), edtNote, 7, 0, 2);
+    addColumn(QStringLiteral("IMCode"), m_edtIMCode, 0, 1);
+    addColumn(QStringLiteral("SpName"), m_edtName, 1);
+    addColumn(QStringLiteral("SpSN"), m_edtSN, 1, 1);
+    addColumn(QStringLiteral("ClassID"), m_edtClass, 2);
+    addColumn(QStringLiteral("SpKg"), m_edtKg, 2, 1);
+    addColumn(QStringLiteral("SpColor"), m_edtColor, 3);
+    addColumn(QStringLiteral("SpPinPai"), m_edtPinPai, 3, 1);
+    addColumn(QStringLiteral("SpState"), m_cbbState, 4);
+    addColumn(QStringLiteral("SpDw"), m_edtDw, 4, 1);
+    addColumn(QStringLiteral("SpPrice"), m_edtPrice, 5);
+    addColumn(QStringLiteral("SpOutPrice"), m_edtOutPrice, 5, 1);
+    addColumn(QStringLiteral("SpHi"), m_edtHi, 6);
+    addColumn(QStringLiteral("SpLow"), m_edtLow, 6, 1);
+    addColumn(QStringLiteral("SpNote"), m_edtNote, 7, 0, 2);
     // The level prices under the names the settings give the levels.
     for (int level = 1; level <= 3; ++level) {
         QLineEdit* e = columnEdit(form, QStringLiteral("edtPrice%1").arg(level), t, {});
         acceptNumericKeysOnly(e);
         addColumn(QStringLiteral("SpPrice%1").arg(level), dm.settings.str(QStringLiteral("PriceLevel%1").arg(level)).trimmed(), e, 8 + (level - 1) / 2, (level - 1) % 2);
     }
-    setFirstField(edtName);
+    setFirstField(m_edtName);
 
-    connect(edtName, &QLineEdit::textChanged, this, [this](const QString& name) { edtIMCode->setText(shortCode(name)); });
-    pickClassWith(edtClass, QStringLiteral("ZlSpClass"));
+    connect(m_edtName, &QLineEdit::textChanged, this, [this](const QString& name) { m_edtIMCode->setText(shortCode(name)); });
+    pickClassWith(m_edtClass, QStringLiteral("ZlSpClass"));
     auto pickFrom = [this](ButtonEdit* edit, int kind) {
         connect(edit, &ButtonEdit::buttonClicked, this, [this, edit, kind] {
             const QString chosen = TfrmGroup::choose(this->dm(), this, kind);
             if (!chosen.isEmpty()) edit->setText(chosen);
         });
     };
-    pickFrom(edtKg, 3);
-    pickFrom(edtColor, 1);
-    pickFrom(edtPinPai, 2);
-    pickFrom(edtDw, 6);
+    pickFrom(m_edtKg, 3);
+    pickFrom(m_edtColor, 1);
+    pickFrom(m_edtPinPai, 2);
+    pickFrom(m_edtDw, 6);
 }
 
 void TfrmEditSp::startOver()
 {
-    cbbState->setCurrentText(kGoodsInUse); // the next record starts in use
+    m_cbbState->setCurrentText(kGoodsInUse); // the next record starts in use
 }
 
 } // namespace kv::ui

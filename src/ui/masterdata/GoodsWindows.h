@@ -33,12 +33,40 @@ class TfrmEditSp : public RecordDialogOf<masterdata::GoodsInput> {
 public:
     explicit TfrmEditSp(Tdm& dm, QWidget* parent = nullptr);
 
-    QLineEdit *edtSN, *edtName, *edtIMCode, *edtPrice, *edtOutPrice, *edtHi, *edtLow, *edtNote;
-    ButtonEdit *edtClass, *edtKg, *edtColor, *edtPinPai, *edtDw;
-    QComboBox* cbbState;
+    // The record's fields, by the names of their controls.
+    QLineEdit* edtSN() const { return m_edtSN; }
+    QLineEdit* edtName() const { return m_edtName; }
+    QLineEdit* edtIMCode() const { return m_edtIMCode; }
+    QLineEdit* edtPrice() const { return m_edtPrice; }
+    QLineEdit* edtOutPrice() const { return m_edtOutPrice; }
+    QLineEdit* edtHi() const { return m_edtHi; }
+    QLineEdit* edtLow() const { return m_edtLow; }
+    QLineEdit* edtNote() const { return m_edtNote; }
+    ButtonEdit* edtClass() const { return m_edtClass; }
+    ButtonEdit* edtKg() const { return m_edtKg; }
+    ButtonEdit* edtColor() const { return m_edtColor; }
+    ButtonEdit* edtPinPai() const { return m_edtPinPai; }
+    ButtonEdit* edtDw() const { return m_edtDw; }
+    QComboBox* cbbState() const { return m_cbbState; }
 
 protected:
     void startOver() override;
+
+private:
+    QLineEdit* m_edtSN = nullptr;
+    QLineEdit* m_edtName = nullptr;
+    QLineEdit* m_edtIMCode = nullptr;
+    QLineEdit* m_edtPrice = nullptr;
+    QLineEdit* m_edtOutPrice = nullptr;
+    QLineEdit* m_edtHi = nullptr;
+    QLineEdit* m_edtLow = nullptr;
+    QLineEdit* m_edtNote = nullptr;
+    ButtonEdit* m_edtClass = nullptr;
+    ButtonEdit* m_edtKg = nullptr;
+    ButtonEdit* m_edtColor = nullptr;
+    ButtonEdit* m_edtPinPai = nullptr;
+    ButtonEdit* m_edtDw = nullptr;
+    QComboBox* m_cbbState = nullptr;
 };
 
 } // namespace kv::ui

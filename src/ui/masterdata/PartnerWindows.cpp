@@ -45,38 +45,38 @@ TfrmEditCustom::TfrmEditCustom(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QS
     addCodeChange(MasterKind::Partner);
 
     auto edit = [&](const char* name, const char* column) { return columnEdit(form, QString::fromLatin1(name), t, QString::fromLatin1(column)); };
-    edtName = edit("edtName", "CusName");
-    edtIMCode = shownOnlyEdit(form, QStringLiteral("edtIMCode"));
-    edtMan = edit("edtMan", "CusMan");
-    edtPhone = edit("edtPhone", "CusPhone");
-    edtFax = edit("edtFax", "CusFax");
-    edtAddr = edit("edtAddr", "CusAddr");
-    edtEmail = edit("edtEmail", "CusEmail");
-    edtUrl = edit("edtUrl", "CusUrl");
-    edtBank = edit("edtBank", "CusBank");
-    edtAccNo = edit("edtAccNo", "CusAccNo");
-    edtTaxNo = edit("edtTaxNo", "CusTaxNo");
-    edtNote = edit("edtNote", "CusNote");
-    cbbState = fixedList(form, QStringLiteral("cbbState"), {QStringLiteral("启用"), QStringLiteral("停用")});
-    edtPrice = edit("edtPrice", "");
-    acceptNumericKeysOnly(edtPrice);
-    edtClass = columnButtonEdit(form, QStringLiteral("edtClass"), t, QString(), true);
+    m_edtName = edit("edtName", "CusName");
+    m_edtIMCode = shownOnlyEdit(form, QStringLiteral("edtIMCode"));
+    m_edtMan = edit("edtMan", "CusMan");
+    m_edtPhone = edit("edtPhone", "CusPhone");
+    m_edtFax = edit("edtFax", "CusFax");
+    m_edtAddr = edit("edtAddr", "CusAddr");
+    m_edtEmail = edit("edtEmail", "CusEmail");
+    m_edtUrl = edit("edtUrl", "CusUrl");
+    m_edtBank = edit("edtBank", "CusBank");
+    m_edtAccNo = edit("edtAccNo", "CusAccNo");
+    m_edtTaxNo = edit("edtTaxNo", "CusTaxNo");
+    m_edtNote = edit("edtNote", "CusNote");
+    m_cbbState = fixedList(form, QStringLiteral("cbbState"), {QStringLiteral("启用"), QStringLiteral("停用")});
+    m_edtPrice = edit("edtPrice", "");
+    acceptNumericKeysOnly(m_edtPrice);
+    m_edtClass = columnButtonEdit(form, QStringLiteral("edtClass"), t, QString(), true);
 
-    addColumn(QStringLiteral("CusName"), edtName, 1);
-    addColumn(QStringLiteral("IMCode"), edtIMCode, 0, 1);
-    addColumn(QStringLiteral("ClassID"), edtClass, 1, 1);
-    addColumn(QStringLiteral("CusMan"), edtMan, 2);
-    addColumn(QStringLiteral("CusPhone"), edtPhone, 2, 1);
-    addColumn(QStringLiteral("CusFax"), edtFax, 3);
-    addColumn(QStringLiteral("CusEmail"), edtEmail, 3, 1);
-    addColumn(QStringLiteral("CusAddr"), edtAddr, 4, 0, 2);
-    addColumn(QStringLiteral("CusUrl"), edtUrl, 5);
-    addColumn(QStringLiteral("CusTaxNo"), edtTaxNo, 5, 1);
-    addColumn(QStringLiteral("CusBank"), edtBank, 6);
-    addColumn(QStringLiteral("CusAccNo"), edtAccNo, 6, 1);
-    addColumn(QStringLiteral("CusState"), cbbState, 7);
-    addColumn(QStringLiteral("CusPrice"), edtPrice, 7, 1);
-    addColumn(QStringLiteral("CusNote"), edtNote, 8, 0, 2);
+    addColumn(QStringLiteral("CusName"), m_edtName, 1);
+    addColumn(QStringLiteral("IMCode"), m_edtIMCode, 0, 1);
+    addColumn(QStringLiteral("ClassID"), m_edtClass, 1, 1);
+    addColumn(QStringLiteral("CusMan"), m_edtMan, 2);
+    addColumn(QStringLiteral("CusPhone"), m_edtPhone, 2, 1);
+    addColumn(QStringLiteral("CusFax"), m_edtFax, 3);
+    addColumn(QStringLiteral("CusEmail"), m_edtEmail, 3, 1);
+    addColumn(QStringLiteral("CusAddr"), m_edtAddr, 4, 0, 2);
+    addColumn(QStringLiteral("CusUrl"), m_edtUrl, 5);
+    addColumn(QStringLiteral("CusTaxNo"), m_edtTaxNo, 5, 1);
+    addColumn(QStringLiteral("CusBank"), m_edtBank, 6);
+    addColumn(QStringLiteral("CusAccNo"), m_edtAccNo, 6, 1);
+    addColumn(QStringLiteral("CusState"), m_cbbState, 7);
+    addColumn(QStringLiteral("CusPrice"), m_edtPrice, 7, 1);
+    addColumn(QStringLiteral("CusNote"), m_edtNote, 8, 0, 2);
     // Customer prices and credit: the level (0 to 3), the limit and the terms in days.
     int col = 0;
     for (const char* column : {"PriceLevel", "CreditLimit", "CreditDays"}) {
@@ -85,12 +85,12 @@ TfrmEditCustom::TfrmEditCustom(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QS
         addColumn(QString::fromLatin1(column), e, 9 + col / 2, col % 2);
         ++col;
     }
-    setFirstField(edtName);
+    setFirstField(m_edtName);
 
-    connect(edtName, &QLineEdit::textChanged, this, [this](const QString& name) { edtIMCode->setText(shortCode(name)); });
-    pickClassWith(edtClass, QStringLiteral("ZlCustomClass"));
+    connect(m_edtName, &QLineEdit::textChanged, this, [this](const QString& name) { m_edtIMCode->setText(shortCode(name)); });
+    pickClassWith(m_edtClass, QStringLiteral("ZlCustomClass"));
 }
 
-void TfrmEditCustom::startOver() { cbbState->setCurrentIndex(0); }
+void TfrmEditCustom::startOver() { m_cbbState->setCurrentIndex(0); }
 
 } // namespace kv::ui

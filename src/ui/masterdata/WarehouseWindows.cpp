@@ -32,28 +32,28 @@ TfrmEditCKInfo::TfrmEditCKInfo(Tdm& dm, QWidget* parent) : RecordDialogOf(dm, QS
     // The name is the warehouse's code field: a new warehouse starts there and a saved one
     // can be renamed (bills keep the ID).
     bindCode(QStringLiteral("CKName"));
-    edtMan = columnButtonEdit(form, QStringLiteral("edtMan"), t, QStringLiteral("CKMan"));
-    edtLinkMan = columnButtonEdit(form, QStringLiteral("edtLinkMan"), t, QStringLiteral("CKLinkMan"));
-    edtPhone = columnEdit(form, QStringLiteral("edtPhone"), t, QStringLiteral("CKPhone"));
-    edtAddr = columnEdit(form, QStringLiteral("edtAddr"), t, QStringLiteral("CKAddr"));
-    edtNote = columnEdit(form, QStringLiteral("edtNote"), t, QStringLiteral("CKNote"));
-    chkDefault = new QCheckBox(labelOf(QStringLiteral("IfDefault")), form);
-    chkDefault->setObjectName(QStringLiteral("chkDefault"));
+    m_edtMan = columnButtonEdit(form, QStringLiteral("edtMan"), t, QStringLiteral("CKMan"));
+    m_edtLinkMan = columnButtonEdit(form, QStringLiteral("edtLinkMan"), t, QStringLiteral("CKLinkMan"));
+    m_edtPhone = columnEdit(form, QStringLiteral("edtPhone"), t, QStringLiteral("CKPhone"));
+    m_edtAddr = columnEdit(form, QStringLiteral("edtAddr"), t, QStringLiteral("CKAddr"));
+    m_edtNote = columnEdit(form, QStringLiteral("edtNote"), t, QStringLiteral("CKNote"));
+    m_chkDefault = new QCheckBox(labelOf(QStringLiteral("IfDefault")), form);
+    m_chkDefault->setObjectName(QStringLiteral("chkDefault"));
 
-    addColumn(QStringLiteral("CKMan"), edtMan, 1);
-    addColumn(QStringLiteral("CKLinkMan"), edtLinkMan, 2);
-    addColumn(QStringLiteral("CKPhone"), edtPhone, 3);
-    addColumn(QStringLiteral("CKAddr"), edtAddr, 4);
-    addColumn(QStringLiteral("CKNote"), edtNote, 5);
-    fields()->addWidget(chkDefault, 6, 1);
-    bindColumn(QStringLiteral("IfDefault"), chkDefault);
-    setTabOrder(edtNote, chkDefault);
+    addColumn(QStringLiteral("CKMan"), m_edtMan, 1);
+    addColumn(QStringLiteral("CKLinkMan"), m_edtLinkMan, 2);
+    addColumn(QStringLiteral("CKPhone"), m_edtPhone, 3);
+    addColumn(QStringLiteral("CKAddr"), m_edtAddr, 4);
+    addColumn(QStringLiteral("CKNote"), m_edtNote, 5);
+    fields()->addWidget(m_chkDefault, 6, 1);
+    bindColumn(QStringLiteral("IfDefault"), m_chkDefault);
+    setTabOrder(m_edtNote, m_chkDefault);
 
-    for (ButtonEdit* e : {edtMan, edtLinkMan})
+    for (ButtonEdit* e : {m_edtMan, m_edtLinkMan})
         connect(e, &ButtonEdit::buttonClicked, this, [this, e] { e->setText(TfrmSelectEmp::select(this->dm(), this).value_or(QString())); });
 }
 
-void TfrmEditCKInfo::startOver() { chkDefault->setChecked(false); }
+void TfrmEditCKInfo::startOver() { m_chkDefault->setChecked(false); }
 
 // The name stays open to change.
 void TfrmEditCKInfo::loaded() { edtCode()->setEnabled(m_opt == otEdit); }

@@ -27,13 +27,25 @@ class TfrmEditCKInfo : public RecordDialogOf<masterdata::WarehouseInput> {
 public:
     explicit TfrmEditCKInfo(Tdm& dm, QWidget* parent = nullptr);
 
-    QLineEdit *edtPhone, *edtAddr, *edtNote;
-    ButtonEdit *edtMan, *edtLinkMan;
-    QCheckBox* chkDefault;
+    // The record's fields, by the names of their controls.
+    QLineEdit* edtPhone() const { return m_edtPhone; }
+    QLineEdit* edtAddr() const { return m_edtAddr; }
+    QLineEdit* edtNote() const { return m_edtNote; }
+    ButtonEdit* edtMan() const { return m_edtMan; }
+    ButtonEdit* edtLinkMan() const { return m_edtLinkMan; }
+    QCheckBox* chkDefault() const { return m_chkDefault; }
 
 protected:
     void startOver() override;
     void loaded() override;
+
+private:
+    QLineEdit* m_edtPhone = nullptr;
+    QLineEdit* m_edtAddr = nullptr;
+    QLineEdit* m_edtNote = nullptr;
+    ButtonEdit* m_edtMan = nullptr;
+    ButtonEdit* m_edtLinkMan = nullptr;
+    QCheckBox* m_chkDefault = nullptr;
 };
 
 } // namespace kv::ui

@@ -76,30 +76,30 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption)
 WorkbookImportForm::WorkbookImportForm(Tdm& dm, MasterKind kind, QDialog* window)
     : QWidget(window), m_dm(dm), m_window(window), m_info(importInfo(kind)), m_model(new SheetTableModel(this))
 {
-    btnOpen = button(this, "btnOpen", QStringLiteral("打开要导入的EXCEL文件"));
-    btnImport = button(this, "btnImport", QStringLiteral("开始导入"));
-    btnTemplate = button(this, "btnTemplate", QStringLiteral("打开导入模板"));
-    btnHelp = button(this, "btnHelp", QStringLiteral("导入帮助"));
-    btnClose = button(this, "btnClose", QStringLiteral("退出"));
+    m_btnOpen = button(this, "btnOpen", QStringLiteral("打开要导入的EXCEL文件"));
+    m_btnImport = button(this, "btnImport", QStringLiteral("开始导入"));
+    m_btnTemplate = button(this, "btnTemplate", QStringLiteral("打开导入模板"));
+    m_btnHelp = button(this, "btnHelp", QStringLiteral("导入帮助"));
+    m_btnClose = button(this, "btnClose", QStringLiteral("退出"));
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* b : {btnOpen, btnImport, btnTemplate, btnHelp}) buttons->addWidget(b);
+    for (QPushButton* b : {m_btnOpen, m_btnImport, m_btnTemplate, m_btnHelp}) buttons->addWidget(b);
     buttons->addStretch();
-    buttons->addWidget(btnClose);
+    buttons->addWidget(m_btnClose);
 
-    cbbSheet = fixedList(this, QStringLiteral("cbbSheet"), {});
-    cbbSheet->setMinimumWidth(200);
+    m_cbbSheet = fixedList(this, QStringLiteral("cbbSheet"), {});
+    m_cbbSheet->setMinimumWidth(200);
     auto* sheetRow = new QHBoxLayout;
     sheetRow->addWidget(new QLabel(QStringLiteral("工作表："), this));
-    sheetRow->addWidget(cbbSheet);
+    sheetRow->addWidget(m_cbbSheet);
     sheetRow->addStretch();
 
     auto* gridBox = new QGroupBox(QStringLiteral("EXCEL数据表格"), this);
-    grid = new QTableView(gridBox);
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setModel(m_model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 6);
-    (new QVBoxLayout(gridBox))->addWidget(grid);
+    m_grid = new QTableView(gridBox);
+    m_grid->setObjectName(QStringLiteral("grid"));
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    (new QVBoxLayout(gridBox))->addWidget(m_grid);
 
     auto* mapBox = new QGroupBox(m_info.groupTitle, this);
     auto* mapGrid = new QGridLayout(mapBox);
@@ -138,20 +138,20 @@ WorkbookImportForm::WorkbookImportForm(Tdm& dm, MasterKind kind, QDialog* window
     layout->addWidget(gridBox, 1);
     layout->addWidget(mapBox);
 
-    connect(btnOpen, &QPushButton::clicked, this, [this] {
+    connect(m_btnOpen, &QPushButton::clicked, this, [this] {
         guarded([this] {
             const QString file = prompter().openFileName(QStringLiteral("打开要导入的EXCEL文件"), QString(),
                                                          QStringLiteral("EXCEL文件 (*.xls *.xlsx)"));
             if (!file.trimmed().isEmpty()) openWorkbook(file.trimmed());
         });
     });
-    connect(cbbSheet, &QComboBox::activated, this, [this](int index) { guarded([this, index] { showSheet(cbbSheet->itemText(index)); }); });
-    connect(btnImport, &QPushButton::clicked, this, [this] { guarded([this] { startImport(); }); });
-    connect(btnTemplate, &QPushButton::clicked, this, [this] {
+    connect(m_cbbSheet, &QComboBox::activated, this, [this](int index) { guarded([this, index] { showSheet(m_cbbSheet->itemText(index)); }); });
+    connect(m_btnImport, &QPushButton::clicked, this, [this] { guarded([this] { startImport(); }); });
+    connect(m_btnTemplate, &QPushButton::clicked, this, [this] {
         openWithDefaultProgram(QDir(m_dm.appDir).filePath(QStringLiteral("Excel/") + m_info.templateFile));
     });
-    connect(btnHelp, &QPushButton::clicked, this, [this] { ShowMessageBox(m_info.help); });
-    connect(btnClose, &QPushButton::clicked, m_window, &QDialog::reject);
+    connect(m_btnHelp, &QPushButton::clicked, this, [this] { ShowMessageBox(m_info.help); });
+    connect(m_btnClose, &QPushButton::clicked, m_window, &QDialog::reject);
 }
 
 void WorkbookImportForm::openWorkbook(const QString& file)
@@ -164,8 +164,8 @@ void WorkbookImportForm::openWorkbook(const QString& file)
         return;
     }
     m_file = file;
-    cbbSheet->clear();
-    cbbSheet->addItems(sheets);
+    m_cbbSheet->clear();
+    m_cbbSheet->addItems(sheets);
     if (!sheets.isEmpty()) showSheet(sheets.first());
 }
 
@@ -181,14 +181,14 @@ void WorkbookImportForm::showSheet(const QString& name)
         ShowError(QStringLiteral("错误，无法读取工作表：") + QString::fromUtf8(e.what()));
         return;
     }
-    cbbSheet->setCurrentIndex(cbbSheet->findText(name));
+    m_cbbSheet->setCurrentIndex(m_cbbSheet->findText(name));
     m_model->setSheet(&m_sheet);
     QList<int> columns;
     for (int c = 0; c < m_model->columnCount(); ++c) columns << c;
     // The widths count GBK bytes; a character cell is about half a hanzi wide.
     const QList<int> widths = autoFitGridWidths(*m_model, columns, -1);
-    const int unit = grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int c = 0; c < widths.size(); ++c) grid->setColumnWidth(c, std::min(widths[c] * unit, 360));
+    const int unit = m_grid->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int c = 0; c < widths.size(); ++c) m_grid->setColumnWidth(c, std::min(widths[c] * unit, 360));
     fillColumnLists();
 }
 

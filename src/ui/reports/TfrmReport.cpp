@@ -3,6 +3,7 @@
 #include "common/Prompter.h"
 #include "db/DbError.h"
 #include "session/Tdm.h"
+#include "bills/BillPrint.h"
 #include "reports/ReportError.h"
 #include "reports/ReportMessages.h"
 #include "reports/ReportPrinting.h"
@@ -38,7 +39,7 @@ TfrmReport::TfrmReport(Tdm& tdm, TBillType type, reports::ReportData data, QWidg
     m_lvReport->setObjectName(QStringLiteral("lvReport"));
     m_lvReport->setHeaderLabel(QStringLiteral("报表名称"));
     m_lvReport->setRootIsDecorated(false);
-    for (const QString& entry : reports::templateEntries(type)) new QTreeWidgetItem(m_lvReport, {entry});
+    for (const QString& entry : bills::formLayouts(type)) new QTreeWidgetItem(m_lvReport, {entry});
     m_lvReport->setCurrentItem(m_lvReport->topLevelItem(0));
 
     m_cbbPrinter = new PrinterComboBox;
@@ -99,11 +100,20 @@ bool TfrmReport::showWindow(TfrmReport& w)
     return true;
 }
 
+namespace {
+bool refuseListForm(TBillType form)
+{
+    ShowError(printFailureText(QStringLiteral("报表类型 %1 不是单据，不能按单据打印").arg(reports::billTypeName(form))));
+    return false;
+}
+} // namespace
+
 bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const QString& billCode, QWidget* parent)
 {
+    if (!bills::isBillForm(billType)) return refuseListForm(billType);
     reports::ReportData data;
     try {
-        data = reports::billReportData(tdm, billType, billCode);
+        data = bills::billReportData(tdm, bills::billKind(billType), billCode);
     } catch (const db::DbError& e) {
         ShowError(printFailureText(e.message()));
         return false;
@@ -114,11 +124,8 @@ bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const QString& billCod
 
 bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const reports::DataSet& ado1, const reports::DataSet& ado2, QWidget* parent)
 {
-    if (!reports::isBillKind(billType)) {
-        ShowError(printFailureText(QStringLiteral("报表类型 %1 不是单据，不能按单据打印").arg(reports::billTypeName(billType))));
-        return false;
-    }
-    TfrmReport w(tdm, billType, reports::billReportData(tdm, billType, ado1, ado2), parent);
+    if (!bills::isBillForm(billType)) return refuseListForm(billType);
+    TfrmReport w(tdm, billType, bills::billReportData(tdm, bills::billKind(billType), ado1, ado2), parent);
     return showWindow(w);
 }
 
@@ -131,7 +138,7 @@ bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const reports::DataSet
 
 bool TfrmReport::checkTemplateOnOpen()
 {
-    if (QFile::exists(reports::templatePath(m_tdm.appDir, m_type))) return true;
+    if (QFile::exists(bills::formPath(m_tdm.appDir, m_type))) return true;
     ShowError(missingTemplateOnOpenText());
     return false;
 }
@@ -139,7 +146,7 @@ bool TfrmReport::checkTemplateOnOpen()
 QString TfrmReport::templatePath() const
 {
     const QTreeWidgetItem* item = m_lvReport->currentItem();
-    return reports::templatePath(m_tdm.appDir, m_type, item ? item->text(0) : QString());
+    return bills::formPath(m_tdm.appDir, m_type, item ? item->text(0) : QString());
 }
 
 QStringList TfrmReport::availablePrinters()

@@ -1,5 +1,7 @@
 #include "shell/ReminderPanel.h"
 
+#include "bills/Reminders.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -7,27 +9,6 @@
 #include <QVBoxLayout>
 
 namespace kv::ui {
-
-const QList<ReminderPanel::Counter>& ReminderPanel::counters()
-{
-    static const QList<Counter> list = {
-        {QStringLiteral("待审核销售单"), QStringLiteral("mmSXCH"), Tdm::tipSXCH},
-        {QStringLiteral("待审核销退单"), QStringLiteral("mmSXTH"), Tdm::tipSXTH},
-        {QStringLiteral("待结算销售单"), QStringLiteral("mmSXCH"), Tdm::tipNotGetSXCH},
-        {QStringLiteral("待结算销退单"), QStringLiteral("mmSXTH"), Tdm::tipNotGetSXTH},
-        {QStringLiteral("待审核采购单"), QStringLiteral("mmCKJH"), Tdm::tipCKJH},
-        {QStringLiteral("待审核退货单"), QStringLiteral("mmCKTH"), Tdm::tipCKTH},
-        {QStringLiteral("待结算采购单"), QStringLiteral("mmCKJH"), Tdm::tipNotPayCKJH},
-        {QStringLiteral("待结算退货单"), QStringLiteral("mmCKTH"), Tdm::tipNotPayCKTH},
-        {QStringLiteral("待审核入库单"), QStringLiteral("mmRKDJ"), Tdm::tipSPRK},
-        {QStringLiteral("待审核出库单"), QStringLiteral("mmCKDJ"), Tdm::tipSPCK},
-        {QStringLiteral("待审核盘点单"), QStringLiteral("mmKCPD"), Tdm::tipKCPD},
-        {QStringLiteral("待审核调拨单"), QStringLiteral("mmCKDB"), Tdm::tipCKDB},
-        {QStringLiteral("待审核收款单"), QStringLiteral("mmSXSK"), Tdm::tipSXSK},
-        {QStringLiteral("待审核付款单"), QStringLiteral("mmCKFK"), Tdm::tipJHFK},
-    };
-    return list;
-}
 
 namespace {
 QLabel* link(const QString& text, const QString& target, QWidget* parent)
@@ -66,11 +47,12 @@ ReminderPanel::ReminderPanel(QWidget* parent) : QFrame(parent)
     grid->setContentsMargins(12, 4, 12, 4);
     grid->setHorizontalSpacing(4);
     grid->setVerticalSpacing(7);
-    for (int i = 0; i < counters().size(); ++i) {
-        const Counter& c = counters()[i];
+    const QList<bills::Reminder>& counters = bills::reminders();
+    for (int i = 0; i < counters.size(); ++i) {
+        const bills::Reminder& c = counters[i];
         const int row = i / 2, col = (i % 2) * 4;
         grid->addWidget(new QLabel(c.caption, m_content), row, col);
-        QLabel* number = link(QStringLiteral("0"), c.item, m_content);
+        QLabel* number = link(QStringLiteral("0"), c.menuItem, m_content);
         number->setObjectName(QStringLiteral("lblTip%1").arg(i + 1));
         number->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         number->setMinimumWidth(28);
@@ -105,13 +87,13 @@ ReminderPanel::ReminderPanel(QWidget* parent) : QFrame(parent)
 
 int ReminderPanel::fullHeight() const { return m_content->height(); }
 
-void ReminderPanel::setCounts(const std::array<int, Tdm::tipCount>& tips)
+void ReminderPanel::setCounts(const QList<int>& tips)
 {
-    for (int i = 0; i < counters().size(); ++i) {
-        const Counter& c = counters()[i];
+    const QList<bills::Reminder>& counters = bills::reminders();
+    for (int i = 0; i < counters.size(); ++i) {
         m_numbers[i]->setText(QStringLiteral("<a href=\"%1\" style=\"color:#1f5fbf;text-decoration:none;\">%2</a>")
-                                  .arg(c.item)
-                                  .arg(tips[c.index]));
+                                  .arg(counters[i].menuItem)
+                                  .arg(tips.value(i)));
     }
 }
 

@@ -1,5 +1,4 @@
 #pragma once
-#include "session/Tdm.h"
 
 #include <QFrame>
 
@@ -7,21 +6,14 @@ class QLabel;
 
 namespace kv::ui {
 
-// The reminders panel "系统提醒" in the main window's bottom-right corner: fourteen
-// counters of bills waiting for audit or settlement, each opening its list when clicked.
+// The reminders panel "系统提醒" in the main window's bottom-right corner: the counters of
+// bills waiting for audit or settlement (bills::reminders()), each opening its list when clicked.
 class ReminderPanel : public QFrame {
     Q_OBJECT
 public:
-    struct Counter {
-        QString caption;
-        QString item;                 // the menu item whose window the number opens
-        Tdm::SysTipCounter index;     // which of GetSysTip's counters
-    };
-    // In display order: row by row, left then right.
-    static const QList<Counter>& counters();
-
     explicit ReminderPanel(QWidget* parent = nullptr);
-    void setCounts(const std::array<int, Tdm::tipCount>& tips);
+    // The counts of bills::GetSysTip, in the order of bills::reminders().
+    void setCounts(const QList<int>& tips);
     // The number label of a counter (display order).
     QLabel* numberLabel(int counter) const { return m_numbers.value(counter); }
     // The full height the panel grows to.

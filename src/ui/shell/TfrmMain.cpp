@@ -1,3 +1,4 @@
+#include "bills/Reminders.h"
 #include "shell/TfrmMain.h"
 
 #include "admin/AutoBackup.h"
@@ -104,7 +105,7 @@ TfrmMain::TfrmMain(Tdm& dm, QWidget* parent) : QMainWindow(parent), m_dm(dm)
     });
     connect(m_reminders, &ReminderPanel::refreshClicked, this, [this] {
         guarded([this] {
-            m_dm.GetSysTip();
+            bills::GetSysTip(m_dm);
             showReminders();
         });
     });
@@ -365,7 +366,7 @@ bool TfrmMain::event(QEvent* event)
     if (event->type() == QEvent::Show && !m_firstPaintDone) {
         m_firstPaintDone = true;
         // Counted only now that the panel may show, so opening a set never waits for them.
-        if (m_dm.settings.showReminders()) guarded([this] { m_dm.GetSysTip(); });
+        if (m_dm.settings.showReminders()) guarded([this] { bills::GetSysTip(m_dm); });
         showReminders();
         // After the first paint: modal windows must not open inside the show.
         QTimer::singleShot(0, this, &TfrmMain::firstPaint);

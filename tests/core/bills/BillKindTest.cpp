@@ -1,6 +1,7 @@
 #include "TradeFixture.h"
 #include "bills/BillKind.h"
 #include "bills/BillPosting.h"
+#include "bills/Reminders.h"
 #include "bills/BillStore.h"
 #include "db/schema/TableDef.h"
 #include "money/OpenDocuments.h"
@@ -201,6 +202,42 @@ TEST(BillKinds, GoodsArePickedIntoATypedCount)
         EXPECT_TRUE(k.entryColumns[c - 1].editable);
         EXPECT_EQ(k.countColumn, k.family == BillFamily::Stocktake ? QStringLiteral("SpPDQty") : QStringLiteral("SpQty"));
     }
+}
+
+} // namespace
+
+namespace {
+
+// The reminders panel, row by row: the bills waiting for audit or settlement and the menu
+// item each number opens, as the kinds describe them.
+TEST(BillKinds, RemindersFollowThePanelsRows)
+{
+    const QList<std::pair<const char*, const char*>> panel = {
+        {"待审核销售单", "mmSXCH"}, {"待审核销退单", "mmSXTH"}, {"待结算销售单", "mmSXCH"}, {"待结算销退单", "mmSXTH"},
+        {"待审核采购单", "mmCKJH"}, {"待审核退货单", "mmCKTH"}, {"待结算采购单", "mmCKJH"}, {"待结算退货单", "mmCKTH"},
+        {"待审核入库单", "mmRKDJ"}, {"待审核出库单", "mmCKDJ"}, {"待审核盘点单", "mmKCPD"}, {"待审核调拨单", "mmCKDB"},
+        {"待审核收款单", "mmSXSK"}, {"待审核付款单", "mmCKFK"}};
+    QList<std::pair<QString, QString>> expected, shown;
+    for (const auto& [caption, item] : panel) expected.append({QString::fromUtf8(caption), QString::fromLatin1(item)});
+    for (const Reminder& r : reminders()) shown.append({r.caption, r.menuItem});
+    EXPECT_EQ(shown, expected);
+}
+
+// The printed form's captions follow the partner's side and the list's own titles.
+TEST(BillKinds, FormCaptionsFollowTheKind)
+{
+    const struct { TBillType form; const char* theUnit; const char* geted; } cases[] = {
+        {btCKJH, "供应商", "已付金额"}, {btCKTH, "供应商", "已退金额"}, {btSXCH, "客户", "已收金额"}, {btSXTH, "客户", "已退金额"},
+        {btSXSK, "客户", "收款金额"}, {btCKFK, "供应商", "付款金额"}, {btXSDD, "客户", nullptr}, {btCGDD, "供应商", nullptr},
+        {btSPRK, "往来单位", nullptr}};
+    for (const auto& c : cases) {
+        const QHash<QString, QString>& captions = billKind(c.form).form.captions;
+        EXPECT_EQ(captions.value("TheUnit"), QString::fromUtf8(c.theUnit)) << c.form;
+        EXPECT_EQ(captions.value("GetedMoney"), QString::fromUtf8(c.geted ? c.geted : "")) << c.form;
+    }
+    EXPECT_EQ(billKind(btXSDD).form.captions.value("DelivDate"), QStringLiteral("交货日期"));
+    EXPECT_EQ(billKind(btCGDD).form.captions.value("DelivDate"), QStringLiteral("到货日期"));
+    EXPECT_EQ(billKind(btSPRK).form.captions.value("RKMan"), QStringLiteral("经手人"));
 }
 
 } // namespace

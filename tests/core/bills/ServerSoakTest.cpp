@@ -5,6 +5,7 @@
 // audit), and afterwards the stock, the bank balances and every settled amount must be
 // exactly what the audited bills say.
 
+#include "bills/Reminders.h"
 #include "ServerScratch.h"
 #include "app/AppContext.h"
 #include "bills/BillKind.h"
@@ -157,7 +158,7 @@ void client(int n, const db::PgOptions& options, const QString& appDir, qint64 u
                 tdm.con().rows(QStringLiteral("SELECT h.BillCode, h.dDate, h.TheUnit, h.BillMoney, h.IsSH FROM SXCH h "
                                               "WHERE h.dDate BETWEEN :dFrom AND :dTo ORDER BY h.dDate DESC, h.BillCode DESC LIMIT 50"),
                                {{"dFrom", QDate(2026, 3, 1)}, {"dTo", QDateTime(QDate(2026, 3, 31), QTime(23, 59, 59))}});
-                tdm.GetSysTip();
+                bills::GetSysTip(tdm);
             } else {
                 what = QStringLiteral("库存与销售汇总");
                 tdm.con().rows(QStringLiteral("SELECT StockID, SpCode, SpCount, SpMoney FROM StockInfo ORDER BY SpCode, StockID"));

@@ -1,3 +1,4 @@
+#include "ReminderCount.h"
 #include "DbFixture.h"
 #include "admin/ServerConfig.h"
 #include "ScriptedPrompter.h"
@@ -109,10 +110,10 @@ TEST_F(ConnectionTest, OpensTheAccountSetFileLoadsSettingsCompanyAndCounters)
     EXPECT_TRUE(QFile::exists(app() + "SysSet.ini")); // the first-run file
     EXPECT_EQ(t->settings.countFormat(), "0.");
     // Opening counts no reminders: the panel that shows them does.
-    EXPECT_EQ(t->sysTips[Tdm::tipSXCH], 0);
-    t->GetSysTip();
-    EXPECT_EQ(t->sysTips[Tdm::tipSXCH], 1);
-    EXPECT_EQ(t->sysTips[Tdm::tipNotGetSXCH], 1);
+    EXPECT_TRUE(t->sysTips.isEmpty());
+    bills::GetSysTip(*t);
+    EXPECT_EQ(test::reminderCount(*t, "待审核销售单"), 1);
+    EXPECT_EQ(test::reminderCount(*t, "待结算销售单"), 1);
     EXPECT_TRUE(progress.isEmpty());
 }
 

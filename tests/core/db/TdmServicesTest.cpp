@@ -1,3 +1,4 @@
+#include "ReminderCount.h"
 #include "DbFixture.h"
 #include "db/SqliteHandle.h"
 #include "session/Tdm.h"
@@ -200,13 +201,14 @@ TEST_P(TdmServicesTest, SysTipCountsUnauditedAndUnsettledBills)
     bill("SXCH", "SX.3", true, 100, 5, 50);   // open
     bill("CKJH", "JH.1", false, 10, 0, 10);
     db().exec("INSERT INTO JHFK(BillCode, IsSH) VALUES('FK.1', :sh)", {{"sh", false}});
-    tdm->GetSysTip();
-    EXPECT_EQ(tdm->sysTips[Tdm::tipSXCH], 1);
-    EXPECT_EQ(tdm->sysTips[Tdm::tipNotGetSXCH], 2);
-    EXPECT_EQ(tdm->sysTips[Tdm::tipCKJH], 1);
-    EXPECT_EQ(tdm->sysTips[Tdm::tipNotPayCKJH], 0);
-    EXPECT_EQ(tdm->sysTips[Tdm::tipJHFK], 1);
-    EXPECT_EQ(tdm->sysTips[Tdm::tipSXSK], 0);
+    bills::GetSysTip(*tdm);
+    const auto tip = [&](const char* caption) { return test::reminderCount(*tdm, caption); };
+    EXPECT_EQ(tip("待审核销售单"), 1);
+    EXPECT_EQ(tip("待结算销售单"), 2);
+    EXPECT_EQ(tip("待审核采购单"), 1);
+    EXPECT_EQ(tip("待结算采购单"), 0);
+    EXPECT_EQ(tip("待审核付款单"), 1);
+    EXPECT_EQ(tip("待审核收款单"), 0);
 
     EXPECT_EQ(db().scalar(db().isSqlite() ? "SELECT COUNT(*) FROM sqlite_master WHERE name='ix_sxch_unsettled'"
                                           : "SELECT COUNT(*) FROM pg_indexes WHERE indexname='ix_sxch_unsettled'")

@@ -1,3 +1,4 @@
+#include "bills/BillPrint.h"
 #include "queries/ListReports.h"
 #include "queries/ReportCatalog.h"
 
@@ -26,7 +27,7 @@ TEST(ReportRegistry, EveryReportHasOneNameOneTitleAndAtMostOneForm)
         }
         EXPECT_EQ(&queries::reportOfWindow(r.className), &r);
         if (!r.printKind) continue;
-        EXPECT_FALSE(reports::isBillKind(*r.printKind));
+        EXPECT_FALSE(bills::isBillForm(*r.printKind));
         EXPECT_FALSE(kinds.contains(*r.printKind)) << reports::billTypeName(*r.printKind).toStdString() << " prints two reports";
         kinds.insert(*r.printKind);
         const QString file = reports::templateName(*r.printKind);

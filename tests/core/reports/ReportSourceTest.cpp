@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 #include "ReportSamples.h"
+#include "bills/BillPrint.h"
 #include "reports/BillTemplates.h"
 #include "reports/ReportError.h"
 #include "reports/ReportSource.h"
@@ -11,6 +12,9 @@
 #include <QFileInfo>
 
 using namespace kv::reports;
+using kv::bills::billKind;
+using kv::bills::formLayouts;
+using kv::bills::formPath;
 
 namespace {
 
@@ -26,7 +30,7 @@ protected:
 
 TEST_P(ReportSourceTest, BillHeaderAndLinesAsTheTemplatesNameThem)
 {
-    const ReportData d = billReportData(*tdm, kv::btCKJH, QStringLiteral(" JH.20240105-00001 "));
+    const ReportData d = kv::bills::billReportData(*tdm, billKind(kv::btCKJH), QStringLiteral(" JH.20240105-00001 "));
     ASSERT_EQ(d.master.rowCount(), 1);
     auto master = [&](const char* col) { return d.master.value(0, d.master.columnIndex(QString::fromUtf8(col))); };
     EXPECT_EQ(displayText(master("单据编号")), QStringLiteral("JH.20240105-00001"));
@@ -49,7 +53,7 @@ TEST_P(ReportSourceTest, BillHeaderAndLinesAsTheTemplatesNameThem)
 
 TEST_P(ReportSourceTest, UnknownBillGivesEmptySets)
 {
-    const ReportData d = billReportData(*tdm, kv::btCKJH, QStringLiteral("JH.nothing"));
+    const ReportData d = kv::bills::billReportData(*tdm, billKind(kv::btCKJH), QStringLiteral("JH.nothing"));
     EXPECT_EQ(d.master.rowCount(), 0);
     EXPECT_EQ(d.detail.rowCount(), 0);
     EXPECT_GE(d.detail.columnIndex(QStringLiteral("金额")), 0);
@@ -60,35 +64,33 @@ TEST_P(ReportSourceTest, BillPrintsToPdfWithoutAWindow)
     QDir(dir.path()).mkpath(QStringLiteral("Reports"));
     saveTemplate(defaultBillTemplate(QStringLiteral("采购进货")), dir.filePath(QStringLiteral("Reports/采购进货.kvr")));
     const QString pdf = dir.filePath(QStringLiteral("单据.pdf"));
-    writeBillPdf(*tdm, kv::btCKJH, QStringLiteral("JH.20240105-00001"), pdf);
+    kv::bills::writeBillPdf(*tdm, billKind(kv::btCKJH), QStringLiteral("JH.20240105-00001"), pdf);
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
-    EXPECT_THROW(writeBillPdf(*tdm, kv::btCKJH, QStringLiteral("JH.nothing"), pdf), ReportError);
-    EXPECT_THROW(writeBillPdf(*tdm, kv::btCKTH, QStringLiteral("JH.20240105-00001"), pdf), ReportError); // no template
+    EXPECT_THROW(kv::bills::writeBillPdf(*tdm, billKind(kv::btCKJH), QStringLiteral("JH.nothing"), pdf), ReportError);
+    EXPECT_THROW(kv::bills::writeBillPdf(*tdm, billKind(kv::btCKTH), QStringLiteral("JH.20240105-00001"), pdf), ReportError); // no template
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ReportSourceTest);
 
 TEST(BillTypes, TemplatesAndEntries)
 {
-    EXPECT_EQ(templateEntries(kv::btSXCH), QStringList({"销售出货", "销售出货单二", "销售出货单三"}));
-    EXPECT_EQ(templateEntries(kv::btCKJH), QStringList({"采购进货"}));
-    EXPECT_EQ(templateEntries(kv::btDayReport), QStringList({"日销售报表"}));
-    EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btSXCH, QStringLiteral(" 销售出货单二 ")), QStringLiteral("/app/Reports/销售出货单二.kvr"));
-    EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btCKJH, QStringLiteral("报表模版")), QStringLiteral("/app/Reports/采购进货.kvr"));
-    EXPECT_EQ(templatePath(QStringLiteral("/app/"), kv::btCKFK), QStringLiteral("/app/Reports/付款单.kvr"));
+    EXPECT_EQ(formLayouts(kv::btSXCH), QStringList({"销售出货", "销售出货单二", "销售出货单三"}));
+    EXPECT_EQ(formLayouts(kv::btCKJH), QStringList({"采购进货"}));
+    EXPECT_EQ(formLayouts(kv::btDayReport), QStringList({"日销售报表"}));
+    EXPECT_EQ(formPath(QStringLiteral("/app/"), kv::btSXCH, QStringLiteral(" 销售出货单二 ")), QStringLiteral("/app/Reports/销售出货单二.kvr"));
+    EXPECT_EQ(formPath(QStringLiteral("/app/"), kv::btCKJH, QStringLiteral("报表模版")), QStringLiteral("/app/Reports/采购进货.kvr"));
+    EXPECT_EQ(formPath(QStringLiteral("/app/"), kv::btCKFK), QStringLiteral("/app/Reports/付款单.kvr"));
+    EXPECT_EQ(formPath(QStringLiteral("/app/"), kv::btInOutReport), QStringLiteral("/app/Reports/商品出入库明细报表.kvr"));
     // A layout is chosen by name among the kind's own, never by a path to another file.
     for (const char* entry : {"../../etc/x", "/tmp/evil", "采购进货", "销售出货单四"})
-        EXPECT_THROW(templatePath(QStringLiteral("/app/"), kv::btSXCH, QString::fromUtf8(entry)), kv::reports::ReportError) << entry;
-    EXPECT_EQ(headerTable(kv::btCKFK), QStringLiteral("JHFK"));
-    int bills = 0;
-    for (int t = 0; t < kv::btCount; ++t) {
-        if (!isBillKind(kv::TBillType(t))) continue;
-        ++bills;
-        EXPECT_TRUE(lineQuery(kv::TBillType(t)).contains(QStringLiteral(":sCode"))) << billTypeName(kv::TBillType(t)).toStdString();
+        EXPECT_THROW(formPath(QStringLiteral("/app/"), kv::btSXCH, QString::fromUtf8(entry)), kv::reports::ReportError) << entry;
+    for (const kv::bills::BillKind& k : kv::bills::billKinds()) {
+        EXPECT_TRUE(kv::bills::isBillForm(k.report)) << k.code.toStdString();
+        EXPECT_TRUE(k.form.lineQuery.contains(QStringLiteral(":sCode"))) << k.code.toStdString();
     }
-    EXPECT_EQ(bills, 14);
+    EXPECT_FALSE(kv::bills::isBillForm(kv::btStockView));
 }
 
 } // namespace
@@ -102,16 +104,14 @@ class BillQueriesOnTheSchema : public kv::test::DbTest {};
 // form of the kind finds all its fields in what they return.
 TEST_P(BillQueriesOnTheSchema, FitTheShippedForms)
 {
-    for (int t = 0; t < kv::btCount; ++t) {
-        const auto type = kv::TBillType(t);
-        if (!isBillKind(type)) continue;
-        SCOPED_TRACE(billTypeName(type).toStdString());
+    for (const kv::bills::BillKind& kind : kv::bills::billKinds()) {
+        SCOPED_TRACE(kind.code.toStdString());
         ReportData d;
-        ASSERT_NO_THROW(d = billReportData(*tdm, type, QStringLiteral("XX.none")));
+        ASSERT_NO_THROW(d = kv::bills::billReportData(*tdm, kind, QStringLiteral("XX.none")));
         EXPECT_GT(d.master.columnCount(), 5);
         EXPECT_GT(d.detail.columnCount(), 3);
-        for (const QString& entry : templateEntries(type)) {
-            const QString name = QFileInfo(templatePath(QString(), type, entry)).completeBaseName();
+        for (const QString& entry : kind.form.layouts) {
+            const QString name = QFileInfo(formPath(QString(), kind.report, entry)).completeBaseName();
             EXPECT_NO_THROW(PreparedReport(defaultBillTemplate(name), std::make_shared<ReportData>(d))) << name.toStdString();
         }
     }

@@ -1,3 +1,4 @@
+#include "bills/BillKind.h"
 #include "reports/BillTemplates.h"
 #include "reports/BillType.h"
 #include "reports/ReportOutput.h"
@@ -61,13 +62,13 @@ ReportData sampleOf(TBillType t, int n)
 {
     ReportData d;
     d.master = DataSet::withColumns(headerColumns(t));
-    d.master.setCaptions(headerCaptions(t));
+    d.master.setCaptions(bills::billKind(t).form.captions);
     QVariantList header;
     for (const DataSet::Column& c : d.master.columns()) {
         const QString name = c.name;
         if (name == QLatin1String("dDate")) header << QDate(2024, 3, 9).startOfDay();
         else if (name.endsWith(QLatin1String("Money")) || name == QLatin1String("BillQty")) header << number(Currency::fromInt(name == QLatin1String("NotGetMoney") ? 12 : 1234));
-        else if (name == QLatin1String("BillCode")) header << QStringLiteral("%1.20240309-00012").arg(headerTable(t).left(2));
+        else if (name == QLatin1String("BillCode")) header << QStringLiteral("%1.20240309-00012").arg(bills::billKind(t).code.left(2));
         else if (name == QLatin1String("TheUnit")) header << QStringLiteral("广州市华南五金机电批发部");
         else if (name == QLatin1String("UnitPhone")) header << QStringLiteral("13800138000");
         else if (name.endsWith(QLatin1String("Man"))) header << QStringLiteral("李小明");
@@ -80,7 +81,7 @@ ReportData sampleOf(TBillType t, int n)
     // The line query's aliases are the names of "从表".
     static const QRegularExpression alias(QStringLiteral("AS (\\S+?)(,| FROM)"));
     QStringList names;
-    for (auto it = alias.globalMatch(lineQuery(t)); it.hasNext();) names << it.next().captured(1);
+    for (auto it = alias.globalMatch(bills::billKind(t).form.lineQuery); it.hasNext();) names << it.next().captured(1);
     d.detail = DataSet::withColumns(names);
     for (int i = 1; i <= n; ++i) {
         QVariantList row;
@@ -111,8 +112,7 @@ QList<std::pair<TBillType, QString>> forms()
 {
     QList<std::pair<TBillType, QString>> out;
     for (int t = btCKJH; t <= btCKDB; ++t)
-        for (const QString& entry : templateEntries(TBillType(t)))
-            out << std::pair{TBillType(t), QFileInfo(templatePath(QString(), TBillType(t), entry)).completeBaseName()};
+        for (const QString& layout : bills::billKind(TBillType(t)).form.layouts) out << std::pair{TBillType(t), layout};
     return out;
 }
 

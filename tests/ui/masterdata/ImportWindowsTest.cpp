@@ -68,21 +68,21 @@ TEST_P(ImportWindowsTest, GoodsImportFromTheListsButton)
         ran = true;
         EXPECT_EQ(w->windowTitle(), QStringLiteral("商品资料导入"));
         WorkbookImportForm* f = w->form;
-        QTest::mouseClick(f->btnOpen, Qt::LeftButton);
-        EXPECT_EQ(f->cbbSheet->count(), 2);
-        EXPECT_EQ(f->grid->model()->rowCount(), 0) << "the first sheet holds only its title";
-        pick(f->cbbSheet, QStringLiteral("商品"));
-        EXPECT_EQ(f->grid->model()->rowCount(), 4);
+        QTest::mouseClick(f->btnOpen(), Qt::LeftButton);
+        EXPECT_EQ(f->cbbSheet()->count(), 2);
+        EXPECT_EQ(f->grid()->model()->rowCount(), 0) << "the first sheet holds only its title";
+        pick(f->cbbSheet(), QStringLiteral("商品"));
+        EXPECT_EQ(f->grid()->model()->rowCount(), 4);
         EXPECT_EQ(f->lists["SpCode"]->currentText(), QStringLiteral("商品编码"));
         EXPECT_EQ(f->lists["SpSN"]->currentText(), QStringLiteral("商品条码"));
 
-        QTest::mouseClick(f->btnImport, Qt::LeftButton);
+        QTest::mouseClick(f->btnImport(), Qt::LeftButton);
         EXPECT_EQ(prompter.lastText(), QStringLiteral("请选择商品类别，如果没有商品类别请在商品资料中新增。"));
         EXPECT_TRUE(f->lists["ClassID"]->view()->isVisible()) << "the list drops down";
         f->lists["ClassID"]->hidePopup();
         pick(f->lists["ClassID"], QStringLiteral("1)饮料"));
         pick(f->lists["SpState"], QStringLiteral("启用"));
-        QTest::mouseClick(f->btnImport, Qt::LeftButton);
+        QTest::mouseClick(f->btnImport(), Qt::LeftButton);
     });
     QTest::mouseClick(list.btnPrint(), Qt::LeftButton);
     ASSERT_TRUE(ran);
@@ -109,24 +109,24 @@ TEST_P(ImportWindowsTest, RefusalsKeepTheWindowOpen)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     WorkbookImportForm* f = w.form;
     prompter.files.push_back(fixture("goods.xlsx"));
-    QTest::mouseClick(f->btnOpen, Qt::LeftButton);
-    pick(f->cbbSheet, QStringLiteral("商品"));
+    QTest::mouseClick(f->btnOpen(), Qt::LeftButton);
+    pick(f->cbbSheet(), QStringLiteral("商品"));
     pick(f->lists["ClassID"], QStringLiteral("1)饮料"));
     pick(f->lists["SpState"], QStringLiteral("启用"));
-    QTest::mouseClick(f->btnImport, Qt::LeftButton);
+    QTest::mouseClick(f->btnImport(), Qt::LeftButton);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("goods.xlsx，工作表“商品”第 3 行：商品编码“S002”在软件中已存在，编码不能重复。"));
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(count("ZlSpInfo"), 1);
 
-    QTest::mouseClick(f->btnHelp, Qt::LeftButton);
+    QTest::mouseClick(f->btnHelp(), Qt::LeftButton);
     EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("点打开要导入的EXCEL文件按钮选择要导入的商品文件，")));
     EXPECT_EQ(prompter.messages.last().title, QStringLiteral("友情提示"));
-    QTest::mouseClick(f->btnTemplate, Qt::LeftButton);
+    QTest::mouseClick(f->btnTemplate(), Qt::LeftButton);
     EXPECT_EQ(opened, QDir(tdm->appDir).filePath(QStringLiteral("Excel/商品资料模板.xlsx")));
     setDefaultProgramOpener({});
 
     prompter.files.push_back(dir.filePath(QStringLiteral("missing.xls")));
-    QTest::mouseClick(f->btnOpen, Qt::LeftButton);
+    QTest::mouseClick(f->btnOpen(), Qt::LeftButton);
     EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("错误，无法打开EXCEL文件：missing.xls"))) << prompter.lastText().toStdString();
 }
 
@@ -141,11 +141,11 @@ TEST_P(ImportWindowsTest, EmployeeAndPartnerWindows)
         WorkbookImportForm* f = w.form;
         EXPECT_EQ(f->lists["EmpSex"]->currentText(), QStringLiteral("男性"));
         prompter.files.push_back(fixture("employees.xlsx"));
-        QTest::mouseClick(f->btnOpen, Qt::LeftButton);
+        QTest::mouseClick(f->btnOpen(), Qt::LeftButton);
         pick(f->lists["ClassID"], QStringLiteral("1)销售部"));
         pick(f->lists["EmpState"], QStringLiteral("离职"));
         pick(f->lists["EmpSex"], QStringLiteral("女性"));
-        QTest::mouseClick(f->btnImport, Qt::LeftButton);
+        QTest::mouseClick(f->btnImport(), Qt::LeftButton);
         EXPECT_EQ(prompter.lastText(), QStringLiteral("导入职员信息成功。共导入 4 条。"));
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlEmployee WHERE EmpSex='女性' AND EmpState='离职'").toInt(), 4);
     }
@@ -155,19 +155,19 @@ TEST_P(ImportWindowsTest, EmployeeAndPartnerWindows)
     WorkbookImportForm* f = w.form;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("往来单位EXCEL文件导入"));
     prompter.files.push_back(fixture("goods.xlsx"));
-    QTest::mouseClick(f->btnOpen, Qt::LeftButton);
-    pick(f->cbbSheet, QStringLiteral("商品"));
+    QTest::mouseClick(f->btnOpen(), Qt::LeftButton);
+    pick(f->cbbSheet(), QStringLiteral("商品"));
     pick(f->lists["CusCode"], QStringLiteral("商品编码"));
     pick(f->lists["CusName"], QStringLiteral("商品名称"));
     pick(f->lists["CusPrice"], QStringLiteral("预设售价"));
     pick(f->lists["ClassID"], QStringLiteral("1)客户"));
     pick(f->lists["CusState"], QStringLiteral("启用"));
     prompter.yesNo.push_back(false);
-    QTest::mouseClick(f->btnImport, Qt::LeftButton);
+    QTest::mouseClick(f->btnImport(), Qt::LeftButton);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("goods.xlsx，工作表“商品”第 2 行：商品折扣“3.5”大于 1，将按加价使用，是否继续导入？"));
     EXPECT_EQ(count("ZlCustom"), 0);
     prompter.yesNo.push_back(true);
-    QTest::mouseClick(f->btnImport, Qt::LeftButton);
+    QTest::mouseClick(f->btnImport(), Qt::LeftButton);
     EXPECT_EQ(prompter.lastText(), QStringLiteral("导入往来单位资料成功。共导入 3 条，跳过 1 个空行。"));
     EXPECT_EQ(count("ZlCustom"), 3);
 }
@@ -191,11 +191,11 @@ TEST_P(ImportWindowsTest, EachWindowShowsTheSheetItOpened)
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         prompter.files.push_back(fixture(s.file));
-        QTest::mouseClick(f->btnOpen, Qt::LeftButton);
-        pick(f->cbbSheet, QString::fromUtf8(s.sheet));
+        QTest::mouseClick(f->btnOpen(), Qt::LeftButton);
+        pick(f->cbbSheet(), QString::fromUtf8(s.sheet));
         EXPECT_EQ(w.windowTitle(), QString::fromUtf8(s.title));
-        EXPECT_EQ(f->cbbSheet->currentText(), QString::fromUtf8(s.sheet));
-        EXPECT_EQ(f->grid->model()->rowCount(), s.rows);
+        EXPECT_EQ(f->cbbSheet()->currentText(), QString::fromUtf8(s.sheet));
+        EXPECT_EQ(f->grid()->model()->rowCount(), s.rows);
         for (const auto& [field, column] : s.matched) EXPECT_EQ(f->lists[field]->currentText(), QString::fromUtf8(column)) << field;
         EXPECT_TRUE(test::paintedWhole(&w, test::picture(&w, QString::fromLatin1(s.name))));
     };

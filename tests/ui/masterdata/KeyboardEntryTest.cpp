@@ -46,9 +46,9 @@ TEST_P(KeyboardEntryTest, AGoodsRecordWithItsClassUnitAndPinyinCode)
     whileModal([&] { dlg.AddRecord(); }, [&] {
         EXPECT_EQ(dlg.edtCode()->text(), "S00001");
         EXPECT_FALSE(dlg.edtCode()->isEnabled());
-        ASSERT_TRUE(dlg.edtName->hasFocus());
-        test::typeText(dlg.edtName, "可口可乐");
-        EXPECT_EQ(dlg.edtIMCode->text(), "KKKL");
+        ASSERT_TRUE(dlg.edtName()->hasFocus());
+        test::typeText(dlg.edtName(), "可口可乐");
+        EXPECT_EQ(dlg.edtIMCode()->text(), "KKKL");
 
         // F4 on the class opens the class picker: a class added there is selected and chosen
         // with Enter.
@@ -58,8 +58,8 @@ TEST_P(KeyboardEntryTest, AGoodsRecordWithItsClassUnitAndPinyinCode)
             pick.tvClass()->setFocus();
             QTest::keyClick(pick.tvClass(), Qt::Key_Return);
         });
-        QTest::keyClick(dlg.edtClass, Qt::Key_F4);
-        EXPECT_TRUE(dlg.edtClass->text().endsWith(")饮料")) << dlg.edtClass->text().toStdString();
+        QTest::keyClick(dlg.edtClass(), Qt::Key_F4);
+        EXPECT_TRUE(dlg.edtClass()->text().endsWith(")饮料")) << dlg.edtClass()->text().toStdString();
 
         // F4 on the unit opens the unit list: Alt+A adds one, Enter picks it.
         inNextModal<TfrmGroup>([&](TfrmGroup& units) {
@@ -69,20 +69,20 @@ TEST_P(KeyboardEntryTest, AGoodsRecordWithItsClassUnitAndPinyinCode)
             ASSERT_TRUE(units.grid()->view()->hasFocus());
             QTest::keyClick(units.grid()->view(), Qt::Key_Return);
         });
-        dlg.edtDw->setFocus();
-        QTest::keyClick(dlg.edtDw, Qt::Key_F4);
-        EXPECT_EQ(dlg.edtDw->text(), "瓶");
+        dlg.edtDw()->setFocus();
+        QTest::keyClick(dlg.edtDw(), Qt::Key_F4);
+        EXPECT_EQ(dlg.edtDw()->text(), "瓶");
 
         // Letters do not reach a price.
-        dlg.edtOutPrice->setFocus();
-        test::typeText(dlg.edtOutPrice, "3a.5");
-        EXPECT_EQ(dlg.edtOutPrice->text(), "3.5");
+        dlg.edtOutPrice()->setFocus();
+        test::typeText(dlg.edtOutPrice(), "3a.5");
+        EXPECT_EQ(dlg.edtOutPrice()->text(), "3.5");
 
         test::pressAlt(&dlg, Qt::Key_S);
         EXPECT_EQ(prompts.lastText(), "保存成功，可继续录入下笔记录。");
         // Ready for the next one, with the next code.
         EXPECT_EQ(dlg.edtCode()->text(), "S00002");
-        EXPECT_EQ(dlg.edtName->text(), "");
+        EXPECT_EQ(dlg.edtName()->text(), "");
     });
     const auto row = db().firstRow("SELECT * FROM ZlSpInfo WHERE SpCode='S00001'");
     ASSERT_TRUE(row);
@@ -99,10 +99,10 @@ TEST_P(KeyboardEntryTest, ARefusedCheckPutsTheFocusOnItsField)
 {
     TfrmEditSp dlg(*tdm);
     whileModal([&] { dlg.AddRecord(); }, [&] {
-        test::typeText(dlg.edtName, "雪碧");
+        test::typeText(dlg.edtName(), "雪碧");
         test::pressAlt(&dlg, Qt::Key_S);
         EXPECT_EQ(prompts.lastText(), "该商品所属分类不能为空，请检查是否添加了商品分类信息。");
-        EXPECT_TRUE(dlg.edtClass->hasFocus());
+        EXPECT_TRUE(dlg.edtClass()->hasFocus());
     });
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpInfo").toInt(), 0);
 }
@@ -112,14 +112,14 @@ TEST_P(KeyboardEntryTest, AQuestionAnsweredNoKeepsTheFocusOnItsFieldYesSaves)
     const int drinks = addClass("ZlSpClass", "饮料");
     TfrmEditSp dlg(*tdm);
     whileModal([&] { dlg.AddRecord(); }, [&] {
-        test::typeText(dlg.edtName, "雪碧");
-        dlg.edtClass->setText(QStringLiteral("%1)饮料").arg(drinks));
-        dlg.cbbState->setCurrentText("停用");
+        test::typeText(dlg.edtName(), "雪碧");
+        dlg.edtClass()->setText(QStringLiteral("%1)饮料").arg(drinks));
+        dlg.cbbState()->setCurrentText("停用");
         prompts.yesNo.push_back(false);
         test::pressAlt(&dlg, Qt::Key_S);
         EXPECT_EQ(prompts.lastText(), "是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？");
         EXPECT_EQ(prompts.messages.last().title, "系统询问");
-        EXPECT_TRUE(dlg.cbbState->hasFocus());
+        EXPECT_TRUE(dlg.cbbState()->hasFocus());
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpInfo").toInt(), 0);
         prompts.yesNo.push_back(true);
         test::pressAlt(&dlg, Qt::Key_S);
@@ -168,15 +168,15 @@ TEST_P(KeyboardEntryTest, AWarehouseSetAsDefault)
         ASSERT_TRUE(dlg.edtCode()->hasFocus());
         test::typeText(dlg.edtCode(), "一号仓库");
         QTest::keyClick(dlg.edtCode(), Qt::Key_Return);
-        test::typeText(dlg.edtMan, "张三");
-        QTest::keyClick(dlg.edtMan, Qt::Key_Return);
-        test::typeText(dlg.edtLinkMan, "李四");
+        test::typeText(dlg.edtMan(), "张三");
+        QTest::keyClick(dlg.edtMan(), Qt::Key_Return);
+        test::typeText(dlg.edtLinkMan(), "李四");
         for (int i = 0; i < 4; ++i) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        ASSERT_TRUE(dlg.chkDefault->hasFocus());
-        QTest::keyClick(dlg.chkDefault, Qt::Key_Space);
+        ASSERT_TRUE(dlg.chkDefault()->hasFocus());
+        QTest::keyClick(dlg.chkDefault(), Qt::Key_Space);
         test::pressAlt(&dlg, Qt::Key_S);
         EXPECT_EQ(prompts.lastText(), "保存成功，可继续录入下笔记录。");
-        EXPECT_FALSE(dlg.chkDefault->isChecked());
+        EXPECT_FALSE(dlg.chkDefault()->isChecked());
     });
     EXPECT_EQ(tdm->settings.defaultWarehouse(), "一号仓库");
     const int id = db().scalar("SELECT ID FROM ZlCKInfo").toInt();
@@ -193,10 +193,10 @@ TEST_P(KeyboardEntryTest, ADefaultThatCannotBeWrittenStillSavesTheWarehouse)
     whileModal([&] { dlg.AddRecord(); }, [&] {
         test::typeText(dlg.edtCode(), "一号仓库");
         QTest::keyClick(dlg.edtCode(), Qt::Key_Return);
-        test::typeText(dlg.edtMan, "张三");
-        QTest::keyClick(dlg.edtMan, Qt::Key_Return);
-        test::typeText(dlg.edtLinkMan, "李四");
-        dlg.chkDefault->setChecked(true);
+        test::typeText(dlg.edtMan(), "张三");
+        QTest::keyClick(dlg.edtMan(), Qt::Key_Return);
+        test::typeText(dlg.edtLinkMan(), "李四");
+        dlg.chkDefault()->setChecked(true);
         test::pressAlt(&dlg, Qt::Key_S);
         const QStringList texts = prompts.texts();
         ASSERT_GE(texts.size(), 2);

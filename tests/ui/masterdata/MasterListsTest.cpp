@@ -164,7 +164,7 @@ TEST_P(MasterListsTest, TheCodeChangeButtonShowsOnlyWhenEditingAndClosesTheDialo
         auto* dlg = qobject_cast<TfrmEditSp*>(QApplication::activeModalWidget());
         ASSERT_TRUE(dlg);
         EXPECT_EQ(dlg->windowTitle(), "修改记录");
-        EXPECT_EQ(dlg->edtName->text(), "可口可乐");
+        EXPECT_EQ(dlg->edtName()->text(), "可口可乐");
         ASSERT_TRUE(dlg->btnChangeCode()->isVisible());
         prompts.inputs.push_back(QString("N0001"));
         prompts.yesNo.push_back(true);

@@ -1,3 +1,4 @@
+#include "bills/Reminders.h"
 #include "DbFixture.h"
 #include "GridTestTable.h"
 #include "ScriptedPrompter.h"
@@ -113,8 +114,8 @@ TEST_P(ScreenshotTest, MainWindowPagesAndWindows)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !m.reminderTimer()->isActive(); }, 5000));
     EXPECT_EQ(m.reminders()->height(), 250);
     QHash<QString, QString> numbers;
-    for (int i = 0; i < ReminderPanel::counters().size(); ++i)
-        numbers[ReminderPanel::counters()[i].caption] = m.reminders()->numberLabel(i)->text();
+    for (int i = 0; i < bills::reminders().size(); ++i)
+        numbers[bills::reminders()[i].caption] = m.reminders()->numberLabel(i)->text();
     const struct { const char* caption; int count; } waitingNow[] = {
         {"待审核销售单", 3}, {"待审核销退单", 1}, {"待结算销售单", 6}, {"待结算销退单", 0}, {"待审核采购单", 5},
         {"待审核退货单", 0}, {"待结算采购单", 2}, {"待结算退货单", 0}, {"待审核入库单", 2}, {"待审核出库单", 1},
