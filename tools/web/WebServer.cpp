@@ -3,6 +3,9 @@
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
+#include <QPointer>
+#include <QTcpSocket>
+#include <memory>
 
 namespace kv::web {
 
@@ -32,10 +35,15 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
     r.query = QUrlQuery(request.url().query(QUrl::FullyEncoded).replace(QLatin1Char('+'), QStringLiteral("%20")));
     for (const auto& [name, value] : request.headers()) r.headers.insert(name.toLower(), value);
     r.body = request.body().left(kMaxBody);
-    const WebResponse answer = m_site.handle(r);
-    QHttpServerResponse response(answer.contentType, answer.body, QHttpServerResponse::StatusCode(answer.status));
-    for (const auto& [name, value] : answer.headers) response.addHeader(name, value);
-    response.write(makeResponder(request, socket));
+    // A login is answered when its password has been checked, meanwhile other requests
+    // are served; the phone may have gone by then.
+    auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
+    m_site.handle(r, [responder, socket = QPointer<QTcpSocket>(socket)](const WebResponse& answer) {
+        if (!socket || !socket->isOpen()) return;
+        QHttpServerResponse response(answer.contentType, answer.body, QHttpServerResponse::StatusCode(answer.status));
+        for (const auto& [name, value] : answer.headers) response.addHeader(name, value);
+        response.write(std::move(*responder));
+    });
     return true;
 }
 

@@ -6,7 +6,7 @@
 namespace kv::web {
 
 // Qt's HTTP server in front of the site: turns each request into a WebRequest and the
-// site's answer into the response. One thread; requests are answered in turn.
+// site's answer into the response. One thread serves; password checks run beside it.
 class WebServer : public QAbstractHttpServer {
 public:
     explicit WebServer(PhoneSite& site) : m_site(site) {}
