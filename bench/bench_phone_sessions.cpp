@@ -1,5 +1,5 @@
 // Fifty phones at once against the phone site in this process (plain HTTP on 127.0.0.1,
-// the server's one thread), over a generated set of 100,000 bill lines on SQLite and (when
+// the server's one serving thread and its password-checking workers), over a generated set of 100,000 bill lines on SQLite and (when
 // KORVELTA_TEST_PG names a server) PostgreSQL: `login_50` is fifty logins sent together
 // (each an Argon2 check), `pages_50` fifty sessions each asking for a page at the same
 // moment, the time until the last answer; `page_during_login_50` one page asked for just
@@ -85,7 +85,7 @@ void addSite(const QString& e, Tdm& tdm, int workers, bool withPages)
     // A day of the generated bills, so that the sales pages total something.
     p->site->setClock([] { return QDateTime(QDate(2015, 2, 10), QTime(12, 0)); });
     p->server = std::make_unique<web::WebServer>(*p->site);
-    const quint16 port = p->server->listen(QHostAddress::LocalHost, 0);
+    const quint16 port = p->server->serve(QHostAddress::LocalHost, 0);
     p->base = QStringLiteral("http://127.0.0.1:%1").arg(port);
     for (int i = 0; i < kPhones; ++i) p->clients.push_back(std::make_unique<QNetworkAccessManager>());
     p->cookies.resize(kPhones);

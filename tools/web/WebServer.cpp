@@ -1,5 +1,7 @@
 #include "WebServer.h"
 
+#include "LimitedServer.h"
+
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
 #include <QHttpServerResponse>
@@ -11,7 +13,8 @@ namespace kv::web {
 
 namespace {
 
-// Larger bodies than a login form are not read as one.
+// Larger bodies than a login form are not read as one (and the connection refuses any
+// request past kMaxRequestBytes before it is read at all).
 constexpr qsizetype kMaxBody = 4096;
 
 QByteArray methodName(QHttpServerRequest::Method m)
@@ -25,6 +28,22 @@ QByteArray methodName(QHttpServerRequest::Method m)
 }
 
 } // namespace
+
+quint16 WebServer::serve(const QHostAddress& address, quint16 port, const std::optional<QSslConfiguration>& tls)
+{
+    std::unique_ptr<QTcpServer> server;
+    if (tls) {
+        auto ssl = std::make_unique<LimitedSslServer>();
+        ssl->setSslConfiguration(*tls);
+        server = std::move(ssl);
+    } else {
+        server = std::make_unique<LimitedTcpServer>();
+    }
+    if (!server->listen(address, port)) return 0;
+    const quint16 bound = server->serverPort();
+    bind(server.release()); // the HTTP server owns it now
+    return bound;
+}
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket)
 {

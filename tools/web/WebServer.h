@@ -2,6 +2,9 @@
 #include "PhoneSite.h"
 
 #include <QAbstractHttpServer>
+#include <QHostAddress>
+#include <QSslConfiguration>
+#include <optional>
 
 namespace kv::web {
 
@@ -10,6 +13,11 @@ namespace kv::web {
 class WebServer : public QAbstractHttpServer {
 public:
     explicit WebServer(PhoneSite& site) : m_site(site) {}
+
+    // Listens on the address, over TLS when given its configuration, through a server that
+    // holds every request to kMaxRequestBytes before Qt reads it. The port; 0 when it
+    // cannot listen.
+    quint16 serve(const QHostAddress& address, quint16 port, const std::optional<QSslConfiguration>& tls = std::nullopt);
 
 protected:
     bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
