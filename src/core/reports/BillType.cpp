@@ -101,8 +101,14 @@ QStringList templateEntries(TBillType t)
     return {templateName(t)};
 }
 
+QString unitsTemplateName(TBillType t)
+{
+    return templateName(t) + QStringLiteral("（多单位）");
+}
+
 QString templatePath(const QString& appDir, TBillType t, const QString& entry)
 {
+    if (entry.trimmed() == unitsTemplateName(t)) return appDir + QStringLiteral("Reports/") + unitsTemplateName(t) + kTemplateExtension;
     // The entry names a file: only the kind's own layouts, never a path to another file.
     if (t == btSXCH && !entry.trimmed().isEmpty() && !templateEntries(t).contains(entry.trimmed()))
         throw ReportError(QStringLiteral("没有名为“%1”的版式，可用：%2").arg(entry.trimmed(), templateEntries(t).join(QStringLiteral("、"))));

@@ -30,8 +30,13 @@ QString templateName(TBillType t);
 // The entries of the report window's template list, by the names of the forms:
 // "销售出货", "销售出货单二", "销售出货单三" for btSXCH, templateName for every other kind.
 QStringList templateEntries(TBillType t);
-// appDir + "Reports/" + file. For btSXCH the chosen entry names the file (trimmed), and
-// must be one of templateEntries (ReportError otherwise); the other kinds ignore entry.
+// The form of a kind for rows that carry a stock quantity in the goods' own units
+// ("箱/包/瓶"): "库存报表（多单位）". Shipped for the kinds that print a stock quantity; a kind
+// without the file prints with its own form.
+QString unitsTemplateName(TBillType t);
+// appDir + "Reports/" + file. The kind's units form when entry names it; for btSXCH the
+// chosen entry names the file (trimmed), and must be one of templateEntries (ReportError
+// otherwise); the other kinds ignore entry.
 QString templatePath(const QString& appDir, TBillType t, const QString& entry = {});
 
 // Bill kinds: the header table, and the line query with the parameter :sCode whose

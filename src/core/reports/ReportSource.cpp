@@ -7,6 +7,7 @@
 #include "reports/ReportOutput.h"
 #include "reports/ReportValue.h"
 #include "reports/TemplateFile.h"
+#include "reports/UnitForms.h"
 
 #include <QFile>
 
@@ -91,26 +92,47 @@ ReportData listReportData(Tdm& tdm, DataSet rows, int currentRow, const ReportPe
 
 namespace {
 
-PreparedReport preparedBill(Tdm& tdm, TBillType t, const QString& billCode, const QString& entry)
+void requireTemplate(const QString& path)
 {
-    const QString path = templatePath(tdm.appDir, t, entry);
     if (!QFile::exists(path)) throw ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
+}
+
+// A kind without its form is told before the bill is read.
+ReportData readBill(Tdm& tdm, TBillType t, const QString& billCode, const QString& entry)
+{
+    requireTemplate(templatePath(tdm.appDir, t, entry));
+    return billReportData(tdm, t, billCode);
+}
+
+PreparedReport preparedBill(Tdm& tdm, TBillType t, const QString& billCode, ReportData data, const QString& entry)
+{
+    const QString path = templatePath(tdm.appDir, t, entry.trimmed().isEmpty() ? printEntries(tdm.appDir, t, data).first() : entry);
+    requireTemplate(path);
     ReportTemplate tpl = loadTemplate(path);
-    auto data = std::make_shared<ReportData>(billReportData(tdm, t, billCode));
-    if (data->master.rowCount() == 0) throw ReportError(QStringLiteral("单据“%1”不存在。").arg(billCode.trimmed()));
-    return PreparedReport(std::move(tpl), std::move(data));
+    if (data.master.rowCount() == 0) throw ReportError(QStringLiteral("单据“%1”不存在。").arg(billCode.trimmed()));
+    return PreparedReport(std::move(tpl), std::make_shared<ReportData>(std::move(data)));
 }
 
 } // namespace
 
 void writeBillPdf(Tdm& tdm, TBillType t, const QString& billCode, const QString& pdfPath, const QString& entry)
 {
-    writePdf(preparedBill(tdm, t, billCode, entry), pdfPath);
+    writeBillPdf(tdm, t, billCode, readBill(tdm, t, billCode, entry), pdfPath, entry);
+}
+
+void writeBillPdf(Tdm& tdm, TBillType t, const QString& billCode, ReportData data, const QString& pdfPath, const QString& entry)
+{
+    writePdf(preparedBill(tdm, t, billCode, std::move(data), entry), pdfPath);
 }
 
 QStringList writeBillImages(Tdm& tdm, TBillType t, const QString& billCode, const QString& path, const QString& entry)
 {
-    return writeImages(preparedBill(tdm, t, billCode, entry), path);
+    return writeBillImages(tdm, t, billCode, readBill(tdm, t, billCode, entry), path, entry);
+}
+
+QStringList writeBillImages(Tdm& tdm, TBillType t, const QString& billCode, ReportData data, const QString& path, const QString& entry)
+{
+    return writeImages(preparedBill(tdm, t, billCode, std::move(data), entry), path);
 }
 
 } // namespace kv::reports

@@ -43,10 +43,14 @@ ReportData billReportData(Tdm& tdm, TBillType t, DataSet header, DataSet lines);
 ReportData listReportData(Tdm& tdm, DataSet rows, int currentRow, const ReportPeriod& period);
 
 // Prints a bill through its template into a PDF file, without a window (tools, the
-// command line). entry chooses the layout of btSXCH ("销售出货单二"). Throws ReportError
-// (no template, no such bill, a template that does not fit) or db::DbError.
+// command line). entry chooses the layout of btSXCH ("销售出货单二"); without one the
+// first of printEntries. Throws ReportError (no template, no such bill, a template that
+// does not fit) or db::DbError.
 void writeBillPdf(Tdm& tdm, TBillType t, const QString& billCode, const QString& pdfPath, const QString& entry = {});
+// The same from the bill's data as read (billReportData, with what a higher layer adds).
+void writeBillPdf(Tdm& tdm, TBillType t, const QString& billCode, ReportData data, const QString& pdfPath, const QString& entry = {});
 // The same as pictures, one per page (writeImages); returns the files written.
 QStringList writeBillImages(Tdm& tdm, TBillType t, const QString& billCode, const QString& path, const QString& entry = {});
+QStringList writeBillImages(Tdm& tdm, TBillType t, const QString& billCode, ReportData data, const QString& path, const QString& entry = {});
 
 } // namespace kv::reports

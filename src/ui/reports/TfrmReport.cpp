@@ -2,6 +2,7 @@
 
 #include "common/Prompter.h"
 #include "db/DbError.h"
+#include "masterdata/PrintedUnits.h"
 #include "session/Tdm.h"
 #include "reports/ReportError.h"
 #include "reports/ReportMessages.h"
@@ -9,6 +10,7 @@
 #include "reports/TemplateFile.h"
 #include "reports/TfrmReportDesigner.h"
 #include "reports/TfrmReportPreview.h"
+#include "reports/UnitForms.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -38,7 +40,7 @@ TfrmReport::TfrmReport(Tdm& tdm, TBillType type, reports::ReportData data, QWidg
     m_lvReport->setObjectName(QStringLiteral("lvReport"));
     m_lvReport->setHeaderLabel(QStringLiteral("报表名称"));
     m_lvReport->setRootIsDecorated(false);
-    for (const QString& entry : reports::templateEntries(type)) new QTreeWidgetItem(m_lvReport, {entry});
+    for (const QString& entry : reports::printEntries(m_tdm.appDir, type, *m_data)) new QTreeWidgetItem(m_lvReport, {entry});
     m_lvReport->setCurrentItem(m_lvReport->topLevelItem(0));
 
     m_cbbPrinter = new PrinterComboBox;
@@ -104,6 +106,7 @@ bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const QString& billCod
     reports::ReportData data;
     try {
         data = reports::billReportData(tdm, billType, billCode);
+        masterdata::addBillUnits(tdm, billType, data);
     } catch (const db::DbError& e) {
         ShowError(printFailureText(e.message()));
         return false;
@@ -118,7 +121,9 @@ bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const reports::DataSet
         ShowError(printFailureText(QStringLiteral("报表类型 %1 不是单据，不能按单据打印").arg(reports::billTypeName(billType))));
         return false;
     }
-    TfrmReport w(tdm, billType, reports::billReportData(tdm, billType, ado1, ado2), parent);
+    reports::ReportData data = reports::billReportData(tdm, billType, ado1, ado2);
+    masterdata::addBillUnits(tdm, billType, data);
+    TfrmReport w(tdm, billType, std::move(data), parent);
     return showWindow(w);
 }
 
@@ -131,7 +136,7 @@ bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const reports::DataSet
 
 bool TfrmReport::checkTemplateOnOpen()
 {
-    if (QFile::exists(reports::templatePath(m_tdm.appDir, m_type))) return true;
+    if (QFile::exists(templatePath())) return true;
     ShowError(missingTemplateOnOpenText());
     return false;
 }
