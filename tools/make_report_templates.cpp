@@ -35,6 +35,15 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    for (const kv::queries::ListReport& r : kv::queries::listReports()) {
+        const auto units = kv::queries::listUnitsTemplate(r.type);
+        if (!units) continue;
+        QFile f(dir.filePath(kv::reports::unitsLayout(kv::reports::templateName(r.type)) + kv::reports::kTemplateExtension));
+        if (!f.open(QIODevice::WriteOnly) || f.write(kv::reports::serializeTemplate(*units)) < 0) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(f.fileName()));
+            return 1;
+        }
+    }
     QFile labels(dir.filePath(kv::labels::kLabelTemplateName + kv::reports::kTemplateExtension));
     const auto& sheet = kv::labels::labelSheets().first();
     if (!labels.open(QIODevice::WriteOnly) || labels.write(kv::reports::serializeTemplate(kv::labels::labelTemplate(sheet))) < 0) {

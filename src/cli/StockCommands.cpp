@@ -6,6 +6,11 @@
 #include "cli/CliError.h"
 #include "cli/Command.h"
 #include "masterdata/Warehouses.h"
+#include "queries/ListReports.h"
+#include "reports/ReportOutput.h"
+#include "reports/TemplateFile.h"
+#include "reports/UnitForms.h"
+#include "warehouse/StockView.h"
 #include "reports/ReportError.h"
 #include "reports/ReportSource.h"
 #include "masterdata/UnitQuantities.h"
@@ -14,6 +19,7 @@
 #include "warehouse/StockRebuild.h"
 #include "queries/OrderStock.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 namespace kv::cli {
@@ -24,6 +30,7 @@ const QCommandLineOption warehouseOption(QStringLiteral("warehouse"), QStringLit
 const QCommandLineOption goodsOption(QStringLiteral("goods"), QStringLiteral("只列出这个商品编码。"), QStringLiteral("code"));
 const QCommandLineOption outOption(QStringLiteral("out"), QStringLiteral("输出文件：.pdf 或 .png（多页时其余页为 _2、_3 …）。"),
                                    QStringLiteral("file"));
+const QCommandLineOption stockOutOption(QStringLiteral("out"), QStringLiteral("打印商品库存报表到这个 PDF 文件，不列出。"), QStringLiteral("file"));
 const QCommandLineOption entryOption(QStringLiteral("entry"), QStringLiteral("销售出库单的版式：销售出货、销售出货单二、销售出货单三。"),
                                      QStringLiteral("layout"));
 // The trade kinds stand as examples of the codes.
@@ -55,6 +62,43 @@ int warehouseId(db::Database& db, const QString& text)
     return ck->ID;
 }
 
+// "商品库存报表" as the stock view prints the same rows: with the goods' units beside the
+// quantity (its units form) in a set where some goods have them.
+void printStock(CommandContext& c, const warehouse::StockFilter& f, const QString& out)
+{
+    Session& s = c.session();
+    if (QFileInfo(out).suffix().toLower() != QLatin1String("pdf")) throw CliError(QStringLiteral("输出文件只能是 .pdf：%1").arg(out), CliError::Usage);
+    if (QFileInfo::exists(out))
+        throw CliError(QStringLiteral("输出文件已存在：%1（请换一个文件名或先删除它）").arg(out), CliError::Refused);
+    warehouse::StockViewFilter view;
+    view.warehouseId = f.warehouseId;
+    view.hideZero = f.hideZero;
+    if (!f.goodsCode.trimmed().isEmpty()) {
+        view.searchField = QStringLiteral("商品编码");
+        view.searchText = f.goodsCode.trimmed();
+        view.exact = true;
+    }
+    grid::SqlTableModel::RowFiller filler = warehouse::mixedStockFiller(s.db(), s.tdm().settings.mixedUnits());
+    const queries::QueryDescriptor& d = warehouse::stockViewQuery(bool(filler), false);
+    const queries::Conditions conditions = warehouse::stockViewConditions(view, s.db().dialect());
+    grid::SqlTableModel model(s.db());
+    model.setColumns(d.columns);
+    model.setRowFiller(std::move(filler));
+    model.setFilter(conditions.filter());
+    model.open(conditions.listQuery(d));
+    if (model.resultCount() == 0) throw CliError(QStringLiteral("没有数据可打印。"), CliError::Refused);
+    try {
+        const auto data = std::make_shared<reports::ReportData>(reports::listReportData(s.tdm(), queries::modelRows(model), 0, {}));
+        const QStringList layouts = bills::formLayouts(btStockView);
+        const QString path = reports::templatePath(s.tdm().appDir, layouts, reports::printEntries(s.tdm().appDir, layouts, *data).first());
+        if (!QFile::exists(path)) throw reports::ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
+        reports::writePdf(reports::PreparedReport(reports::loadTemplate(path), data), out);
+    } catch (const reports::ReportError& e) {
+        throw CliError(QStringLiteral("打印出错：") + e.message());
+    }
+    c.say(out);
+}
+
 void listStock(CommandContext& c)
 {
     Session& s = c.session();
@@ -63,6 +107,7 @@ void listStock(CommandContext& c)
     if (c.isSet(warehouseOption)) f.warehouseId = warehouseId(s.db(), c.value(warehouseOption));
     f.goodsCode = c.value(goodsOption);
     f.hideZero = s.tdm().settings.hideZeroStock();
+    if (c.isSet(stockOutOption)) return printStock(c, f, c.value(stockOutOption));
     // Goods with further units also show their quantity mixed ("2包3瓶"), in a set that has some.
     const masterdata::MixedQuantities mixed(s.db(), s.tdm().settings.mixedUnits());
     QStringList columns{QStringLiteral("StockID"), QStringLiteral("CKName"), QStringLiteral("SpCode"), QStringLiteral("SpName"),
@@ -197,7 +242,7 @@ QList<Command> stockCommands()
          QStringLiteral("列出库存数量低于下限或高于上限的商品（库存警报）。需要“查看商品库存表”的权限。"), {formatOption()}, listWarnings},
         {QStringLiteral("stock"), QString(), QString(),
          QStringLiteral("列出库存（StockInfo）及成本均价和库存金额，可按仓库和商品筛选。需要“查看商品库存表”的权限。"),
-         {warehouseOption, goodsOption, formatOption()}, listStock},
+         {warehouseOption, goodsOption, stockOutOption, formatOption()}, listStock},
         {QStringLiteral("print"), QString(), QStringLiteral("<billcode>"),
          QStringLiteral("按单据的报表模板把单据输出为 PDF 或 PNG，不开窗口。需要该单据“打印”的权限。"),
          {outOption, entryOption, kindOption()}, printBill},

@@ -5,9 +5,13 @@
 #include "DbFixture.h"
 #include "app/AppContext.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -91,6 +95,22 @@ TEST_P(GoodsUnitsCommandTest, TheWorkedExample)
     const QString inOut = ok({"report", "TfrmInOutSum", "--format", "json"});
     EXPECT_TRUE(inOut.contains(QStringLiteral("72"))) << inOut.toStdString();
     EXPECT_TRUE(inOut.contains(QStringLiteral("57"))) << inOut.toStdString();
+
+    // Printed as the stock view prints it: the units form, the bottles mixed beside the 15.
+    if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        QDir(dir.path()).mkpath(QStringLiteral("Reports"));
+        for (const QString name : {QStringLiteral("库存报表.kvr"), QStringLiteral("库存报表（多单位）.kvr")})
+            ASSERT_TRUE(QFile::copy(qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/resources/Reports/") + name,
+                                    dir.filePath(QStringLiteral("Reports/") + name)));
+        const QString pdf = dir.filePath(QStringLiteral("stock.pdf"));
+        ok({"stock", "--out", pdf});
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        p.waitForFinished(30000);
+        const QString printed = QString::fromUtf8(p.readAllStandardOutput());
+        EXPECT_TRUE(printed.contains(QStringLiteral("箱/包/瓶")) && printed.contains(QStringLiteral("2包3瓶"))) << printed.toStdString();
+        EXPECT_EQ(run({"stock", "--out", pdf}).code, 3); // an existing file is never overwritten
+    }
 
     // Stock and rebuilds agree: nothing to mend.
     EXPECT_TRUE(ok({"stock", "rebuild", "--cost"}).contains(QStringLiteral("0"))) ;

@@ -5,10 +5,12 @@
 #include "DbFixture.h"
 #include "PhoneSite.h"
 #include "app/MenuCatalog.h"
+#include "admin/LoginThrottle.h"
 #include "admin/Operators.h"
 #include "web/ReadOnlyConnection.h"
 
 #include <QRegularExpression>
+#include <QTest>
 
 using namespace kv;
 using namespace kv::web;
@@ -183,3 +185,37 @@ TEST_P(PhoneSiteTest, ALongListStaysWithinAPhonesPage)
 INSTANTIATE_ON_BOTH_ENGINES(PhoneSiteTest);
 
 } // namespace
+
+// Logins answered by the worker threads: wrong passwords sent all at once count exactly as
+// sent one after another (each failure logged, the lock set after the allowed failures,
+// then not even the right password tried), and a page is answered while they wait.
+TEST_P(PhoneSiteTest, LoginsCheckedBesideThePagesKeepTheLockOut)
+{
+    const QString id = logIn("admin", "");
+    ASSERT_FALSE(id.isEmpty());
+    db().exec("UPDATE ZlUserModule SET CanPop=1 WHERE UserCode='0001' AND ModuleEnName=:m", {{"m", admin::kPhoneViewRight}});
+    constexpr int kSent = admin::kFreeAttempts + 5;
+    QList<WebResponse> answers;
+    for (int i = 0; i < kSent; ++i) m_site->handle(post("0001", "wrong"), [&](const WebResponse& r) { answers << r; });
+    std::optional<WebResponse> page;
+    m_site->handle(get("/sales", id), [&](const WebResponse& r) { page = r; });
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_LT(answers.size(), kSent);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == kSent; }, 60000));
+    int locked = 0;
+    for (const WebResponse& r : answers) {
+        EXPECT_EQ(r.status, 401);
+        EXPECT_FALSE(header(r, "Content-Security-Policy").isEmpty());
+        locked += QString::fromUtf8(r.body).contains("登陆失败次数过多");
+    }
+    EXPECT_EQ(locked, kSent - admin::kFreeAttempts);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote='手机登陆失败：0001'").toInt(), admin::kFreeAttempts);
+
+    std::optional<WebResponse> right;
+    m_site->handle(post("0001", "Secret1"), [&](const WebResponse& r) { right = r; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return right.has_value(); }, 60000));
+    EXPECT_EQ(right->status, 401);
+    EXPECT_TRUE(QString::fromUtf8(right->body).contains("登陆失败次数过多"));
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote='手机登陆：0001'").toInt(), 0);
+}

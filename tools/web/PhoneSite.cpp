@@ -1,5 +1,6 @@
 #include "PhoneSite.h"
 
+#include "LoginChecks.h"
 #include "PhonePages.h"
 #include "app/AppContext.h"
 #include "web/PhoneAccess.h"
@@ -12,6 +13,18 @@ namespace kv::web {
 namespace {
 
 const QString kExpired = QStringLiteral("登陆已过期，请重新登陆。");
+
+QString messageOf(const std::exception& e)
+{
+    const auto* dbError = dynamic_cast<const db::DbError*>(&e);
+    return dbError ? dbError->message() : QString::fromUtf8(e.what());
+}
+
+// A connection of the worker's own to the set the site writes to.
+std::unique_ptr<db::Database> openLike(const QString& file, const std::optional<db::PgOptions>& server)
+{
+    return server ? db::Database::openPostgres(*server) : db::Database::openSqlite(file);
+}
 
 QString argument(const WebRequest& r, const char* name)
 {
@@ -34,6 +47,8 @@ PhoneSite::PhoneSite(db::Database& writer, db::Database& reader, const Options& 
     : m_writer(writer), m_reader(reader), m_options(options), m_sessions(options.limits), m_now([] { return app::Clock::now(); })
 {
 }
+
+PhoneSite::~PhoneSite() = default;
 
 WebResponse PhoneSite::html(int status, const QString& body) const
 {
@@ -94,10 +109,49 @@ WebResponse PhoneSite::handle(const WebRequest& r)
             }
         }
     } catch (const std::exception& e) {
-        const QString why = dynamic_cast<const db::DbError*>(&e) ? static_cast<const db::DbError&>(e).message() : QString::fromUtf8(e.what());
-        QTextStream(stderr) << "korvelta-web: " << r.path << ": " << why << Qt::endl;
-        out = html(500, messagePage(QStringLiteral("读取出错"), QStringLiteral("读取数据出错，请稍后再试。"), QStringLiteral("返回"), QStringLiteral("/sales")));
+        out = failed(r.path, messageOf(e));
     }
+    return secured(std::move(out));
+}
+
+void PhoneSite::handle(const WebRequest& r, const Answer& answer)
+{
+    if (r.path != QLatin1String("/login") || r.method != "POST" || m_options.loginWorkers < 1) {
+        answer(handle(r));
+        return;
+    }
+    WebResponse refusal;
+    const auto form = loginFormOf(r, &refusal);
+    if (!form) {
+        answer(secured(std::move(refusal)));
+        return;
+    }
+    if (!m_checks) {
+        const QString file = m_writer.location();
+        const std::optional<db::PgOptions> server = m_writer.pgOptions();
+        m_checks = std::make_unique<LoginChecks>([file, server] { return openLike(file, server); }, m_options.loginWorkers,
+                                                 m_options.loginsWaiting);
+    }
+    const bool taken = m_checks->submit(form->code, form->password, [this, path = r.path, code = form->code, answer](const LoginChecks::Outcome& o) {
+        if (!o.error.isEmpty()) {
+            answer(secured(failed(path, o.error)));
+            return;
+        }
+        answer(secured(loginAnswer({code, {}}, o.refusal, o.op)));
+    });
+    if (!taken)
+        answer(secured(html(503, messagePage(QStringLiteral("系统提示"), QStringLiteral("登陆的人太多，请稍后再试。"), QStringLiteral("登陆"),
+                                             QStringLiteral("/login")))));
+}
+
+WebResponse PhoneSite::failed(const QString& path, const QString& why) const
+{
+    QTextStream(stderr) << "korvelta-web: " << path << ": " << why << Qt::endl;
+    return html(500, messagePage(QStringLiteral("读取出错"), QStringLiteral("读取数据出错，请稍后再试。"), QStringLiteral("返回"), QStringLiteral("/sales")));
+}
+
+WebResponse PhoneSite::secured(WebResponse out) const
+{
     // Nothing of a page is kept, framed, fetched from elsewhere or run as a script.
     out.addHeader("Cache-Control", "no-store");
     out.addHeader("X-Content-Type-Options", "nosniff");
@@ -115,22 +169,37 @@ WebResponse PhoneSite::loginForm(const WebRequest& r)
     return html(200, loginPage({}, argument(r, "code")));
 }
 
-WebResponse PhoneSite::login(const WebRequest& r)
+std::optional<PhoneSite::LoginForm> PhoneSite::loginFormOf(const WebRequest& r, WebResponse* refusal) const
 {
-    if (!sameOrigin(r))
-        return html(403, messagePage(QStringLiteral("系统提示"), QStringLiteral("请从本站的登陆页登陆。"), QStringLiteral("登陆"), QStringLiteral("/login")));
+    if (!sameOrigin(r)) {
+        *refusal = html(403, messagePage(QStringLiteral("系统提示"), QStringLiteral("请从本站的登陆页登陆。"), QStringLiteral("登陆"), QStringLiteral("/login")));
+        return std::nullopt;
+    }
     const QUrlQuery form(QString::fromUtf8(QByteArray(r.body).replace('+', ' ')));
-    const QString code = form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).trimmed();
-    const QString password = form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
-    app::OperatorInfo op;
-    if (const auto refusal = phoneLogin(m_writer, code, password, &op)) {
+    return LoginForm{form.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded).trimmed(),
+                     form.queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded)};
+}
+
+WebResponse PhoneSite::loginAnswer(const LoginForm& form, const admin::Check<PhoneLoginField>& refusal, const app::OperatorInfo& op)
+{
+    if (refusal) {
         if (refusal->field == PhoneLoginField::Right)
             return html(403, messagePage(QStringLiteral("没有权限"), refusal->message, QStringLiteral("换一个用户登陆"), QStringLiteral("/login")));
-        return html(401, loginPage(refusal->message, code));
+        return html(401, loginPage(refusal->message, form.code));
     }
     WebResponse out = redirect(QStringLiteral("/sales"));
     out.addHeader("Set-Cookie", sessionCookie(m_sessions.open(op, m_now()), m_sessions.limits().absoluteSeconds));
     return out;
+}
+
+WebResponse PhoneSite::login(const WebRequest& r)
+{
+    WebResponse refusal;
+    const auto form = loginFormOf(r, &refusal);
+    if (!form) return refusal;
+    app::OperatorInfo op;
+    const auto check = phoneLogin(m_writer, form->code, form->password, &op);
+    return loginAnswer(*form, check, op);
 }
 
 WebResponse PhoneSite::logout(const WebRequest& r)

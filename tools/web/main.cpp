@@ -92,16 +92,20 @@ int main(int argc, char** argv)
     web::PhoneSite site(tdm.con(), *reader, options);
     web::WebServer server(site);
     QTextStream out(stdout);
+    std::optional<QSslConfiguration> tlsConfiguration;
     if (!plain) {
         try {
             const web::TlsFiles tls = web::loadOrMakeTls(parser.value(cert), parser.value(key), homeDir + QStringLiteral("web"), host);
-            server.sslSetup(tls.certificate, tls.key);
+            tlsConfiguration = QSslConfiguration::defaultConfiguration();
+            tlsConfiguration->setLocalCertificate(tls.certificate);
+            tlsConfiguration->setPrivateKey(tls.key);
+            tlsConfiguration->setProtocol(QSsl::SecureProtocols);
             out << (tls.made ? "已生成自签名证书，" : "证书") << "SHA-256 指纹：" << web::sha256Fingerprint(tls.certificate) << Qt::endl;
         } catch (const std::exception& e) {
             return fail(QString::fromUtf8(e.what()));
         }
     }
-    if (server.listen(address, quint16(port)) == 0) return fail(QStringLiteral("无法监听 %1。").arg(listenText));
+    if (server.serve(address, quint16(port), tlsConfiguration) == 0) return fail(QStringLiteral("无法监听 %1。").arg(listenText));
     const QString shown = address.protocol() == QAbstractSocket::IPv6Protocol ? QLatin1Char('[') + host + QLatin1Char(']') : host;
     out << "korvelta-web：账套“" << tdm.currentAccountSet << "”，" << (plain ? "http" : "https") << "://" << shown << ':' << port << "/" << Qt::endl;
     return app.exec();

@@ -126,6 +126,8 @@ void completeForm(BillKind& kind)
 {
     kind.form.lineQuery = lineQuery(kind);
     kind.form.captions = headerCaptions(kind);
+    // A stocktaking's book quantity, as its counters would read it off the shelf.
+    if (kind.family == BillFamily::Stocktake) kind.form.unitsCount = QStringLiteral("系统库存");
 }
 
 } // namespace kv::bills

@@ -119,6 +119,9 @@ struct BillForm {
     QStringList layouts;
     QString lineQuery;
     QHash<QString, QString> captions;
+    // The line field ("系统库存") also printed in the goods' own units ("箱/包/瓶"), which the
+    // units form shows in a set with units; empty when none.
+    QString unitsCount;
 };
 
 // A kind's counters in the reminders panel "系统提醒": bills waiting for audit and, for trade

@@ -1,9 +1,12 @@
 #include "bills/BillPrint.h"
 
+#include "app/Settings.h"
 #include "db/Database.h"
+#include "masterdata/PrintedUnits.h"
 #include "reports/ReportError.h"
 #include "reports/ReportOutput.h"
 #include "reports/TemplateFile.h"
+#include "reports/UnitForms.h"
 #include "session/Tdm.h"
 
 #include <QFile>
@@ -22,14 +25,22 @@ const BillKind* kindOfForm(TBillType form)
     return nullptr;
 }
 
+void requireTemplate(const QString& path)
+{
+    if (!QFile::exists(path)) throw reports::ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
+}
+
 reports::PreparedReport preparedBill(Tdm& tdm, const BillKind& kind, const QString& billCode, const QString& entry)
 {
-    const QString path = reports::templatePath(tdm.appDir, kind.form.layouts, entry);
-    if (!QFile::exists(path)) throw reports::ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
-    reports::ReportTemplate tpl = reports::loadTemplate(path);
-    auto data = std::make_shared<ReportData>(billReportData(tdm, kind, billCode));
-    if (data->master.rowCount() == 0) throw reports::ReportError(QStringLiteral("单据“%1”不存在。").arg(billCode.trimmed()));
-    return reports::PreparedReport(std::move(tpl), std::move(data));
+    // A kind without its form is told before the bill is read.
+    requireTemplate(reports::templatePath(tdm.appDir, kind.form.layouts, entry));
+    ReportData data = billReportData(tdm, kind, billCode);
+    if (data.master.rowCount() == 0) throw reports::ReportError(QStringLiteral("单据“%1”不存在。").arg(billCode.trimmed()));
+    // Without a chosen layout, the units form where the lines carry units.
+    const QString path = reports::templatePath(
+        tdm.appDir, kind.form.layouts, entry.trimmed().isEmpty() ? reports::printEntries(tdm.appDir, kind.form.layouts, data).first() : entry);
+    requireTemplate(path);
+    return reports::PreparedReport(reports::loadTemplate(path), std::make_shared<ReportData>(std::move(data)));
 }
 
 } // namespace
@@ -76,6 +87,9 @@ ReportData billReportData(Tdm& tdm, const BillKind& kind, const QString& billCod
 ReportData billReportData(Tdm& tdm, const BillKind& kind, DataSet header, DataSet lines)
 {
     header.setCaptions(kind.form.captions);
+    if (!kind.form.unitsCount.isEmpty())
+        masterdata::addMixedColumn(lines, masterdata::MixedQuantities(tdm.con(), tdm.settings.mixedUnits()), QStringLiteral("商品编码"),
+                                   kind.form.unitsCount, QStringLiteral("单位"));
     return reports::billReportData(tdm, std::move(header), std::move(lines));
 }
 

@@ -25,7 +25,8 @@ reports::DataSet loadBillLines(db::Database& db, const BillKind& kind, const QSt
 
 // What a bill is printed from. Throws db::DbError when a query fails.
 reports::ReportData billReportData(Tdm& tdm, const BillKind& kind, const QString& billCode);
-// A bill from data sets a window already holds; the header gains the kind's captions.
+// A bill from data sets a window already holds; the header gains the kind's captions, and
+// the lines the kind's count in the goods' own units where the set has units.
 reports::ReportData billReportData(Tdm& tdm, const BillKind& kind, reports::DataSet header, reports::DataSet lines);
 
 // Prints a bill through its template into a PDF file, without a window (tools, the command

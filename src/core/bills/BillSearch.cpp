@@ -72,23 +72,30 @@ BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, cons
     return q;
 }
 
-QString billLinesSql(const BillKind& kind)
+QString billLinesSql(db::Database& db, const BillKind& kind, const QString& code)
 {
     // What a receipt or payment settles is worth showing as the documents stand now.
     if (kind.family == BillFamily::Settle) return settledLinesSql(kind);
-    if (!kind.isGoods()) return QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable);
-    // A line entered in a further unit of its goods brings the unit and what was entered;
-    // a line made from an order, the order line.
-    if (!kind.orderKind.isEmpty())
-        return QStringLiteral("SELECT l.*, u.UnitName, u.UnitRate, u.UnitQty, u.UnitPrice, u.UnitJKPrice, k.OrderCode, k.OrderSH FROM %1 l "
-                              "LEFT JOIN BillUnit u ON u.BillCode = l.BillCode AND u.SH = l.SH "
-                              "LEFT JOIN BillOrderLink k ON k.BillCode = l.BillCode AND k.SH = l.SH "
-                              "WHERE l.BillCode=:sCode ORDER BY l.SH")
-            .arg(kind.lineTable);
-    return QStringLiteral("SELECT l.*, u.UnitName, u.UnitRate, u.UnitQty, u.UnitPrice, u.UnitJKPrice FROM %1 l "
-                          "LEFT JOIN BillUnit u ON u.BillCode = l.BillCode AND u.SH = l.SH "
-                          "WHERE l.BillCode=:sCode ORDER BY l.SH")
-        .arg(kind.lineTable);
+    const QString plain = QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable);
+    if (!kind.isGoods()) return plain;
+    // Joined columns cost every read of the lines, even empty: asked for only when there.
+    const QString orders = kind.orderKind.isEmpty() ? QStringLiteral("FALSE")
+                                                    : QStringLiteral("EXISTS (SELECT 1 FROM BillOrderLink WHERE BillCode=:sCode)");
+    const auto extras = db.firstRow(QStringLiteral("SELECT EXISTS (SELECT 1 FROM BillUnit WHERE BillCode=:sCode) AS bUnits, %1 AS bOrders").arg(orders),
+                                    {{QStringLiteral("sCode"), code.trimmed()}});
+    const bool units = extras && extras->boolean(QStringLiteral("bUnits"));
+    const bool linked = extras && extras->boolean(QStringLiteral("bOrders"));
+    if (!units && !linked) return plain;
+    QString columns = QStringLiteral("l.*"), joins;
+    if (units) {
+        columns += QStringLiteral(", u.UnitName, u.UnitRate, u.UnitQty, u.UnitPrice, u.UnitJKPrice");
+        joins += QStringLiteral(" LEFT JOIN BillUnit u ON u.BillCode = l.BillCode AND u.SH = l.SH");
+    }
+    if (linked) {
+        columns += QStringLiteral(", k.OrderCode, k.OrderSH");
+        joins += QStringLiteral(" LEFT JOIN BillOrderLink k ON k.BillCode = l.BillCode AND k.SH = l.SH");
+    }
+    return QStringLiteral("SELECT %1 FROM %2 l%3 WHERE l.BillCode=:sCode ORDER BY l.SH").arg(columns, kind.lineTable, joins);
 }
 
 Period monthOf(const QDate& day)

@@ -36,8 +36,11 @@ struct BillListQuery {
 // search column the kind does not offer or a date that is not yyyy-mm-dd.
 BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, const db::Dialect& dialect);
 
-// The stored lines of one bill for a list's line grid, in line order; binds :sCode.
-QString billLinesSql(const BillKind& kind);
+// The stored lines of bill `code` for its window and a list's line grid, in line order;
+// binds :sCode. A goods line entered in a further unit also brings the unit and what was
+// entered (UnitName ...), one made from an order the order line (OrderCode, OrderSH): those
+// columns only for a bill that has such lines, so that others read and show as before.
+QString billLinesSql(db::Database& db, const BillKind& kind, const QString& code);
 
 // ---- periods of the left panel ----
 struct Period {

@@ -1,5 +1,8 @@
 #include "queries/InOutReports.h"
 
+#include "reports/UnitForms.h"
+#include "warehouse/StockView.h"
+
 namespace kv::queries {
 
 namespace {
@@ -132,9 +135,11 @@ Conditions inOutDetailConditions(const ReportFilter& filter)
     return c;
 }
 
-const QueryDescriptor& inOutSum()
+const QueryDescriptor& inOutSum() { return inOutSum(false); }
+
+const QueryDescriptor& inOutSum(bool units)
 {
-    static const QueryDescriptor q = [] {
+    static const QueryDescriptor plain = [] {
         QueryDescriptor d;
         d.columns = {{QStringLiteral("SpCode"), QStringLiteral("商品编码"), ColumnKind::Text},
                      {QStringLiteral("SpName"), QStringLiteral("商品名称"), ColumnKind::Text},
@@ -187,7 +192,13 @@ const QueryDescriptor& inOutSum()
         d.grouped = true;
         return d;
     }();
-    return q;
+    static const QueryDescriptor withUnits = [] {
+        QueryDescriptor d = plain;
+        d.select.replace(QStringLiteral(" AS NowQty "), QStringLiteral(" AS NowQty, '' AS %1 ").arg(warehouse::kMixedField));
+        d.columns << grid::Column{warehouse::kMixedField, reports::kMixedCaption, ColumnKind::Text};
+        return d;
+    }();
+    return units ? withUnits : plain;
 }
 
 QList<ConditionBox> inOutSumBoxes()

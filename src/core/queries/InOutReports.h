@@ -14,6 +14,9 @@ Conditions inOutDetailConditions(const ReportFilter& filter);
 // stock (0 where the stock row is gone). Names come from the goods record, so renamed
 // goods stay one row.
 const QueryDescriptor& inOutSum();
+// The same with "箱/包/瓶" after the current stock (units: filled by
+// warehouse::mixedStockFiller for NowQty as the rows are read).
+const QueryDescriptor& inOutSum(bool units);
 QList<ConditionBox> inOutSumBoxes();
 Conditions inOutSumConditions(const ReportFilter& filter);
 

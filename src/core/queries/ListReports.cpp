@@ -48,7 +48,7 @@ const QList<ListReport>& listReports()
     static const QList<ListReport> reports = [] {
         QList<ListReport> l;
         for (const Report& r : reportRegistry())
-            if (r.printKind) l << ListReport{*r.printKind, r.title, r.query, r.withPeriod};
+            if (r.printKind) l << ListReport{*r.printKind, r.title, r.query, r.withPeriod, r.unitsQuery};
         return l;
     }();
     return reports;
@@ -67,6 +67,14 @@ reports::ReportTemplate listReportTemplate(TBillType type)
     if (!r) return {};
     const QueryDescriptor& d = *r->query;
     return reports::listTemplate({reports::templateName(type), r->title, d.columns, d.footer, r->withPeriod});
+}
+
+std::optional<reports::ReportTemplate> listUnitsTemplate(TBillType type)
+{
+    const ListReport* r = listReport(type);
+    if (!r || !r->unitsQuery) return std::nullopt;
+    const QueryDescriptor& d = *r->unitsQuery;
+    return reports::listTemplate({reports::unitsLayout(reports::templateName(type)), r->title, d.columns, d.footer, r->withPeriod});
 }
 
 reports::DataSet modelRows(const grid::SqlTableModel& model)

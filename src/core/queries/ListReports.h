@@ -5,6 +5,8 @@
 #include "reports/DataSet.h"
 #include "reports/ListTemplates.h"
 
+#include <optional>
+
 namespace kv::queries {
 
 // The list kinds that ship a printed form, each with the report whose columns make it:
@@ -14,12 +16,16 @@ struct ListReport {
     QString title;                              // printed under the company name
     const QueryDescriptor* query;               // held by the report's own table
     bool withPeriod = true;
+    const QueryDescriptor* unitsQuery = nullptr; // the units form's columns; none without one
 };
 const QList<ListReport>& listReports();
 const ListReport* listReport(TBillType type);
 
 // The shipped form of a list kind, made from its report's columns and footer.
 reports::ReportTemplate listReportTemplate(TBillType type);
+// The shipped units form of a list kind (unitsLayout), from the columns its window
+// shows in a set with units; nullopt for a kind without one.
+std::optional<reports::ReportTemplate> listUnitsTemplate(TBillType type);
 
 // The rows of an open list as the report engine reads them: every column shown, titled
 // as in the grid, in the order shown, read from the database a run at a time while the

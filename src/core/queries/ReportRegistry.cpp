@@ -61,7 +61,7 @@ QList<Report> makeRegistry()
                     [&r](const ReportRequest& q) { return ReportSelection{&r.query, profitConditions(r, filterOf(q))}; }};
     // The stock view prints the rows its window shows; the command line has `stock` for it.
     l << Report{QStringLiteral("TfrmViewStock"), QStringLiteral("mmViewStock"), QStringLiteral("商品库存报表"), btStockView,
-                &warehouse::stockViewQuery(), false, {}};
+                &warehouse::stockViewQuery(), false, {}, &warehouse::stockViewQuery(true, false)};
     return l;
 }
 

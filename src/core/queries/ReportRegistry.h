@@ -39,6 +39,9 @@ struct Report {
     bool withPeriod = true;             // the printed form shows the period
     // Empty for a list printed from its own window only, which the catalogue does not run.
     std::function<ReportSelection(const ReportRequest&)> select;
+    // The columns with a stock quantity in the goods' units ("箱/包/瓶") its window shows in a
+    // set with units: the units form's (unitsLayout). None for lists without stock.
+    const QueryDescriptor* unitsQuery = nullptr;
 
     bool inCatalogue() const { return bool(select); }
 };

@@ -1,5 +1,8 @@
 #include "reports/BillTemplates.h"
 
+#include "reports/ListTemplates.h"
+#include "reports/UnitForms.h"
+
 namespace kv::reports {
 
 namespace {
@@ -145,7 +148,7 @@ ReportTemplate build(const Form& f, Look look)
         ReportObject head = text(x, 0, w, m.columnHeader, c.title, m.body, BorderAll, HAlign::Center, true);
         if (look == Look::Wide) head.fill = QColor(0xee, 0xee, 0xee);
         columnHeader.objects << head;
-        const QString value = i == 0 ? QStringLiteral("[Line]") : QStringLiteral("[从表.%1]").arg(c.field);
+        const QString value = i == 0 ? QStringLiteral("[Line]") : QLatin1Char('[') + detailField(c.field) + QLatin1Char(']');
         detail.objects << text(x, 0, w, m.row, value, m.body, BorderAll, i == 0 ? HAlign::Center : c.align, false, c.format);
         padding.objects << text(x, 0, w, m.row, i == 0 ? QStringLiteral("[Line]") : QString(), m.body, BorderAll, HAlign::Center);
         x += w;
@@ -383,6 +386,18 @@ Form stocktakingForm()
     return f;
 }
 
+// The same with the book quantity also in the goods' own units ("2箱3瓶") beside it, for
+// sets whose goods have units; the other columns give it room.
+Form stocktakingUnitsForm()
+{
+    Form f = stocktakingForm();
+    f.name = unitsLayout(QStringLiteral("库存盘点"));
+    const double widths[] = {10, 24, 44, 24, 11, 20, 20, 20, 22}; // 序号 … 备注, 30 mm given to the units
+    for (int i = 0; i < f.columns.size(); ++i) f.columns[i].width = widths[i];
+    f.columns.insert(6, {kMixedCaption, kMixedCaption, 30, {}, false, HAlign::Right});
+    return f;
+}
+
 Form transferForm()
 {
     Form f;
@@ -405,7 +420,8 @@ QStringList shippedTemplateNames()
     return {QStringLiteral("采购进货"), QStringLiteral("采购退货"), QStringLiteral("销售出货"), QStringLiteral("销售出货单二"),
             QStringLiteral("销售出货单三"), QStringLiteral("销售退货"), QStringLiteral("商品入库"), QStringLiteral("商品出库"),
             QStringLiteral("库存盘点"), QStringLiteral("收入单"), QStringLiteral("支出单"), QStringLiteral("收款单"),
-            QStringLiteral("付款单"), QStringLiteral("调拨单"), QStringLiteral("销售订单"), QStringLiteral("采购订单")};
+            QStringLiteral("付款单"), QStringLiteral("调拨单"), QStringLiteral("销售订单"), QStringLiteral("采购订单"),
+            unitsLayout(QStringLiteral("库存盘点"))};
 }
 
 ReportTemplate defaultBillTemplate(const QString& name)
@@ -434,6 +450,7 @@ ReportTemplate defaultBillTemplate(const QString& name)
     if (name == QStringLiteral("商品入库")) return build(stockForm(name, QStringLiteral("商品入库单"), QStringLiteral("入库"), QStringLiteral("RK")), Look::Standard);
     if (name == QStringLiteral("商品出库")) return build(stockForm(name, QStringLiteral("商品出库单"), QStringLiteral("出库"), QStringLiteral("CK")), Look::Standard);
     if (name == QStringLiteral("库存盘点")) return build(stocktakingForm(), Look::Standard);
+    if (name == unitsLayout(QStringLiteral("库存盘点"))) return build(stocktakingUnitsForm(), Look::Standard);
     if (name == QStringLiteral("收入单")) return build(moneyLinesForm(name, QStringLiteral("收入单"), QStringLiteral("收入金额"), QStringLiteral("SR")), Look::Standard);
     if (name == QStringLiteral("支出单")) return build(moneyLinesForm(name, QStringLiteral("支出单"), QStringLiteral("支出金额"), QStringLiteral("ZC")), Look::Standard);
     if (name == QStringLiteral("收款单"))

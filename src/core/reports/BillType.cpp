@@ -76,9 +76,15 @@ QString templateName(TBillType t)
     return QString::fromUtf8(kind(t).templateFile);
 }
 
+QString unitsLayout(const QString& layout)
+{
+    return layout + QStringLiteral("（多单位）");
+}
+
 QString templatePath(const QString& appDir, const QStringList& layouts, const QString& entry)
 {
     const QString chosen = entry.trimmed();
+    if (!chosen.isEmpty() && chosen == unitsLayout(layouts.value(0))) return appDir + QStringLiteral("Reports/") + chosen + kTemplateExtension;
     if (layouts.size() > 1 && !chosen.isEmpty() && !layouts.contains(chosen))
         throw ReportError(QStringLiteral("没有名为“%1”的版式，可用：%2").arg(chosen, layouts.join(QStringLiteral("、"))));
     const QString file = layouts.size() > 1 && !chosen.isEmpty() ? chosen : layouts.value(0);

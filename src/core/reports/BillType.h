@@ -26,9 +26,14 @@ QString billTypeName(TBillType t);
 // The template file name of a list form, without folder and extension: "销售出货明细". The
 // bill forms' layouts belong to their kinds.
 QString templateName(TBillType t);
+// The units form of a layout, for rows that carry a stock quantity in the goods' own units
+// ("箱/包/瓶"): "库存报表（多单位）". Shipped for the forms that print a stock quantity; a form
+// without the file prints with its own layout.
+QString unitsLayout(const QString& layout);
 // appDir + "Reports/" + file, the file being the first of layouts, or the entry chosen among
-// several (trimmed), which must be one of them (ReportError otherwise): an entry names a
-// layout of the form, never a path to another file. One layout ignores the entry.
+// several (trimmed), which must be one of them or the first one's units form (ReportError
+// otherwise): an entry names a layout of the form, never a path to another file. One layout
+// ignores any other entry.
 QString templatePath(const QString& appDir, const QStringList& layouts, const QString& entry = {});
 // The list form's template.
 QString templatePath(const QString& appDir, TBillType listForm);

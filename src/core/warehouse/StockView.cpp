@@ -3,6 +3,7 @@
 #include "bills/Orders.h"
 #include "db/Row.h"
 #include "masterdata/UnitQuantities.h"
+#include "reports/UnitForms.h"
 
 #include <array>
 #include <memory>
@@ -33,8 +34,6 @@ const SearchField kSearchFields[] = {
     {"颜色", "SpColor", false},   {"条形码", "SpSN", true},      {"品牌", "SpPinPai", true},
 };
 
-const QString kMixedColumn = QStringLiteral("MixedQty");
-
 queries::QueryDescriptor stockView(bool units)
 {
     queries::QueryDescriptor q;
@@ -43,7 +42,7 @@ queries::QueryDescriptor stockView(bool units)
                    "b.SpName, b.SpKg, b.SpDW, b.SpCount, %1 AS CosPrice, %2 AS StockMoney%3 "
                    "FROM ZlCKInfo c, StockInfo b, ZlSpInfo a WHERE c.ID=b.StockID AND a.SpCode=b.SpCode")
                    .arg(withinRange(kCosPrice), withinRange(QStringLiteral("ROUND(b.SpCount * %1, 4)").arg(withinRange(kCosPrice))),
-                        units ? QStringLiteral(", a.SpDw AS BaseDw, '' AS %1").arg(kMixedColumn) : QString());
+                        units ? QStringLiteral(", a.SpDw AS BaseDw, '' AS %1").arg(kMixedField) : QString());
     q.columns = {
         {QStringLiteral("CKName"), QStringLiteral("仓库名称"), ColumnKind::Text},
         {QStringLiteral("SpPinPai"), QStringLiteral("品牌"), ColumnKind::Text},
@@ -59,7 +58,7 @@ queries::QueryDescriptor stockView(bool units)
         {QStringLiteral("StockMoney"), QStringLiteral("库存金额"), ColumnKind::Money},
         {QStringLiteral("SpColor"), QStringLiteral("颜色"), ColumnKind::Text},
     };
-    if (units) q.columns.insert(10, {kMixedColumn, QStringLiteral("箱/包/瓶"), ColumnKind::Text});
+    if (units) q.columns.insert(10, {kMixedField, reports::kMixedCaption, ColumnKind::Text});
     q.tieBreak = {QStringLiteral("StockID"), QStringLiteral("SpCode")};
     q.footer = {QStringLiteral("SpCount"), QStringLiteral("StockMoney")};
     return q;
@@ -98,15 +97,20 @@ const queries::QueryDescriptor& stockViewQuery(bool units, bool orders)
 
 grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled)
 {
+    // The goods' own unit names the rest, not the copy the stock row keeps.
+    return mixedStockFiller(db, enabled, QStringLiteral("SpCount"), QStringLiteral("BaseDw"));
+}
+
+grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled, const QString& countField, const QString& unitField)
+{
     auto mixed = std::make_shared<const masterdata::MixedQuantities>(db, enabled);
     if (!mixed->any()) return {};
-    return [mixed](QVector<QVariant>& row, const QSqlRecord& record) {
-        const int target = record.indexOf(kMixedColumn);
+    return [mixed, countField, unitField](QVector<QVariant>& row, const QSqlRecord& record) {
+        const int target = record.indexOf(kMixedField);
         if (target < 0) return;
         const QString code = row.value(record.indexOf(QStringLiteral("SpCode"))).toString();
-        const Currency count = Currency::fromVariant(row.value(record.indexOf(QStringLiteral("SpCount"))));
-        // The goods' own unit names the rest, not the copy the stock row keeps.
-        row[target] = mixed->of(code, count, row.value(record.indexOf(QStringLiteral("BaseDw"))).toString());
+        const Currency count = Currency::fromVariant(row.value(record.indexOf(countField)));
+        row[target] = mixed->of(code, count, row.value(record.indexOf(unitField)).toString());
     };
 }
 

@@ -17,9 +17,13 @@ const queries::QueryDescriptor& stockViewQuery();
 // orders promise (订单占用) and expect (采购在途) of each row and what is available
 // (可用数量 = stock − promised) (orders: for a set with open orders).
 const queries::QueryDescriptor& stockViewQuery(bool units, bool orders);
+// The field of the column "箱/包/瓶" in the lists that show it.
+inline const QString kMixedField = QStringLiteral("MixedQty");
 // Fills the column "箱/包/瓶" from a row's SpCode, SpCount and the goods' unit; null when no
 // goods has further units or the setting NoMixedUnits is on.
 grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled);
+// The same from other fields of the row: the quantity in base units and the goods' unit.
+grid::SqlTableModel::RowFiller mixedStockFiller(db::Database& db, bool enabled, const QString& countField, const QString& unitField);
 // The stock rows of a warehouse holding at least `atLeast`, the fewest first, with the
 // goods' low limit.
 struct HeldStock {

@@ -15,23 +15,35 @@ namespace kv::web {
 
 namespace {
 
-// A report of the catalogue opened as its window opens it.
-struct OpenReport {
-    grid::SqlTableModel model;
-    OpenReport(db::Database& db, const QString& name, const queries::ReportRequest& request) : model(db)
+// A report of the catalogue as its window runs it: its statement with the conditions of
+// the request applied to the result. The pages want a total or the first rows of it, so the
+// engine works them out rather than handing over every grouped row (a month holds thousands).
+struct ReportStatement {
+    QString sql; // the rows as the window holds them, under the name q
+    db::Params params;
+    QStringList tieBreak;
+    ReportStatement(const QString& name, const queries::ReportRequest& request)
     {
         const auto run = queries::reportRun(name, request);
         if (!run) throw std::invalid_argument("unknown report");
-        model.setColumns(run->query->columns);
-        model.setFilter(run->conditions.filter());
-        model.open(run->conditions.listQuery(*run->query));
+        const grid::ListQuery list = run->conditions.listQuery(*run->query);
+        const grid::Filter filter = run->conditions.filter();
+        sql = QStringLiteral("SELECT * FROM (") + list.select + QStringLiteral(") q");
+        params = list.params;
+        if (!filter.isEmpty()) {
+            sql += QStringLiteral(" WHERE (") + filter.sql + QStringLiteral(")");
+            for (auto it = filter.params.cbegin(); it != filter.params.cend(); ++it) params.insert(it.key(), it.value());
+        }
+        tieBreak = list.tieBreak;
     }
-    // The footer's total of a field.
-    Currency total(const QString& field) const
+    // The footer's total of a field: every row's value taken to ten-thousandths, as the
+    // grid adds them up.
+    Currency total(db::Database& db, const QString& field) const
     {
-        const int column = model.columnOf(field);
-        if (column < 0) throw std::invalid_argument("no such column");
-        return model.sums({column}).value(column);
+        return Currency::fromRaw(
+            db.scalar(QStringLiteral("SELECT CAST(SUM(%1) AS BIGINT) FROM (%2) t").arg(queries::tenThousandths(QStringLiteral("t.") + field), sql),
+                      params)
+                .toLongLong());
     }
 };
 
@@ -67,11 +79,30 @@ QList<Period> phonePeriods(const QDate& today)
 PeriodFigures periodFigures(db::Database& db, const QDate& from, const QDate& to, int bestCount)
 {
     PeriodFigures f;
-    queries::ReportRequest request = auditedPeriod(from, to);
-    f.sales = OpenReport(db, QStringLiteral("TfrmDaySale"), request).total(QStringLiteral("SumMoney"));
-    request.returns = true;
-    f.returns = OpenReport(db, QStringLiteral("TfrmDaySale"), request).total(QStringLiteral("SumMoney"));
-    f.profit = OpenReport(db, QStringLiteral("TfrmCountSpCos"), auditedPeriod(from, to)).total(QStringLiteral("Profit"));
+    // The count summary's third statistic type (totals by goods) holds the same audited
+    // sales-out lines of the period as the daily sales report, so its grand total is the
+    // report's: one reading gives the best sellers, ordered as its grid sorts them by
+    // amount, and the sales total beside each of them.
+    queries::ReportRequest byGoods = auditedPeriod(from, to);
+    byGoods.type = 2;
+    const ReportStatement goods(QStringLiteral("TfrmSXCHCount"), byGoods);
+    QStringList order{QStringLiteral("t.SumMoney DESC NULLS FIRST")};
+    for (const QString& field : goods.tieBreak) order << QStringLiteral("t.") + field;
+    const QString best = QStringLiteral("SELECT t.*, CAST(SUM(%1) OVER () AS BIGINT) AS kvAllMoney FROM (%2) t ORDER BY %3 LIMIT %4")
+                             .arg(queries::tenThousandths(QStringLiteral("t.SumMoney")), goods.sql, order.join(QStringLiteral(", ")))
+                             .arg(qMax(bestCount, 1));
+    int shown = 0;
+    for (const db::Row& r : db.rows(best, goods.params)) {
+        f.sales = Currency::fromRaw(r.value(QStringLiteral("kvAllMoney")).toLongLong());
+        if (shown++ < bestCount)
+            f.best << GoodsSales{r.text(QStringLiteral("SpCode")), r.text(QStringLiteral("SpName")), r.text(QStringLiteral("SpKg")),
+                                 r.text(QStringLiteral("SpDw")), money(r, QStringLiteral("SumQty")), money(r, QStringLiteral("SumMoney"))};
+    }
+
+    queries::ReportRequest returns = auditedPeriod(from, to);
+    returns.returns = true;
+    f.returns = ReportStatement(QStringLiteral("TfrmDaySale"), returns).total(db, QStringLiteral("SumMoney"));
+    f.profit = ReportStatement(QStringLiteral("TfrmCountSpCos"), auditedPeriod(from, to)).total(db, QStringLiteral("Profit"));
 
     bills::TSearchObj search;
     search.beginDate = from.toString(Qt::ISODate);
@@ -79,15 +110,6 @@ PeriodFigures periodFigures(db::Database& db, const QDate& from, const QDate& to
     search.state = bills::TBillState::bsComfir;
     const bills::BillListQuery list = bills::billListQuery(bills::billKind(QStringLiteral("SXCH")), search, db.dialect());
     f.bills = db.scalar(QStringLiteral("SELECT COUNT(*) FROM (%1) x").arg(list.select), list.params).toInt();
-
-    // The count summary's third statistic type: totals by goods.
-    queries::ReportRequest byGoods = auditedPeriod(from, to);
-    byGoods.type = 2;
-    OpenReport best(db, QStringLiteral("TfrmSXCHCount"), byGoods);
-    best.model.sort(best.model.columnOf(QStringLiteral("SumMoney")), Qt::DescendingOrder);
-    for (const db::Row& r : best.model.readRows(0, bestCount))
-        f.best << GoodsSales{r.text(QStringLiteral("SpCode")), r.text(QStringLiteral("SpName")), r.text(QStringLiteral("SpKg")),
-                             r.text(QStringLiteral("SpDw")), money(r, QStringLiteral("SumQty")), money(r, QStringLiteral("SumMoney"))};
     return f;
 }
 

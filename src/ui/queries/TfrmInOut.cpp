@@ -7,6 +7,7 @@
 #include "queries/ReportRegistry.h"
 #include "queries/ReportServices.h"
 #include "shell/WindowRegistry.h"
+#include "warehouse/StockView.h"
 
 #include <QDateEdit>
 #include <QVBoxLayout>
@@ -63,7 +64,8 @@ TfrmInOutSum::TfrmInOutSum(Tdm& dm, QueryServices services, QWidget* parent)
     setModuleName(report.menuItem);
     hideButton(QStringLiteral("btnView"));
     hideButton(QStringLiteral("btnPrint"));
-    setDescriptor(queries::inOutSum());
+    m_view = &queries::inOutSum();
+    setDescriptor(*m_view);
     m_boxes = new ConditionBoxes(dm, queries::inOutSumBoxes(), this->services().pick, this);
     conditionBox()->addWidget(m_boxes);
 }
@@ -73,6 +75,16 @@ void TfrmInOutSum::RefreshRecord()
     const queries::ReportFilter f = filterOf(*this, *m_boxes);
     if (const RuleResult r = queries::checkPeriod(f); r.refused()) return ShowWarning(r.message);
     try {
+        // Goods may have gained units since the last look: the current stock is also shown
+        // in them ("箱/包/瓶") where some goods have units.
+        grid::SqlTableModel::RowFiller filler =
+            warehouse::mixedStockFiller(dm().con(), dm().settings.mixedUnits(), QStringLiteral("NowQty"), QStringLiteral("SpDw"));
+        const queries::QueryDescriptor& view = queries::inOutSum(bool(filler));
+        if (&view != m_view) {
+            m_view = &view;
+            setDescriptor(view);
+        }
+        model()->setRowFiller(std::move(filler));
         runQuery(queries::inOutSumConditions(f));
     } catch (const std::exception& e) {
         ShowWarning(QStringLiteral("生成商品进出存汇总表出错,请重试：") + errorText(e));

@@ -29,6 +29,7 @@ public:
 
 private:
     ConditionBoxes* m_boxes;
+    const queries::QueryDescriptor* m_view = nullptr; // the columns shown
 };
 
 // mmInOutDetail and N21.

@@ -10,6 +10,7 @@
 #include "reports/TemplateFile.h"
 #include "reports/TfrmReportDesigner.h"
 #include "reports/TfrmReportPreview.h"
+#include "reports/UnitForms.h"
 
 #include <QFile>
 #include <QHBoxLayout>
@@ -39,7 +40,7 @@ TfrmReport::TfrmReport(Tdm& tdm, TBillType type, reports::ReportData data, QWidg
     m_lvReport->setObjectName(QStringLiteral("lvReport"));
     m_lvReport->setHeaderLabel(QStringLiteral("报表名称"));
     m_lvReport->setRootIsDecorated(false);
-    for (const QString& entry : bills::formLayouts(type)) new QTreeWidgetItem(m_lvReport, {entry});
+    for (const QString& entry : reports::printEntries(m_tdm.appDir, bills::formLayouts(type), *m_data)) new QTreeWidgetItem(m_lvReport, {entry});
     m_lvReport->setCurrentItem(m_lvReport->topLevelItem(0));
 
     m_cbbPrinter = new PrinterComboBox;
@@ -138,7 +139,7 @@ bool TfrmReport::ShowReport(Tdm& tdm, TBillType billType, const reports::DataSet
 
 bool TfrmReport::checkTemplateOnOpen()
 {
-    if (QFile::exists(bills::formPath(m_tdm.appDir, m_type))) return true;
+    if (QFile::exists(templatePath())) return true;
     ShowError(missingTemplateOnOpenText());
     return false;
 }

@@ -6,6 +6,7 @@
 
 #include "bills/BillDraft.h"
 #include "bills/BillPosting.h"
+#include "bills/BillSearch.h"
 #include "bills/BillStore.h"
 #include "db/schema/Schema.h"
 #include "db/schema/SchemaUpgrade.h"
@@ -357,6 +358,26 @@ TEST_P(LineUnitsTest, AnOldSetIsUsedUnchanged)
     ASSERT_EQ(auditBill(db(), CKJH, code, QStringLiteral("张三")), Outcome::Done);
     EXPECT_EQ(stock(1, "S00002"), (Stock{"3.0000", "30.0000", "3.0000"}));
     EXPECT_TRUE(masterdata::goodsUnits(db(), "S00002").isEmpty());
+}
+
+// A bill's line grid and window read the unit and order columns only where the bill has
+// such lines: other bills show the columns they always had.
+TEST_P(LineUnitsTest, LinesWithoutUnitsReadTheColumnsTheyAlwaysHad)
+{
+    const QString plain = save(CKJH, 1, {{"S00002", "3", "10"}});
+    BillDraft d = draft(CKJH);
+    ASSERT_TRUE(d.fillGoodsInUnit(0, *goodsByCode(db(), "S00001"), QStringLiteral("箱")).isOk());
+    d.setCell(0, "SpQty", "2");
+    const QString inCases = saveAndAudit(d);
+    const auto lines = [&](const QString& code) { return db().rows(billLinesSql(db(), CKJH, code), {{"sCode", code}}); };
+    const QList<db::Row> before = lines(plain);
+    ASSERT_EQ(before.size(), 1);
+    EXPECT_EQ(before[0].record().count(), db().firstRow("SELECT * FROM CKJH_2 WHERE BillCode=:c", {{"c", plain}})->record().count());
+    EXPECT_FALSE(before[0].has("UnitName") || before[0].has("OrderCode"));
+    const QList<db::Row> cased = lines(inCases);
+    ASSERT_EQ(cased.size(), 1);
+    EXPECT_EQ(cased[0].text("UnitName"), QStringLiteral("箱"));
+    EXPECT_EQ(toBill(CKJH, *loadBill(db(), CKJH, inCases)).lines[0].text("UnitName"), QStringLiteral("箱"));
 }
 
 // The goods picker's search finds goods by the barcode of a unit, as by their own.

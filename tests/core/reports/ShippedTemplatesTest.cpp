@@ -120,7 +120,7 @@ QList<std::pair<TBillType, QString>> forms()
 
 TEST(ShippedTemplates, AreWhatTheDescriptionMakes)
 {
-    EXPECT_EQ(shippedTemplateNames().size(), 16);
+    EXPECT_EQ(shippedTemplateNames().size(), 17);
     for (const QString& name : shippedTemplateNames()) {
         QFile f(shippedDir() + name + kTemplateExtension);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();

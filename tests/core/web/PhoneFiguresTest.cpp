@@ -67,6 +67,12 @@ TEST_P(PhoneFiguresTest, TheDaysFiguresAreTheDesktopReportsOfAuditedBills)
     EXPECT_EQ(f.best[1].code, QString("S00002"));
     EXPECT_EQ(f.best[1].money, c("30"));
 
+    // The total counts every goods sold, not only those shown.
+    const PeriodFigures top = periodFigures(db(), QDate(2015, 3, 10), QDate(2015, 3, 10), 1);
+    ASSERT_EQ(top.best.size(), 1);
+    EXPECT_EQ(top.best[0].code, QString("S00001"));
+    EXPECT_EQ(top.sales, f.sales);
+
     const PeriodFigures other = periodFigures(db(), QDate(2015, 3, 11), QDate(2015, 3, 12));
     EXPECT_TRUE(other.sales.isZero());
     EXPECT_EQ(other.bills, 0);

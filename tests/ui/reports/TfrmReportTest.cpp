@@ -319,3 +319,23 @@ TEST(PrintDialogPaper, KeepsTheFormsOwnPaper)
     ASSERT_TRUE(kv::ui::runPrintDialog(printer, 2, nullptr));
     EXPECT_EQ(printer.pageLayout().pageSize().size(QPageSize::Millimeter), QSizeF(241, 140));
 }
+
+// Rows with the goods' units ("箱/包/瓶") preview with the units form unless another is
+// chosen; rows without them never see it.
+TEST_F(ReportWindow, RowsInTheGoodsUnitsTakeTheUnitsForm)
+{
+    writeTemplate(QStringLiteral("库存报表"));
+    writeTemplate(QStringLiteral("库存报表（多单位）"));
+    reports::ReportData units = kv::test::sampleBill(3);
+    units.detail.addColumn({QStringLiteral("MixedQty"), QStringLiteral("箱/包/瓶")});
+    TestReport w(*tdm, btStockView, units);
+    w.show();
+    ASSERT_EQ(w.templateList()->topLevelItemCount(), 2);
+    EXPECT_EQ(w.templatePath(), appDir + QStringLiteral("Reports/库存报表（多单位）.kvr"));
+    click(&w, "btnPreview");
+    EXPECT_EQ(w.previewed, QStringList({"库存报表（多单位）:1"}));
+
+    auto plain = open(btStockView);
+    ASSERT_EQ(plain->templateList()->topLevelItemCount(), 1);
+    EXPECT_EQ(plain->templatePath(), appDir + QStringLiteral("Reports/库存报表.kvr"));
+}

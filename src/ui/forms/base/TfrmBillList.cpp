@@ -86,7 +86,7 @@ void TfrmBillList::refreshDetail()
         detailModel()->close();
         return;
     }
-    detailModel()->open({bills::billLinesSql(m_kind), {{QStringLiteral("sCode"), code}}, QString()});
+    detailModel()->open({bills::billLinesSql(dm().con(), m_kind, code), {{QStringLiteral("sCode"), code}}, QString()});
     AutoFitGridColumns(DBGridDetail());
 }
 
