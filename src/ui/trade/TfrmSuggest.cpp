@@ -53,7 +53,7 @@ TfrmSuggest::TfrmSuggest(Tdm& dm, BillServices services, QWidget* parent)
         if (QTableWidgetItem* item = m_grid->item(row, column); item && (item->flags() & Qt::ItemIsEditable)) m_grid->editItem(item);
     });
     connect(m_grid, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (item->column() == colSupplier && item->row() < m_rows.size()) guarded([this, item] { supplierTyped(item->row()); });
+        if (item->column() == colSupplier && item->row() < m_rows.size()) guarded([this, item] { setSupplier(item->row(), item->text()); });
     });
     m_btnRefresh = pictureButton(this, QStringLiteral("btnRefresh"), QStringLiteral("刷新(&R)"), Glyph::Refresh, palette::teal);
     m_btnMake = pictureButton(this, QStringLiteral("btnMake"), QStringLiteral("生成采购订单"), Glyph::Save, palette::green);
@@ -110,30 +110,22 @@ void TfrmSuggest::pickSupplier(int row)
 {
     if (row < 0 || row >= m_rows.size()) return;
     const QString chosen = m_pickPartner ? m_pickPartner(this) : QString();
-    if (chosen.isEmpty()) return;
-    const QString code = chosen.section(QLatin1Char(')'), 0, 0).trimmed();
-    QString name;
-    if (const RuleResult refused = queries::checkSupplier(dm().con(), code, &name)) return ShowWarning(refused.message);
-    m_rows[row].supplierCode = code;
-    m_rows[row].supplierName = name;
-    showSupplier(row);
+    if (!chosen.isEmpty()) setSupplier(row, chosen);
 }
 
-void TfrmSuggest::supplierTyped(int row)
+void TfrmSuggest::setSupplier(int row, const QString& text)
 {
-    const QString code = m_grid->item(row, colSupplier)->text().section(QLatin1Char(')'), 0, 0).trimmed();
+    const QString code = text.section(QLatin1Char(')'), 0, 0).trimmed();
     QString name;
-    if (code.isEmpty()) {
-        m_rows[row].supplierCode.clear();
-        m_rows[row].supplierName.clear();
-    } else if (const RuleResult refused = queries::checkSupplier(dm().con(), code, &name)) {
-        showSupplier(row);
-        m_grid->setCurrentCell(row, colSupplier);
-        return ShowWarning(refused.message);
-    } else {
-        m_rows[row].supplierCode = code;
-        m_rows[row].supplierName = name;
+    if (!code.isEmpty()) {
+        if (const RuleResult refused = queries::checkSupplier(dm().con(), code, &name)) {
+            showSupplier(row);
+            m_grid->setCurrentCell(row, colSupplier);
+            return ShowWarning(refused.message);
+        }
     }
+    m_rows[row].supplierCode = code;
+    m_rows[row].supplierName = name;
     showSupplier(row);
 }
 
@@ -155,7 +147,7 @@ void TfrmSuggest::makeOrders()
 void registerSuggestWindow(WindowRegistry& registry)
 {
     registry.addTab(QStringLiteral("mmSuggest"), QStringLiteral("TfrmSuggest"),
-                    [](const WindowContext& c) { return new TfrmSuggest(c.dm, billServicesOf(c.dm)); });
+                    [](const WindowContext& c) { return new TfrmSuggest(c.dm); });
 }
 
 } // namespace kv::ui

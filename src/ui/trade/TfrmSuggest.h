@@ -38,8 +38,9 @@ protected:
     void formShow() override;
 
 private:
-    // A supplier typed into a line: its code made "code)name", or refused and put back.
-    void supplierTyped(int row);
+    // The line's supplier from "code)name" or a bare code, typed or picked: shown as
+    // "code)name", or refused with the supplier the line had put back; empty clears it.
+    void setSupplier(int row, const QString& text);
     // Shows the line's supplier (as last accepted) in its cell.
     void showSupplier(int row);
 
