@@ -61,6 +61,10 @@ const std::array<Kind, btCount> kKinds = {{
     {"btCGDD", "采购订单", "CGDD", Lines::Purchase},
     {"btYsAge", "应收账龄分析", "", Lines::None},
     {"btYfAge", "应付账龄分析", "", Lines::None},
+    {"btOpenOrderCus", "未完成订单按客户", "", Lines::None},
+    {"btOpenOrderSup", "未完成订单按供应商", "", Lines::None},
+    {"btOpenOrderGoods", "未完成订单按商品", "", Lines::None},
+    {"btOrderFulfil", "订单执行情况", "", Lines::None},
 }};
 
 const Kind& kind(TBillType t)
