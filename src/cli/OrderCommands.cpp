@@ -6,6 +6,8 @@
 #include "bills/Orders.h"
 #include "cli/CliError.h"
 #include "cli/Command.h"
+#include "cli/ListPdf.h"
+#include "queries/OrderReportForms.h"
 #include "queries/OrderReports.h"
 #include "queries/Suggestions.h"
 
@@ -96,11 +98,13 @@ void openOrders(CommandContext& c)
     const bills::BillKind& order = c.isSet(billKindOption()) ? orderKindNamed(c.value(billKindOption())) : orderKindOf(by != QLatin1String("supplier"));
     s.require(order.menuItem);
     const bool goods = by == QLatin1String("goods");
+    const queries::OrderGrouping grouping = goods ? queries::OrderGrouping::Goods : queries::OrderGrouping::Partner;
+    const QList<db::Row> rows = queries::openOrderSummary(s.db(), order, grouping);
+    if (c.isSet(pdfOutOption())) return writeListPdf(c, queries::openOrdersForm(order, grouping), queries::openOrderRows(rows, order, grouping), {});
     const QStringList keys = goods ? QStringList{QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpDw")}
                                    : QStringList{QStringLiteral("UnitCode"), QStringLiteral("TheUnit")};
     const QStringList amounts{QStringLiteral("Ordered"), QStringLiteral("Delivered"), QStringLiteral("OpenQty"), QStringLiteral("OpenMoney")};
-    writeRows(c, keys + QStringList{QStringLiteral("Orders")} + amounts,
-              queries::openOrderSummary(s.db(), order, goods ? queries::OrderGrouping::Goods : queries::OrderGrouping::Partner), amounts);
+    writeRows(c, keys + QStringList{QStringLiteral("Orders")} + amounts, rows, amounts);
 }
 
 void fulfilment(CommandContext& c)
@@ -111,12 +115,16 @@ void fulfilment(CommandContext& c)
     const QDate today = app::Clock::today();
     const QDate from = dateOption(c, fromOption, QDate(today.year(), 1, 1));
     const QDate to = dateOption(c, toOption, today);
+    const QList<db::Row> rows = queries::orderFulfilment(s.db(), order, from, to, c.isSet(openOnlyOption));
+    if (c.isSet(pdfOutOption()))
+        return writeListPdf(c, queries::orderFulfilmentForm(), queries::orderFulfilmentRows(rows, order),
+                            {QDateTime(from, QTime(0, 0)), QDateTime(to, QTime(0, 0))});
     const QStringList amounts{QStringLiteral("Ordered"), QStringLiteral("Delivered"), QStringLiteral("OpenQty")};
     writeRows(c,
               {QStringLiteral("BillCode"), QStringLiteral("dDate"), QStringLiteral("DelivDate"), QStringLiteral("UnitCode"), QStringLiteral("TheUnit"),
                QStringLiteral("SH"), QStringLiteral("SpCode"), QStringLiteral("SpName"), QStringLiteral("SpDw"), QStringLiteral("Ordered"),
                QStringLiteral("Delivered"), QStringLiteral("OpenQty"), QStringLiteral("OrderState")},
-              queries::orderFulfilment(s.db(), order, from, to, c.isSet(openOnlyOption)), amounts);
+              rows, amounts);
 }
 
 // The delivered quantities of every order line made again from the audited bills.
@@ -181,10 +189,10 @@ QList<Command> orderCommands()
         {QStringLiteral("orders"), QStringLiteral("open"), QString(),
          QStringLiteral("未执行订单汇总：按客户（销售订单）、供应商（采购订单）或商品（--by goods）；--kind 指定订单类型，"
                         "缺省时 --by supplier 为采购订单，其余为销售订单。"),
-         {byOption, billKindOption(), formatOption()}, openOrders},
+         {byOption, billKindOption(), pdfOutOption(), formatOption()}, openOrders},
         {QStringLiteral("orders"), QStringLiteral("fulfilment"), QStringLiteral("<kind>"),
          QStringLiteral("订单执行情况（订货、已执行、未执行数量）：kind 为订单类型；--open 只列未执行完的行。"),
-         {fromOption, toOption, openOnlyOption, formatOption()}, fulfilment},
+         {fromOption, toOption, openOnlyOption, pdfOutOption(), formatOption()}, fulfilment},
         {QStringLiteral("orders"), QStringLiteral("rebuild"), QString(),
          QStringLiteral("按已审核单据所引用的订单行重算各订单行的已执行数量。"), {}, rebuildDeliveries},
         {QStringLiteral("suggest"), QString(), QString(),

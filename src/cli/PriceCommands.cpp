@@ -3,6 +3,7 @@
 
 #include "cli/CliError.h"
 #include "cli/Command.h"
+#include "cli/ListPdf.h"
 #include "app/AppContext.h"
 #include "bills/BillKind.h"
 #include "bills/LineQuote.h"
@@ -11,12 +12,6 @@
 #include "masterdata/AgreedPrices.h"
 #include "bills/Credit.h"
 #include "queries/AgedAccounts.h"
-#include "reports/ReportError.h"
-#include "reports/ReportOutput.h"
-#include "reports/ReportSource.h"
-#include "reports/TemplateFile.h"
-
-#include <QFile>
 
 namespace kv::cli {
 
@@ -25,7 +20,6 @@ namespace {
 const QCommandLineOption unitOption(QStringLiteral("unit"), QStringLiteral("计量单位（默认商品的基本单位）。"), QStringLiteral("unit"));
 const QCommandLineOption purchaseOption(QStringLiteral("purchase"), QStringLiteral("采购价（供应商），而不是销售价。"));
 const QCommandLineOption payableOption(QStringLiteral("payable"), QStringLiteral("应付账款（供应商），而不是应收账款。"));
-const QCommandLineOption pdfOption(QStringLiteral("out"), QStringLiteral("打印到 .pdf 文件（报表模板），而不是输出到屏幕。"), QStringLiteral("file"));
 const QCommandLineOption asOfOption(QStringLiteral("date"), QStringLiteral("计算账龄的日期 yyyy-mm-dd（默认今天）。"), QStringLiteral("date"));
 
 const QString kAgreedItem = QStringLiteral("mmCustom");
@@ -147,23 +141,9 @@ void aged(CommandContext& c)
         if (!asOf.isValid()) throw CliError(QStringLiteral("日期格式应为 yyyy-mm-dd：%1").arg(c.value(asOfOption)), CliError::Usage);
     }
     const queries::AgedAccounts a = queries::agedAccounts(s.db(), !payable, asOf);
-    if (c.isSet(pdfOption)) {
-        const QString out = c.value(pdfOption);
-        if (!out.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-            throw CliError(QStringLiteral("输出文件只能是 .pdf：%1").arg(out), CliError::Usage);
-        if (a.rows.isEmpty()) throw CliError(QStringLiteral("没有数据可打印。"), CliError::Refused);
-        try {
-            const QString path = reports::templatePath(s.tdm().appDir, queries::agedAccountsForm(!payable));
-            if (!QFile::exists(path)) throw reports::ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
-            const QDateTime day(asOf, QTime(0, 0));
-            const auto data = std::make_shared<reports::ReportData>(
-                reports::listReportData(s.tdm(), queries::agedAccountRows(a, !payable), 0, {day, day}));
-            reports::writePdf(reports::PreparedReport(reports::loadTemplate(path), data), out);
-        } catch (const reports::ReportError& e) {
-            throw CliError(QStringLiteral("打印出错：") + e.message());
-        }
-        c.say(out);
-        return;
+    if (c.isSet(pdfOutOption())) {
+        const QDateTime day(asOf, QTime(0, 0));
+        return writeListPdf(c, queries::agedAccountsForm(!payable), queries::agedAccountRows(a, !payable), {day, day});
     }
     Table t;
     t.columns = {QStringLiteral("CusCode"), QStringLiteral("CusName")};
@@ -198,7 +178,7 @@ QList<Command> priceCommands()
          QStringLiteral("客户的欠款、信用额度、可用额度和最早逾期天数。"), {formatOption()}, credit},
         {QStringLiteral("aged"), QString(), QString(),
          QStringLiteral("应收账款账龄分析（--payable 为应付）：每个往来单位 0-30、31-60、61-90、90 天以上的未结金额。"),
-         {payableOption, asOfOption, pdfOption, formatOption()}, aged},
+         {payableOption, asOfOption, pdfOutOption(), formatOption()}, aged},
     };
 }
 

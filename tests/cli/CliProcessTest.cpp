@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,6 +109,52 @@ TEST_F(CliProcessTest, ScriptFromGoodsToPrintedSaleAndStock)
     EXPECT_EQ(nobody.code, 3);
     EXPECT_EQ(nobody.err, QStringLiteral("此用户编码不存在。\n"));
     EXPECT_EQ(cli({"frobnicate"}).code, 2);
+}
+
+// The order reports printed by the program through the forms it lays out, read back as
+// text: the grouping's title, the partner or goods, and the open figures with their total.
+TEST_F(CliProcessTest, OrderReportsPrintThroughTheirForms)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext (poppler-utils) missing";
+    const auto text = [](const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        EXPECT_TRUE(p.waitForFinished(30000));
+        return QString::fromUtf8(p.readAllStandardOutput());
+    };
+    ok({"classes", "add", "goods", "饮料"});
+    ok({"classes", "add", "partners", "客户"});
+    ok({"classes", "add", "employees", "业务部"});
+    ok({"warehouses", "add", write("w.json", R"({"CKName":"一号仓库","CKMan":"赵六","CKLinkMan":"赵六","CKPhone":"1","CKAddr":"杭州","IsDefault":1})")});
+    ok({"employees", "add", write("e.json", R"({"EmpName":"王小明","ClassName":"业务部","IsDefault":1})")});
+    ok({"goods", "add", write("g.csv", "SpName,SpDw,SpPrice,SpOutPrice,ClassName\n矿泉水,瓶,1.2,2.5,饮料\n冰红茶,瓶,2,3.5,饮料\n")});
+    ok({"partners", "add", write("p.json", R"([{"CusName":"杭州供应商","ClassName":"客户"},{"CusName":"上海客户","ClassName":"客户"}])")});
+    ok({"bill", "create", "--audit", write("xd.json", R"({"kind":"XSDD","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":20},{"SpCode":"S00002","SpQty":4}]})")});
+    ok({"bill", "create", "--audit", write("cd.json", R"({"kind":"CGDD","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":30}]})")});
+
+    struct Case {
+        QStringList args;
+        QStringList texts;
+    };
+    const QList<Case> cases{
+        // 20 × 2.50 + 4 × 3.50, in the row and in the total.
+        {{"orders", "open", "--by", "customer"}, {"未完成订单（按客户）", "订单类型：销售订单", "上海客户", "64.00", "合计（共 1 个客户）"}},
+        {{"orders", "open", "--by", "supplier"}, {"未完成订单（按供应商）", "订单类型：采购订单", "杭州供应商", "36.00"}},
+        {{"orders", "open", "--by", "goods"}, {"未完成订单（按商品）", "矿泉水", "冰红茶", "50.00", "14.00", "合计（共 2 种商品）"}},
+        {{"orders", "fulfilment", "XSDD"}, {"订单执行情况", "订单类型：销售订单", "上海客户", "矿泉水", "未执行", "合计（共 2 行）", "24"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const QString pdf = home.filePath(c.args.mid(1).join('-') + QStringLiteral(".pdf"));
+        EXPECT_EQ(ok(c.args + QStringList{"--out", pdf}), pdf);
+        const QString printed = text(pdf);
+        for (const QString& t : c.texts) EXPECT_TRUE(printed.contains(t)) << t.toStdString() << "\n" << printed.toStdString();
+    }
+    EXPECT_EQ(text(home.filePath("open---by-customer.pdf")).count("64.00"), 2) << "the row and the total";
+    // Only a .pdf, and only something to print.
+    EXPECT_EQ(cli({"orders", "open", "--out", home.filePath("x.xlsx")}).code, 2);
+    EXPECT_EQ(cli({"orders", "fulfilment", "XSDD", "--from", "2000-01-01", "--to", "2000-01-31", "--out", home.filePath("none.pdf")}).code, 3);
+    EXPECT_FALSE(QFile::exists(home.filePath("none.pdf")));
 }
 
 } // namespace

@@ -151,6 +151,19 @@ QList<Suggestion> purchaseSuggestions(db::Database& db, const SuggestOptions& op
     return out_;
 }
 
+RuleResult checkSupplier(db::Database& db, const QString& code, QString* name)
+{
+    const QString key = code.trimmed();
+    const auto partner = db.firstRow(QStringLiteral("SELECT CusName, CusState FROM ZlCustom WHERE CusCode = :sCode"), {{QStringLiteral("sCode"), key}});
+    if (key.isEmpty() || !partner)
+        return RuleResult::refuse(QStringLiteral("supplierCode"), QStringLiteral("没有编码为【%1】的供应商，请重新输入或选择供应商。").arg(key));
+    // A stopped partner may no longer be used in bills; the pickers do not offer it either.
+    if (partner->text(QStringLiteral("CusState")) == QStringLiteral("停用"))
+        return RuleResult::refuse(QStringLiteral("supplierCode"), QStringLiteral("供应商【%1】已停用，不能在业务单据中使用。").arg(key));
+    if (name) *name = partner->text(QStringLiteral("CusName"));
+    return RuleResult::ok();
+}
+
 RuleResult makePurchaseOrders(Tdm& tdm, const QList<Suggestion>& suggestions, QStringList* made)
 {
     const BillKind& order = bills::billKind(purchaseIn().orderKind);
@@ -163,6 +176,8 @@ RuleResult makePurchaseOrders(Tdm& tdm, const QList<Suggestion>& suggestions, QS
     }
     if (groups.empty()) return RuleResult::refuse(QStringLiteral("qty"), QStringLiteral("没有需要采购的商品。"));
     db::Database& db = tdm.con();
+    for (const auto& [key, lines] : groups)
+        if (RuleResult r = checkSupplier(db, key.first)) return r;
     QStringList codes;
     db::Transaction t(db);
     for (const auto& [key, lines] : groups) {

@@ -43,9 +43,15 @@ struct Suggestion {
 QList<Suggestion> purchaseSuggestions(db::Database& db, const SuggestOptions& options);
 SuggestOptions suggestOptions(const Tdm& tdm);
 
+// The supplier a suggestion line is ordered from, by its code: a partner in use. Refused,
+// naming the code, when no partner has it or the partner is stopped; `name` receives the
+// partner's name otherwise.
+RuleResult checkSupplier(db::Database& db, const QString& code, QString* name = nullptr);
+
 // Turns suggestions into audited purchase orders, one per supplier and warehouse, at the
 // purchase price rule, all in one transaction; `made` receives their numbers. Refused,
-// with nothing stored, when a line has no supplier or an order cannot be saved.
+// with nothing stored, when a line has no supplier, a supplier checkSupplier refuses, or
+// an order cannot be saved.
 RuleResult makePurchaseOrders(Tdm& tdm, const QList<Suggestion>& suggestions, QStringList* made = nullptr);
 
 } // namespace kv::queries

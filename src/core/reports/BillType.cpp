@@ -57,6 +57,10 @@ const std::array<Kind, btCount> kKinds = {{
     {"btCGDD", nullptr},
     {"btYsAge", "应收账龄分析"},
     {"btYfAge", "应付账龄分析"},
+    {"btOpenOrderCus", "未完成订单按客户"},
+    {"btOpenOrderSup", "未完成订单按供应商"},
+    {"btOpenOrderGoods", "未完成订单按商品"},
+    {"btOrderFulfil", "订单执行情况"},
 }};
 
 const Kind& kind(TBillType t)

@@ -15,6 +15,7 @@ enum TBillType {
     btYsSum, btYfSum, btBarCodeBySn, btCKDBDetail,
     btXSDD, btCGDD, // the orders' forms
     btYsAge, btYfAge, // receivables and payables by age
+    btOpenOrderCus, btOpenOrderSup, btOpenOrderGoods, btOrderFulfil, // the order reports
     btCount
 };
 

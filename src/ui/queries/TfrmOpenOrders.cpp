@@ -2,7 +2,9 @@
 
 #include "bills/BillKind.h"
 #include "common/Prompter.h"
+#include "queries/OrderReportForms.h"
 #include "queries/OrderReports.h"
+#include "reports/TfrmReport.h"
 #include "queries/RowTable.h"
 #include "session/Tdm.h"
 #include "shell/WindowRegistry.h"
@@ -58,6 +60,9 @@ TfrmOpenOrders::TfrmOpenOrders(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
     auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);
     refreshButton->setObjectName(QStringLiteral("btnRefresh"));
     bar->addWidget(refreshButton);
+    auto* printButton = new QPushButton(QStringLiteral("打印"), this);
+    printButton->setObjectName(QStringLiteral("btnPrint"));
+    bar->addWidget(printButton);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setObjectName(QStringLiteral("btnClose"));
     bar->addWidget(closeButton);
@@ -73,6 +78,7 @@ TfrmOpenOrders::TfrmOpenOrders(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
     connect(m_by, &QComboBox::currentIndexChanged, this, &TfrmOpenOrders::byChanged);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &TfrmOpenOrders::refresh);
     connect(refreshButton, &QPushButton::clicked, this, &TfrmOpenOrders::refresh);
+    connect(printButton, &QPushButton::clicked, this, &TfrmOpenOrders::print);
     connect(closeButton, &QPushButton::clicked, this, &TfrmOpenOrders::close);
     byChanged();
 }
@@ -91,20 +97,36 @@ void TfrmOpenOrders::byChanged()
     refresh();
 }
 
+const bills::BillKind& TfrmOpenOrders::kind() const { return bills::billKind(m_kind->currentData().toString()); }
+
+queries::OrderGrouping TfrmOpenOrders::grouping() const
+{
+    return By(m_by->currentIndex()) == ByGoods ? queries::OrderGrouping::Goods : queries::OrderGrouping::Partner;
+}
+
 void TfrmOpenOrders::refresh()
 {
-    const By by = By(m_by->currentIndex());
-    const QList<RowColumn> columns = columnsFor(by);
+    const QList<RowColumn> columns = columnsFor(By(m_by->currentIndex()));
     setRowColumns(m_grid, columns);
     QList<db::Row> rows;
     try {
-        rows = queries::openOrderSummary(dm().con(), bills::billKind(m_kind->currentData().toString()),
-                                         by == ByGoods ? queries::OrderGrouping::Goods : queries::OrderGrouping::Partner);
+        rows = queries::openOrderSummary(dm().con(), kind(), grouping());
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("查询未完成订单错误：") + errorText(e));
         return;
     }
     fillRowTable(m_grid, columns, rows, {dm().settings.countFormat(), dm().settings.moneyFormat()});
+}
+
+void TfrmOpenOrders::print()
+{
+    try {
+        const QList<db::Row> rows = queries::openOrderSummary(dm().con(), kind(), grouping());
+        if (rows.isEmpty()) return ShowWarning(QStringLiteral("没有数据可打印。"));
+        TfrmReport::ShowReport(dm(), queries::openOrdersForm(kind(), grouping()), queries::openOrderRows(rows, kind(), grouping()), 0, {}, this);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("打印出错：") + errorText(e));
+    }
 }
 
 void registerOpenOrdersWindow(WindowRegistry& r)

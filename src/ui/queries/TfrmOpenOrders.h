@@ -1,5 +1,7 @@
 #pragma once
+#include "bills/BillKind.h"
 #include "forms/base/TfrmBase.h"
+#include "queries/OrderReports.h"
 
 class QComboBox;
 class QTableWidget;
@@ -18,6 +20,8 @@ public:
 
     explicit TfrmOpenOrders(Tdm& dm, QWidget* parent = nullptr);
     void refresh();
+    // The grouping's printed form with the rows shown, previewed as every list prints.
+    void print();
     QComboBox* cbBy() const { return m_by; }
     // The order kind the goods grouping reads (the partner groupings fix their own).
     QComboBox* cbKind() const { return m_kind; }
@@ -25,6 +29,8 @@ public:
 
 private:
     void byChanged();
+    const bills::BillKind& kind() const;
+    queries::OrderGrouping grouping() const;
 
     QComboBox* m_by;
     QComboBox* m_kind;

@@ -3,7 +3,9 @@
 #include "app/AppContext.h"
 #include "bills/BillKind.h"
 #include "common/Prompter.h"
+#include "queries/OrderReportForms.h"
 #include "queries/OrderReports.h"
+#include "reports/TfrmReport.h"
 #include "queries/RowTable.h"
 #include "session/Tdm.h"
 #include "shell/WindowRegistry.h"
@@ -75,6 +77,9 @@ TfrmOrderFulfil::TfrmOrderFulfil(Tdm& dm, QWidget* parent) : TfrmBase(parent, &d
     auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);
     refreshButton->setObjectName(QStringLiteral("btnRefresh"));
     bar->addWidget(refreshButton);
+    auto* printButton = new QPushButton(QStringLiteral("打印"), this);
+    printButton->setObjectName(QStringLiteral("btnPrint"));
+    bar->addWidget(printButton);
     auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
     closeButton->setObjectName(QStringLiteral("btnClose"));
     bar->addWidget(closeButton);
@@ -87,21 +92,40 @@ TfrmOrderFulfil::TfrmOrderFulfil(Tdm& dm, QWidget* parent) : TfrmBase(parent, &d
     connect(m_kind, &QComboBox::currentIndexChanged, this, &TfrmOrderFulfil::refresh);
     connect(m_openOnly, &QCheckBox::toggled, this, &TfrmOrderFulfil::refresh);
     connect(refreshButton, &QPushButton::clicked, this, &TfrmOrderFulfil::refresh);
+    connect(printButton, &QPushButton::clicked, this, &TfrmOrderFulfil::print);
     connect(closeButton, &QPushButton::clicked, this, &TfrmOrderFulfil::close);
     refresh();
 }
 
+QList<db::Row> TfrmOrderFulfil::rows() const
+{
+    return queries::orderFulfilment(dm().con(), bills::billKind(m_kind->currentData().toString()), m_from->date(), m_to->date(),
+                                    m_openOnly->isChecked());
+}
+
 void TfrmOrderFulfil::refresh()
 {
-    QList<db::Row> rows;
+    QList<db::Row> found;
     try {
-        rows = queries::orderFulfilment(dm().con(), bills::billKind(m_kind->currentData().toString()), m_from->date(), m_to->date(),
-                                        m_openOnly->isChecked());
+        found = rows();
     } catch (const std::exception& e) {
         ShowError(QStringLiteral("查询订单执行情况错误：") + errorText(e));
         return;
     }
-    fillRowTable(m_grid, fulfilColumns(), rows, {dm().settings.countFormat(), dm().settings.moneyFormat()});
+    fillRowTable(m_grid, fulfilColumns(), found, {dm().settings.countFormat(), dm().settings.moneyFormat()});
+}
+
+void TfrmOrderFulfil::print()
+{
+    try {
+        const QList<db::Row> found = rows();
+        if (found.isEmpty()) return ShowWarning(QStringLiteral("没有数据可打印。"));
+        const reports::ReportPeriod period{QDateTime(m_from->date(), QTime(0, 0)), QDateTime(m_to->date(), QTime(0, 0))};
+        TfrmReport::ShowReport(dm(), queries::orderFulfilmentForm(),
+                               queries::orderFulfilmentRows(found, bills::billKind(m_kind->currentData().toString())), 0, period, this);
+    } catch (const std::exception& e) {
+        ShowError(QStringLiteral("打印出错：") + errorText(e));
+    }
 }
 
 void registerOrderFulfilWindow(WindowRegistry& r)

@@ -1,4 +1,5 @@
 #pragma once
+#include "db/Row.h"
 #include "forms/base/TfrmBase.h"
 
 class QCheckBox;
@@ -17,6 +18,8 @@ class TfrmOrderFulfil : public TfrmBase {
 public:
     explicit TfrmOrderFulfil(Tdm& dm, QWidget* parent = nullptr);
     void refresh();
+    // The report's printed form with the rows shown, previewed as every list prints.
+    void print();
     QComboBox* cbKind() const { return m_kind; }
     QDateEdit* dFrom() const { return m_from; }
     QDateEdit* dTo() const { return m_to; }
@@ -24,6 +27,8 @@ public:
     QTableWidget* grid() const { return m_grid; }
 
 private:
+    QList<db::Row> rows() const;
+
     QComboBox* m_kind;
     QDateEdit *m_from, *m_to;
     QCheckBox* m_openOnly;

@@ -151,6 +151,33 @@ TEST_P(SuggestionsTest, BecomeOrdersOnceAndTheirReceiptFillsUp)
     }
 }
 
+// A line's supplier is a partner in use: a code naming none, or a stopped partner, refuses
+// the step by name with nothing stored.
+TEST_P(SuggestionsTest, OrderOnlyFromASupplierInUse)
+{
+    db().exec("UPDATE ZlCustom SET CusState = '停用' WHERE CusCode = 'C1'");
+    const QList<Suggestion> first = purchaseSuggestions(db(), options(false));
+    ASSERT_FALSE(first.isEmpty());
+    struct Case {
+        const char* code;
+        const char* message;
+    };
+    for (const Case& c : {Case{"NOBODY", "没有编码为【NOBODY】的供应商，请重新输入或选择供应商。"},
+                          Case{"C1", "供应商【C1】已停用，不能在业务单据中使用。"}}) {
+        SCOPED_TRACE(c.code);
+        QList<Suggestion> lines = first;
+        lines.last().supplierCode = QString::fromUtf8(c.code);
+        const RuleResult r = makePurchaseOrders(*tdm, lines);
+        EXPECT_TRUE(r.refused());
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CGDD").toInt(), 1);
+        EXPECT_TRUE(checkSupplier(db(), QString::fromUtf8(c.code)).refused());
+    }
+    QString name;
+    EXPECT_FALSE(checkSupplier(db(), QStringLiteral(" K1 "), &name));
+    EXPECT_EQ(name, "K1");
+}
+
 // The stock view of a set with open orders: promised, expected and available beside the
 // stock; closing the orders takes them away.
 TEST_P(SuggestionsTest, TheStockViewShowsWhatOrdersPromiseAndExpect)

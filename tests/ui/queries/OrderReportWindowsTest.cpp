@@ -1,16 +1,21 @@
 // The order report windows show what the core's order reports give, as the choices select.
 
 #include "DbFixture.h"
+#include "ModalHelper.h"
 #include "ScriptedPrompter.h"
 
 #include "app/AppContext.h"
 #include "queries/TfrmOpenOrders.h"
 #include "queries/TfrmOrderFulfil.h"
+#include "reports/TfrmReport.h"
+#include "reports/TfrmReportPreview.h"
 #include "session/Tdm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
@@ -66,6 +71,36 @@ protected:
     {
         QStringList out;
         for (int c = 0; c < grid->columnCount(); ++c) out << grid->horizontalHeaderItem(c)->text();
+        return out;
+    }
+
+    // The shipped forms of the order reports, where the report window looks for them.
+    void shipForms()
+    {
+        const QString shipped = qEnvironmentVariable("KV_SOURCE_DIR") + "/resources/Reports/";
+        QDir().mkpath(tdm->appDir + "Reports");
+        for (const char* form : {"未完成订单按客户.kvr", "未完成订单按供应商.kvr", "未完成订单按商品.kvr", "订单执行情况.kvr"})
+            ASSERT_TRUE(QFile::copy(shipped + QString::fromUtf8(form), tdm->appDir + "Reports/" + QString::fromUtf8(form))) << form;
+    }
+
+    // What 打印 of a window previews: the texts of its first page, one a line, and the rows
+    // the form was given; empty when no report window opened.
+    struct Printed {
+        QString text;
+        int rows = -1;
+    };
+    static Printed print(QWidget& window)
+    {
+        Printed out;
+        test::whenModal<TfrmReport>([&out](TfrmReport* report) {
+            test::whenModal<TfrmReportPreview>([&out](TfrmReportPreview* preview) {
+                out.rows = preview->report().data().detail.rowCount();
+                for (const reports::PageItem& item : preview->report().page(0).items) out.text += item.text + '\n';
+                preview->close();
+            });
+            report->findChild<QPushButton*>("btnPreview")->click();
+        });
+        window.findChild<QPushButton*>("btnPrint")->click();
         return out;
     }
 
@@ -132,6 +167,44 @@ TEST_P(OrderReportWindowsTest, FulfilmentOfEachLineOfTheOrdersInThePeriod)
     EXPECT_EQ(cells(w.grid()),
               (Rows{"CD.1|2015-03-02||G1|丙供应商|S1|笔记本|个|20|5|15|部分执行"}));
     EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("|").toStdString();
+}
+
+// 打印 previews the form of the grouping shown over the rows shown, titled by the grouping
+// and closed by the totals.
+TEST_P(OrderReportWindowsTest, PrintPreviewsTheRowsShownInTheGroupingsForm)
+{
+    shipForms();
+    TfrmOpenOrders w(*tdm);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    Printed p = print(w);
+    EXPECT_EQ(p.rows, 2);
+    for (const char* text : {"未完成订单（按客户）", "客户名称", "订单类型：销售订单", "甲客户", "乙客户", "90.00", "合计（共 2 个客户）", "135.00"})
+        EXPECT_TRUE(p.text.contains(QString::fromUtf8(text))) << text << "\n" << p.text.toStdString();
+
+    w.cbBy()->setCurrentIndex(TfrmOpenOrders::ByGoods);
+    p = print(w);
+    EXPECT_EQ(p.rows, 1);
+    for (const char* text : {"未完成订单（按商品）", "订单类型：销售订单", "笔记本", "合计（共 1 种商品）"})
+        EXPECT_TRUE(p.text.contains(QString::fromUtf8(text))) << text << "\n" << p.text.toStdString();
+    EXPECT_EQ(p.text.count("135.00"), 2) << "the row and the total";
+    EXPECT_FALSE(p.text.contains("甲客户"));
+
+    TfrmOrderFulfil f(*tdm);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.chkOpenOnly()->setChecked(true);
+    p = print(f);
+    EXPECT_EQ(p.rows, 2);
+    for (const char* text : {"订单执行情况", "订单类型：销售订单", "2015-01-01 至 2015-03-12", "XD.1", "XD.2", "部分执行", "合计（共 2 行）"})
+        EXPECT_TRUE(p.text.contains(QString::fromUtf8(text))) << text << "\n" << p.text.toStdString();
+    EXPECT_FALSE(p.text.contains("钢笔")) << "the delivered line the window leaves out";
+    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("|").toStdString();
+
+    // Nothing shown, nothing printed.
+    f.dTo()->setDate(QDate(2015, 1, 2));
+    f.findChild<QPushButton*>("btnPrint")->click();
+    EXPECT_EQ(prompter.texts(), QStringList{"没有数据可打印。"});
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(OrderReportWindowsTest);

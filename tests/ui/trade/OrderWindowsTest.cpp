@@ -130,6 +130,64 @@ TEST_P(OrderWindowsTest, ASalesOrderDeliveredInTwoSalesOutsThenSuggestionsBecome
     EXPECT_EQ(s.grid()->rowCount(), 0); // nothing suggested twice
 }
 
+// The supplier of a suggestion line by keys: F2 and a double click open the purchase bills'
+// partner picker and write its choice as "code)name", a typed code is completed with its
+// name, a code naming no supplier is refused and the cell put back, and the order goes to
+// the supplier the line shows.
+TEST_P(OrderWindowsTest, SuggestionSupplierPickedOrTypedByKeys)
+{
+    db().exec("UPDATE StockInfo SET SpCount = 5");
+    db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice) VALUES ('K00003', '丙供应商', 1)");
+    QString picked = QStringLiteral("K00003)丙供应商");
+    int picks = 0;
+    services.partner = [&](QWidget*) {
+        ++picks;
+        return picked;
+    };
+    TfrmSuggest s(*tdm, services);
+    s.show();
+    s.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
+    QTableWidget* g = s.grid();
+    ASSERT_EQ(g->rowCount(), 1);
+    const auto supplier = [g] { return g->item(0, TfrmSuggest::colSupplier)->text(); };
+    EXPECT_EQ(supplier(), "K00002)乙供应商");
+
+    g->setCurrentCell(0, TfrmSuggest::colSupplier);
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_F2);
+    EXPECT_EQ(picks, 1);
+    EXPECT_EQ(supplier(), "K00003)丙供应商");
+
+    // Cancelled: the line keeps its supplier.
+    picked.clear();
+    const QPoint cell = g->visualItemRect(g->item(0, TfrmSuggest::colSupplier)).center();
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cell);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cell);
+    EXPECT_EQ(picks, 2);
+    EXPECT_EQ(supplier(), "K00003)丙供应商");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr) << "a double click picks, it does not edit";
+
+    // Typing over the cell opens its editor with the first key.
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_N);
+    test::typeIntoFocus("NOBODY", true, &s);
+    // The editor hands its text over once Enter has been taken.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().isEmpty(); }));
+    EXPECT_EQ(prompter.texts(), QStringList{"没有编码为【NOBODY】的供应商，请重新输入或选择供应商。"});
+    EXPECT_EQ(supplier(), "K00003)丙供应商");
+    g->setFocus();
+    QTest::keyClick(g, Qt::Key_K);
+    test::typeIntoFocus("K00001", true, &s);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return supplier() == "K00001)甲客户"; })) << supplier().toStdString();
+    EXPECT_EQ(picks, 2) << "typing opens no picker";
+
+    s.btnMake()->click();
+    EXPECT_TRUE(prompter.lastText().startsWith("已生成采购订单：CD.")) << prompter.lastText().toStdString();
+    EXPECT_EQ(db().scalar("SELECT UnitCode FROM CGDD").toString(), "K00001");
+    EXPECT_EQ(db().scalar("SELECT TheUnit FROM CGDD").toString(), "甲客户");
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(OrderWindowsTest);
 
 } // namespace
