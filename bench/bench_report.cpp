@@ -4,6 +4,7 @@
 //   FirstPage       read + lay out + evaluate and paint page 1 at screen resolution
 //   WholePdf        read + lay out + write every page to a PDF file
 #include "GuiBenchMain.h"
+#include "bills/BillPrint.h"
 #include "db/Database.h"
 #include "reports/BillTemplates.h"
 #include "reports/ReportOutput.h"
@@ -55,7 +56,7 @@ Fixture& fixture()
 std::shared_ptr<ReportData> readBill(const QString& code, bool list)
 {
     auto d = std::make_shared<ReportData>();
-    d->detail = loadBillLines(*fixture().db, btCKJH, code);
+    d->detail = bills::loadBillLines(*fixture().db, bills::billKind(btCKJH), code);
     if (list) {
         d->master = d->detail;
         d->sameRows = true;
@@ -112,7 +113,7 @@ ReportTemplate listTemplate()
 void BM_ReadRows(benchmark::State& state)
 {
     const QString code = state.range(0) == 1000 ? kBill : kList;
-    for (auto _ : state) benchmark::DoNotOptimize(loadBillLines(*fixture().db, btCKJH, code).rowCount());
+    for (auto _ : state) benchmark::DoNotOptimize(bills::loadBillLines(*fixture().db, bills::billKind(btCKJH), code).rowCount());
 }
 
 void firstPage(benchmark::State& state, const ReportTemplate& tpl, const QString& code, bool list)
