@@ -4,11 +4,8 @@
 #include "cli/Command.h"
 #include "cli/Session.h"
 #include "reports/ReportError.h"
-#include "reports/ReportOutput.h"
-#include "reports/TemplateFile.h"
+#include "reports/ListPrint.h"
 #include "session/Tdm.h"
-
-#include <QFile>
 
 namespace kv::cli {
 
@@ -27,10 +24,7 @@ void writeListPdf(CommandContext& c, TBillType form, const reports::DataSet& row
     if (rows.rowCount() == 0) throw CliError(QStringLiteral("没有数据可打印。"), CliError::Refused);
     Session& s = c.session();
     try {
-        const QString path = reports::templatePath(s.tdm().appDir, form);
-        if (!QFile::exists(path)) throw reports::ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
-        const auto data = std::make_shared<reports::ReportData>(reports::listReportData(s.tdm(), rows, 0, period));
-        reports::writePdf(reports::PreparedReport(reports::loadTemplate(path), data), out);
+        reports::writeListPdf(s.tdm(), form, rows, period, out);
     } catch (const reports::ReportError& e) {
         throw CliError(QStringLiteral("打印出错：") + e.message());
     }

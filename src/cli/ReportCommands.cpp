@@ -8,6 +8,7 @@
 #include "grid/SqlTableModel.h"
 #include "queries/ListReports.h"
 #include "queries/ReportCatalog.h"
+#include "reports/ListPrint.h"
 #include "reports/ReportError.h"
 #include "reports/ReportOutput.h"
 #include "reports/ReportSource.h"
@@ -113,12 +114,8 @@ void runReport(CommandContext& c)
         if (!run->printKind) throw CliError(QStringLiteral("“%1”不提供打印。").arg(run->title), CliError::Refused);
         if (model.resultCount() == 0) throw CliError(QStringLiteral("没有数据可打印。"), CliError::Refused);
         try {
-            const QString path = reports::templatePath(s.tdm().appDir, *run->printKind);
-            if (!QFile::exists(path)) throw reports::ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
-            const auto data = std::make_shared<reports::ReportData>(reports::listReportData(
-                s.tdm(), queries::modelRows(model), 0,
-                {QDateTime(request.from, QTime(0, 0)), QDateTime(request.to, QTime(0, 0))}));
-            reports::writePdf(reports::PreparedReport(reports::loadTemplate(path), data), out);
+            reports::writeListPdf(s.tdm(), *run->printKind, queries::modelRows(model),
+                                  {QDateTime(request.from, QTime(0, 0)), QDateTime(request.to, QTime(0, 0))}, out);
         } catch (const reports::ReportError& e) {
             throw CliError(QStringLiteral("打印出错：") + e.message());
         }

@@ -7,9 +7,7 @@
 #include "cli/Command.h"
 #include "masterdata/Warehouses.h"
 #include "queries/ListReports.h"
-#include "reports/ReportOutput.h"
-#include "reports/TemplateFile.h"
-#include "reports/UnitForms.h"
+#include "reports/ListPrint.h"
 #include "warehouse/StockView.h"
 #include "reports/ReportError.h"
 #include "reports/ReportSource.h"
@@ -88,11 +86,7 @@ void printStock(CommandContext& c, const warehouse::StockFilter& f, const QStrin
     model.open(conditions.listQuery(d));
     if (model.resultCount() == 0) throw CliError(QStringLiteral("没有数据可打印。"), CliError::Refused);
     try {
-        const auto data = std::make_shared<reports::ReportData>(reports::listReportData(s.tdm(), queries::modelRows(model), 0, {}));
-        const QStringList layouts = bills::formLayouts(btStockView);
-        const QString path = reports::templatePath(s.tdm().appDir, layouts, reports::printEntries(s.tdm().appDir, layouts, *data).first());
-        if (!QFile::exists(path)) throw reports::ReportError(QStringLiteral("报表文件“%1”不存在。").arg(path));
-        reports::writePdf(reports::PreparedReport(reports::loadTemplate(path), data), out);
+        reports::writeListPdf(s.tdm(), btStockView, queries::modelRows(model), {}, out);
     } catch (const reports::ReportError& e) {
         throw CliError(QStringLiteral("打印出错：") + e.message());
     }
