@@ -13,6 +13,12 @@ bool isCode(const grid::Column& c)
            || c.caption == QStringLiteral("卡号");
 }
 
+// A barcode (EAN-13 and the like) is read digit by digit at the counter: cut, it is useless.
+bool isBarcode(const grid::Column& c)
+{
+    return c.caption.contains(QStringLiteral("条码")) || c.caption.contains(QStringLiteral("条形码"));
+}
+
 // Natural widths in millimetres at the 8.5 pt body type, by what a column holds and how
 // long its title is. A bill code (such as "SK.20260918-00001") needs 33 mm at that type,
 // a bank card number as much.
@@ -31,6 +37,8 @@ double naturalWidth(const grid::Column& c)
     case grid::ColumnKind::Text: break;
     }
     if (isCode(c)) return std::max(33.0, title);
+    // Thirteen digits at that type.
+    if (isBarcode(c)) return std::max(21.0, title);
     if (c.caption.contains(QStringLiteral("名称")) || c.caption == QStringLiteral("往来单位")) return 32;
     if (c.caption.contains(QStringLiteral("说明")) || c.caption.contains(QStringLiteral("备注")) || c.caption.contains(QStringLiteral("描述")))
         return 22;
@@ -42,7 +50,7 @@ double naturalWidth(const grid::Column& c)
 enum class Give { None, Type, Most };
 Give giveOf(const grid::Column& c)
 {
-    if (c.kind != grid::ColumnKind::Text || isCode(c)) return Give::None;
+    if (c.kind != grid::ColumnKind::Text || isCode(c) || isBarcode(c)) return Give::None;
     const bool free = c.caption.contains(QStringLiteral("名称")) || c.caption == QStringLiteral("往来单位") || c.caption.contains(QStringLiteral("说明"))
                       || c.caption.contains(QStringLiteral("备注")) || c.caption.contains(QStringLiteral("描述")) || c.caption.contains(QStringLiteral("摘要"));
     return free ? Give::Most : Give::Type;
