@@ -8,60 +8,26 @@
 #include "shell/WindowRegistry.h"
 
 #include <QDateEdit>
-#include <QHBoxLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace kv::ui {
 
 TfrmAgedAccounts::TfrmAgedAccounts(Tdm& dm, bool receivable, QWidget* parent)
-    : TfrmBase(parent, &dm), m_receivable(receivable)
+    : TfrmRowReport(dm, receivable ? QStringLiteral("TfrmYsAge") : QStringLiteral("TfrmYfAge"),
+                    receivable ? QStringLiteral("应收账款账龄分析") : QStringLiteral("应付账款账龄分析"), parent),
+      m_receivable(receivable)
 {
-    setObjectName(receivable ? QStringLiteral("TfrmYsAge") : QStringLiteral("TfrmYfAge"));
-    setWindowTitle(receivable ? QStringLiteral("应收账款账龄分析") : QStringLiteral("应付账款账龄分析"));
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("截止日期"), this));
-    m_asOf = new QDateEdit(app::Clock::today(), this);
-    m_asOf->setObjectName(QStringLiteral("dAsOf"));
-    m_asOf->setCalendarPopup(true);
-    m_asOf->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    bar->addWidget(m_asOf);
-    auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);
-    refreshButton->setObjectName(QStringLiteral("btnRefresh"));
-    bar->addWidget(refreshButton);
-    auto* printButton = new QPushButton(QStringLiteral("打印"), this);
-    printButton->setObjectName(QStringLiteral("btnPrint"));
-    bar->addWidget(printButton);
-    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
-    closeButton->setObjectName(QStringLiteral("btnClose"));
-    bar->addWidget(closeButton);
-    bar->addStretch();
-    layout->addLayout(bar);
-
+    m_asOf = newDateEdit(QStringLiteral("dAsOf"), app::Clock::today());
+    addCondition(QStringLiteral("截止日期"), m_asOf);
+    finishLayout(QStringLiteral("dbgAged"), QStringLiteral("账龄按单据日期计算；设有账期的单位从账期到期日起计算。"));
     QStringList titles{receivable ? QStringLiteral("客户编码") : QStringLiteral("供应商编码"),
                        receivable ? QStringLiteral("客户名称") : QStringLiteral("供应商名称")};
     for (int b = 0; b < queries::AgeBucketCount; ++b) titles << queries::ageBucketTitle(queries::AgeBucket(b));
     titles << QStringLiteral("合计");
-    m_grid = new QTableWidget(0, int(titles.size()), this);
-    m_grid->setObjectName(QStringLiteral("dbgAged"));
-    m_grid->setHorizontalHeaderLabels(titles);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->verticalHeader()->hide();
-    layout->addWidget(m_grid);
-    auto* note = new QLabel(QStringLiteral("账龄按单据日期计算；设有账期的单位从账期到期日起计算。"), this);
-    note->setObjectName(QStringLiteral("lblHelp"));
-    note->setStyleSheet(QStringLiteral("color: #555;"));
-    layout->addWidget(note);
+    grid()->setColumnCount(int(titles.size()));
+    grid()->setHorizontalHeaderLabels(titles);
 
-    connect(refreshButton, &QPushButton::clicked, this, &TfrmAgedAccounts::refresh);
     connect(m_asOf, &QDateEdit::dateChanged, this, &TfrmAgedAccounts::refresh);
-    connect(printButton, &QPushButton::clicked, this, &TfrmAgedAccounts::print);
-    connect(closeButton, &QPushButton::clicked, this, &TfrmAgedAccounts::close);
     refresh();
 }
 
@@ -83,25 +49,23 @@ void TfrmAgedAccounts::refresh()
         for (int c = 0; c < cells.size(); ++c) {
             auto* item = new QTableWidgetItem(cells[c]);
             if (c >= 2) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-            m_grid->setItem(row, c, item);
+            grid()->setItem(row, c, item);
         }
     };
-    m_grid->setRowCount(int(a.rows.size()) + 1);
+    grid()->setRowCount(int(a.rows.size()) + 1);
     for (int r = 0; r < a.rows.size(); ++r) put(r, a.rows[r].partner, a.rows[r].name, a.rows[r].buckets, a.rows[r].total);
     put(int(a.rows.size()), QStringLiteral("合计"), QString(), a.totals, a.total);
-    m_grid->resizeColumnsToContents();
+    grid()->resizeColumnsToContents();
 }
 
 void TfrmAgedAccounts::print()
 {
-    try {
+    printing([this] {
         const queries::AgedAccounts a = queries::agedAccounts(dm().con(), m_receivable, m_asOf->date());
         if (a.rows.isEmpty()) return ShowWarning(QStringLiteral("没有数据可打印。"));
         const QDateTime day(m_asOf->date(), QTime(0, 0));
         TfrmReport::ShowReport(dm(), queries::agedAccountsForm(m_receivable), queries::agedAccountRows(a, m_receivable), 0, {day, day}, this);
-    } catch (const std::exception& e) {
-        ShowError(QStringLiteral("打印出错：") + errorText(e));
-    }
+    });
 }
 
 void registerAgedAccountWindows(WindowRegistry& r)

@@ -1,8 +1,7 @@
 #pragma once
-#include "forms/base/TfrmBase.h"
+#include "queries/TfrmRowReport.h"
 
 class QDateEdit;
-class QTableWidget;
 
 namespace kv::ui {
 
@@ -11,20 +10,17 @@ class WindowRegistry;
 // The open amounts of the customers (or suppliers) by age, as at a day: the same amounts
 // the receivable (payable) ledger totals, spread over 0-30, 31-60, 61-90 and over 90 days
 // past each bill's date or the partner's terms.
-class TfrmAgedAccounts : public TfrmBase {
+class TfrmAgedAccounts : public TfrmRowReport {
     Q_OBJECT
 public:
     TfrmAgedAccounts(Tdm& dm, bool receivable, QWidget* parent = nullptr);
-    void refresh();
-    // The report's printed form, previewed as every list prints.
-    void print();
-    QTableWidget* grid() const { return m_grid; }
+    void refresh() override;
+    void print() override;
     QDateEdit* asOf() const { return m_asOf; }
 
 private:
     bool m_receivable;
     QDateEdit* m_asOf;
-    QTableWidget* m_grid;
 };
 
 // mmYsAge and mmYfAge.

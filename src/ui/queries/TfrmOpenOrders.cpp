@@ -5,16 +5,10 @@
 #include "queries/OrderReportForms.h"
 #include "queries/OrderReports.h"
 #include "reports/TfrmReport.h"
-#include "queries/RowTable.h"
 #include "session/Tdm.h"
 #include "shell/WindowRegistry.h"
 
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace kv::ui {
 
@@ -41,45 +35,18 @@ QList<RowColumn> columnsFor(TfrmOpenOrders::By by)
 
 } // namespace
 
-TfrmOpenOrders::TfrmOpenOrders(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
+TfrmOpenOrders::TfrmOpenOrders(Tdm& dm, QWidget* parent) : TfrmRowReport(dm, QStringLiteral("TfrmOpenOrders"), QStringLiteral("未完成订单查询"), parent)
 {
-    setObjectName(QStringLiteral("TfrmOpenOrders"));
-    setWindowTitle(QStringLiteral("未完成订单查询"));
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
     m_by = new QComboBox(this);
     m_by->setObjectName(QStringLiteral("cbBy"));
     m_by->addItems({QStringLiteral("按客户"), QStringLiteral("按供应商"), QStringLiteral("按商品")});
-    bar->addWidget(new QLabel(QStringLiteral("查询方式"), this));
-    bar->addWidget(m_by);
-    m_kind = new QComboBox(this);
-    m_kind->setObjectName(QStringLiteral("cbKind"));
-    for (const TBillType form : {btXSDD, btCGDD}) m_kind->addItem(bills::billKind(form).name, bills::billKind(form).code);
-    bar->addWidget(new QLabel(QStringLiteral("订单类型"), this));
-    bar->addWidget(m_kind);
-    auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);
-    refreshButton->setObjectName(QStringLiteral("btnRefresh"));
-    bar->addWidget(refreshButton);
-    auto* printButton = new QPushButton(QStringLiteral("打印"), this);
-    printButton->setObjectName(QStringLiteral("btnPrint"));
-    bar->addWidget(printButton);
-    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
-    closeButton->setObjectName(QStringLiteral("btnClose"));
-    bar->addWidget(closeButton);
-    bar->addStretch();
-    layout->addLayout(bar);
-    m_grid = newRowTable(this, QStringLiteral("dbgOpenOrders"));
-    layout->addWidget(m_grid);
-    auto* note = new QLabel(QStringLiteral("只统计已审核、未关闭的订单；未执行金额按订单行折后单价计算。"), this);
-    note->setObjectName(QStringLiteral("lblHelp"));
-    note->setStyleSheet(QStringLiteral("color: #555;"));
-    layout->addWidget(note);
+    addCondition(QStringLiteral("查询方式"), m_by);
+    m_kind = newKindBox({btXSDD, btCGDD});
+    addCondition(QStringLiteral("订单类型"), m_kind);
+    finishLayout(QStringLiteral("dbgOpenOrders"), QStringLiteral("只统计已审核、未关闭的订单；未执行金额按订单行折后单价计算。"));
 
     connect(m_by, &QComboBox::currentIndexChanged, this, &TfrmOpenOrders::byChanged);
     connect(m_kind, &QComboBox::currentIndexChanged, this, &TfrmOpenOrders::refresh);
-    connect(refreshButton, &QPushButton::clicked, this, &TfrmOpenOrders::refresh);
-    connect(printButton, &QPushButton::clicked, this, &TfrmOpenOrders::print);
-    connect(closeButton, &QPushButton::clicked, this, &TfrmOpenOrders::close);
     byChanged();
 }
 
@@ -107,7 +74,7 @@ queries::OrderGrouping TfrmOpenOrders::grouping() const
 void TfrmOpenOrders::refresh()
 {
     const QList<RowColumn> columns = columnsFor(By(m_by->currentIndex()));
-    setRowColumns(m_grid, columns);
+    setRowColumns(grid(), columns);
     QList<db::Row> rows;
     try {
         rows = queries::openOrderSummary(dm().con(), kind(), grouping());
@@ -115,18 +82,16 @@ void TfrmOpenOrders::refresh()
         ShowError(QStringLiteral("查询未完成订单错误：") + errorText(e));
         return;
     }
-    fillRowTable(m_grid, columns, rows, {dm().settings.countFormat(), dm().settings.moneyFormat()});
+    fillRowTable(grid(), columns, rows, formats());
 }
 
 void TfrmOpenOrders::print()
 {
-    try {
+    printing([this] {
         const QList<db::Row> rows = queries::openOrderSummary(dm().con(), kind(), grouping());
         if (rows.isEmpty()) return ShowWarning(QStringLiteral("没有数据可打印。"));
         TfrmReport::ShowReport(dm(), queries::openOrdersForm(kind(), grouping()), queries::openOrderRows(rows, kind(), grouping()), 0, {}, this);
-    } catch (const std::exception& e) {
-        ShowError(QStringLiteral("打印出错：") + errorText(e));
-    }
+    });
 }
 
 void registerOpenOrdersWindow(WindowRegistry& r)

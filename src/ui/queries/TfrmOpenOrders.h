@@ -1,10 +1,9 @@
 #pragma once
 #include "bills/BillKind.h"
-#include "forms/base/TfrmBase.h"
+#include "queries/TfrmRowReport.h"
 #include "queries/OrderReports.h"
 
 class QComboBox;
-class QTableWidget;
 
 namespace kv::ui {
 
@@ -13,19 +12,18 @@ class WindowRegistry;
 // "未完成订单查询": what the audited, open orders still hold, by customer (sales orders),
 // by supplier (purchase orders) or by goods of either kind; the figures the command
 // line's "orders open" prints.
-class TfrmOpenOrders : public TfrmBase {
+class TfrmOpenOrders : public TfrmRowReport {
     Q_OBJECT
 public:
     enum By { ByCustomer, BySupplier, ByGoods };
 
     explicit TfrmOpenOrders(Tdm& dm, QWidget* parent = nullptr);
-    void refresh();
-    // The grouping's printed form with the rows shown, previewed as every list prints.
-    void print();
+    void refresh() override;
+    // The grouping's printed form with the rows shown.
+    void print() override;
     QComboBox* cbBy() const { return m_by; }
     // The order kind the goods grouping reads (the partner groupings fix their own).
     QComboBox* cbKind() const { return m_kind; }
-    QTableWidget* grid() const { return m_grid; }
 
 private:
     void byChanged();
@@ -34,7 +32,6 @@ private:
 
     QComboBox* m_by;
     QComboBox* m_kind;
-    QTableWidget* m_grid;
 };
 
 // mmOpenOrders.

@@ -14,10 +14,6 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QTableWidget>
-#include <QVBoxLayout>
 
 namespace kv::ui {
 
@@ -42,58 +38,25 @@ const QList<RowColumn>& fulfilColumns()
     return columns;
 }
 
-QDateEdit* dateEdit(QWidget* parent, const QString& name, const QDate& date)
-{
-    auto* d = new QDateEdit(date, parent);
-    d->setObjectName(name);
-    d->setCalendarPopup(true);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    return d;
-}
-
 } // namespace
 
-TfrmOrderFulfil::TfrmOrderFulfil(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
+TfrmOrderFulfil::TfrmOrderFulfil(Tdm& dm, QWidget* parent) : TfrmRowReport(dm, QStringLiteral("TfrmOrderFulfil"), QStringLiteral("订单执行情况"), parent)
 {
-    setObjectName(QStringLiteral("TfrmOrderFulfil"));
-    setWindowTitle(QStringLiteral("订单执行情况"));
-    auto* layout = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    m_kind = new QComboBox(this);
-    m_kind->setObjectName(QStringLiteral("cbKind"));
-    for (const TBillType form : {btXSDD, btCGDD}) m_kind->addItem(bills::billKind(form).name, bills::billKind(form).code);
-    bar->addWidget(new QLabel(QStringLiteral("订单类型"), this));
-    bar->addWidget(m_kind);
+    m_kind = newKindBox({btXSDD, btCGDD});
+    addCondition(QStringLiteral("订单类型"), m_kind);
     const QDate today = app::Clock::today();
-    m_from = dateEdit(this, QStringLiteral("dFrom"), QDate(today.year(), 1, 1));
-    m_to = dateEdit(this, QStringLiteral("dTo"), today);
-    bar->addWidget(new QLabel(QStringLiteral("订单日期"), this));
-    bar->addWidget(m_from);
-    bar->addWidget(new QLabel(QStringLiteral("至"), this));
-    bar->addWidget(m_to);
+    m_from = newDateEdit(QStringLiteral("dFrom"), QDate(today.year(), 1, 1));
+    m_to = newDateEdit(QStringLiteral("dTo"), today);
+    addCondition(QStringLiteral("订单日期"), m_from);
+    addCondition(QStringLiteral("至"), m_to);
     m_openOnly = new QCheckBox(QStringLiteral("只看未完成"), this);
     m_openOnly->setObjectName(QStringLiteral("chkOpenOnly"));
-    bar->addWidget(m_openOnly);
-    auto* refreshButton = new QPushButton(QStringLiteral("刷新"), this);
-    refreshButton->setObjectName(QStringLiteral("btnRefresh"));
-    bar->addWidget(refreshButton);
-    auto* printButton = new QPushButton(QStringLiteral("打印"), this);
-    printButton->setObjectName(QStringLiteral("btnPrint"));
-    bar->addWidget(printButton);
-    auto* closeButton = new QPushButton(QStringLiteral("关闭"), this);
-    closeButton->setObjectName(QStringLiteral("btnClose"));
-    bar->addWidget(closeButton);
-    bar->addStretch();
-    layout->addLayout(bar);
-    m_grid = newRowTable(this, QStringLiteral("dbgFulfil"));
-    setRowColumns(m_grid, fulfilColumns());
-    layout->addWidget(m_grid);
+    conditionBar()->addWidget(m_openOnly);
+    finishLayout(QStringLiteral("dbgFulfil"), {});
+    setRowColumns(grid(), fulfilColumns());
 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &TfrmOrderFulfil::refresh);
     connect(m_openOnly, &QCheckBox::toggled, this, &TfrmOrderFulfil::refresh);
-    connect(refreshButton, &QPushButton::clicked, this, &TfrmOrderFulfil::refresh);
-    connect(printButton, &QPushButton::clicked, this, &TfrmOrderFulfil::print);
-    connect(closeButton, &QPushButton::clicked, this, &TfrmOrderFulfil::close);
     refresh();
 }
 
@@ -112,20 +75,18 @@ void TfrmOrderFulfil::refresh()
         ShowError(QStringLiteral("查询订单执行情况错误：") + errorText(e));
         return;
     }
-    fillRowTable(m_grid, fulfilColumns(), found, {dm().settings.countFormat(), dm().settings.moneyFormat()});
+    fillRowTable(grid(), fulfilColumns(), found, formats());
 }
 
 void TfrmOrderFulfil::print()
 {
-    try {
+    printing([this] {
         const QList<db::Row> found = rows();
         if (found.isEmpty()) return ShowWarning(QStringLiteral("没有数据可打印。"));
         const reports::ReportPeriod period{QDateTime(m_from->date(), QTime(0, 0)), QDateTime(m_to->date(), QTime(0, 0))};
         TfrmReport::ShowReport(dm(), queries::orderFulfilmentForm(),
                                queries::orderFulfilmentRows(found, bills::billKind(m_kind->currentData().toString())), 0, period, this);
-    } catch (const std::exception& e) {
-        ShowError(QStringLiteral("打印出错：") + errorText(e));
-    }
+    });
 }
 
 void registerOrderFulfilWindow(WindowRegistry& r)

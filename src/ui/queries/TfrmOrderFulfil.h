@@ -1,11 +1,10 @@
 #pragma once
 #include "db/Row.h"
-#include "forms/base/TfrmBase.h"
+#include "queries/TfrmRowReport.h"
 
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
-class QTableWidget;
 
 namespace kv::ui {
 
@@ -13,18 +12,16 @@ class WindowRegistry;
 
 // "订单执行情况": each line of the audited orders of a kind dated in a period, ordered,
 // delivered and still open, with its order's state; the command line's "orders fulfilment".
-class TfrmOrderFulfil : public TfrmBase {
+class TfrmOrderFulfil : public TfrmRowReport {
     Q_OBJECT
 public:
     explicit TfrmOrderFulfil(Tdm& dm, QWidget* parent = nullptr);
-    void refresh();
-    // The report's printed form with the rows shown, previewed as every list prints.
-    void print();
+    void refresh() override;
+    void print() override;
     QComboBox* cbKind() const { return m_kind; }
     QDateEdit* dFrom() const { return m_from; }
     QDateEdit* dTo() const { return m_to; }
     QCheckBox* chkOpenOnly() const { return m_openOnly; }
-    QTableWidget* grid() const { return m_grid; }
 
 private:
     QList<db::Row> rows() const;
@@ -32,7 +29,6 @@ private:
     QComboBox* m_kind;
     QDateEdit *m_from, *m_to;
     QCheckBox* m_openOnly;
-    QTableWidget* m_grid;
 };
 
 // mmOrderFulfil.
