@@ -16,6 +16,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStyle>
+#include <QTableWidget>
+#include <QHeaderView>
 #include <QToolButton>
 
 namespace kv::ui {
@@ -214,6 +216,26 @@ RuleResult askAndRetry(const std::function<RuleResult(const Answers&)>& rule)
         if (!r.asks() || answers.contains(r.key) || !AskYesNo(r.message)) return r;
         answers.insert(r.key);
     }
+}
+
+QTableWidget* newMarkingGrid(QWidget* parent, const QStringList& titles, const QString& toolTip)
+{
+    auto* grid = new QTableWidget(parent);
+    grid->setObjectName(QStringLiteral("DBGrid"));
+    grid->setColumnCount(int(titles.size()) + 1);
+    grid->setHorizontalHeaderLabels(QStringList{QStringLiteral("标记")} + titles);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTabKeyNavigation(false);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->verticalHeader()->hide();
+    grid->setToolTip(toolTip);
+    return grid;
+}
+
+void showMark(QTableWidget* grid, int row, bool marked)
+{
+    grid->item(row, 0)->setText(marked ? QStringLiteral("√") : QString());
 }
 
 } // namespace kv::ui

@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QLabel;
+class QTableWidget;
 class QToolButton;
 namespace kv { class Tdm; }
 
@@ -52,6 +53,13 @@ void acceptNumericKeysOnly(QLineEdit* edit);
 // Runs action when one of the keys is pressed (without Ctrl, Alt or Shift) in the widget,
 // instead of what the widget would do with it.
 void onKeys(QWidget* widget, const QList<int>& keys, const std::function<void()>& action);
+
+// The grid of a selection dialog that takes several rows ("DBGrid"): a first column "标记"
+// before the titles, read-only, one row selected at a time. Moving through the rows marks
+// nothing (Space or a click does, by the caller), and Tab leaves the grid instead of wrapping.
+QTableWidget* newMarkingGrid(QWidget* parent, const QStringList& titles, const QString& toolTip);
+// Shows or clears the mark of a row.
+void showMark(QTableWidget* grid, int row, bool marked);
 // Enter in a list chooses its current row, instead of moving on as Enter does in fields.
 inline void onEnterKey(QWidget* list, const std::function<void()>& action)
 {

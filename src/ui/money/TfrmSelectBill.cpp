@@ -10,7 +10,6 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -68,21 +67,10 @@ TfrmSelectBill::TfrmSelectBill(Tdm& dm, QWidget* parent) : TfrmBase(parent, &dm)
     top->addStretch(1);
     top->addWidget(m_btnSearch);
 
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid"));
-    QStringList titles{QStringLiteral("标记")};
+    QStringList titles;
     for (const Shown& c : kColumns) titles << QString::fromUtf8(c.title);
-    m_grid->setColumnCount(int(titles.size()));
-    m_grid->setHorizontalHeaderLabels(titles);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    // Moving through the rows chooses nothing: a document is marked by Space or a click
-    // only, and Tab leaves the grid instead of wrapping to its first row.
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setTabKeyNavigation(false);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid = newMarkingGrid(this, titles, QStringLiteral("空格键或单击标记单据，回车确认所标记的单据"));
     m_grid->setSortingEnabled(true);
-    m_grid->verticalHeader()->hide();
-    m_grid->setToolTip(QStringLiteral("空格键或单击标记单据，回车确认所标记的单据"));
 
     m_btnOk = pictureButton(this, QStringLiteral("btnOk"), QStringLiteral("确认选择"), Glyph::Save, palette::green);
     m_btnClose = pictureButton(this, QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), Glyph::Exit, palette::slate);
@@ -191,7 +179,7 @@ void TfrmSelectBill::toggleMark(int row)
     const int document = documentOf(row);
     if (document < 0) return;
     if (!m_marked.removeOne(document)) m_marked << document;
-    m_grid->item(row, 0)->setText(m_marked.contains(document) ? QStringLiteral("√") : QString());
+    showMark(m_grid, row, m_marked.contains(document));
 }
 
 } // namespace kv::ui

@@ -7,7 +7,6 @@
 #include "widgets/Icons.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -34,18 +33,9 @@ TfrmSelectOrder::TfrmSelectOrder(Tdm& dm, const bills::BillKind& order, const QS
 {
     setObjectName(QStringLiteral("frmSelectOrder"));
     setWindowTitle(QStringLiteral("选择订单"));
-    m_grid = new QTableWidget(this);
-    m_grid->setObjectName(QStringLiteral("DBGrid"));
-    QStringList titles{QStringLiteral("标记")};
+    QStringList titles;
     for (const Shown& c : kColumns) titles << QString::fromUtf8(c.title);
-    m_grid->setColumnCount(int(titles.size()));
-    m_grid->setHorizontalHeaderLabels(titles);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setTabKeyNavigation(false);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->setToolTip(QStringLiteral("空格键或单击标记订单，回车确认所标记的订单"));
+    m_grid = newMarkingGrid(this, titles, QStringLiteral("空格键或单击标记订单，回车确认所标记的订单"));
     m_btnOk = pictureButton(this, QStringLiteral("btnOk"), QStringLiteral("确认选择"), Glyph::Save, palette::green);
     m_btnClose = pictureButton(this, QStringLiteral("btnClose"), QStringLiteral("关闭(&C)"), Glyph::Exit, palette::slate);
     auto* buttons = new QHBoxLayout;
@@ -115,7 +105,7 @@ void TfrmSelectOrder::toggleMark(int row)
 {
     if (row < 0 || row >= m_rows.size()) return;
     if (!m_marked.removeOne(row)) m_marked << row;
-    m_grid->item(row, 0)->setText(m_marked.contains(row) ? QStringLiteral("√") : QString());
+    showMark(m_grid, row, m_marked.contains(row));
 }
 
 } // namespace kv::ui
