@@ -1,6 +1,7 @@
 #include "queries/AgedAccounts.h"
 
 #include "db/Row.h"
+#include "queries/RowTables.h"
 
 #include <QMap>
 
@@ -65,21 +66,28 @@ AgedAccounts agedAccounts(db::Database& db, bool receivable, const QDate& asOf)
     return a;
 }
 
-reports::DataSet agedAccountRows(const AgedAccounts& accounts, bool receivable)
+QList<grid::Column> agedAccountColumns(bool receivable)
 {
-    QList<reports::DataSet::Column> columns{
+    QList<grid::Column> columns{
         {QStringLiteral("PartnerCode"), receivable ? QStringLiteral("客户编码") : QStringLiteral("供应商编码")},
         {QStringLiteral("PartnerName"), receivable ? QStringLiteral("客户名称") : QStringLiteral("供应商名称")}};
     const char* names[AgeBucketCount] = {"Days0To30", "Days31To60", "Days61To90", "DaysOver90"};
-    for (int b = 0; b < AgeBucketCount; ++b) columns.append({QString::fromLatin1(names[b]), ageBucketTitle(AgeBucket(b))});
-    columns.append({QStringLiteral("Total"), QStringLiteral("合计")});
-    reports::DataSet rows(columns);
-    for (const AgedRow& r : accounts.rows) {
-        QVariantList values{r.partner, r.name};
-        for (const Currency& c : r.buckets) values << QVariant::fromValue(c);
-        values << QVariant::fromValue(r.total);
+    for (int b = 0; b < AgeBucketCount; ++b) columns.append({QString::fromLatin1(names[b]), ageBucketTitle(AgeBucket(b)), grid::ColumnKind::Money});
+    columns.append({QStringLiteral("Total"), QStringLiteral("合计"), grid::ColumnKind::Money});
+    return columns;
+}
+
+reports::DataSet agedAccountRows(const AgedAccounts& accounts, bool receivable, bool withTotal)
+{
+    reports::DataSet rows(dataColumns(agedAccountColumns(receivable)));
+    const auto add = [&rows](const QString& code, const QString& name, const std::array<Currency, AgeBucketCount>& buckets, Currency total) {
+        QVariantList values{code, name};
+        for (const Currency& c : buckets) values << QVariant::fromValue(c);
+        values << QVariant::fromValue(total);
         rows.addRow(values);
-    }
+    };
+    for (const AgedRow& r : accounts.rows) add(r.partner, r.name, r.buckets, r.total);
+    if (withTotal) add(QStringLiteral("合计"), QString(), accounts.totals, accounts.total);
     return rows;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "common/Currency.h"
 #include "db/Database.h"
+#include "grid/GridColumn.h"
 #include "reports/BillType.h"
 #include "reports/DataSet.h"
 
@@ -39,10 +40,12 @@ AgedAccounts agedAccounts(db::Database& db, bool receivable, const QDate& asOf);
 // The captions of the buckets: "0-30天", "31-60天", "61-90天", "90天以上".
 QString ageBucketTitle(AgeBucket bucket);
 
-// The partners' rows as the printed age report reads them: PartnerCode, PartnerName,
-// Days0To30, Days31To60, Days61To90, DaysOver90, Total (with the window's captions); the
-// template sums the columns itself.
-reports::DataSet agedAccountRows(const AgedAccounts& accounts, bool receivable);
+// The report's columns: PartnerCode, PartnerName, Days0To30, Days31To60, Days61To90,
+// DaysOver90, Total, titled as the window shows them.
+QList<grid::Column> agedAccountColumns(bool receivable);
+// The partners' rows in those columns. The printed form sums the columns itself; the
+// window shows the totals as a last row "合计" (withTotal).
+reports::DataSet agedAccountRows(const AgedAccounts& accounts, bool receivable, bool withTotal = false);
 // The printed form of the report.
 TBillType agedAccountsForm(bool receivable);
 

@@ -15,44 +15,18 @@ QTableWidget* newRowTable(QWidget* parent, const QString& objectName)
     return t;
 }
 
-void setRowColumns(QTableWidget* table, const QList<RowColumn>& columns)
+void showRows(QTableWidget* table, const QList<grid::Column>& columns, const reports::DataSet& rows, const grid::DisplayFormats& formats)
 {
     QStringList titles;
-    for (const RowColumn& c : columns) titles << c.title;
+    for (const grid::Column& c : columns) titles << c.caption;
     table->clear();
-    table->setRowCount(0);
     table->setColumnCount(int(columns.size()));
     table->setHorizontalHeaderLabels(titles);
-}
-
-void fillRowTable(QTableWidget* table, const QList<RowColumn>& columns, const QList<db::Row>& rows, const RowFormats& formats)
-{
-    table->clearContents();
-    table->setRowCount(int(rows.size()));
-    for (int r = 0; r < rows.size(); ++r) {
-        const db::Row& row = rows[r];
+    table->setRowCount(rows.rowCount());
+    for (int r = 0; r < rows.rowCount(); ++r) {
         for (int c = 0; c < columns.size(); ++c) {
-            const RowColumn& col = columns[c];
-            QString text;
-            switch (col.kind) {
-            case RowColumn::Text:
-                text = row.text(col.field);
-                break;
-            case RowColumn::Date:
-                text = row.isNull(col.field) ? QString() : row.date(col.field).toString(QStringLiteral("yyyy-MM-dd"));
-                break;
-            case RowColumn::Number:
-                text = QString::number(row.integer(col.field));
-                break;
-            case RowColumn::Count:
-                text = row.money(col.field).format(formats.count);
-                break;
-            case RowColumn::Money:
-                text = row.money(col.field).format(formats.money);
-                break;
-            }
-            auto* item = new QTableWidgetItem(text);
-            if (col.kind >= RowColumn::Number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            auto* item = new QTableWidgetItem(grid::displayText(rows.value(r, c), columns[c].kind, formats));
+            if (grid::isNumeric(columns[c].kind)) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             table->setItem(r, c, item);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
-#include "db/Row.h"
+#include "grid/GridColumn.h"
+#include "reports/DataSet.h"
 
 #include <QList>
 #include <QString>
@@ -8,25 +9,10 @@ class QTableWidget;
 
 namespace kv::ui {
 
-// A column of a read-only table filled from the rows a core query returns: the row's
-// field, its title, and how its value is written.
-struct RowColumn {
-    enum Kind { Text, Date, Number, Count, Money };
-    QString field;
-    QString title;
-    Kind kind = Text;
-};
-
-// The formats quantities and amounts are written in (the set's decimal places).
-struct RowFormats {
-    QString count;
-    QString money;
-};
-
-// A read-only table of whole rows with the columns' titles.
+// A read-only table of whole rows, for the reports a core query computes row by row.
 QTableWidget* newRowTable(QWidget* parent, const QString& objectName);
-void setRowColumns(QTableWidget* table, const QList<RowColumn>& columns);
-// Replaces the table's rows; figures are right-aligned.
-void fillRowTable(QTableWidget* table, const QList<RowColumn>& columns, const QList<db::Row>& rows, const RowFormats& formats);
+// Shows the report's columns and rows (the values rowTable typed by the columns' kinds),
+// written as the data grids write them; figures are right-aligned.
+void showRows(QTableWidget* table, const QList<grid::Column>& columns, const reports::DataSet& rows, const grid::DisplayFormats& formats);
 
 } // namespace kv::ui

@@ -12,29 +12,6 @@
 
 namespace kv::ui {
 
-namespace {
-
-QList<RowColumn> columnsFor(TfrmOpenOrders::By by)
-{
-    QList<RowColumn> out;
-    if (by == TfrmOpenOrders::ByGoods)
-        out = {{QStringLiteral("SpCode"), QStringLiteral("商品编码")},
-               {QStringLiteral("SpName"), QStringLiteral("商品名称")},
-               {QStringLiteral("SpDw"), QStringLiteral("单位")}};
-    else {
-        const QString who = by == TfrmOpenOrders::ByCustomer ? QStringLiteral("客户") : QStringLiteral("供应商");
-        out = {{QStringLiteral("UnitCode"), who + QStringLiteral("编码")}, {QStringLiteral("TheUnit"), who + QStringLiteral("名称")}};
-    }
-    out << RowColumn{QStringLiteral("Orders"), QStringLiteral("订单数"), RowColumn::Number}
-        << RowColumn{QStringLiteral("Ordered"), QStringLiteral("订购数量"), RowColumn::Count}
-        << RowColumn{QStringLiteral("Delivered"), QStringLiteral("已执行数量"), RowColumn::Count}
-        << RowColumn{QStringLiteral("OpenQty"), QStringLiteral("未执行数量"), RowColumn::Count}
-        << RowColumn{QStringLiteral("OpenMoney"), QStringLiteral("未执行金额"), RowColumn::Money};
-    return out;
-}
-
-} // namespace
-
 TfrmOpenOrders::TfrmOpenOrders(Tdm& dm, QWidget* parent) : TfrmRowReport(dm, QStringLiteral("TfrmOpenOrders"), QStringLiteral("未完成订单查询"), parent)
 {
     m_by = new QComboBox(this);
@@ -73,8 +50,6 @@ queries::OrderGrouping TfrmOpenOrders::grouping() const
 
 void TfrmOpenOrders::refresh()
 {
-    const QList<RowColumn> columns = columnsFor(By(m_by->currentIndex()));
-    setRowColumns(grid(), columns);
     QList<db::Row> rows;
     try {
         rows = queries::openOrderSummary(dm().con(), kind(), grouping());
@@ -82,7 +57,7 @@ void TfrmOpenOrders::refresh()
         ShowError(QStringLiteral("查询未完成订单错误：") + errorText(e));
         return;
     }
-    fillRowTable(grid(), columns, rows, formats());
+    showRows(queries::openOrderColumns(kind(), grouping()), queries::openOrderRows(rows, kind(), grouping()));
 }
 
 void TfrmOpenOrders::print()

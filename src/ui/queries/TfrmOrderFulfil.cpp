@@ -6,7 +6,6 @@
 #include "queries/OrderReportForms.h"
 #include "queries/OrderReports.h"
 #include "reports/TfrmReport.h"
-#include "queries/RowTable.h"
 #include "session/Tdm.h"
 #include "shell/WindowRegistry.h"
 
@@ -16,29 +15,6 @@
 #include <QHBoxLayout>
 
 namespace kv::ui {
-
-namespace {
-
-const QList<RowColumn>& fulfilColumns()
-{
-    static const QList<RowColumn> columns{
-        {QStringLiteral("BillCode"), QStringLiteral("订单编号")},
-        {QStringLiteral("dDate"), QStringLiteral("订单日期"), RowColumn::Date},
-        {QStringLiteral("DelivDate"), QStringLiteral("交货日期"), RowColumn::Date},
-        {QStringLiteral("UnitCode"), QStringLiteral("单位编码")},
-        {QStringLiteral("TheUnit"), QStringLiteral("单位名称")},
-        {QStringLiteral("SpCode"), QStringLiteral("商品编码")},
-        {QStringLiteral("SpName"), QStringLiteral("商品名称")},
-        {QStringLiteral("SpDw"), QStringLiteral("单位")},
-        {QStringLiteral("Ordered"), QStringLiteral("订购数量"), RowColumn::Count},
-        {QStringLiteral("Delivered"), QStringLiteral("已执行数量"), RowColumn::Count},
-        {QStringLiteral("OpenQty"), QStringLiteral("未执行数量"), RowColumn::Count},
-        {QStringLiteral("OrderState"), QStringLiteral("订单状态")},
-    };
-    return columns;
-}
-
-} // namespace
 
 TfrmOrderFulfil::TfrmOrderFulfil(Tdm& dm, QWidget* parent) : TfrmRowReport(dm, QStringLiteral("TfrmOrderFulfil"), QStringLiteral("订单执行情况"), parent)
 {
@@ -53,7 +29,6 @@ TfrmOrderFulfil::TfrmOrderFulfil(Tdm& dm, QWidget* parent) : TfrmRowReport(dm, Q
     m_openOnly->setObjectName(QStringLiteral("chkOpenOnly"));
     conditionBar()->addWidget(m_openOnly);
     finishLayout(QStringLiteral("dbgFulfil"), {});
-    setRowColumns(grid(), fulfilColumns());
 
     connect(m_kind, &QComboBox::currentIndexChanged, this, &TfrmOrderFulfil::refresh);
     connect(m_openOnly, &QCheckBox::toggled, this, &TfrmOrderFulfil::refresh);
@@ -75,7 +50,7 @@ void TfrmOrderFulfil::refresh()
         ShowError(QStringLiteral("查询订单执行情况错误：") + errorText(e));
         return;
     }
-    fillRowTable(grid(), fulfilColumns(), found, formats());
+    showRows(queries::orderFulfilmentColumns(), queries::orderFulfilmentRows(found, bills::billKind(m_kind->currentData().toString())));
 }
 
 void TfrmOrderFulfil::print()

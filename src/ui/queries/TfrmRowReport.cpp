@@ -77,9 +77,14 @@ void TfrmRowReport::printing(const std::function<void()>& body)
     }
 }
 
-RowFormats TfrmRowReport::formats() const
+grid::DisplayFormats TfrmRowReport::formats() const
 {
-    return {dm().settings.countFormat(), dm().settings.moneyFormat()};
+    return grid::DisplayFormats::fromSettings(dm().settings);
+}
+
+void TfrmRowReport::showRows(const QList<grid::Column>& columns, const reports::DataSet& rows)
+{
+    ui::showRows(m_grid, columns, rows, formats());
 }
 
 } // namespace kv::ui

@@ -38,7 +38,10 @@ protected:
     QComboBox* newKindBox(std::initializer_list<TBillType> forms);
     // Runs the printing; a failure is told as "打印出错：…", and nothing else happens.
     void printing(const std::function<void()>& body);
-    RowFormats formats() const;
+    // The set's formats of prices, quantities and amounts.
+    grid::DisplayFormats formats() const;
+    // Shows the report's columns and rows in the table.
+    void showRows(const QList<grid::Column>& columns, const reports::DataSet& rows);
 
 private:
     QHBoxLayout* m_bar;
