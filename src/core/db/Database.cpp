@@ -184,7 +184,6 @@ Database::~Database() { close(); }
 void Database::close()
 {
     if (m_name.isEmpty()) return;
-    m_prepared.clear();
     m_sqliteStatements.reset();
     m_pipeline.reset();
     m_deferred.clear();
@@ -193,6 +192,9 @@ void Database::close()
         if (h.isOpen()) h.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    // The kept statements go after their driver: a server frees a session's prepared
+    // statements when it ends, and releasing each one first costs a round trip apiece.
+    m_prepared.clear();
     m_name.clear();
 }
 
