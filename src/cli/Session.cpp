@@ -76,7 +76,10 @@ std::unique_ptr<Session> Session::open(const Login& login)
     if (!login.accountSet.trimmed().isEmpty()) {
         bool registered = false;
         try {
-            registered = admin::isRegisteredAccountSet(*openCatalog(home), tdm->currentAccountSet);
+            auto catalog = openCatalog(home);
+            registered = admin::isRegisteredAccountSet(*catalog, tdm->currentAccountSet);
+            // A server set's data module opens this same catalogue first: it keeps this one.
+            if (!catalog->isSqlite()) tdm->catalogConnection = std::move(catalog);
         } catch (const CliError&) {
             throw;
         } catch (const std::exception& e) {
