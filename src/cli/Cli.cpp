@@ -197,6 +197,8 @@ std::unique_ptr<QIODevice> CommandContext::stdinDevice()
 
 void CommandContext::say(const QString& line)
 {
+    // A change is on disk before the line that reports it goes out.
+    if (m_session) m_session->makeDurable();
     io.out << line << '\n';
     io.out.flush();
 }

@@ -5,6 +5,7 @@
 #include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "cli/CliError.h"
+#include "db/Durability.h"
 #include "admin/Login.h"
 #include "admin/MachineTokens.h"
 #include "session/Connection.h"
@@ -124,6 +125,11 @@ void Session::require(const QString& menuItem, const QString& control)
         it = m_rights.insert(key, allowed);
     }
     if (!*it) throw CliError(kNoRightText, CliError::Refused);
+}
+
+void Session::makeDurable()
+{
+    db::makeDurable(db(), &m_changesOnDisk);
 }
 
 void Session::log(const QString& what)
