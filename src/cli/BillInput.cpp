@@ -177,6 +177,31 @@ std::optional<db::Row> BillLookups::goods(db::Database& db, const QString& code)
     return cached(m_goods, code, [&] { return bills::goodsByCode(db, code); });
 }
 
+void BillLookups::prefetchGoods(db::Database& db, const QStringList& codes)
+{
+    QStringList wanted;
+    for (const QString& code : codes)
+        if (!code.trimmed().isEmpty() && !m_goods.contains(code) && !wanted.contains(code)) wanted << code;
+    constexpr int kChunk = 200;
+    for (int from = 0; from + 1 < wanted.size(); from += kChunk) {
+        const QStringList chunk = wanted.mid(from, kChunk);
+        db::Params params;
+        QStringList holders;
+        for (int i = 0; i < chunk.size(); ++i) {
+            holders << QStringLiteral(":sCode%1").arg(i);
+            params.insert(QStringLiteral("sCode%1").arg(i), chunk[i].trimmed());
+        }
+        const QList<db::Row> found =
+            db.rows(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode IN (%1)").arg(holders.join(QStringLiteral(", "))), params);
+        for (const QString& code : chunk)
+            for (const db::Row& row : found)
+                if (row.value(QStringLiteral("SpCode")).toString() == code.trimmed()) {
+                    m_goods.insert(code, row);
+                    break;
+                }
+    }
+}
+
 BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& input, BillLookups* lookups)
 {
     BillLookups local;
@@ -253,6 +278,11 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
     }
     const QStringList lineFields = billLineFields(kind);
     const QList<InputRecord> lines = r.list(kLines);
+    if (!isMoney(kind)) {
+        QStringList codes;
+        for (const InputRecord& line : lines) codes << line.text(QStringLiteral("SpCode"));
+        rows.prefetchGoods(tdm.con(), codes);
+    }
     QList<int> fromOrder; // the order lines a record line has typed over
     for (InputRecord line : lines) {
         checkColumns(line, lineFields);

@@ -26,6 +26,9 @@ public:
     std::optional<money::BankRow> bank(db::Database& db, int id);
     bool feeItemExists(db::Database& db, const QString& name);
     std::optional<db::Row> goods(db::Database& db, const QString& code);
+    // Reads the goods of a record's lines together, one statement instead of one per line
+    // (a round trip each on a server); a code not found exactly is left to goods().
+    void prefetchGoods(db::Database& db, const QStringList& codes);
 
 private:
     QHash<QString, std::optional<QString>> m_employees;

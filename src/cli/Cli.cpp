@@ -2,6 +2,7 @@
 
 #include "cli/CliError.h"
 #include "cli/Command.h"
+#include "common/VersionInfo.h"
 #include "db/DbError.h"
 
 #include <QBuffer>
@@ -40,7 +41,8 @@ QList<Command> allCommands()
 
 QString usage(const QList<Command>& commands)
 {
-    QString s = QStringLiteral("用法：korvelta-cli [--home 目录] [--set 账套] [--user 操作员] [--password-file 文件] <命令> [参数] [--help]\n\n命令：\n");
+    QString s = QStringLiteral("用法：korvelta-cli [--home 目录] [--set 账套] [--user 操作员] [--password-file 文件] <命令> [参数] [--help]\n"
+                               "      korvelta-cli --version\n\n命令：\n");
     for (const Command& c : commands)
         s += QStringLiteral("  %1 %2\n      %3\n").arg(c.name(), c.args, c.description);
     return s;
@@ -70,6 +72,13 @@ QString readPassword(const QCommandLineParser& p)
 
 int run(const QStringList& arguments, CliIo& io)
 {
+    // Answered before the command table is built: scripts call it to check which program
+    // they have, and it opens nothing.
+    if (arguments.mid(1).contains(QLatin1String("--version"))) {
+        io.out << QStringLiteral("korvelta-cli ") << GetFileVersionText() << '\n';
+        io.out.flush();
+        return 0;
+    }
     for (const QString& a : arguments.mid(1))
         if (a == QLatin1String("--password") || a.startsWith(QLatin1String("--password=")))
             throw CliError(QStringLiteral("密码不能写在命令行上，请用 --password-file 或环境变量 KORVELTA_PASSWORD。"), CliError::Usage);
@@ -188,6 +197,8 @@ std::unique_ptr<QIODevice> CommandContext::stdinDevice()
 
 void CommandContext::say(const QString& line)
 {
+    // A change is on disk before the line that reports it goes out.
+    if (m_session) m_session->makeDurable();
     io.out << line << '\n';
     io.out.flush();
 }

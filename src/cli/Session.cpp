@@ -5,6 +5,7 @@
 #include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "cli/CliError.h"
+#include "db/Durability.h"
 #include "admin/Login.h"
 #include "admin/MachineTokens.h"
 #include "session/Connection.h"
@@ -76,7 +77,10 @@ std::unique_ptr<Session> Session::open(const Login& login)
     if (!login.accountSet.trimmed().isEmpty()) {
         bool registered = false;
         try {
-            registered = admin::isRegisteredAccountSet(*openCatalog(home), tdm->currentAccountSet);
+            auto catalog = openCatalog(home);
+            registered = admin::isRegisteredAccountSet(*catalog, tdm->currentAccountSet);
+            // A server set's data module opens this same catalogue first: it keeps this one.
+            if (!catalog->isSqlite()) tdm->catalogConnection = std::move(catalog);
         } catch (const CliError&) {
             throw;
         } catch (const std::exception& e) {
@@ -121,6 +125,11 @@ void Session::require(const QString& menuItem, const QString& control)
         it = m_rights.insert(key, allowed);
     }
     if (!*it) throw CliError(kNoRightText, CliError::Refused);
+}
+
+void Session::makeDurable()
+{
+    db::makeDurable(db(), &m_changesOnDisk);
 }
 
 void Session::log(const QString& what)

@@ -52,11 +52,16 @@ public:
     // Records a change in SysLog: "命令行：" + what.
     void log(const QString& what);
 
+    // What this run has changed is on disk (see db::makeDurable): called before a line
+    // that reports a change goes out.
+    void makeDurable();
+
 private:
     std::unique_ptr<Tdm> m_owned;
     Tdm* m_tdm;
     // Rights are read once per run, as a window reads them once when it opens.
     QHash<QString, bool> m_rights;
+    int m_changesOnDisk = 0;
 };
 
 } // namespace kv::cli

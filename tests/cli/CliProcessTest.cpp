@@ -158,3 +158,20 @@ TEST_F(CliProcessTest, OrderReportsPrintThroughTheirForms)
 }
 
 } // namespace
+
+// A script checks which program it has without a set to open: wherever --version stands,
+// the answer is the version alone, and a run-time directory that does not exist stays so.
+TEST_F(CliProcessTest, TheVersionIsAnsweredWithoutOpeningAnything)
+{
+    const QString missing = home.filePath(QStringLiteral("nowhere"));
+    for (const QStringList& args : {QStringList{"--version"}, QStringList{"--home", missing, "--version"},
+                                    QStringList{"--home", missing, "bill", "create", "-", "--version"}}) {
+        QProcess p;
+        p.start(program, args);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString();
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("korvelta-cli " KV_VERSION "\n"));
+        EXPECT_EQ(QString::fromUtf8(p.readAllStandardError()), QString());
+    }
+    EXPECT_FALSE(QFile::exists(missing));
+}

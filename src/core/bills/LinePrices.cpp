@@ -11,14 +11,6 @@ namespace {
 
 QString moneyText(Currency v) { return QStringLiteral("¥") + v.toFixed(2); }
 
-std::optional<LinePrice> agreedPrice(db::Database& db, const PriceRequest& r, const QString& unit)
-{
-    const QVariant v = db.scalar(QStringLiteral("SELECT AgreedPrice FROM ZlAgreedPrice WHERE CusCode=:sCus AND SpCode=:sSp AND SpDw=:sDw"),
-                                 {{QStringLiteral("sCus"), r.partner}, {QStringLiteral("sSp"), r.goods}, {QStringLiteral("sDw"), unit}});
-    if (!v.isValid() || v.isNull()) return std::nullopt;
-    return LinePrice{Currency::fromVariant(v), Currency::fromInt(1), PriceFrom::Agreed, QStringLiteral("协议价")};
-}
-
 std::optional<LinePrice> lastPrice(db::Database& db, const PriceRequest& r, const QString& unit)
 {
     // The partner's own bills newest first (the header's partner-and-date index), each
@@ -47,22 +39,30 @@ LinePrice linePrice(db::Database& db, const app::Settings& settings, const Price
 {
     LinePrice preset{r.preset, Currency::fromInt(1), PriceFrom::Preset, r.presetText};
     if (r.partner.trimmed().isEmpty()) return preset;
-    const auto partner = db.firstRow(QStringLiteral("SELECT CusPrice, PriceLevel FROM ZlCustom WHERE CusCode=:sCus"),
-                                     {{QStringLiteral("sCus"), r.partner}});
-    if (!partner) return preset;
-    preset.discount = partner->money(QStringLiteral("CusPrice"));
-    const auto goods = db.firstRow(QStringLiteral("SELECT SpDw, SpPrice1, SpPrice2, SpPrice3 FROM ZlSpInfo WHERE SpCode=:sSp"),
-                                   {{QStringLiteral("sSp"), r.goods}});
-    if (!goods) return preset;
-    const QString baseUnit = goods->text(QStringLiteral("SpDw"));
+    // The partner, the goods and the agreed price in the line's unit (the goods' own unit
+    // when the line names none) in one read: a line is filled once per goods typed, and
+    // on a server each read is a round trip. No partner, no row; no goods, no SpCode.
+    const auto row = db.firstRow(
+        QStringLiteral("SELECT c.CusPrice, c.PriceLevel, g.SpCode, g.SpDw, g.SpPrice1, g.SpPrice2, g.SpPrice3, "
+                       "(SELECT a.AgreedPrice FROM ZlAgreedPrice a WHERE a.CusCode=:sCus AND a.SpCode=:sSp "
+                       "AND a.SpDw=(CASE WHEN :sDw='' THEN TRIM(g.SpDw) ELSE :sDw END) LIMIT 1) AS AgreedPrice "
+                       "FROM ZlCustom c LEFT JOIN ZlSpInfo g ON g.SpCode=:sSp WHERE c.CusCode=:sCus LIMIT 1"),
+        // An empty text, not a null: a null would match no unit at all.
+        {{QStringLiteral("sCus"), r.partner}, {QStringLiteral("sSp"), r.goods},
+         {QStringLiteral("sDw"), r.unit.trimmed().isEmpty() ? QStringLiteral("") : r.unit.trimmed()}});
+    if (!row) return preset;
+    preset.discount = row->money(QStringLiteral("CusPrice"));
+    if (row->isNull(QStringLiteral("SpCode"))) return preset;
+    const QString baseUnit = row->text(QStringLiteral("SpDw"));
     const QString unit = r.unit.trimmed().isEmpty() ? baseUnit : r.unit.trimmed();
 
-    if (auto p = agreedPrice(db, r, unit)) return *p;
+    if (!row->isNull(QStringLiteral("AgreedPrice")))
+        return LinePrice{row->money(QStringLiteral("AgreedPrice")), Currency::fromInt(1), PriceFrom::Agreed, QStringLiteral("协议价")};
     if (settings.flag(QStringLiteral("UseLastPrice")))
         if (auto p = lastPrice(db, r, unit)) return *p;
-    const int level = int(partner->money(QStringLiteral("PriceLevel")).toDouble());
+    const int level = int(row->money(QStringLiteral("PriceLevel")).toDouble());
     if (r.sales && level >= 1 && level <= 3) {
-        const Currency levelPrice = goods->money(QStringLiteral("SpPrice%1").arg(level)) * int64_t(std::max(r.rate, 1));
+        const Currency levelPrice = row->money(QStringLiteral("SpPrice%1").arg(level)) * int64_t(std::max(r.rate, 1));
         if (!levelPrice.isZero()) return LinePrice{levelPrice, preset.discount, PriceFrom::Level, QStringLiteral("等级价")};
     }
     return preset;

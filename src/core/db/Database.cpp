@@ -121,10 +121,12 @@ void Database::openPostgresHandle()
     h.setConnectOptions(options);
     h.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!h.open()) throw errorOf(h.lastError());
-    runOnce(QStringLiteral("SET client_min_messages TO WARNING"), {}, true);
     // A report is one statement over many rows, run once: compiling its plan costs seconds
     // on a large union and never pays back within the run, so sessions run uncompiled.
-    if (PQserverVersion(pgHandle(h)) >= 110000) runOnce(QStringLiteral("SET jit = off"), {}, true);
+    // Both settings travel together: each statement here is a round trip of every start.
+    runOnce(PQserverVersion(pgHandle(h)) >= 110000 ? QStringLiteral("SET client_min_messages TO WARNING; SET jit = off")
+                                                   : QStringLiteral("SET client_min_messages TO WARNING"),
+            {}, false);
     if (!o.sessionRole.isEmpty())
         runOnce(QStringLiteral("SET SESSION ROLE \"%1\"").arg(QString(o.sessionRole).replace(QLatin1Char('"'), QStringLiteral("\"\""))), {}, true);
     if (o.readOnly) runOnce(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), {}, true);
@@ -184,7 +186,6 @@ Database::~Database() { close(); }
 void Database::close()
 {
     if (m_name.isEmpty()) return;
-    m_prepared.clear();
     m_sqliteStatements.reset();
     m_pipeline.reset();
     m_deferred.clear();
@@ -193,6 +194,9 @@ void Database::close()
         if (h.isOpen()) h.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    // The kept statements go after their driver: a server frees a session's prepared
+    // statements when it ends, and releasing each one first costs a round trip apiece.
+    m_prepared.clear();
     m_name.clear();
 }
 

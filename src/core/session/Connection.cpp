@@ -77,7 +77,9 @@ void Tdm::DataModuleCreate()
     // The server settings are needed before InitVar writes the first-run file.
     settings.read();
     if (dbType == 929) {
-        ConnToMutil();
+        // A catalogue already open and alive (the command line checks a set's name in it
+        // first) serves as it is.
+        if (!catalogConnection || catalogConnection->connectionLost()) ConnToMutil();
         ConnToMSSQL2000();
         SetDBTimeOut();
     } else {
