@@ -59,10 +59,11 @@ void dropLineUnits(db::Database& db, const QString& code)
     db.execDeferred(QStringLiteral("DELETE FROM BillUnit WHERE BillCode=:sCode"), {{QStringLiteral("sCode"), code}});
 }
 
-std::optional<BalanceRefusal> storeLineUnits(db::Database& db, const BillKind& kind, const QString& code, const Bill& stored)
+std::optional<BalanceRefusal> storeLineUnits(db::Database& db, const BillKind& kind, const QString& code, const Bill& stored,
+                                             bool replacing)
 {
     if (!kind.isGoods()) return std::nullopt;
-    dropLineUnits(db, code);
+    if (replacing) dropLineUnits(db, code);
     QList<const BillLine*> unitLines;
     for (const BillLine& l : stored.lines)
         if (!l.text(kUnitName).isEmpty()) unitLines << &l;
