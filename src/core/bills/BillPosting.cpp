@@ -183,8 +183,9 @@ MarkTurned turnMark(db::Database& db, const BillKind& kind, const QString& code,
                                  audited ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
     const db::Params p{{QStringLiteral("sMan"), auditor}, {QStringLiteral("sCode"), code}};
     if (kind.orderKind.isEmpty()) return {db.exec(sql, p) == 1, false};
-    const auto row = db.firstRow(sql + QStringLiteral(" RETURNING %1 AS bLinked").arg(linkedToOrdersSql()), p);
-    return {row.has_value(), row && row->boolean(QStringLiteral("bLinked"))};
+    const std::optional<qint64> linked =
+        db.firstNumber(sql + QStringLiteral(" RETURNING CASE WHEN %1 THEN 1 ELSE 0 END").arg(linkedToOrdersSql()), p);
+    return {linked.has_value(), linked.value_or(0) != 0};
 }
 
 Outcome auditBillOnce(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)

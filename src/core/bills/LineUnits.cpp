@@ -36,8 +36,9 @@ Bill inBaseUnits(const BillKind& kind, const Bill& bill)
     const bool unitsApply = kind.isGoods() && kind.lineColumns.contains(kSpQty) && kind.lineColumns.contains(QStringLiteral("SpPrice"));
     for (BillLine& l : out.lines) {
         if (!unitsApply || !inFurtherUnit(l)) {
-            l.values.remove(kUnitName);
-            l.values.remove(kUnitRate);
+            // Removing what is not there would still copy the line's values.
+            if (l.values.contains(kUnitName)) l.values.remove(kUnitName);
+            if (l.values.contains(kUnitRate)) l.values.remove(kUnitRate);
             continue;
         }
         const int64_t rate = lineRate(l);

@@ -14,16 +14,17 @@ namespace {
 
 using Reason = BalanceRefusal::Reason;
 
-// The bill's goods codes as its line rows store them, each once, in line order.
-QStringList goodsCodes(const BillKind& kind, const Bill& bill)
+// The bill's goods codes as its line rows store them (trimmed text), each once, in line order.
+QStringList goodsCodes(const Bill& bill)
 {
     QList<const BillLine*> lines;
+    lines.reserve(bill.lines.size());
     for (const BillLine& l : bill.lines) lines << &l;
     std::stable_sort(lines.begin(), lines.end(), [](const BillLine* a, const BillLine* b) { return a->SH < b->SH; });
     QStringList codes;
     QSet<QString> seen;
     for (const BillLine* l : lines) {
-        const QString code = columnValue(kind.lineTable, QStringLiteral("SpCode"), l->values.value(QStringLiteral("SpCode"))).toString();
+        const QString code = l->text(QStringLiteral("SpCode"));
         if (!seen.contains(code)) codes << code;
         seen.insert(code);
     }
@@ -39,8 +40,8 @@ QString goodsWhere(const db::Database& db)
                          : QStringLiteral("g.SpCode = ANY (ARRAY(SELECT jsonb_array_elements_text(CAST(:sGoods AS jsonb))))");
 }
 
+// A master the header names: a warehouse, or the partner.
 struct Named {
-    QString column;
     QVariant value;
     bool partner = false;
 };
@@ -51,51 +52,55 @@ std::optional<BalanceRefusal> holdMasters(db::Database& db, const BillKind& kind
 {
     const QString lock = db.isSqlite() ? QString() : QStringLiteral(" FOR KEY SHARE");
     db::Params p;
-    // Each part counts the rows it found (and locked, on a server): counting reads the
-    // part to its end, so every row it names is held whatever the others found.
-    QStringList parts;
+    // One condition per kind of master, true while it is all there; the statement answers
+    // with the number of the first that is not (0: all there). Each condition counts the
+    // rows it found (and locked, on a server): counting reads them to their end, so every
+    // row a condition names is held once it is met.
+    QStringList missing;
     QStringList codes;
     if (kind.isGoods()) {
-        codes = goodsCodes(kind, bill);
+        codes = goodsCodes(bill);
         p.insert(QStringLiteral("sGoods"), QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact)));
-        parts << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM ZlSpInfo g WHERE %1 ORDER BY g.SpCode%2) x) AS nGoods").arg(goodsWhere(db), lock);
+        p.insert(QStringLiteral("iGoods"), int(codes.size()));
+        missing << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM ZlSpInfo g WHERE %1 ORDER BY g.SpCode%2) x) < :iGoods").arg(goodsWhere(db), lock);
     }
     QStringList warehouseColumns;
     for (const StockPosting& sp : kind.postings)
         if (!warehouseColumns.contains(sp.warehouseColumn)) warehouseColumns << sp.warehouseColumn;
     std::sort(warehouseColumns.begin(), warehouseColumns.end());
     QList<Named> named;
-    for (const QString& c : warehouseColumns) named.append({c, columnValue(kind.code, c, bill.header.value(c)), false});
-    if (!kind.partnerColumn.isEmpty())
-        named.append({kind.partnerColumn, columnValue(kind.code, kind.partnerColumn, bill.header.value(kind.partnerColumn)), true});
+    for (const QString& c : warehouseColumns) named.append({columnValue(kind.code, c, bill.header.value(c)), false});
+    if (!kind.partnerColumn.isEmpty()) named.append({bill.text(kind.partnerColumn), true});
     QList<Named> looked;
     for (const Named& n : named) {
         if (n.value.isNull() || n.value.toString().trimmed().isEmpty()) continue;
         const QString key = QStringLiteral("vKey%1").arg(looked.size());
         p.insert(key, n.value);
-        parts << (n.partner ? QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM ZlCustom WHERE CusCode = :%1%2) x) AS n%1")
-                            : QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM ZlCKInfo WHERE ID = :%1%2) x) AS n%1"))
-                     .arg(key, lock);
+        missing << (n.partner ? QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM ZlCustom WHERE CusCode = :%1%2) x) = 0")
+                              : QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM ZlCKInfo WHERE ID = :%1%2) x) = 0"))
+                       .arg(key, lock);
         looked.append(n);
     }
-    if (parts.isEmpty()) return std::nullopt;
-    const std::optional<db::Row> found = db.firstRow(QStringLiteral("SELECT ") + parts.join(QStringLiteral(", ")), p);
-    if (!found) return std::nullopt;
-    if (kind.isGoods() && found->integer(QStringLiteral("nGoods")) < codes.size()) {
-        // Which one: read again, as a statement of its own, so that a row deleted while the
-        // first waited for its lock is seen gone here too.
-        QSet<QString> present;
-        for (const db::Row& r : db.rows(QStringLiteral("SELECT g.SpCode FROM ZlSpInfo g WHERE %1 ORDER BY g.SpCode%2").arg(goodsWhere(db), lock),
-                                        {{QStringLiteral("sGoods"), p.value(QStringLiteral("sGoods"))}}))
-            present.insert(r.text(QStringLiteral("SpCode")));
-        for (const QString& code : codes)
-            if (!present.contains(code)) return BalanceRefusal{Reason::NoGoods, code, {}};
+    if (missing.isEmpty()) return std::nullopt;
+    QString sql = QStringLiteral("SELECT CASE");
+    for (qsizetype i = 0; i < missing.size(); ++i) sql += QStringLiteral(" WHEN %1 THEN %2").arg(missing[i]).arg(i + 1);
+    sql += QStringLiteral(" ELSE 0 END");
+    const qint64 first = db.firstNumber(sql, p).value_or(0);
+    if (first == 0) return std::nullopt;
+    if (!kind.isGoods() || first > 1) {
+        const Named& n = looked[first - (kind.isGoods() ? 2 : 1)];
+        return BalanceRefusal{n.partner ? Reason::NoPartner : Reason::NoWarehouse, n.value.toString().trimmed(), {}};
     }
-    for (qsizetype i = 0; i < looked.size(); ++i) {
-        if (found->integer(QStringLiteral("nvKey%1").arg(i)) > 0) continue;
-        return BalanceRefusal{looked[i].partner ? Reason::NoPartner : Reason::NoWarehouse, looked[i].value.toString().trimmed(), {}};
-    }
-    return std::nullopt;
+    // Which goods: read again, as a statement of its own, so that a row deleted while the
+    // first waited for its lock is seen gone here too.
+    QSet<QString> present;
+    for (const db::Row& r : db.rows(QStringLiteral("SELECT g.SpCode FROM ZlSpInfo g WHERE %1 ORDER BY g.SpCode%2").arg(goodsWhere(db), lock),
+                                    {{QStringLiteral("sGoods"), p.value(QStringLiteral("sGoods"))}}))
+        present.insert(r.text(QStringLiteral("SpCode")));
+    for (const QString& code : codes)
+        if (!present.contains(code)) return BalanceRefusal{Reason::NoGoods, code, {}};
+    // Stored again meanwhile: the whole check once more, the masters after the goods too.
+    return holdMasters(db, kind, bill);
 }
 
 } // namespace kv::bills

@@ -503,6 +503,23 @@ QVariant Database::scalar(const QString& sql, const Params& params)
     return out;
 }
 
+std::optional<qint64> Database::firstNumber(const QString& sql, const Params& params)
+{
+    if (isSqlite()) {
+        if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+        observe(sql, params);
+        if (!m_sqliteStatements) m_sqliteStatements = std::make_unique<SqliteStatements>(sqliteHandle(*this));
+        std::optional<qint64> first;
+        m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); }, &first);
+        return first;
+    }
+    QSqlQuery& q = preparedRead(sql, params);
+    std::optional<qint64> out;
+    if (q.next()) out = q.value(0).toLongLong();
+    q.finish();
+    return out;
+}
+
 QVariant Database::scalarRepeatable(const QString& sql, const Params& params)
 {
     QSqlQuery& q = preparedRead(sql, params, true);

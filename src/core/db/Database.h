@@ -94,6 +94,11 @@ public:
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {});
     bool exists(const QString& sql, const Params& params = {}) { return firstRow(sql, params).has_value(); }
+    // The first column of the first row a statement returns (a read, or a write with
+    // RETURNING) as an integer: a count or a flag; nullopt when there is no row. On SQLite
+    // it runs among the statements kept for writes, past Qt's driver, which costs more
+    // than a small statement itself.
+    std::optional<qint64> firstNumber(const QString& sql, const Params& params);
     // scalar() for a write outside a transaction that may safely run twice (a counter
     // handing out a number: one skipped is only a gap). When the server dropped the
     // connection it runs again on the new one, where another lone write is reported as
