@@ -40,6 +40,16 @@ QString goodsWhere(const db::Database& db)
                          : QStringLiteral("g.SpCode = ANY (ARRAY(SELECT jsonb_array_elements_text(CAST(:sGoods AS jsonb))))");
 }
 
+// How many of a table's rows `where` finds, holding them on a server: there the rows are
+// locked (in key order, `order`), and counting reads the locking sub-select to its end.
+// SQLite counts them straight from the index.
+QString heldCount(const db::Database& db, const QString& from, const QString& where, const QString& order = {})
+{
+    if (db.isSqlite()) return QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2)").arg(from, where);
+    return QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM %1 WHERE %2%3 FOR KEY SHARE) x)")
+        .arg(from, where, order.isEmpty() ? QString() : QStringLiteral(" ORDER BY ") + order);
+}
+
 // A master the header names: a warehouse, or the partner.
 struct Named {
     QVariant value;
@@ -52,17 +62,16 @@ std::optional<BalanceRefusal> holdMasters(db::Database& db, const BillKind& kind
 {
     const QString lock = db.isSqlite() ? QString() : QStringLiteral(" FOR KEY SHARE");
     db::Params p;
-    // One condition per kind of master, true while it is all there; the statement answers
-    // with the number of the first that is not (0: all there). Each condition counts the
-    // rows it found (and locked, on a server): counting reads them to their end, so every
-    // row a condition names is held once it is met.
+    // One condition per kind of master, true when one it names is missing; the statement
+    // answers with the number of the first that is (0: all there). Every row a condition
+    // names is held once it is evaluated.
     QStringList missing;
     QStringList codes;
     if (kind.isGoods()) {
         codes = goodsCodes(bill);
         p.insert(QStringLiteral("sGoods"), QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact)));
         p.insert(QStringLiteral("iGoods"), int(codes.size()));
-        missing << QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM ZlSpInfo g WHERE %1 ORDER BY g.SpCode%2) x) < :iGoods").arg(goodsWhere(db), lock);
+        missing << heldCount(db, QStringLiteral("ZlSpInfo g"), goodsWhere(db), QStringLiteral("g.SpCode")) + QStringLiteral(" < :iGoods");
     }
     QStringList warehouseColumns;
     for (const StockPosting& sp : kind.postings)
@@ -76,9 +85,9 @@ std::optional<BalanceRefusal> holdMasters(db::Database& db, const BillKind& kind
         if (n.value.isNull() || n.value.toString().trimmed().isEmpty()) continue;
         const QString key = QStringLiteral("vKey%1").arg(looked.size());
         p.insert(key, n.value);
-        missing << (n.partner ? QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM ZlCustom WHERE CusCode = :%1%2) x) = 0")
-                              : QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM ZlCKInfo WHERE ID = :%1%2) x) = 0"))
-                       .arg(key, lock);
+        missing << (n.partner ? heldCount(db, QStringLiteral("ZlCustom"), QStringLiteral("CusCode = :") + key)
+                              : heldCount(db, QStringLiteral("ZlCKInfo"), QStringLiteral("ID = :") + key))
+                + QStringLiteral(" = 0");
         looked.append(n);
     }
     if (missing.isEmpty()) return std::nullopt;
