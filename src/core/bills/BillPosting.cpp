@@ -168,21 +168,39 @@ void postStock(db::Database& db, const BillKind& kind, const QString& billCode, 
 
 namespace {
 
+// The audit mark turned by this client's statement: `audited` set where the bill had the
+// other mark. For a kind made from orders the same statement tells whether the bill has
+// lines made from orders, so that a bill without any reads no deliveries.
+struct MarkTurned {
+    bool turned = false;
+    bool linked = false;
+};
+
+MarkTurned turnMark(db::Database& db, const BillKind& kind, const QString& code, const QString& auditor, bool audited)
+{
+    const QString sql = QStringLiteral("UPDATE %1 SET IsSH=%2, SHMan=:sMan WHERE BillCode=:sCode AND IsSH=%3")
+                            .arg(kind.code, audited ? QStringLiteral("TRUE") : QStringLiteral("FALSE"),
+                                 audited ? QStringLiteral("FALSE") : QStringLiteral("TRUE"));
+    const db::Params p{{QStringLiteral("sMan"), auditor}, {QStringLiteral("sCode"), code}};
+    if (kind.orderKind.isEmpty()) return {db.exec(sql, p) == 1, false};
+    const std::optional<qint64> linked =
+        db.firstNumber(sql + QStringLiteral(" RETURNING CASE WHEN %1 THEN 1 ELSE 0 END").arg(linkedToOrdersSql()), p);
+    return {linked.has_value(), linked.value_or(0) != 0};
+}
+
 Outcome auditBillOnce(db::Database& db, const BillKind& kind, const QString& billCode, const QString& auditor, const PostingRules& rules)
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
     // Only the client whose statement turns the mark posts the bill.
-    if (db.exec(QStringLiteral("UPDATE %1 SET IsSH=TRUE, SHMan=:sMan WHERE BillCode=:sCode AND IsSH=FALSE").arg(kind.code),
-                {{QStringLiteral("sMan"), auditor}, {QStringLiteral("sCode"), code}})
-        != 1)
-        return auditState(db, kind, code);
+    const MarkTurned mark = turnMark(db, kind, code, auditor, true);
+    if (!mark.turned) return auditState(db, kind, code);
     if (const auto refused = postStockWithin(db, kind, code, +1, rules)) return *refused;
     if (auto why = postBalances(db, kind, code, +1)) {
         if (rules.refusal) *rules.refusal = *why;
         return Outcome::BalanceRefused;
     }
-    if (auto why = postDeliveries(db, kind, code, +1, rules.allowOverDelivery)) {
+    if (auto why = mark.linked ? postDeliveries(db, kind, code, +1, rules.allowOverDelivery) : std::nullopt) {
         if (rules.refusal) *rules.refusal = *why;
         return Outcome::BalanceRefused;
     }
@@ -195,9 +213,8 @@ Outcome cancelAuditOnce(db::Database& db, const BillKind& kind, const QString& b
 {
     const QString code = billCode.trimmed();
     db::Transaction t(db);
-    if (db.exec(QStringLiteral("UPDATE %1 SET IsSH=FALSE, SHMan=:sMan WHERE BillCode=:sCode AND IsSH=TRUE").arg(kind.code),
-                {{QStringLiteral("sMan"), auditor}, {QStringLiteral("sCode"), code}})
-        != 1) {
+    const MarkTurned mark = turnMark(db, kind, code, auditor, false);
+    if (!mark.turned) {
         const Outcome o = auditState(db, kind, code);
         return o == Outcome::Audited ? Outcome::NotAudited : o;
     }
@@ -207,7 +224,7 @@ Outcome cancelAuditOnce(db::Database& db, const BillKind& kind, const QString& b
         if (rules.refusal) *rules.refusal = *why;
         return Outcome::BalanceRefused;
     }
-    if (auto why = postDeliveries(db, kind, code, -1, true)) {
+    if (auto why = mark.linked ? postDeliveries(db, kind, code, -1, true) : std::nullopt) {
         if (rules.refusal) *rules.refusal = *why;
         return Outcome::BalanceRefused;
     }

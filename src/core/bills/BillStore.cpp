@@ -7,12 +7,11 @@
 #include "bills/ByKey.h"
 #include "bills/FreshNumber.h"
 #include "bills/LineUnits.h"
+#include "bills/MasterHold.h"
 #include "bills/Orders.h"
 #include "bills/Settlement.h"
 #include "db/Retry.h"
 #include "db/schema/TableDef.h"
-
-#include <QSet>
 
 #include <algorithm>
 #include <map>
@@ -135,47 +134,6 @@ std::optional<BalanceRefusal> holdDocuments(db::Database& db, const BillKind& ki
     return holdSettledDocuments(db, kind, code);
 }
 
-// The masters the stored bill names (its goods, warehouses and partner) are there, each
-// held for the rest of the transaction: on the server by a key-share lock, which a rename
-// or delete of the row waits for (and which finds a row renamed or deleted meanwhile gone);
-// on SQLite the write lock already keeps every other writer out. The first one missing.
-std::optional<BalanceRefusal> holdMasters(db::Database& db, const BillKind& kind, const QString& code)
-{
-    using Reason = BalanceRefusal::Reason;
-    const QString lock = db.isSqlite() ? QString() : QStringLiteral(" FOR KEY SHARE");
-    const db::Params p{{QStringLiteral("sCode"), code}};
-    if (kind.isGoods()) {
-        QSet<QString> found;
-        // A server reads the goods through their key for an array of codes; as a join, on
-        // statistics of a nearly empty set, it read the whole goods table for every bill.
-        const QString codes = QStringLiteral("SELECT l.SpCode FROM %1 WHERE l.BillCode = :sCode").arg(byKey(db, kind.lineTable, QStringLiteral("l")));
-        const QString goods = db.isSqlite() ? QStringLiteral("g.SpCode IN (%1)").arg(codes) : QStringLiteral("g.SpCode = ANY (ARRAY(%1))").arg(codes);
-        for (const db::Row& r : db.rows(QStringLiteral("SELECT g.SpCode FROM ZlSpInfo g WHERE %1 ORDER BY g.SpCode%2").arg(goods, lock), p))
-            found.insert(r.text(QStringLiteral("SpCode")));
-        for (const db::Row& r : db.rows(QStringLiteral("SELECT SpCode FROM %1 WHERE BillCode = :sCode ORDER BY SH").arg(kind.lineTable), p))
-            if (!found.contains(r.text(QStringLiteral("SpCode")))) return BalanceRefusal{Reason::NoGoods, r.text(QStringLiteral("SpCode"))};
-    }
-    QStringList named; // the header columns naming a warehouse or the partner
-    for (const StockPosting& sp : kind.postings)
-        if (!named.contains(sp.warehouseColumn)) named << sp.warehouseColumn;
-    std::sort(named.begin(), named.end());
-    if (!kind.partnerColumn.isEmpty()) named << kind.partnerColumn;
-    if (named.isEmpty()) return std::nullopt;
-    const auto header = db.firstRow(QStringLiteral("SELECT %1 FROM %2 WHERE BillCode = :sCode").arg(named.join(QLatin1Char(',')), kind.code), p);
-    if (!header) return std::nullopt;
-    for (const QString& column : named) {
-        const bool partner = column == kind.partnerColumn;
-        const QVariant value = header->value(column);
-        // An empty partner or warehouse is the entry checks' to refuse, not a master gone.
-        if (value.isNull() || value.toString().trimmed().isEmpty()) continue;
-        const QString sql = partner ? QStringLiteral("SELECT CusCode FROM ZlCustom WHERE CusCode = :sKey%1")
-                                    : QStringLiteral("SELECT ID FROM ZlCKInfo WHERE ID = :sKey%1");
-        if (!db.exists(sql.arg(lock), {{QStringLiteral("sKey"), value}}))
-            return BalanceRefusal{partner ? Reason::NoPartner : Reason::NoWarehouse, value.toString().trimmed()};
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
 Outcome auditState(db::Database& db, const BillKind& kind, const QString& billCode)
@@ -243,6 +201,7 @@ SaveResult saveNewBillOnce(Tdm& tdm, const BillKind& kind, const Bill& entered)
 
     BillNumbers numbers(tdm, kind);
     db::Transaction t(db);
+    if (auto gone = holdMasters(db, kind, bill)) return {Outcome::MasterGone, {}, *gone};
     // Another client may store the same number first; the insert then changes nothing
     // and the next free number is taken.
     const QString code = insertUnderFreshNumber([&] { return numbers.next(); },
@@ -250,10 +209,11 @@ SaveResult saveNewBillOnce(Tdm& tdm, const BillKind& kind, const Bill& entered)
                                                     p.insert(kBillCode, number);
                                                     return db.exec(insert, p) == 1;
                                                 });
+    // A number no header held has no units or order links either: deleting a bill takes
+    // them with it, so there is nothing to replace.
     insertLines(db, kind, code, bill.lines);
-    if (auto gone = storeLineUnits(db, kind, code, bill)) return {Outcome::MasterGone, {}, *gone};
-    if (auto why = storeOrderLinks(db, kind, code, bill)) return {Outcome::BalanceRefused, {}, *why};
-    if (auto gone = holdMasters(db, kind, code)) return {Outcome::MasterGone, {}, *gone};
+    if (auto gone = storeLineUnits(db, kind, code, bill, false)) return {Outcome::MasterGone, {}, *gone};
+    if (auto why = storeOrderLinks(db, kind, code, bill, false)) return {Outcome::BalanceRefused, {}, *why};
     if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, {}, *why};
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("新增%1 %2").arg(kind.name, code));
     t.commit();
@@ -278,12 +238,13 @@ SaveResult saveEditedBillOnce(Tdm& tdm, const BillKind& kind, const Bill& entere
                 p)
         != 1)
         return {auditState(db, kind, code), code, {}};
-    // The bill's lines are exactly those handed in: lines deleted or emptied in the grid go.
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode").arg(kind.lineTable), {{QStringLiteral("sCode"), code}});
+    if (auto gone = holdMasters(db, kind, bill)) return {Outcome::MasterGone, code, *gone};
+    // The bill's lines are exactly those handed in: lines deleted or emptied in the grid go,
+    // with their units and order links.
+    db.execDeferred(QStringLiteral("DELETE FROM %1 WHERE BillCode=:sCode").arg(kind.lineTable), {{QStringLiteral("sCode"), code}});
     insertLines(db, kind, code, bill.lines);
-    if (auto gone = storeLineUnits(db, kind, code, bill)) return {Outcome::MasterGone, code, *gone};
-    if (auto why = storeOrderLinks(db, kind, code, bill)) return {Outcome::BalanceRefused, code, *why};
-    if (auto gone = holdMasters(db, kind, code)) return {Outcome::MasterGone, code, *gone};
+    if (auto gone = storeLineUnits(db, kind, code, bill, true)) return {Outcome::MasterGone, code, *gone};
+    if (auto why = storeOrderLinks(db, kind, code, bill, true)) return {Outcome::BalanceRefused, code, *why};
     if (auto why = holdDocuments(db, kind, code)) return {Outcome::BalanceRefused, code, *why};
     admin::writeSysLog(db, tdm.currentOperator.name, QStringLiteral("修改%1 %2").arg(kind.name, code));
     t.commit();

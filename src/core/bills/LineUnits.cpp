@@ -36,8 +36,9 @@ Bill inBaseUnits(const BillKind& kind, const Bill& bill)
     const bool unitsApply = kind.isGoods() && kind.lineColumns.contains(kSpQty) && kind.lineColumns.contains(QStringLiteral("SpPrice"));
     for (BillLine& l : out.lines) {
         if (!unitsApply || !inFurtherUnit(l)) {
-            l.values.remove(kUnitName);
-            l.values.remove(kUnitRate);
+            // Removing what is not there would still copy the line's values.
+            if (l.values.contains(kUnitName)) l.values.remove(kUnitName);
+            if (l.values.contains(kUnitRate)) l.values.remove(kUnitRate);
             continue;
         }
         const int64_t rate = lineRate(l);
@@ -59,10 +60,11 @@ void dropLineUnits(db::Database& db, const QString& code)
     db.execDeferred(QStringLiteral("DELETE FROM BillUnit WHERE BillCode=:sCode"), {{QStringLiteral("sCode"), code}});
 }
 
-std::optional<BalanceRefusal> storeLineUnits(db::Database& db, const BillKind& kind, const QString& code, const Bill& stored)
+std::optional<BalanceRefusal> storeLineUnits(db::Database& db, const BillKind& kind, const QString& code, const Bill& stored,
+                                             bool replacing)
 {
     if (!kind.isGoods()) return std::nullopt;
-    dropLineUnits(db, code);
+    if (replacing) dropLineUnits(db, code);
     QList<const BillLine*> unitLines;
     for (const BillLine& l : stored.lines)
         if (!l.text(kUnitName).isEmpty()) unitLines << &l;

@@ -28,10 +28,11 @@ int lineRate(const BillLine& line);
 Bill inBaseUnits(const BillKind& kind, const Bill& bill);
 
 // Inside the transaction that stores the lines of bill `code` (already in base units):
-// their units written to BillUnit, after the rows the bill had there before are removed.
-// The goods' unit of each line must still exist with the line's rate: else the goods are
-// named (Reason::NoUnit) and the caller rolls back.
-std::optional<BalanceRefusal> storeLineUnits(db::Database& db, const BillKind& kind, const QString& code, const Bill& stored);
+// their units written to BillUnit, after the rows the bill had there before are removed
+// when it is `replacing` a stored bill. The goods' unit of each line must still exist with
+// the line's rate: else the goods are named (Reason::NoUnit) and the caller rolls back.
+std::optional<BalanceRefusal> storeLineUnits(db::Database& db, const BillKind& kind, const QString& code, const Bill& stored,
+                                             bool replacing);
 
 // The unit rows of a bill, removed with it.
 void dropLineUnits(db::Database& db, const QString& code);

@@ -73,10 +73,11 @@ void dropOrderLinks(db::Database& db, const QString& code)
     db.execDeferred(QStringLiteral("DELETE FROM BillOrderLink WHERE BillCode=:sCode"), {{kSCode, code}});
 }
 
-std::optional<BalanceRefusal> storeOrderLinks(db::Database& db, const BillKind& kind, const QString& code, const Bill& stored)
+std::optional<BalanceRefusal> storeOrderLinks(db::Database& db, const BillKind& kind, const QString& code, const Bill& stored,
+                                              bool replacing)
 {
     if (kind.orderKind.isEmpty()) return std::nullopt;
-    dropOrderLinks(db, code);
+    if (replacing) dropOrderLinks(db, code);
     const BillKind& order = billKind(kind.orderKind);
     const QString lock = db.isSqlite() ? QString() : QStringLiteral(" FOR SHARE OF h");
     const QString partner = stored.text(QStringLiteral("UnitCode"));
@@ -153,6 +154,11 @@ QString openOrderLinesSql()
                      .arg(leaves ? open : QStringLiteral("0"), leaves ? QStringLiteral("0") : open, order.code, order.lineTable, open);
     }
     return sides.join(QStringLiteral(" UNION ALL "));
+}
+
+QString linkedToOrdersSql()
+{
+    return QStringLiteral("EXISTS (SELECT 1 FROM BillOrderLink WHERE BillCode = :sCode)");
 }
 
 bool isReferencedOrder(db::Database& db, const QString& orderCode)

@@ -29,15 +29,19 @@ std::optional<OrderState> orderState(db::Database& db, const BillKind& order, co
 
 // ---- inside a bill's transactions ----
 // Writes the order links of the stored lines of bill `code` of a kind made from orders,
-// after the links it had are removed. Each linked order line must be of an audited, open
-// order of the bill's partner, for the same goods; otherwise the order is named
-// (Reason::OrderNotOpen) and the caller rolls back.
-std::optional<BalanceRefusal> storeOrderLinks(db::Database& db, const BillKind& kind, const QString& code, const Bill& stored);
+// after the links it had are removed when it is `replacing` a stored bill. Each linked
+// order line must be of an audited, open order of the bill's partner, for the same goods;
+// otherwise the order is named (Reason::OrderNotOpen) and the caller rolls back.
+std::optional<BalanceRefusal> storeOrderLinks(db::Database& db, const BillKind& kind, const QString& code, const Bill& stored,
+                                              bool replacing);
 void dropOrderLinks(db::Database& db, const QString& code);
 // Moves the delivered quantity of every order line the bill's lines name by sign × the
 // lines' quantities (base units). Past the ordered quantity only when allowed: otherwise the
-// order is named (Reason::OverDelivered). Runs inside the audit's or the cancel's transaction.
+// order is named (Reason::OverDelivered). Runs inside the audit's or the cancel's transaction,
+// for a bill with order links (linkedToOrdersSql tells).
 std::optional<BalanceRefusal> postDeliveries(db::Database& db, const BillKind& kind, const QString& code, int sign, bool allowOver);
+// A boolean SQL expression: bill :sCode has a line made from an order.
+QString linkedToOrdersSql();
 // True when a bill line, audited or not, names the order: its audit stays.
 bool isReferencedOrder(db::Database& db, const QString& orderCode);
 

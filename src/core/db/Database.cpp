@@ -167,10 +167,11 @@ void Database::reconnect()
     throw DbError(QStringLiteral("与数据库服务器的连接已中断，重新连接失败：%1").arg(reason));
 }
 
-bool Database::recoverFrom(const QString& sql)
+bool Database::recoverFrom(const QString& sql, bool repeatable)
 {
     if (m_depth > 0 || m_name.isEmpty() || !m_pgOptions) return false;
     reconnect();
+    if (repeatable) return true;
     // A statement that reads (or begins a transaction) did nothing on the lost connection
     // and runs again. A lone write may have reached the server just before the line
     // went, so the person who started it looks before doing it again.
@@ -357,12 +358,12 @@ Database::PreparedStatement& Database::preparedFor(const QString& sql)
     return it->second;
 }
 
-QSqlQuery& Database::preparedRead(const QString& sql, const Params& params)
+QSqlQuery& Database::preparedRead(const QString& sql, const Params& params, bool repeatable)
 {
     try {
         return preparedReadOnce(sql, params);
     } catch (const DbError& e) {
-        if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql)) throw;
+        if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql, repeatable)) throw;
     }
     return preparedReadOnce(sql, params);
 }
@@ -501,6 +502,31 @@ QVariant Database::scalar(const QString& sql, const Params& params)
         return q.value(0);
     }
     QSqlQuery& q = preparedRead(sql, params);
+    QVariant out = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return out;
+}
+
+std::optional<qint64> Database::firstNumber(const QString& sql, const Params& params)
+{
+    if (isSqlite()) {
+        if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+        observe(sql, params);
+        if (!m_sqliteStatements) m_sqliteStatements = std::make_unique<SqliteStatements>(sqliteHandle(*this));
+        std::optional<qint64> first;
+        m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); }, &first);
+        return first;
+    }
+    QSqlQuery& q = preparedRead(sql, params);
+    std::optional<qint64> out;
+    if (q.next()) out = q.value(0).toLongLong();
+    q.finish();
+    return out;
+}
+
+QVariant Database::scalarRepeatable(const QString& sql, const Params& params)
+{
+    QSqlQuery& q = preparedRead(sql, params, true);
     QVariant out = q.next() ? q.value(0) : QVariant();
     q.finish();
     return out;

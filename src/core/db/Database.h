@@ -94,6 +94,16 @@ public:
     // First column of the first row; an invalid QVariant when there is no row.
     QVariant scalar(const QString& sql, const Params& params = {});
     bool exists(const QString& sql, const Params& params = {}) { return firstRow(sql, params).has_value(); }
+    // The first column of the first row a statement returns (a read, or a write with
+    // RETURNING) as an integer: a count or a flag; nullopt when there is no row. On SQLite
+    // it runs among the statements kept for writes, past Qt's driver, which costs more
+    // than a small statement itself.
+    std::optional<qint64> firstNumber(const QString& sql, const Params& params);
+    // scalar() for a write outside a transaction that may safely run twice (a counter
+    // handing out a number: one skipped is only a gap). When the server dropped the
+    // connection it runs again on the new one, where another lone write is reported as
+    // perhaps done.
+    QVariant scalarRepeatable(const QString& sql, const Params& params);
     // An executed query to read row by row, for large results.
     QSqlQuery cursor(const QString& sql, const Params& params = {}, bool forwardOnly = true);
     // Several statements separated by ";" without values (schema scripts).
@@ -138,7 +148,7 @@ private:
     int execPreparedOnce(const QString& sql, const Params& params);
     // After a failure outside a transaction on a connection the server dropped: opens it
     // again and says whether the statement may simply run again.
-    bool recoverFrom(const QString& sql);
+    bool recoverFrom(const QString& sql, bool repeatable = false);
     void openPostgresHandle();
     void begin();
     void commit();
@@ -158,7 +168,7 @@ private:
     void bind(QSqlQuery& q, const QStringList& names, const Params& params) const;
     // A query with values, prepared once per connection like the statements above: a
     // server then answers it in one round trip instead of three (prepare, run, release).
-    QSqlQuery& preparedRead(const QString& sql, const Params& params);
+    QSqlQuery& preparedRead(const QString& sql, const Params& params, bool repeatable = false);
     QSqlQuery& preparedReadOnce(const QString& sql, const Params& params);
     PreparedStatement& preparedFor(const QString& sql);
 

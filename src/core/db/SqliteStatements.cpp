@@ -57,8 +57,10 @@ int bindOne(sqlite3_stmt* s, int i, const QVariant& v)
 
 } // namespace
 
-int SqliteStatements::exec(const QString& sql, const std::function<QVariant(const QString& name)>& valueOf)
+int SqliteStatements::exec(const QString& sql, const std::function<QVariant(const QString& name)>& valueOf,
+                           std::optional<qint64>* first)
 {
+    if (first) first->reset();
     auto it = m_statements.find(sql);
     if (it == m_statements.end()) {
         // A program has a bounded set of statements; the bound keeps a caller that splices
@@ -88,7 +90,8 @@ int SqliteStatements::exec(const QString& sql, const std::function<QVariant(cons
         }
     }
     int rc;
-    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {}
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        if (first && !*first) *first = sqlite3_column_int64(s, 0);
     // Reset at once, so a kept statement never holds a read or a lock.
     if (rc != SQLITE_DONE) {
         const DbError e = errorOf(m_db);

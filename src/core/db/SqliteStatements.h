@@ -4,6 +4,7 @@
 #include <QVariant>
 #include <functional>
 #include <map>
+#include <optional>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,9 +23,11 @@ public:
     SqliteStatements& operator=(const SqliteStatements&) = delete;
 
     // Runs `sql` (":name" placeholders) with the value of each name, in bound form
-    // (bindValue); returns the rows changed. Throws DbError with SQLite's message and
-    // extended result code.
-    int exec(const QString& sql, const std::function<QVariant(const QString& name)>& valueOf);
+    // (bindValue); returns the rows changed. With `first`, the first column of the first
+    // row the statement returns (a read, or RETURNING) as an integer, nullopt when none.
+    // Throws DbError with SQLite's message and extended result code.
+    int exec(const QString& sql, const std::function<QVariant(const QString& name)>& valueOf,
+             std::optional<qint64>* first = nullptr);
     // Finalizes every statement; the connection cannot close while one is left.
     void clear();
 

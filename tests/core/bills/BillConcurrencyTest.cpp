@@ -170,6 +170,60 @@ TEST_P(BillConcurrencyTest, ACodeChangeWaitsForTheSaveOfABillNamingIt)
     EXPECT_EQ(db().scalar("SELECT SpCode FROM SXCH_2 WHERE BillCode = 'SX.1'").toString(), "S00009");
 }
 
+// A save, new or edited, holds every master its bill names until it commits: a delete of
+// its goods, its warehouse or its partner waits for it.
+TEST_P(BillConcurrencyTest, ASaveHoldsEveryMasterItNamesUntilItCommits)
+{
+    if (engine() == db::Engine::SQLite) GTEST_SKIP() << "SQLite's write lock keeps the two apart";
+    const char* deletes[] = {"DELETE FROM ZlSpInfo WHERE SpCode = 'S00002'", "DELETE FROM ZlCKInfo WHERE ID = 2",
+                             "DELETE FROM ZlCustom WHERE CusCode = 'K00002'"};
+    const Bill in = bill(SXCH, 2, {{"S00001", "1", "10"}, {"S00002", "1", "10"}});
+    const QString stored = save(SXCH, 2, {{"S00001", "1", "10"}});
+    for (bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "edited" : "new");
+        std::atomic<bool> holding{false}, release{false};
+        SaveResult saved;
+        std::thread saver([&] {
+            Tdm other(tdm->appDir, tdm->settings.credentialsPath());
+            other.currentOperator.name = QStringLiteral("客户端");
+            other.setConnection(test::openSameDatabase(db()));
+            // The log row is written last, when the bill holds all it names.
+            other.con().setStatementObserver([&](const QString& sql) {
+                if (!sql.startsWith(QLatin1String("INSERT INTO SysLog"))) return;
+                holding = true;
+                while (!release) std::this_thread::yield();
+            });
+            Bill b = in;
+            b.BillCode = edited ? stored : QString();
+            saved = saveBill(other, SXCH, b, !edited);
+        });
+        while (!holding) std::this_thread::yield();
+        std::atomic<int> done{0};
+        std::vector<std::thread> deleters;
+        for (const char* sql : deletes)
+            deleters.emplace_back([&, sql] {
+                auto conn = test::openSameDatabase(db());
+                db::Transaction t(*conn); // rolled back: the masters stay
+                try {
+                    conn->exec(QString::fromLatin1(sql));
+                } catch (const std::exception&) {
+                }
+                ++done;
+            });
+        QElapsedTimer waited;
+        waited.start();
+        while (db().scalar("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = current_database() AND wait_event_type = 'Lock'").toInt() < 3
+               && waited.elapsed() < 10000)
+            std::this_thread::yield();
+        EXPECT_EQ(done, 0) << "a delete went through while the save held its masters";
+        release = true;
+        saver.join();
+        for (auto& d : deleters) d.join();
+        EXPECT_EQ(saved.outcome, Outcome::Done);
+        EXPECT_EQ(done, 3);
+    }
+}
+
 INSTANTIATE_ON_BOTH_ENGINES(BillConcurrencyTest);
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "bills/BillStore.h"
 #include "bills/Orders.h"
 #include "bills/SaveAndAudit.h"
+#include "masterdata/GoodsUnits.h"
 #include "queries/OrderStock.h"
 #include "session/Tdm.h"
 
@@ -119,6 +120,40 @@ TEST_P(OrderTest, DeliveredInTwoBillsThenCancelled)
         EXPECT_EQ(deleteBill(db(), b, second.save.billCode, "张三"), Outcome::Done);
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM BillOrderLink WHERE BillCode = :c", {{"c", second.save.billCode}}).toInt(), 0);
     }
+}
+
+// A bill edited after its save keeps the order links and units of its new lines only: the
+// old ones go with the old lines, and its audit delivers nothing to the order it left.
+TEST_P(OrderTest, AnEditedBillKeepsOnlyTheLinksAndUnitsOfItsNewLines)
+{
+    ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00002", {{QStringLiteral("箱"), "10", "", "", ""}}, QStringLiteral("张三")).isOk());
+    const QString code = order(XSDD, "K00002", 1, {{"S00001", "10"}});
+    BillDraft d(*tdm, SXCH);
+    d.newBill();
+    d.setHeader(SXCH.personColumn, QStringLiteral("王五"));
+    ASSERT_FALSE(fillFromOrders(d, {code}));
+    d.setCell(0, QStringLiteral("SpQty"), QStringLiteral("4"));
+    ASSERT_FALSE(d.fillGoodsInUnit(1, *goodsByCode(db(), "S00002"), QStringLiteral("箱")));
+    d.setCell(1, QStringLiteral("SpQty"), QStringLiteral("1"));
+    ASSERT_FALSE(d.check()) << d.check().message.toStdString();
+    const SaveResult saved = saveNewBill(*tdm, SXCH, d.toBill());
+    ASSERT_EQ(saved.outcome, Outcome::Done);
+    const auto rowsOf = [&](const char* table) {
+        return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillCode = :c").arg(QString::fromLatin1(table)), {{"c", saved.billCode}}).toInt();
+    };
+    EXPECT_EQ(rowsOf("BillOrderLink"), 1);
+    EXPECT_EQ(rowsOf("BillUnit"), 1);
+
+    Bill edited = toBill(SXCH, *loadBill(db(), SXCH, saved.billCode));
+    ASSERT_EQ(edited.lines.size(), 2);
+    for (const QString& c : {kOrderCode, kOrderSH}) edited.lines[0].values.remove(c);
+    for (const QString& c : {QStringLiteral("UnitName"), QStringLiteral("UnitRate")}) edited.lines[1].values.remove(c);
+    ASSERT_EQ(saveEditedBill(*tdm, SXCH, edited).outcome, Outcome::Done);
+    EXPECT_EQ(rowsOf("BillOrderLink"), 0);
+    EXPECT_EQ(rowsOf("BillUnit"), 0);
+    EXPECT_EQ(auditBill(db(), SXCH, saved.billCode, QStringLiteral("张三")), Outcome::Done);
+    EXPECT_EQ(delivered(XSDD, code, 1), "0");
+    EXPECT_EQ(state(XSDD, code), "未执行");
 }
 
 // More than is open is a question before the audit; without its Yes the audit refuses and
