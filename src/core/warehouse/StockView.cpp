@@ -19,13 +19,13 @@ using grid::ColumnKind;
 const QString kCosPrice = QStringLiteral("ROUND(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney*1.0/b.SpCosQty END, 4)");
 
 // Stock whose cost price and money lie far inside the range Currency holds, told from the
-// stored figures without working the price out: over a cost quantity of at least one (or
-// none), money and count times money of at most 10^10 make a price of at most twice the
-// money and stock money of at most twice that product. Nearly every row is such a row and
-// takes its figures without the checks, which would work the cost price out again (neither
-// engine shares a repeated expression).
-const QString kPlainlyInRange = QStringLiteral("(b.SpCosQty >= 1 OR b.SpCosQty = 0) AND b.SpMoney BETWEEN -10000000000 AND 10000000000 "
-                                               "AND b.SpCount * b.SpMoney BETWEEN -10000000000 AND 10000000000");
+// stored figures by comparisons alone: over a cost quantity of at least one (or none), a
+// million worth makes a price of at most two million, and ten thousand counted at that
+// price stock money of at most 2 * 10^10. Nearly every row is such a row and takes its
+// figures without the checks, which would work the cost price out again (neither engine
+// shares a repeated expression); any other row takes the checked figures.
+const QString kPlainlyInRange = QStringLiteral("(b.SpCosQty >= 1 OR b.SpCosQty = 0) AND b.SpCount BETWEEN -10000 AND 10000 "
+                                               "AND b.SpMoney BETWEEN -1000000 AND 1000000");
 
 // A figure beyond the range is left empty, so that the row is still listed with its
 // warehouse and goods, and the others with it; so is the money of a cost price beyond it.
