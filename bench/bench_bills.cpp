@@ -140,7 +140,7 @@ void registerOn(const char* engine, Tdm& tdm)
         const QString code = t.con().scalar(QStringLiteral("SELECT MAX(BillCode) FROM CKJH WHERE dDate < :d"),
                                             {{QStringLiteral("d"), QDate(2015, 3, 16)}}).toString();
         for (auto _ : st)
-            benchmark::DoNotOptimize(t.con().rows(billLinesSql(t.con(), CKJH, code), {{QStringLiteral("sCode"), code}}));
+            benchmark::DoNotOptimize(billLines(t.con(), CKJH, code));
     });
 }
 

@@ -78,6 +78,7 @@ void whole(benchmark::State& state, Tdm* tdm, QString name, queries::ReportReque
         grid::SqlTableModel m(tdm->con());
         m.setColumns(run->query->columns);
         m.setFilter(run->conditions.filter());
+        m.setReadsEverything(true);
         m.open(run->conditions.listQuery(*run->query));
         rows = 0;
         m.forEachRow([&](const db::Row& r) {

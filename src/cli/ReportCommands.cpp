@@ -88,6 +88,7 @@ void runReport(CommandContext& c)
     model.setColumns(run->query->columns);
     model.setFormats(grid::DisplayFormats::fromSettings(s.tdm().settings));
     model.setFilter(run->conditions.filter());
+    model.setReadsEverything(true);
     model.open(run->conditions.listQuery(*run->query));
 
     const QString out = c.value(outOption);

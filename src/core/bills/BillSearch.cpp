@@ -5,6 +5,8 @@
 
 #include "db/schema/TextIndexes.h"
 
+#include <QHash>
+
 #include <stdexcept>
 
 namespace kv::bills {
@@ -72,20 +74,11 @@ BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, cons
     return q;
 }
 
-QString billLinesSql(db::Database& db, const BillKind& kind, const QString& code)
+namespace {
+
+// The lines with the unit columns and the order columns joined, as a bill has them.
+QString joinedLinesSql(const BillKind& kind, bool units, bool linked)
 {
-    // What a receipt or payment settles is worth showing as the documents stand now.
-    if (kind.family == BillFamily::Settle) return settledLinesSql(kind);
-    const QString plain = QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable);
-    if (!kind.isGoods()) return plain;
-    // Joined columns cost every read of the lines, even empty: asked for only when there.
-    const QString orders = kind.orderKind.isEmpty() ? QStringLiteral("FALSE")
-                                                    : QStringLiteral("EXISTS (SELECT 1 FROM BillOrderLink WHERE BillCode=:sCode)");
-    const auto extras = db.firstRow(QStringLiteral("SELECT EXISTS (SELECT 1 FROM BillUnit WHERE BillCode=:sCode) AS bUnits, %1 AS bOrders").arg(orders),
-                                    {{QStringLiteral("sCode"), code.trimmed()}});
-    const bool units = extras && extras->boolean(QStringLiteral("bUnits"));
-    const bool linked = extras && extras->boolean(QStringLiteral("bOrders"));
-    if (!units && !linked) return plain;
     QString columns = QStringLiteral("l.*"), joins;
     if (units) {
         columns += QStringLiteral(", u.UnitName, u.UnitRate, u.UnitQty, u.UnitPrice, u.UnitJKPrice");
@@ -96,6 +89,51 @@ QString billLinesSql(db::Database& db, const BillKind& kind, const QString& code
         joins += QStringLiteral(" LEFT JOIN BillOrderLink k ON k.BillCode = l.BillCode AND k.SH = l.SH");
     }
     return QStringLiteral("SELECT %1 FROM %2 l%3 WHERE l.BillCode=:sCode ORDER BY l.SH").arg(columns, kind.lineTable, joins);
+}
+
+// What a goods bill has besides its lines, as a number: 1 lines in a further unit, 2 lines
+// made from an order.
+QString extrasSql(const BillKind& kind)
+{
+    const QString units = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM BillUnit WHERE BillCode=:sCode) THEN 1 ELSE 0 END");
+    if (kind.orderKind.isEmpty()) return units;
+    return units + QStringLiteral(" + CASE WHEN EXISTS (SELECT 1 FROM BillOrderLink WHERE BillCode=:sCode) THEN 2 ELSE 0 END");
+}
+
+// The lines of a bill that has neither: none for one that has.
+QString plainLinesSql(const BillKind& kind)
+{
+    QString sql = QStringLiteral("SELECT l.* FROM %1 l WHERE l.BillCode=:sCode AND NOT EXISTS (SELECT 1 FROM BillUnit u WHERE u.BillCode=l.BillCode)")
+                      .arg(kind.lineTable);
+    if (!kind.orderKind.isEmpty()) sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM BillOrderLink k WHERE k.BillCode=l.BillCode)");
+    return sql + QStringLiteral(" ORDER BY l.SH");
+}
+
+} // namespace
+
+QString billLinesSql(db::Database& db, const BillKind& kind, const QString& code)
+{
+    // What a receipt or payment settles is worth showing as the documents stand now.
+    if (kind.family == BillFamily::Settle) return settledLinesSql(kind);
+    const QString plain = QStringLiteral("SELECT * FROM %1 WHERE BillCode=:sCode ORDER BY SH").arg(kind.lineTable);
+    if (!kind.isGoods()) return plain;
+    // Joined columns cost every read of the lines, even empty: asked for only when there.
+    const int extras = db.scalar(QStringLiteral("SELECT ") + extrasSql(kind), {{QStringLiteral("sCode"), code.trimmed()}}).toInt();
+    return extras == 0 ? plain : joinedLinesSql(kind, extras & 1, extras & 2);
+}
+
+QList<db::Row> billLines(db::Database& db, const BillKind& kind, const QString& code)
+{
+    const db::Params p{{QStringLiteral("sCode"), code.trimmed()}};
+    if (kind.family == BillFamily::Settle || !kind.isGoods()) return db.rows(billLinesSql(db, kind, code), p);
+    // Nearly every bill has neither units nor orders: its lines are read as stored by one
+    // statement. None read, the bill has such lines (or no lines at all). The text is made
+    // once per kind, as a bill's lines are read often.
+    thread_local QHash<QString, QString> texts;
+    QString& plain = texts[kind.code];
+    if (plain.isEmpty()) plain = plainLinesSql(kind);
+    QList<db::Row> lines = db.rows(plain, p);
+    return lines.isEmpty() ? db.rows(billLinesSql(db, kind, code), p) : lines;
 }
 
 Period monthOf(const QDate& day)

@@ -41,6 +41,8 @@ BillListQuery billListQuery(const BillKind& kind, const TSearchObj& filter, cons
 // entered (UnitName ...), one made from an order the order line (OrderCode, OrderSH): those
 // columns only for a bill that has such lines, so that others read and show as before.
 QString billLinesSql(db::Database& db, const BillKind& kind, const QString& code);
+// The same lines read: for a bill with neither such lines one statement. Throws db::DbError.
+QList<db::Row> billLines(db::Database& db, const BillKind& kind, const QString& code);
 
 // ---- periods of the left panel ----
 struct Period {

@@ -291,7 +291,7 @@ std::optional<StoredBill> loadBill(db::Database& db, const BillKind& kind, const
     if (!header) return std::nullopt;
     // The lines as the kind shows them: a receipt's or payment's lines carry the figures of
     // the documents they settle, which the line rows themselves do not keep.
-    return StoredBill{*header, db.rows(billLinesSql(db, kind, billCode), p)};
+    return StoredBill{*header, billLines(db, kind, billCode)};
 }
 
 Bill toBill(const BillKind& kind, const StoredBill& stored)

@@ -46,6 +46,7 @@ void SqlTableModel::setColumns(const QList<Column>& columns)
     m_cache.clear();
     m_recent.clear();
     m_bounds.clear();
+    m_whole.reset();
     endResetModel();
 }
 
@@ -213,7 +214,10 @@ void SqlTableModel::reload()
 {
     if (!m_autoColumns && m_sortColumn >= m_columns.size()) m_sortColumn = -1;
     QSqlRecord rec;
-    QList<Values> first = readPage(nullptr, 0, holdsWhole() ? -1 : m_pageSize, &rec);
+    const bool grouped = m_query.grouped;
+    QList<Values> first = readPage(nullptr, 0, grouped && m_readsEverything ? -1 : m_pageSize, &rec);
+    // A grouped result read to its end, or shorter than a page, is held whole at once.
+    const bool whole = grouped && (m_readsEverything || first.size() < m_pageSize);
     Layout layout = layoutOf(rec);
     auto fields = [](const QList<Column>& cols) {
         QStringList f;
@@ -232,13 +236,15 @@ void SqlTableModel::reload()
         m_cache.clear();
         m_recent.clear();
         m_bounds.clear();
-        m_atEnd = holdsWhole() || first.size() < m_pageSize;
+        m_whole.reset();
+        if (whole) m_whole = first;
+        m_atEnd = whole || (!grouped && first.size() < m_pageSize);
     };
     const int n = int(first.size());
     auto keepFirstPage = [&] {
         m_rowCount = n;
         if (n == 0) return;
-        if (!holdsWhole()) {
+        if (!whole) {
             m_bounds << boundOf(first.last());
             remember(0, Page{std::move(first)});
             return;
@@ -300,6 +306,7 @@ void SqlTableModel::close()
     m_cache.clear();
     m_recent.clear();
     m_bounds.clear();
+    m_whole.reset();
     m_rowCount = 0;
     m_atEnd = true;
     endResetModel();
@@ -314,8 +321,9 @@ void SqlTableModel::remember(int index, Page page) const
     m_cache.insert(index, std::move(page));
     m_recent.removeOne(index);
     m_recent.prepend(index);
-    // A held result has no statement to read a dropped page again by.
-    while (m_recent.size() > m_cacheLimit && !holdsWhole()) m_cache.remove(m_recent.takeLast());
+    // A grouped result's pages are not read again by offset, which would run the whole
+    // aggregate for each: they stay.
+    while (m_recent.size() > m_cacheLimit && !m_query.grouped) m_cache.remove(m_recent.takeLast());
 }
 
 const SqlTableModel::Page* SqlTableModel::pageAt(int index) const
@@ -328,7 +336,7 @@ const SqlTableModel::Page* SqlTableModel::pageAt(int index) const
         }
         return &it.value();
     }
-    if (index >= m_bounds.size()) return nullptr;
+    if (index >= m_bounds.size() || m_query.grouped) return nullptr;
     try {
         const bool byKey = m_keyField >= 0;
         QList<Values> rows = readPage(byKey && index > 0 ? &m_bounds[index - 1] : nullptr,
@@ -385,6 +393,10 @@ bool SqlTableModel::canFetchMore(const QModelIndex& parent) const
 void SqlTableModel::fetchMore(const QModelIndex& parent)
 {
     if (parent.isValid() || !canFetchMore()) return;
+    if (m_query.grouped) {
+        showWhole();
+        return;
+    }
     const int index = int(m_bounds.size());
     QList<Values> rows;
     try {
@@ -404,6 +416,53 @@ void SqlTableModel::fetchMore(const QModelIndex& parent)
     remember(index, Page{std::move(rows)});
     m_rowCount += n;
     endInsertRows();
+}
+
+void SqlTableModel::showWhole()
+{
+    const QList<Values>* all = nullptr;
+    try {
+        all = &wholeResult();
+    } catch (const db::DbError& e) {
+        m_atEnd = true;
+        emit queryFailed(e.message());
+        return;
+    }
+    const int shown = m_rowCount, n = int(all->size());
+    auto keep = [&] {
+        m_cache.clear();
+        m_recent.clear();
+        m_bounds.clear();
+        for (int at = 0, page = 0; at < n; at += m_pageSize, ++page) {
+            m_bounds << Bound{};
+            remember(page, Page{all->mid(at, m_pageSize)});
+        }
+        m_rowCount = n;
+        m_atEnd = true;
+    };
+    {
+        const QScopedValueRollback<bool> changing(m_changing, true);
+        if (n > shown) {
+            beginInsertRows({}, shown, n - 1);
+            keep();
+            endInsertRows();
+        } else if (n < shown) {
+            beginRemoveRows({}, n, shown - 1);
+            keep();
+            endRemoveRows();
+        } else {
+            keep();
+        }
+    }
+    // The first page came from a statement of its own: rows changed since then show as
+    // the whole result has them.
+    if (const int kept = qMin(shown, n); kept > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(kept - 1, columnCount() - 1));
+}
+
+const QList<SqlTableModel::Values>& SqlTableModel::wholeResult() const
+{
+    if (!m_whole) m_whole = readPage(nullptr, 0, -1, nullptr);
+    return *m_whole;
 }
 
 void SqlTableModel::fetchAll()
@@ -478,13 +537,11 @@ QHash<int, Currency> SqlTableModel::sums(const QList<int>& columns) const
         used << c;
     }
     if (parts.isEmpty()) return out;
-    if (holdsWhole()) {
+    if (m_query.grouped && m_whole) {
         // Each value taken to ten-thousandths before it is added, as the statement does.
         for (int c : used) out.insert(c, Currency());
-        forEachHeld([&](const Values& v) {
+        for (const Values& v : *m_whole)
             for (int c : used) out[c] += Currency::fromVariant(v.value(m_fieldOfColumn[c]));
-            return true;
-        });
         return out;
     }
     const QString& source = m_filter.isEmpty() && !m_query.totals.isEmpty() ? m_query.totals : m_query.select;
@@ -508,8 +565,10 @@ void SqlTableModel::forEachRow(const std::function<bool(const db::Row&)>& fn) co
         for (int i = 0; i < rec.count() && i < v.size(); ++i) rec.setValue(i, v[i]);
         return fn(db::Row(rec));
     };
-    if (holdsWhole()) {
-        forEachHeld(give);
+    if (m_query.grouped) {
+        const QList<Values> all = wholeResult();
+        for (const Values& v : all)
+            if (!give(v)) return;
         return;
     }
     if (m_keyField < 0) {
@@ -540,20 +599,10 @@ void SqlTableModel::forEachRow(const std::function<bool(const db::Row&)>& fn) co
     }
 }
 
-void SqlTableModel::forEachHeld(const std::function<bool(const Values&)>& fn) const
-{
-    for (int page = 0; page < m_bounds.size(); ++page) {
-        const auto it = m_cache.constFind(page);
-        if (it == m_cache.constEnd()) return;
-        for (const Values& v : it->rows)
-            if (!fn(v)) return;
-    }
-}
-
 int SqlTableModel::resultCount() const
 {
     if (!m_open) return 0;
-    if (holdsWhole()) return m_rowCount;
+    if (m_query.grouped) return int(wholeResult().size());
     QString sql = QStringLiteral("SELECT COUNT(*) FROM (") + m_query.select + QStringLiteral(") q");
     db::Params params = m_query.params;
     if (!m_filter.isEmpty()) {
@@ -568,14 +617,13 @@ QList<db::Row> SqlTableModel::readRows(int first, int count) const
     QList<db::Row> out;
     if (!m_open || count <= 0) return out;
     QSqlRecord rec = m_record;
-    if (holdsWhole()) {
-        int row = 0;
-        forEachHeld([&](const Values& v) {
-            if (row++ < first) return true;
+    if (m_query.grouped) {
+        const QList<Values> all = wholeResult();
+        for (qsizetype at = qMax(0, first); at < all.size() && out.size() < count; ++at) {
+            const Values& v = all[at];
             for (int i = 0; i < rec.count() && i < v.size(); ++i) rec.setValue(i, v[i]);
             out << db::Row(rec);
-            return out.size() < count;
-        });
+        }
         return out;
     }
     for (const Values& v : readPage(nullptr, first, count, nullptr)) {

@@ -8,6 +8,7 @@
 #include <QSqlRecord>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace kv::grid {
 
@@ -25,8 +26,9 @@ struct ListQuery {
     // parameters; sums() reads them while no filter narrows the result.
     QString totals = {};
     // Rows made by grouping the whole period (a report's totals): any page of them costs
-    // the whole aggregate, so the result is read in one statement and held, and every
-    // later read (scrolling, export, print, totals) takes the held rows.
+    // the whole aggregate. The first page is read alone, as a window's first screen needs
+    // no more; the first read past it (scrolling on, export, print, count) reads the rest
+    // in one statement and holds it, and every later read takes the held rows.
     bool grouped = false;
 };
 
@@ -64,6 +66,9 @@ public:
     void setRowFiller(RowFiller filler) { m_rowFiller = std::move(filler); }
     int pageSize() const { return m_pageSize; }
     void setCacheLimit(int pages) { m_cacheLimit = qMax(2, pages); }
+    // The caller reads every row (a listing, an export, a print without a window): a
+    // grouped result is then read whole when it is opened, not its first page first.
+    void setReadsEverything(bool everything) { m_readsEverything = everything; }
 
     // Runs the query (keeping filter and sort) and reads its first page. Throws db::DbError;
     // the model is then left as it was.
@@ -101,15 +106,16 @@ public:
     int columnOfCaption(const QString& caption) const;
 
     // Totals of the given numeric columns over every row of the filtered result, exact
-    // to 4 decimals, by one aggregate query (added up from the held rows of a grouped
-    // result). Throws db::DbError.
+    // to 4 decimals, by one aggregate query (added up from the rows of a grouped result
+    // once they are held). Throws db::DbError.
     QHash<int, Currency> sums(const QList<int>& columns) const;
     // Every row of the result in the order shown: a result paged by key a page at a
     // time, one paged by offset by one statement read to its end; return false from fn
     // to stop. Throws db::DbError.
     void forEachRow(const std::function<bool(const db::Row&)>& fn) const;
 
-    // The number of rows of the filtered result, by one COUNT. Throws db::DbError.
+    // The number of rows of the filtered result, by one COUNT (a grouped result: its rows,
+    // read and held). Throws db::DbError.
     int resultCount() const;
     // Rows first .. first + count - 1 of the result in the order shown, as whole records,
     // read by one query without touching the view's pages. Throws db::DbError.
@@ -135,9 +141,10 @@ private:
     // The statement of a page; a negative limit reads from the first row to the end.
     QString pageSql(const Bound* after, int offset, int limit, db::Params& params) const;
     QList<Values> readPage(const Bound* after, int offset, int limit, QSqlRecord* record) const;
-    bool holdsWhole() const { return m_query.grouped; }
-    // Every held row in order (a grouped result); return false from fn to stop.
-    void forEachHeld(const std::function<bool(const Values&)>& fn) const;
+    // A grouped result's every row, read by one statement the first time it is asked for.
+    const QList<Values>& wholeResult() const;
+    // Shows every row of the held whole result (a grouped result read past its first page).
+    void showWhole();
     Bound boundOf(const Values& row) const;
     const Page* pageAt(int index) const;
     void remember(int index, Page page) const;
@@ -171,6 +178,8 @@ private:
     int m_rowCount = 0;
     bool m_atEnd = true;
     QVector<Bound> m_bounds;          // one per page read so far
+    bool m_readsEverything = false;
+    mutable std::optional<QList<Values>> m_whole; // a grouped result once read to its end
     mutable QHash<int, Page> m_cache; // page index → rows
     mutable QList<int> m_recent;      // most recently used page first
 };

@@ -18,11 +18,22 @@ using grid::ColumnKind;
 // the ten-thousandths the cost price is held in everywhere else.
 const QString kCosPrice = QStringLiteral("ROUND(CASE WHEN b.SpCosQty=0 THEN 0 ELSE b.SpMoney*1.0/b.SpCosQty END, 4)");
 
-// A figure beyond the range Currency holds is left empty, so that the row is still listed
-// with its warehouse and goods, and the others with it.
-QString withinRange(const QString& expr)
+// Stock whose cost price and money lie far inside the range Currency holds, told from the
+// stored figures by comparisons alone: over a cost quantity of at least one (or none), a
+// million worth makes a price of at most two million, and ten thousand counted at that
+// price stock money of at most 2 * 10^10. Nearly every row is such a row and takes its
+// figures without the checks, which would work the cost price out again (neither engine
+// shares a repeated expression); any other row takes the checked figures.
+const QString kPlainlyInRange = QStringLiteral("(b.SpCosQty >= 1 OR b.SpCosQty = 0) AND b.SpCount BETWEEN -10000 AND 10000 "
+                                               "AND b.SpMoney BETWEEN -1000000 AND 1000000");
+
+// A figure beyond the range is left empty, so that the row is still listed with its
+// warehouse and goods, and the others with it; so is the money of a cost price beyond it.
+QString withinRange(const QString& expr, const QString& checkedFirst = {})
 {
-    return QStringLiteral("CASE WHEN ABS(%1) > %2 THEN NULL ELSE %1 END").arg(expr, Currency::max().toSqlText());
+    const QString max = Currency::max().toSqlText();
+    const QString first = checkedFirst.isEmpty() ? QString() : QStringLiteral("ABS(%1) <= %2 AND ").arg(checkedFirst, max);
+    return QStringLiteral("CASE WHEN (%1) OR (%2ABS(%3) <= %4) THEN %3 END").arg(kPlainlyInRange, first, expr, max);
 }
 
 // A field taken from the goods row itself (not the copy the stock row keeps) is searched
@@ -41,7 +52,7 @@ queries::QueryDescriptor stockView(bool units)
                    "SELECT b.StockID, a.ClassID, b.SpColor, c.CKName, a.SpPinPai, a.SpLow, a.SpHi, a.SpSN, b.SpCode, "
                    "b.SpName, b.SpKg, b.SpDW, b.SpCount, %1 AS CosPrice, %2 AS StockMoney%3 "
                    "FROM ZlCKInfo c, StockInfo b, ZlSpInfo a WHERE c.ID=b.StockID AND a.SpCode=b.SpCode")
-                   .arg(withinRange(kCosPrice), withinRange(QStringLiteral("ROUND(b.SpCount * %1, 4)").arg(withinRange(kCosPrice))),
+                   .arg(withinRange(kCosPrice), withinRange(QStringLiteral("ROUND(b.SpCount * %1, 4)").arg(kCosPrice), kCosPrice),
                         units ? QStringLiteral(", a.SpDw AS BaseDw, '' AS %1").arg(kMixedField) : QString());
     q.columns = {
         {QStringLiteral("CKName"), QStringLiteral("仓库名称"), ColumnKind::Text},

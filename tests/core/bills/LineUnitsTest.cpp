@@ -380,6 +380,35 @@ TEST_P(LineUnitsTest, LinesWithoutUnitsReadTheColumnsTheyAlwaysHad)
     EXPECT_EQ(toBill(CKJH, *loadBill(db(), CKJH, inCases)).lines[0].text("UnitName"), QStringLiteral("箱"));
 }
 
+// Loading a bill takes its lines as the line grid's statement reads them, field for field,
+// and reads a bill with neither units nor orders by its header and one statement more.
+TEST_P(LineUnitsTest, LoadingABillReadsItsLinesAsTheGridDoes)
+{
+    const QString plain = save(CKJH, 1, {{"S00002", "3", "10"}});
+    BillDraft d = draft(CKJH);
+    ASSERT_TRUE(d.fillGoodsInUnit(0, *goodsByCode(db(), "S00001"), QStringLiteral("箱")).isOk());
+    d.setCell(0, "SpQty", "2");
+    const QString inCases = saveAndAudit(d);
+    for (const QString& code : {plain, inCases}) {
+        SCOPED_TRACE(code.toStdString());
+        QStringList statements;
+        db().setStatementObserver([&](const QString& sql) { statements << sql; });
+        const auto stored = loadBill(db(), CKJH, code);
+        db().setStatementObserver({});
+        ASSERT_TRUE(stored);
+        const QList<db::Row> grid = db().rows(billLinesSql(db(), CKJH, code), {{"sCode", code}});
+        ASSERT_EQ(stored->lines.size(), grid.size());
+        for (qsizetype i = 0; i < grid.size(); ++i) {
+            ASSERT_EQ(stored->lines[i].count(), grid[i].count());
+            for (int f = 0; f < grid[i].count(); ++f) {
+                EXPECT_EQ(stored->lines[i].name(f), grid[i].name(f));
+                EXPECT_EQ(stored->lines[i].value(f), grid[i].value(f)) << grid[i].name(f).toStdString();
+            }
+        }
+        if (code == plain) EXPECT_EQ(statements.size(), 2) << statements.join('\n').toStdString();
+    }
+}
+
 // The goods picker's search finds goods by the barcode of a unit, as by their own.
 TEST_P(LineUnitsTest, TheGoodsSearchFindsAUnitsBarcode)
 {

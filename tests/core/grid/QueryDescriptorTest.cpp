@@ -158,6 +158,35 @@ TEST_P(QueryDescriptorTest, ARowBeyondTheRangeHidesNoOther)
     EXPECT_EQ(rows[0].StockMoney.toString(), "9.9999");
 }
 
+// Figures are taken as stored where they lie far inside the range and checked otherwise:
+// either way the cost price and the money come out as the checks have them.
+TEST_P(QueryDescriptorTest, StockFiguresNearAndFarFromTheRange)
+{
+    struct Case { const char* count; const char* money; const char* cosQty; const char* price; const char* value; };
+    const Case cases[] = {
+        {"3", "1", "0.5", "2", "6"},                                  // part of a unit
+        {"3", "10", "0.0003", "33333.3333", "99999.9999"},            // a tiny cost quantity
+        {"-2", "-3", "-2", "1.5", "-3"},                              // a negative cost quantity
+        {"20000000", "30000000", "20000000", "1.5", "30000000"},      // large, well inside
+        {"1", "90000000000", "1", "90000000000", "90000000000"},      // near the range
+        {"2", "90000000000", "1", "90000000000", "-"},                // money beyond it
+        {"1", "200000000000", "1", "-", "-"},                         // the price beyond it
+        {"0", "200000000000", "0", "0", "0"},                         // no cost quantity
+    };
+    const QString sql = QStringLiteral("SELECT CosPrice, StockMoney FROM (%1) q WHERE StockID = :k AND SpCode = 'S00001'")
+                            .arg(warehouse::stockViewQuery().select);
+    const auto shown = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : Currency::fromVariant(v).toString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.count) + " " + c.money + " " + c.cosQty);
+        db().exec("UPDATE StockInfo SET SpCount = :q, SpMoney = :m, SpCosQty = :cq WHERE StockID = :k AND SpCode = 'S00001'",
+                  {{"q", c.count}, {"m", c.money}, {"cq", c.cosQty}, {"k", main}});
+        const auto row = db().firstRow(sql, {{"k", main}});
+        ASSERT_TRUE(row);
+        EXPECT_EQ(shown(row->value("CosPrice")).toStdString(), c.price);
+        EXPECT_EQ(shown(row->value("StockMoney")).toStdString(), c.value);
+    }
+}
+
 TEST_P(QueryDescriptorTest, SortingIsStableAcrossPagesInBothDirections)
 {
     const int brand = column("SpPinPai");

@@ -155,33 +155,66 @@ TEST_P(InOutReportsTest, SummaryFooterIsTheSumOfItsRows)
     EXPECT_EQ(sums.value(m.columnOf("PDQty")).toString(), "-3");
 }
 
-// However the whole summary is read (scrolled to its end, streamed, counted, printed, its
-// footer added up), its grouping statement runs once, one page or many.
+// A window's first screen reads its page alone. However the whole summary is read after
+// it (scrolled to its end, streamed, counted, printed, its footer added up), its grouping
+// statement runs once more, one page or many; read for a listing from the start, once.
 TEST_P(InOutReportsTest, EveryReadOfTheSummaryRunsItsStatementOnce)
 {
     const Conditions c = inOutSumConditions({QDate(2026, 12, 1), QDate(2026, 12, 31), AuditChoice::Audited, {}});
-    grid::SqlTableModel m(db());
-    m.setPageSize(1);
-    m.setColumns(inOutSum().columns);
-    QStringList statements;
-    db().setStatementObserver([&](const QString& sql) { statements << sql; });
-    m.open(c.listQuery(inOutSum()));
-    m.fetchAll();
-    EXPECT_EQ(m.rowCount(), 3);
-    QStringList streamed;
-    m.forEachRow([&](const db::Row& r) { streamed << r.text("CKID") + '/' + r.text("SpCode"); return true; });
-    EXPECT_EQ(streamed, QStringList({"1/S1", "2/S1", "2/S3"}));
-    EXPECT_EQ(m.resultCount(), 3);
-    const QList<db::Row> tail = m.readRows(1, 2);
-    ASSERT_EQ(tail.size(), 2);
-    EXPECT_EQ(tail[1].text("SpCode"), "S3");
-    EXPECT_EQ(m.sums({m.columnOf("NowQty")}).value(m.columnOf("NowQty")).toString(), "9");
-    const reports::DataSet printed = modelRows(m);
-    ASSERT_EQ(printed.rowCount(), 3);
-    EXPECT_EQ(printed.value(2, printed.columnIndex("SpCode")).toString(), "S3");
-    EXPECT_EQ(printed.columnSum(printed.columnIndex("NowQty"))->toString(), "9");
-    db().setStatementObserver({});
-    EXPECT_EQ(statements.size(), 1) << statements.join('\n').toStdString();
+    for (const bool everything : {false, true}) {
+        SCOPED_TRACE(everything ? "read for a listing" : "opened in a window");
+        grid::SqlTableModel m(db());
+        m.setPageSize(1);
+        m.setColumns(inOutSum().columns);
+        m.setReadsEverything(everything);
+        QStringList statements;
+        db().setStatementObserver([&](const QString& sql) { statements << sql; });
+        m.open(c.listQuery(inOutSum()));
+        EXPECT_EQ(m.rowCount(), everything ? 3 : 1);
+        m.fetchAll();
+        EXPECT_EQ(m.rowCount(), 3);
+        EXPECT_EQ(m.record(2).text("SpCode"), "S3");
+        QStringList streamed;
+        m.forEachRow([&](const db::Row& r) { streamed << r.text("CKID") + '/' + r.text("SpCode"); return true; });
+        EXPECT_EQ(streamed, QStringList({"1/S1", "2/S1", "2/S3"}));
+        EXPECT_EQ(m.resultCount(), 3);
+        const QList<db::Row> tail = m.readRows(1, 2);
+        ASSERT_EQ(tail.size(), 2);
+        EXPECT_EQ(tail[1].text("SpCode"), "S3");
+        EXPECT_EQ(m.sums({m.columnOf("NowQty")}).value(m.columnOf("NowQty")).toString(), "9");
+        const reports::DataSet printed = modelRows(m);
+        ASSERT_EQ(printed.rowCount(), 3);
+        EXPECT_EQ(printed.value(2, printed.columnIndex("SpCode")).toString(), "S3");
+        EXPECT_EQ(printed.columnSum(printed.columnIndex("NowQty"))->toString(), "9");
+        db().setStatementObserver({});
+        EXPECT_EQ(statements.size(), everything ? 1 : 2) << statements.join('\n').toStdString();
+    }
+}
+
+// Shown a page at a time, the summary's footer still totals every row, narrowed or not,
+// in the query's order or sorted by a column; printing the first screen prints them all.
+TEST_P(InOutReportsTest, FooterOfTheFirstScreenTotalsEveryRow)
+{
+    const QList<std::pair<QMap<Box, QString>, QString>> cases = {{{}, "9"}, {{{Box::Warehouse, "2)分仓"}}, "5"}};
+    for (const auto& [boxes, nowQty] : cases) {
+        SCOPED_TRACE(nowQty.toStdString());
+        const Conditions c = inOutSumConditions({QDate(2026, 12, 1), QDate(2026, 12, 31), AuditChoice::Audited, boxes});
+        grid::SqlTableModel m(db());
+        m.setPageSize(1);
+        m.setColumns(inOutSum().columns);
+        m.setFilter(c.filter());
+        m.open(c.listQuery(inOutSum()));
+        ASSERT_EQ(m.rowCount(), 1);
+        const int now = m.columnOf("NowQty");
+        EXPECT_EQ(m.sums({now}).value(now).toString(), nowQty);
+        m.sort(now, Qt::DescendingOrder);
+        ASSERT_EQ(m.rowCount(), 1);
+        EXPECT_EQ(m.record(0).text("CKID") + '/' + m.record(0).text("SpCode"), "2/S1");
+        EXPECT_EQ(m.sums({now}).value(now).toString(), nowQty);
+        const reports::DataSet printed = modelRows(m);
+        EXPECT_EQ(printed.rowCount(), boxes.isEmpty() ? 3 : 2);
+        EXPECT_EQ(printed.columnSum(printed.columnIndex("NowQty"))->toString(), nowQty);
+    }
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(InOutReportsTest);
