@@ -15,15 +15,15 @@
 namespace kv::bench {
 
 struct BenchEnv {
-    QTemporaryDir dir;
-    std::unique_ptr<Tdm> tdm;
-    std::optional<db::PgOptions> admin;
-    QString pgDatabase;
+    QTemporaryDir m_dir;
+    std::unique_ptr<Tdm> m_tdm;
+    std::optional<db::PgOptions> m_admin;
+    QString m_pgDatabase;
 
     ~BenchEnv()
     {
-        tdm.reset();
-        if (admin) db::Database::openPostgres(*admin)->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(pgDatabase));
+        m_tdm.reset();
+        if (m_admin) db::Database::openPostgres(*m_admin)->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase));
     }
 };
 
@@ -31,19 +31,19 @@ struct BenchEnv {
 inline std::unique_ptr<BenchEnv> openBenchEnv(db::Engine engine, const QString& name)
 {
     auto env = std::make_unique<BenchEnv>();
-    const QString app = env->dir.path() + QLatin1Char('/');
-    env->tdm = std::make_unique<Tdm>(app, app + QStringLiteral("credentials.ini"));
+    const QString app = env->m_dir.path() + QLatin1Char('/');
+    env->m_tdm = std::make_unique<Tdm>(app, app + QStringLiteral("credentials.ini"));
     if (engine == db::Engine::SQLite) {
-        env->tdm->setConnection(db::Database::openSqlite(app + QStringLiteral("bench.db"), db::Database::OpenMode::Create));
+        env->m_tdm->setConnection(db::Database::openSqlite(app + QStringLiteral("bench.db"), db::Database::OpenMode::Create));
     } else {
-        env->admin = db::pgOptionsFromConnInfo(qEnvironmentVariable("KORVELTA_TEST_PG"));
-        env->pgDatabase = QStringLiteral("kvbench_%1_%2").arg(name).arg(QCoreApplication::applicationPid());
-        db::Database::openPostgres(*env->admin)->exec(QStringLiteral("CREATE DATABASE %1").arg(env->pgDatabase));
-        db::PgOptions o = *env->admin;
-        o.database = env->pgDatabase;
-        env->tdm->setConnection(db::Database::openPostgres(o));
+        env->m_admin = db::pgOptionsFromConnInfo(qEnvironmentVariable("KORVELTA_TEST_PG"));
+        env->m_pgDatabase = QStringLiteral("kvbench_%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+        db::Database::openPostgres(*env->m_admin)->exec(QStringLiteral("CREATE DATABASE %1").arg(env->m_pgDatabase));
+        db::PgOptions o = *env->m_admin;
+        o.database = env->m_pgDatabase;
+        env->m_tdm->setConnection(db::Database::openPostgres(o));
     }
-    db::schema::createAccountSet(env->tdm->con());
+    db::schema::createAccountSet(env->m_tdm->con());
     return env;
 }
 
@@ -56,10 +56,10 @@ int runOnBothEngines(int argc, char** argv, Make make, Register registerOn)
     benchmark::Initialize(&argc, argv);
     std::vector<std::unique_ptr<BenchEnv>> envs;
     envs.push_back(make(db::Engine::SQLite));
-    registerOn("SQLite", *envs.back()->tdm);
+    registerOn("SQLite", *envs.back()->m_tdm);
     if (!qEnvironmentVariableIsEmpty("KORVELTA_TEST_PG")) {
         envs.push_back(make(db::Engine::PostgreSQL));
-        registerOn("PostgreSQL", *envs.back()->tdm);
+        registerOn("PostgreSQL", *envs.back()->m_tdm);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -96,7 +96,7 @@ void logFirstScreen(benchmark::State& state, Tdm* tdm, const QString& user)
 std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("admin"));
-    db::Database& db = env->tdm->con();
+    db::Database& db = env->m_tdm->con();
     db::schema::generateSampleData(db);
     // A million log rows of this month, four operators taking turns.
     const QString logRows = QStringLiteral(

@@ -29,7 +29,7 @@ constexpr int kMonthBills = 100000;
 std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("bills"));
-    db::Database& db = env->tdm->con();
+    db::Database& db = env->m_tdm->con();
     // A month of 100,000 purchase-in bills of one line each.
     db::schema::SampleSizes sizes;
     sizes.goods = 1000;
@@ -41,8 +41,8 @@ std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
     sizes.salesBills = false;
     sizes.firstDay = kMonth;
     db::schema::generateSampleData(db, sizes);
-    env->tdm->settings.load();
-    env->tdm->currentOperator.name = QStringLiteral("测试员");
+    env->m_tdm->settings.load();
+    env->m_tdm->currentOperator.name = QStringLiteral("测试员");
     return env;
 }
 

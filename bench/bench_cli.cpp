@@ -54,9 +54,9 @@ QByteArray billJson(int n)
 std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("cli"));
-    Tdm& tdm = *env->tdm;
+    Tdm& tdm = *env->m_tdm;
     tdm.settings.load();
-    const QTemporaryDir& dir = env->dir;
+    const QTemporaryDir& dir = env->m_dir;
     runCli(tdm, {"classes", "add", "goods", "商品"});
     runCli(tdm, {"classes", "add", "partners", "供应商"});
     runCli(tdm, {"classes", "add", "employees", "业务部"});

@@ -69,11 +69,11 @@ void fill(db::Database& db, const QString& table, const QString& column, QString
 std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("codes"));
-    db::Database& db = env->tdm->con();
+    db::Database& db = env->m_tdm->con();
     fill(db, QStringLiteral("CKJH"), QStringLiteral("BillCode"), &billCode);
     fill(db, QStringLiteral("ZlSpInfo"), QStringLiteral("SpCode"), &goodsCode);
     fill(db, QStringLiteral("ZlCustom"), QStringLiteral("CusCode"), &partnerCode, kPartners);
-    env->tdm->settings.load();
+    env->m_tdm->settings.load();
     return env;
 }
 

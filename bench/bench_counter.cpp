@@ -28,15 +28,15 @@ QString barcode(int i) { return QStringLiteral("69%1").arg(i, 11, 10, QLatin1Cha
 std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("counter"));
-    db::Database& db = env->tdm->con();
+    db::Database& db = env->m_tdm->con();
     db::schema::SampleSizes sizes;
     sizes.goods = kGoods;
     sizes.lines = 20000;
     db::schema::generateSampleData(db, sizes);
-    env->tdm->settings.load();
-    env->tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("收银员")};
-    env->tdm->settings.write(QStringLiteral("CounterCustomer"), db.scalar(QStringLiteral("SELECT MIN(CusCode) FROM ZlCustom")).toString());
-    env->tdm->settings.write(QStringLiteral("CounterCK"), db.scalar(QStringLiteral("SELECT MIN(ID) FROM ZlCKInfo")).toInt());
+    env->m_tdm->settings.load();
+    env->m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("收银员")};
+    env->m_tdm->settings.write(QStringLiteral("CounterCustomer"), db.scalar(QStringLiteral("SELECT MIN(CusCode) FROM ZlCustom")).toString());
+    env->m_tdm->settings.write(QStringLiteral("CounterCK"), db.scalar(QStringLiteral("SELECT MIN(ID) FROM ZlCKInfo")).toInt());
     return env;
 }
 
@@ -105,10 +105,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     std::vector<std::unique_ptr<bench::BenchEnv>> envs;
     envs.push_back(makeEnv(db::Engine::SQLite));
-    registerOn("SQLite", *envs.back()->tdm);
+    registerOn("SQLite", *envs.back()->m_tdm);
     if (!qEnvironmentVariableIsEmpty("KORVELTA_TEST_PG")) {
         envs.push_back(makeEnv(db::Engine::PostgreSQL));
-        registerOn("PostgreSQL", *envs.back()->tdm);
+        registerOn("PostgreSQL", *envs.back()->m_tdm);
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -70,7 +70,7 @@ Files writeFiles(const QString& dir)
 std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("import"));
-    Tdm& tdm = *env->tdm;
+    Tdm& tdm = *env->m_tdm;
     tdm.settings.load();
     tdm.settings.write(QStringLiteral("AutoSpCode"), 0);
     runCli(tdm, {"classes", "add", "goods", "商品"});

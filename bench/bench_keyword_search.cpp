@@ -88,7 +88,7 @@ void fillPartners(Database& db)
 std::unique_ptr<bench::BenchEnv> makeEnv(Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("keyword"));
-    Database& db = env->tdm->con();
+    Database& db = env->m_tdm->con();
     schema::SampleSizes sizes;
     const int lines = qEnvironmentVariableIntValue("KV_BENCH_LINES");
     sizes.lines = lines > 0 ? lines : 1000000;

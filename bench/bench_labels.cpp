@@ -20,12 +20,12 @@ constexpr int kGoods = 100;
 constexpr int kCopies = 10;
 
 struct Fixture {
-    std::unique_ptr<bench::BenchEnv> env = bench::openBenchEnv(db::Engine::SQLite, QStringLiteral("labels"));
-    QStringList codes;
+    std::unique_ptr<bench::BenchEnv> m_env = bench::openBenchEnv(db::Engine::SQLite, QStringLiteral("labels"));
+    QStringList m_codes;
 
     Fixture()
     {
-        db::Database& db = env->tdm->con();
+        db::Database& db = m_env->m_tdm->con();
         auto tx = db.transaction();
         for (int i = 1; i <= kGoods; ++i) {
             const QString code = QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'));
@@ -38,7 +38,7 @@ struct Fixture {
             db.exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName, SpSN, SpKg, SpColor, SpDw, SpOutPrice) "
                                    "VALUES (:c, :n, :s, '550ml', '蓝', '瓶', 2.5)"),
                     {{QStringLiteral("c"), code}, {QStringLiteral("n"), QStringLiteral("农夫山泉天然水 %1 号").arg(i)}, {QStringLiteral("s"), sn}});
-            codes << code;
+            m_codes << code;
         }
         tx.commit();
     }
@@ -53,9 +53,9 @@ Fixture& fixture()
 reports::PreparedReport prepared()
 {
     Fixture& f = fixture();
-    QList<labels::LabelGoods> list = labels::labelGoodsOf(labels::goodsByCodes(f.env->tdm->con(), f.codes));
+    QList<labels::LabelGoods> list = labels::labelGoodsOf(labels::goodsByCodes(f.m_env->m_tdm->con(), f.m_codes));
     for (labels::LabelGoods& g : list) g.SpPrintQty = kCopies;
-    return labels::prepareLabels(*f.env->tdm, labels::labelTemplate(labels::labelSheets().first()), list);
+    return labels::prepareLabels(*f.m_env->m_tdm, labels::labelTemplate(labels::labelSheets().first()), list);
 }
 
 void BM_LabelsPreview(benchmark::State& state)

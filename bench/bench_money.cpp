@@ -40,7 +40,7 @@ void generate(db::Database& db, const QString& insert, qint64 count)
 std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("money"));
-    Tdm& tdm = *env->tdm;
+    Tdm& tdm = *env->m_tdm;
     db::Database& db = tdm.con();
     tdm.currentOperator = {QStringLiteral("admin"), QStringLiteral("测试员")};
     for (int i = 1; i <= kAccounts; ++i)

@@ -27,13 +27,13 @@ std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
     auto env = bench::openBenchEnv(engine, QStringLiteral("phone"));
     db::schema::SampleSizes sizes;
     if (const qint64 lines = qEnvironmentVariable("KV_BENCH_LINES").toLongLong(); lines > 0) sizes.lines = lines;
-    db::schema::generateSampleData(env->tdm->con(), sizes);
-    db::Database& db = env->tdm->con();
+    db::schema::generateSampleData(env->m_tdm->con(), sizes);
+    db::Database& db = env->m_tdm->con();
     db.exec(QStringLiteral("UPDATE ZlSpInfo SET SpLow = 60 WHERE SpCode IN (SELECT SpCode FROM ZlSpInfo ORDER BY SpCode LIMIT 200)"));
     db.exec(QStringLiteral("ANALYZE"));
     if (!db.isSqlite()) {
         // The reading role, as pg-provision makes it, for the benchmark's own database.
-        const admin::ServerRoles r = admin::serverRolesOf(env->pgDatabase);
+        const admin::ServerRoles r = admin::serverRolesOf(env->m_pgDatabase);
         db.exec(QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname='%1') THEN CREATE ROLE \"%1\" NOLOGIN; END IF; END$$")
                     .arg(r.reader));
         db.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"%1\"").arg(r.reader));

@@ -33,11 +33,11 @@ std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
     auto env = bench::openBenchEnv(engine, QStringLiteral("phones"));
     db::schema::SampleSizes sizes;
     sizes.lines = 100000;
-    db::schema::generateSampleData(env->tdm->con(), sizes);
-    db::Database& db = env->tdm->con();
+    db::schema::generateSampleData(env->m_tdm->con(), sizes);
+    db::Database& db = env->m_tdm->con();
     db.exec(QStringLiteral("ANALYZE"));
     if (!db.isSqlite()) {
-        const QString reader = admin::serverRolesOf(env->pgDatabase).reader;
+        const QString reader = admin::serverRolesOf(env->m_pgDatabase).reader;
         db.exec(QStringLiteral("CREATE ROLE \"%1\" NOLOGIN").arg(reader));
         db.exec(QStringLiteral("GRANT SELECT ON ALL TABLES IN SCHEMA public TO \"%1\"").arg(reader));
     }

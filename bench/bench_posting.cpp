@@ -118,9 +118,9 @@ std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
     sizes.partners = 1;
     sizes.warehouses = 1;
     sizes.lines = 0;
-    db::schema::generateSampleData(env->tdm->con(), sizes);
-    env->tdm->settings.load();
-    env->tdm->currentOperator.name = QStringLiteral("测试员");
+    db::schema::generateSampleData(env->m_tdm->con(), sizes);
+    env->m_tdm->settings.load();
+    env->m_tdm->currentOperator.name = QStringLiteral("测试员");
     return env;
 }
 
@@ -140,16 +140,16 @@ void perLine(benchmark::State& st, qint64 lines)
 
 // One prepared statement on the connection with its values in the engine's bound form.
 struct Bare {
-    QSqlQuery q;
-    explicit Bare(db::Database& db, const QString& sql) : q(db.handle())
+    QSqlQuery m_q;
+    explicit Bare(db::Database& db, const QString& sql) : m_q(db.handle())
     {
-        if (!q.prepare(sql)) qFatal("prepare: %s", qPrintable(q.lastError().text()));
+        if (!m_q.prepare(sql)) qFatal("prepare: %s", qPrintable(m_q.lastError().text()));
     }
     void run(const QVariantList& values)
     {
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-        if (!q.exec()) qFatal("exec: %s", qPrintable(q.lastError().text()));
-        q.finish();
+        for (int i = 0; i < values.size(); ++i) m_q.bindValue(i, values[i]);
+        if (!m_q.exec()) qFatal("exec: %s", qPrintable(m_q.lastError().text()));
+        m_q.finish();
     }
 };
 

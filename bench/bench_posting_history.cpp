@@ -128,9 +128,9 @@ Tdm& serverSet(qint64 lines)
         env = bench::openBenchEnv(db::Engine::PostgreSQL, QStringLiteral("history%1").arg(lines));
         db::schema::SampleSizes sizes;
         sizes.lines = lines;
-        db::schema::generateSampleData(env->tdm->con(), sizes);
+        db::schema::generateSampleData(env->m_tdm->con(), sizes);
     }
-    return *env->tdm;
+    return *env->m_tdm;
 }
 
 // A server's buffer reads in this database so far (blocks found in memory or read), after

@@ -30,7 +30,7 @@ void generate(db::Database& db, const QString& insert, qint64 count)
 std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("prices"));
-    db::Database& db = env->tdm->con();
+    db::Database& db = env->m_tdm->con();
     db::schema::SampleSizes sizes;
     const int lines = qEnvironmentVariableIntValue("KV_BENCH_LINES");
     if (lines > 0) sizes.lines = lines;

@@ -23,23 +23,23 @@ const QString kBill = QStringLiteral("JH.20240309-00001");   // 1,000 lines
 const QString kList = QStringLiteral("JH.20240309-00002");   // 10,000 lines, printed as a list
 
 struct Fixture {
-    QTemporaryDir dir;
-    std::unique_ptr<db::Database> db;
+    QTemporaryDir m_dir;
+    std::unique_ptr<db::Database> m_db;
 
     Fixture()
     {
-        db = db::Database::openSqlite(dir.filePath(QStringLiteral("bench.db")), db::Database::OpenMode::Create);
-        db->execScript(QStringLiteral(
+        m_db = db::Database::openSqlite(m_dir.filePath(QStringLiteral("bench.db")), db::Database::OpenMode::Create);
+        m_db->execScript(QStringLiteral(
             "CREATE TABLE ZlSpInfo (SpCode TEXT PRIMARY KEY, SpSN TEXT, SpPinPai TEXT);"
             "CREATE TABLE CKJH_2 (BillCode TEXT, SH INTEGER, SpCode TEXT, SpName TEXT, SpColor TEXT, SpKg TEXT, SpDw TEXT, "
             "SpQty DOUBLE, SpPrice NUMERIC, JK NUMERIC, JKPrice NUMERIC, SpMoney NUMERIC, SpNote TEXT, PRIMARY KEY (BillCode, SH))"));
-        auto tx = db->transaction();
+        auto tx = m_db->transaction();
         for (int i = 1; i <= 500; ++i)
-            db->exec(QStringLiteral("INSERT INTO ZlSpInfo VALUES (:c, :sn, '牌子')"),
+            m_db->exec(QStringLiteral("INSERT INTO ZlSpInfo VALUES (:c, :sn, '牌子')"),
                      {{QStringLiteral("c"), QStringLiteral("S%1").arg(i, 5, 10, QLatin1Char('0'))}, {QStringLiteral("sn"), QStringLiteral("69012345%1").arg(i, 5, 10, QLatin1Char('0'))}});
         for (const auto& [code, lines] : {std::pair{kBill, 1000}, std::pair{kList, 10000}})
             for (int i = 1; i <= lines; ++i)
-                db->exec(QStringLiteral("INSERT INTO CKJH_2 VALUES (:b, :sh, :c, :n, '银色', 'M8×40', '盒', :q, 12.5, 1, 12.5, :m, '')"),
+                m_db->exec(QStringLiteral("INSERT INTO CKJH_2 VALUES (:b, :sh, :c, :n, '银色', 'M8×40', '盒', :q, 12.5, 1, 12.5, :m, '')"),
                          {{QStringLiteral("b"), code}, {QStringLiteral("sh"), i}, {QStringLiteral("c"), QStringLiteral("S%1").arg(i % 500 + 1, 5, 10, QLatin1Char('0'))},
                           {QStringLiteral("n"), QStringLiteral("不锈钢内六角螺丝 %1 号").arg(i)}, {QStringLiteral("q"), i % 7 + 1},
                           {QStringLiteral("m"), QVariant::fromValue(Currency::fromInt(i % 7 + 1) * *Currency::parse(QStringLiteral("12.5")))}});
@@ -56,7 +56,7 @@ Fixture& fixture()
 std::shared_ptr<ReportData> readBill(const QString& code, bool list)
 {
     auto d = std::make_shared<ReportData>();
-    d->detail = bills::loadBillLines(*fixture().db, bills::billKind(btCKJH), code);
+    d->detail = bills::loadBillLines(*fixture().m_db, bills::billKind(btCKJH), code);
     if (list) {
         d->master = d->detail;
         d->sameRows = true;
@@ -113,7 +113,7 @@ ReportTemplate listTemplate()
 void BM_ReadRows(benchmark::State& state)
 {
     const QString code = state.range(0) == 1000 ? kBill : kList;
-    for (auto _ : state) benchmark::DoNotOptimize(bills::loadBillLines(*fixture().db, bills::billKind(btCKJH), code).rowCount());
+    for (auto _ : state) benchmark::DoNotOptimize(bills::loadBillLines(*fixture().m_db, bills::billKind(btCKJH), code).rowCount());
 }
 
 void firstPage(benchmark::State& state, const ReportTemplate& tpl, const QString& code, bool list)

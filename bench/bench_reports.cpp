@@ -25,7 +25,7 @@ std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
     auto env = bench::openBenchEnv(engine, QStringLiteral("reports"));
     db::schema::SampleSizes sizes;
     if (const qint64 lines = qEnvironmentVariable("KV_BENCH_LINES").toLongLong(); lines > 0) sizes.lines = lines;
-    db::schema::generateSampleData(env->tdm->con(), sizes);
+    db::schema::generateSampleData(env->m_tdm->con(), sizes);
     return env;
 }
 

@@ -21,10 +21,10 @@ std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
     db::schema::SampleSizes sizes;
     const qint64 lines = qEnvironmentVariableIntValue("KV_BENCH_LINES");
     if (lines > 0) sizes.lines = lines;
-    db::schema::generateSampleData(env->tdm->con(), sizes);
+    db::schema::generateSampleData(env->m_tdm->con(), sizes);
     // The stock rows the bills post, so the timed rebuilds compare and find nothing to do.
-    warehouse::rebuildStockCounts(env->tdm->con(), QStringLiteral("测试员"));
-    warehouse::rebuildStockCost(env->tdm->con(), QStringLiteral("测试员"));
+    warehouse::rebuildStockCounts(env->m_tdm->con(), QStringLiteral("测试员"));
+    warehouse::rebuildStockCost(env->m_tdm->con(), QStringLiteral("测试员"));
     return env;
 }
 

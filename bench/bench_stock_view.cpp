@@ -18,7 +18,7 @@ constexpr int kScreenRows = 40;
 std::unique_ptr<bench::BenchEnv> make(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("stockview"));
-    db::Database& db = env->tdm->con();
+    db::Database& db = env->m_tdm->con();
     for (const char* name : {"总仓", "分仓", "门店"})
         db.exec(QStringLiteral("INSERT INTO ZlCKInfo (CKName) VALUES (:n)"), {{QStringLiteral("n"), QString::fromUtf8(name)}});
     // One goods in a hundred has a lower limit, one in a hundred an upper one.

@@ -28,7 +28,7 @@ QString caseBarcode(int i) { return QStringLiteral("68%1").arg(i, 11, 10, QLatin
 std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
 {
     auto env = bench::openBenchEnv(engine, QStringLiteral("unitscan"));
-    db::Database& db = env->tdm->con();
+    db::Database& db = env->m_tdm->con();
     db::Transaction t(db);
     db.exec(QStringLiteral("INSERT INTO ZlSpClass(ParentID, ClassName) VALUES(0, '商品')"));
     db.exec(QStringLiteral("INSERT INTO ZlCKInfo(CKName) VALUES('总仓')"));
@@ -57,8 +57,8 @@ std::unique_ptr<bench::BenchEnv> makeEnv(db::Engine engine)
     }
     t.commit();
     db.exec(QStringLiteral("ANALYZE"));
-    env->tdm->settings.load();
-    env->tdm->currentOperator.name = QStringLiteral("测试员");
+    env->m_tdm->settings.load();
+    env->m_tdm->currentOperator.name = QStringLiteral("测试员");
     return env;
 }
 

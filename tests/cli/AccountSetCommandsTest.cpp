@@ -19,14 +19,14 @@ class AccountSetCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("KORVELTA_CONFIG_DIR", home.filePath(QStringLiteral("config")).toUtf8());
-        db::schema::layoutAppDir(home.path());
+        qputenv("KORVELTA_CONFIG_DIR", m_home.filePath(QStringLiteral("config")).toUtf8());
+        db::schema::layoutAppDir(m_home.path());
     }
     void TearDown() override { qunsetenv("KORVELTA_CONFIG_DIR"); }
-    CliResult run(const QStringList& args) { return runCliWith(nullptr, QStringList{"--home", home.path()} + args); }
-    QString path(const QString& name) const { return home.filePath(name); }
+    CliResult run(const QStringList& args) { return runCliWith(nullptr, QStringList{"--home", m_home.path()} + args); }
+    QString path(const QString& name) const { return m_home.filePath(name); }
 
-    QTemporaryDir home;
+    QTemporaryDir m_home;
 };
 
 TEST_F(AccountSetCommandsTest, CreateListBackUpAndRestore)

@@ -18,7 +18,7 @@ namespace {
 
 class AdminCommandsTest : public DbTest {
 protected:
-    CliResult run(const QStringList& args) { return runCliWith(tdm.get(), args); }
+    CliResult run(const QStringList& args) { return runCliWith(m_tdm.get(), args); }
     QString ok(const QStringList& args)
     {
         const CliResult r = run(args);
@@ -26,14 +26,14 @@ protected:
         return r.out;
     }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
-    app::ScopedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
+    app::ScopedClock m_clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
 };
 
 TEST_P(AdminCommandsTest, SettingsAreReadAndWrittenByTheirRules)
 {
     EXPECT_TRUE(ok({"settings", "get"}).contains("NoOutStock,0\n"));
     EXPECT_EQ(ok({"settings", "set", "NoOutStock", "1"}), "保存成功\n");
-    EXPECT_TRUE(tdm->settings.askOutOfStock());
+    EXPECT_TRUE(m_tdm->settings.askOutOfStock());
     const QList<QStringList> refused{{"settings", "set", "FontSize", "99"}, {"settings", "set", "PWD", "x"},
                                      {"settings", "set", "Nonsense", "1"}, {"settings", "set", "CountSet", "#.##"}};
     for (const QStringList& args : refused) EXPECT_EQ(run(args).code, 3) << args.join(' ').toStdString();
@@ -65,9 +65,9 @@ TEST_P(AdminCommandsTest, SettingsRefuseValuesThatBreakTheFileOrNameNobody)
 
     EXPECT_EQ(ok({"settings", "set", "DefaultEmp", "张三"}), "保存成功\n");
     EXPECT_EQ(ok({"settings", "set", "DefaultCK", "总仓"}), "保存成功\n");
-    EXPECT_EQ(tdm->settings.defaultEmployee(), "张三");
+    EXPECT_EQ(m_tdm->settings.defaultEmployee(), "张三");
     EXPECT_EQ(ok({"settings", "set", "DefaultEmp", ""}), "保存成功\n");
-    EXPECT_EQ(tdm->settings.defaultEmployee(), "");
+    EXPECT_EQ(m_tdm->settings.defaultEmployee(), "");
 }
 
 TEST_P(AdminCommandsTest, TheLogIsClearedOnlyWhenConfirmedAndSaysWhoDidIt)
@@ -108,7 +108,7 @@ TEST_P(AdminCommandsTest, CompactionRefusesAtOnceWhileAnotherProgramWrites)
 {
     if (engine() != db::Engine::SQLite) GTEST_SKIP() << "a server set is compacted on the server";
     db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
-    cli::Session session(nullptr, tdm.get(), cli::Login{});
+    cli::Session session(nullptr, m_tdm.get(), cli::Login{});
     auto other = openSameDatabase(db());
     {
         db::Transaction writing(*other);
@@ -132,7 +132,7 @@ TEST_P(AdminCommandsTest, EachCommandNeedsItsMenuRight)
     db().exec(QStringLiteral("INSERT INTO ZlUserInfo (UserCode, UserName, UserPassWord, UseState) VALUES ('clerk', '店员', :p, 1)"),
               {{QStringLiteral("p"), hashPassword(QStringLiteral("pw1"))}});
     grantRights(db(), QStringLiteral("clerk"), {QStringLiteral("mmLog")});
-    const QString pw = dir.filePath("pw");
+    const QString pw = m_dir.filePath("pw");
     QFile f(pw);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("pw1\n");

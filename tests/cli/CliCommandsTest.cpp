@@ -38,9 +38,9 @@ protected:
         ok({"partners", "import", file("p.csv", "CusName,CusMan,ClassName\n杭州娃哈哈,张三,供应商\n\"上海, 光明\",李四,供应商\n")});
     }
 
-    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(dir.path(), name, content); }
+    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(m_dir.path(), name, content); }
 
-    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(tdm.get(), args, in); }
+    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(m_tdm.get(), args, in); }
     QString ok(const QStringList& args, const QByteArray& in = {})
     {
         const CliResult r = run(args, in);
@@ -49,8 +49,8 @@ protected:
     }
     int count(const QString& table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table).toInt(); }
 
-    app::ScopedClock clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
-    const QByteArray twoBills = R"({"kind":"CKJH","UnitCode":"K00001","JhNote":"首批进货","lines":[
+    app::ScopedClock m_clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
+    const QByteArray m_twoBills = R"({"kind":"CKJH","UnitCode":"K00001","JhNote":"首批进货","lines":[
   {"SpCode":"S00001","SpQty":100,"SpPrice":"1.2"},
   {"SpCode":"S00002","SpQty":"50","SpPrice":"2.1","JK":"0.9"}]}
 {"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":10}]})";
@@ -58,7 +58,7 @@ protected:
 
 TEST_P(CliCommandsTest, BillsPostToStockAsTheWindowsDo)
 {
-    EXPECT_EQ(ok({"bill", "create", "-", "--audit"}, twoBills), QStringLiteral("JH.20260312-00001\nSX.20260312-00001\n"));
+    EXPECT_EQ(ok({"bill", "create", "-", "--audit"}, m_twoBills), QStringLiteral("JH.20260312-00001\nSX.20260312-00001\n"));
     EXPECT_EQ(ok({"stock"}),
               QStringLiteral("StockID,CKName,SpCode,SpName,SpKg,SpColor,SpDW,SpPinPai,SpSN,SpCount,CosPrice,StockMoney,SpMoney,SpCosQty\n"
                              "1,一号仓库,S00001,农夫山泉 550ml,,,瓶,,,90,1.2,108,120,100\n"
@@ -92,7 +92,7 @@ TEST_P(CliCommandsTest, BillsPostToStockAsTheWindowsDo)
 
 TEST_P(CliCommandsTest, BillListPrintsThePeriodsHeadersInTheirTypes)
 {
-    ok({"bill", "create", "-", "--audit"}, twoBills);
+    ok({"bill", "create", "-", "--audit"}, m_twoBills);
     ok({"bill", "create", "-"}, R"({"kind":"CKJH","UnitCode":"K00002","lines":[{"SpCode":"S00002","SpQty":3}]})");
     const QJsonArray rows = QJsonDocument::fromJson(ok({"bill", "list", "CKJH", "--format", "json"}).toUtf8()).array();
     ASSERT_EQ(rows.size(), 2);
@@ -126,7 +126,7 @@ TEST_P(CliCommandsTest, BillListPrintsThePeriodsHeadersInTheirTypes)
 
 TEST_P(CliCommandsTest, ABatchLogsInOnceAndAnswersEveryLine)
 {
-    const QString bills = file("b.json", twoBills);
+    const QString bills = file("b.json", m_twoBills);
     const QString goods = file("new goods.json", R"({"SpName":"雪碧","SpDw":"瓶","ClassName":"饮料"})");
     const QString batch = file("batch.txt", QStringLiteral("# purchases of the day\n"
                                                            "\n"
@@ -210,7 +210,7 @@ TEST_P(CliCommandsTest, EveryGoodsKindThroughTheEngine)
 // by the setting, as the command line runs them.
 TEST_P(CliCommandsTest, StockRebuildWarningsAndNegativeStock)
 {
-    ok({"bill", "create", "-", "--audit"}, twoBills);
+    ok({"bill", "create", "-", "--audit"}, m_twoBills);
     EXPECT_EQ(ok({"stock", "rebuild"}), QStringLiteral("核算库存完成：改动 0 行，新建 0 行。\n"));
     db().exec("UPDATE StockInfo SET SpCount=1, SpMoney=2 WHERE SpCode='S00001'");
     EXPECT_EQ(ok({"stock", "rebuild"}), QStringLiteral("核算库存完成：改动 1 行，新建 0 行。\n"));
@@ -222,13 +222,13 @@ TEST_P(CliCommandsTest, StockRebuildWarningsAndNegativeStock)
                                                         "1,S00001,农夫山泉 550ml,,瓶,,,100,0,90\n"));
     EXPECT_TRUE(ok({"stock", "warnings", "--format", "json"}).contains(QStringLiteral("\"SpCount\":90")));
 
-    tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
+    m_tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
     const CliResult r = run({"bill", "create", "-", "--audit"}, R"({"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":91}]})");
     EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(r.err.contains(QStringLiteral("商品【S00001】在仓库【一号仓库】的库存将小于零，不允许负库存。"))) << r.err.toStdString();
     EXPECT_EQ(count(QStringLiteral("SXCH")), 1);
     EXPECT_EQ(run({"bill", "cancel", "JH.20260312-00001"}).code, 3);
-    tdm->settings.write(QStringLiteral("IfZeroStock"), 0);
+    m_tdm->settings.write(QStringLiteral("IfZeroStock"), 0);
     EXPECT_EQ(ok({"bill", "cancel", "JH.20260312-00001"}), QStringLiteral("单据去审成功。\n"));
 }
 
@@ -237,7 +237,7 @@ TEST_P(CliCommandsTest, StockRebuildWarningsAndNegativeStock)
 TEST_P(CliCommandsTest, TheOutOfStockQuestionCountsEarlierBillsOfTheStream)
 {
     ok({"bill", "create", "-", "--audit"}, R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":10,"SpPrice":"1"}]})");
-    tdm->settings.write(QStringLiteral("NoOutStock"), 1);
+    m_tdm->settings.write(QStringLiteral("NoOutStock"), 1);
     const QByteArray sale = R"({"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":6}]})";
     const CliResult r = run({"bill", "create", "-", "--audit"}, sale + "\n" + sale);
     EXPECT_EQ(r.code, 3);
@@ -253,13 +253,13 @@ TEST_P(CliCommandsTest, TheOutOfStockQuestionCountsEarlierBillsOfTheStream)
 // they were; the records before the bad one are not stored either.
 TEST_P(CliCommandsTest, ARefusedFileLeavesTheDefaultsAlone)
 {
-    const QString before = tdm->settings.defaultWarehouse();
+    const QString before = m_tdm->settings.defaultWarehouse();
     const CliResult r = run({"warehouses", "add", file("bad.json", R"([{"CKName":"三号仓库","CKMan":"孙八","CKLinkMan":"孙八","IsDefault":1},
 {"CKName":"","CKMan":"孙八","CKLinkMan":"孙八"}])")});
     EXPECT_NE(r.code, 0);
     EXPECT_EQ(count(QStringLiteral("ZlCKInfo")), 2);
-    EXPECT_EQ(tdm->settings.defaultWarehouse(), before);
-    app::Settings reread(tdm->settings.appDir(), tdm->settings.iniPath(), tdm->settings.credentialsPath());
+    EXPECT_EQ(m_tdm->settings.defaultWarehouse(), before);
+    app::Settings reread(m_tdm->settings.appDir(), m_tdm->settings.iniPath(), m_tdm->settings.credentialsPath());
     reread.read();
     EXPECT_EQ(reread.defaultWarehouse(), before);
 }
@@ -268,7 +268,7 @@ TEST_P(CliCommandsTest, ARefusedFileLeavesTheDefaultsAlone)
 // printed, the command succeeds, and the setting is named as not written.
 TEST_P(CliCommandsTest, AStoredFileWhoseDefaultCannotBeWrittenSucceedsAndSaysSo)
 {
-    const QString ini = tdm->settings.iniPath();
+    const QString ini = m_tdm->settings.iniPath();
     ASSERT_TRUE(QFile::remove(ini));
     ASSERT_TRUE(QDir().mkpath(ini));
     const CliResult r = run({"warehouses", "add", file("w2.json", R"({"CKName":"三号仓库","CKMan":"孙八","CKLinkMan":"孙八","IsDefault":1})")});
@@ -286,7 +286,7 @@ TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
     };
     const QByteArray goodBill = R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":1}]})";
     const QList<Case> cases = {
-        {twoBills + "\n{\"kind\":\"SXCH\",\"UnitCode\":\"K00002\",\"lines\":[\n{\"SpCode\":\"S09999\",\"SpQty\":1}]}",
+        {m_twoBills + "\n{\"kind\":\"SXCH\",\"UnitCode\":\"K00002\",\"lines\":[\n{\"SpCode\":\"S09999\",\"SpQty\":1}]}",
          QStringLiteral("b.json:6: 字段 SpCode：商品不存在：S09999")},
         {R"({"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":"三"}]})",
          QStringLiteral("b.json:1: 字段 SpQty：应为数字：三")},
@@ -311,7 +311,7 @@ TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
     for (const Case& c : cases) {
         const CliResult r = run({"bill", "create", file("b.json", c.json)});
         EXPECT_NE(r.code, 0) << c.json.constData();
-        EXPECT_TRUE(r.err.startsWith(c.error.startsWith(QLatin1String("b.json")) ? dir.filePath(c.error) : c.error))
+        EXPECT_TRUE(r.err.startsWith(c.error.startsWith(QLatin1String("b.json")) ? m_dir.filePath(c.error) : c.error))
             << r.err.toStdString();
         EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << "one line";
     }
@@ -320,16 +320,16 @@ TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
     // A record the goods dialog refuses stops the whole file: the first goods stay unwritten too.
     const CliResult r = run({"goods", "add", file("g2.json", "[{\"SpName\":\"好的\",\"ClassID\":1},\n{\"SpName\":\"\",\"ClassID\":1}]")});
     EXPECT_EQ(r.code, 3);
-    EXPECT_EQ(r.err, dir.filePath(QStringLiteral("g2.json:2: 字段 SpName：商品名称不能为空。\n")));
+    EXPECT_EQ(r.err, m_dir.filePath(QStringLiteral("g2.json:2: 字段 SpName：商品名称不能为空。\n")));
     EXPECT_EQ(count(QStringLiteral("ZlSpInfo")), 2);
-    EXPECT_EQ(run({"goods", "add", dir.filePath(QStringLiteral("missing.csv"))}).err,
-              dir.filePath(QStringLiteral("missing.csv：文件不存在\n")));
+    EXPECT_EQ(run({"goods", "add", m_dir.filePath(QStringLiteral("missing.csv"))}).err,
+              m_dir.filePath(QStringLiteral("missing.csv：文件不存在\n")));
 
     // A rule's question refuses the record unless --yes answers it.
     const QString disabled = file("p2.json", R"({"CusName":"停业的商店","CusState":"停用","ClassName":"供应商"})");
     const CliResult asked = run({"partners", "add", disabled});
     EXPECT_EQ(asked.code, 3);
-    EXPECT_EQ(asked.err, dir.filePath(QStringLiteral("p2.json:1: 字段 CusState：是否要停用该客户,供应商信息？"
+    EXPECT_EQ(asked.err, m_dir.filePath(QStringLiteral("p2.json:1: 字段 CusState：是否要停用该客户,供应商信息？"
                                                      "停用后在业务单据中将不能使用本信息，继续吗？（加 --yes 回答“是”）\n")));
     EXPECT_EQ(ok({"--yes", "partners", "add", disabled}), QStringLiteral("K00003\n"));
 }
@@ -339,7 +339,7 @@ TEST_P(CliCommandsTest, BadInputNamesWhereAndWritesNothing)
 TEST_P(CliCommandsTest, AStreamTheAuditRefusesLeavesNoBill)
 {
     ok({"bill", "create", "-", "--audit"}, R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":5,"SpPrice":"1"}]})");
-    tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
+    m_tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
     const QByteArray sale = R"({"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":3}]})";
     const CliResult r = run({"bill", "create", "-", "--audit"}, sale + "\n" + sale);
     EXPECT_EQ(r.code, 3);
@@ -375,7 +375,7 @@ TEST_P(CliCommandsTest, StoppedGoodsAndNegativeCountsAreRefused)
 // standard error; the other rows are all there.
 TEST_P(CliCommandsTest, OneStockRowBeyondTheRangeHidesNoOther)
 {
-    ok({"bill", "create", "-", "--audit"}, twoBills);
+    ok({"bill", "create", "-", "--audit"}, m_twoBills);
     db().exec("UPDATE StockInfo SET SpCount = 90000000000, SpMoney = 90000000000, SpCosQty = 1 WHERE SpCode='S00002'");
     const CliResult r = run({"stock"});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
@@ -410,10 +410,10 @@ TEST_P(CliCommandsTest, RightsAndLoginApplyAsInTheProgram)
     EXPECT_EQ(noRight.code, 3);
     EXPECT_EQ(noRight.err, cli::kNoRightText + QLatin1Char('\n'));
     // The purchase window may add bills but not audit them; the sales window is closed.
-    const CliResult created = run(as + QStringList{"bill", "create", "-"}, twoBills.left(twoBills.indexOf("\n{\"kind\":\"SXCH\"")));
+    const CliResult created = run(as + QStringList{"bill", "create", "-"}, m_twoBills.left(m_twoBills.indexOf("\n{\"kind\":\"SXCH\"")));
     EXPECT_EQ(created.out, QStringLiteral("JH.20260312-00001\n"));
     EXPECT_EQ(run(as + QStringList{"bill", "audit", "JH.20260312-00001"}).err, cli::kNoRightText + QLatin1Char('\n'));
-    EXPECT_EQ(run(as + QStringList{"bill", "create", "--audit", "-"}, twoBills).err, cli::kNoRightText + QLatin1Char('\n'));
+    EXPECT_EQ(run(as + QStringList{"bill", "create", "--audit", "-"}, m_twoBills).err, cli::kNoRightText + QLatin1Char('\n'));
     EXPECT_EQ(count(QStringLiteral("CKJH")), 1);
     EXPECT_TRUE(ok({"log"}).contains(QStringLiteral("店员,新增采购入库单 JH.20260312-00001")));
 

@@ -20,15 +20,15 @@ class CliProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(home.isValid());
-        program = qEnvironmentVariable("KV_APP_DIR") + QStringLiteral("/korvelta-cli");
-        ASSERT_TRUE(QFile::exists(program)) << program.toStdString();
-        kv::db::schema::layoutAppDir(home.path(), qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/resources"));
+        ASSERT_TRUE(m_home.isValid());
+        m_program = qEnvironmentVariable("KV_APP_DIR") + QStringLiteral("/korvelta-cli");
+        ASSERT_TRUE(QFile::exists(m_program)) << m_program.toStdString();
+        kv::db::schema::layoutAppDir(m_home.path(), qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/resources"));
     }
 
     QString write(const QString& name, const QByteArray& content)
     {
-        QFile f(home.filePath(name));
+        QFile f(m_home.filePath(name));
         EXPECT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(content);
         return f.fileName();
@@ -38,10 +38,10 @@ protected:
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("KORVELTA_CONFIG_DIR"), home.filePath(QStringLiteral("config")));
+        env.insert(QStringLiteral("KORVELTA_CONFIG_DIR"), m_home.filePath(QStringLiteral("config")));
         env.remove(QStringLiteral("KORVELTA_PASSWORD"));
         p.setProcessEnvironment(env);
-        p.start(program, QStringList{QStringLiteral("--home"), home.path()} + args);
+        p.start(m_program, QStringList{QStringLiteral("--home"), m_home.path()} + args);
         EXPECT_TRUE(p.waitForFinished(60000));
         return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
@@ -53,8 +53,8 @@ protected:
         return r.out.trimmed();
     }
 
-    QTemporaryDir home;
-    QString program;
+    QTemporaryDir m_home;
+    QString m_program;
 };
 
 TEST_F(CliProcessTest, ScriptFromGoodsToPrintedSaleAndStock)
@@ -75,7 +75,7 @@ TEST_F(CliProcessTest, ScriptFromGoodsToPrintedSaleAndStock)
     EXPECT_EQ(ok({"bill", "audit", purchase}), QStringLiteral("单据审核成功。"));
     EXPECT_EQ(ok({"bill", "audit", sale}), QStringLiteral("单据审核成功。"));
 
-    const QString pdf = home.filePath(QStringLiteral("sale.pdf"));
+    const QString pdf = m_home.filePath(QStringLiteral("sale.pdf"));
     EXPECT_EQ(ok({"print", sale, "--out", pdf}), pdf);
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -84,11 +84,11 @@ TEST_F(CliProcessTest, ScriptFromGoodsToPrintedSaleAndStock)
     const ProcessRun again = cli({"print", sale, "--out", pdf});
     EXPECT_EQ(again.code, 3);
     EXPECT_TRUE(again.err.contains(QStringLiteral("输出文件已存在"))) << again.err.toStdString();
-    const ProcessRun elsewhere = cli({"print", sale, "--out", home.filePath(QStringLiteral("x.pdf")), "--entry", "../../Reports/采购进货"});
+    const ProcessRun elsewhere = cli({"print", sale, "--out", m_home.filePath(QStringLiteral("x.pdf")), "--entry", "../../Reports/采购进货"});
     EXPECT_NE(elsewhere.code, 0);
-    EXPECT_FALSE(QFile::exists(home.filePath(QStringLiteral("x.pdf"))));
+    EXPECT_FALSE(QFile::exists(m_home.filePath(QStringLiteral("x.pdf"))));
     // The receivables by age, printed by the program itself (it lays pages out with fonts).
-    const QString aged = home.filePath(QStringLiteral("aged.pdf"));
+    const QString aged = m_home.filePath(QStringLiteral("aged.pdf"));
     EXPECT_EQ(ok({"aged", "--out", aged}), aged);
     EXPECT_TRUE(QFile::exists(aged));
 
@@ -104,7 +104,7 @@ TEST_F(CliProcessTest, ScriptFromGoodsToPrintedSaleAndStock)
     // A bad file and a missing operator are refused on one line, with a non-zero exit.
     const ProcessRun bad = cli({"bill", "create", write("bad.json", "{\"kind\":\"SXCH\",\n\"UnitCode\":\"K00002\",\"lines\":[{\"SpCode\":\"S00002\"}]}")});
     EXPECT_EQ(bad.code, 3);
-    EXPECT_EQ(bad.err, home.filePath(QStringLiteral("bad.json:2: 字段 SpCode：商品不存在：S00002\n")));
+    EXPECT_EQ(bad.err, m_home.filePath(QStringLiteral("bad.json:2: 字段 SpCode：商品不存在：S00002\n")));
     const ProcessRun nobody = cli({"--user", "nobody", "stock"});
     EXPECT_EQ(nobody.code, 3);
     EXPECT_EQ(nobody.err, QStringLiteral("此用户编码不存在。\n"));
@@ -145,16 +145,16 @@ TEST_F(CliProcessTest, OrderReportsPrintThroughTheirForms)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
-        const QString pdf = home.filePath(c.args.mid(1).join('-') + QStringLiteral(".pdf"));
+        const QString pdf = m_home.filePath(c.args.mid(1).join('-') + QStringLiteral(".pdf"));
         EXPECT_EQ(ok(c.args + QStringList{"--out", pdf}), pdf);
         const QString printed = text(pdf);
         for (const QString& t : c.texts) EXPECT_TRUE(printed.contains(t)) << t.toStdString() << "\n" << printed.toStdString();
     }
-    EXPECT_EQ(text(home.filePath("open---by-customer.pdf")).count("64.00"), 2) << "the row and the total";
+    EXPECT_EQ(text(m_home.filePath("open---by-customer.pdf")).count("64.00"), 2) << "the row and the total";
     // Only a .pdf, and only something to print.
-    EXPECT_EQ(cli({"orders", "open", "--out", home.filePath("x.xlsx")}).code, 2);
-    EXPECT_EQ(cli({"orders", "fulfilment", "XSDD", "--from", "2000-01-01", "--to", "2000-01-31", "--out", home.filePath("none.pdf")}).code, 3);
-    EXPECT_FALSE(QFile::exists(home.filePath("none.pdf")));
+    EXPECT_EQ(cli({"orders", "open", "--out", m_home.filePath("x.xlsx")}).code, 2);
+    EXPECT_EQ(cli({"orders", "fulfilment", "XSDD", "--from", "2000-01-01", "--to", "2000-01-31", "--out", m_home.filePath("none.pdf")}).code, 3);
+    EXPECT_FALSE(QFile::exists(m_home.filePath("none.pdf")));
 }
 
 } // namespace

@@ -25,11 +25,11 @@ class DemoDataTest : public test::DbTest {};
 
 TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
 {
-    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
     cli::DemoOptions options;
     options.lastDay = QDate(2026, 3, 31);
     options.months = 1;
-    const cli::DemoCounts n = cli::fillDemoAccountSet(*tdm, options);
+    const cli::DemoCounts n = cli::fillDemoAccountSet(*m_tdm, options);
     EXPECT_GT(n.goods, 200);
     EXPECT_EQ(n.partners, 40);
     EXPECT_GT(n.bills, 100);
@@ -59,8 +59,8 @@ TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlCustom WHERE YsMoney < 0 OR YfMoney < 0").toInt(), 0);
 
     // A new bill starts with the counter clerk as handler and the main warehouse.
-    EXPECT_EQ(tdm->settings.defaultEmployee(), QStringLiteral("张伟"));
-    EXPECT_TRUE(tdm->GetDefaultCK().endsWith(QStringLiteral(")总仓库"))) << tdm->GetDefaultCK().toStdString();
+    EXPECT_EQ(m_tdm->settings.defaultEmployee(), QStringLiteral("张伟"));
+    EXPECT_TRUE(m_tdm->GetDefaultCK().endsWith(QStringLiteral(")总仓库"))) << m_tdm->GetDefaultCK().toStdString();
     // No account is ever overdrawn: its opening balance and the audited movements up to any
     // day (what came in that day first) never fall below zero.
     QHash<int, Currency> balance;
@@ -98,11 +98,11 @@ TEST_P(DemoDataTest, MasterDataAndBillsOfAShop)
 // suggestions brings them between their limits.
 TEST_P(DemoDataTest, OrdersDeliveredAndSuggested)
 {
-    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
     cli::DemoOptions options;
     options.lastDay = QDate(2026, 3, 31);
     options.months = 1;
-    cli::fillDemoAccountSet(*tdm, options);
+    cli::fillDemoAccountSet(*m_tdm, options);
     const bills::BillKind& xsdd = bills::billKind(QStringLiteral("XSDD"));
     QStringList states;
     for (const db::Row& r : db().rows("SELECT BillCode FROM XSDD ORDER BY BillCode"))
@@ -115,18 +115,18 @@ TEST_P(DemoDataTest, OrdersDeliveredAndSuggested)
 
     app::ScopedClock clock(QDateTime(options.lastDay, QTime(18, 0)));
     QList<queries::Suggestion> suggested;
-    for (const queries::Suggestion& s : queries::purchaseSuggestions(db(), queries::suggestOptions(*tdm)))
+    for (const queries::Suggestion& s : queries::purchaseSuggestions(db(), queries::suggestOptions(*m_tdm)))
         if (!s.supplierCode.isEmpty()) suggested << s;
     ASSERT_FALSE(suggested.isEmpty());
     EXPECT_GT(std::count_if(suggested.cbegin(), suggested.cend(), [](const queries::Suggestion& s) { return !s.promised.isZero(); }), 0);
     QStringList made;
-    ASSERT_FALSE(queries::makePurchaseOrders(*tdm, suggested, &made));
+    ASSERT_FALSE(queries::makePurchaseOrders(*m_tdm, suggested, &made));
     const bills::BillKind& in = bills::billKind(QStringLiteral("CKJH"));
     for (const QString& code : made) {
-        bills::BillDraft d(*tdm, in);
+        bills::BillDraft d(*m_tdm, in);
         d.newBill();
         ASSERT_FALSE(bills::fillFromOrders(d, {code}));
-        ASSERT_TRUE(bills::saveAndAudit(*tdm, in, d.toBill(), true, true).audited()) << code.toStdString();
+        ASSERT_TRUE(bills::saveAndAudit(*m_tdm, in, d.toBill(), true, true).audited()) << code.toStdString();
     }
     const auto stock = queries::orderStock(db());
     for (const queries::Suggestion& s : suggested) {
@@ -141,10 +141,10 @@ TEST_P(DemoDataTest, OrdersDeliveredAndSuggested)
 // administrator may sell past the credit; each such sale is logged).
 TEST_P(DemoDataTest, ThreeMonthsWithCustomersPastTheirTerms)
 {
-    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
     cli::DemoOptions options;
     options.lastDay = QDate(2026, 12, 14);
-    const cli::DemoCounts n = cli::fillDemoAccountSet(*tdm, options);
+    const cli::DemoCounts n = cli::fillDemoAccountSet(*m_tdm, options);
     EXPECT_GT(n.bills, 300);
     EXPECT_GT(db().scalar("SELECT COUNT(*) FROM XSDD").toInt(), 0);
     EXPECT_GT(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '超额审核%'").toInt(), 0);

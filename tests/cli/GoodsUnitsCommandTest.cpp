@@ -37,8 +37,8 @@ protected:
 "Units":[{"Name":"箱","Rate":24,"Barcode":"6900000000024","SpPrice":"48","SpOutPrice":"66"},{"Name":"包","Rate":6,"Barcode":"6900000000031"}]})")});
     }
 
-    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(dir.path(), name, content); }
-    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(tdm.get(), args, in); }
+    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(m_dir.path(), name, content); }
+    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(m_tdm.get(), args, in); }
     QString ok(const QStringList& args, const QByteArray& in = {})
     {
         const CliResult r = run(args, in);
@@ -47,7 +47,7 @@ protected:
     }
     QJsonObject json(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
-    app::ScopedClock clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
+    app::ScopedClock m_clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
 };
 
 // 3 cases bought at 48.00 a case, 1 case, 5 packs and 3 bottles sold: 15 bottles are left,
@@ -98,11 +98,11 @@ TEST_P(GoodsUnitsCommandTest, TheWorkedExample)
 
     // Printed as the stock view prints it: the units form, the bottles mixed beside the 15.
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
-        QDir(dir.path()).mkpath(QStringLiteral("Reports"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("Reports"));
         for (const QString name : {QStringLiteral("库存报表.kvr"), QStringLiteral("库存报表（多单位）.kvr")})
             ASSERT_TRUE(QFile::copy(qEnvironmentVariable("KV_SOURCE_DIR") + QStringLiteral("/resources/Reports/") + name,
-                                    dir.filePath(QStringLiteral("Reports/") + name)));
-        const QString pdf = dir.filePath(QStringLiteral("stock.pdf"));
+                                    m_dir.filePath(QStringLiteral("Reports/") + name)));
+        const QString pdf = m_dir.filePath(QStringLiteral("stock.pdf"));
         ok({"stock", "--out", pdf});
         QProcess p;
         p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -170,7 +170,7 @@ TEST_P(GoodsUnitsCommandTest, RefusalsNameTheRecordAndTheBill)
 TEST_P(GoodsUnitsCommandTest, LabelsOfAUnitNeedItsBarcode)
 {
     ok({"goods", "update", file("u.json", R"({"SpCode":"S00001","Units":[{"Name":"箱","Rate":24,"Barcode":"6900000000024"},{"Name":"包","Rate":6}]})")});
-    const CliResult r = run({"labels", "print", "S00001/包", "--out", dir.path() + "/l.pdf"});
+    const CliResult r = run({"labels", "print", "S00001/包", "--out", m_dir.path() + "/l.pdf"});
     EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(r.err.contains(QStringLiteral("没有带条码的单位“包”"))) << r.err.toStdString();
 }

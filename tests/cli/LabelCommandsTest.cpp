@@ -33,11 +33,11 @@ protected:
 {"SpName":"散装水","SpDw":"桶","ClassName":"饮料"},
 {"SpName":"老字号","SpSN":"条码甲","SpDw":"个","ClassName":"饮料"}])")});
         const QString source = qEnvironmentVariable("KV_SOURCE_DIR", QCoreApplication::applicationDirPath() + "/../..") + "/resources/Reports/";
-        QDir().mkpath(tdm->appDir + "Reports");
-        ASSERT_TRUE(QFile::copy(source + "条码.kvr", tdm->appDir + "Reports/条码.kvr"));
+        QDir().mkpath(m_tdm->appDir + "Reports");
+        ASSERT_TRUE(QFile::copy(source + "条码.kvr", m_tdm->appDir + "Reports/条码.kvr"));
     }
-    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(dir.path(), name, content); }
-    CliResult run(const QStringList& args) { return runCliWith(tdm.get(), args); }
+    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(m_dir.path(), name, content); }
+    CliResult run(const QStringList& args) { return runCliWith(m_tdm.get(), args); }
     QString ok(const QStringList& args)
     {
         const CliResult r = run(args);
@@ -47,16 +47,16 @@ protected:
     // What a scanner reads on each page of the PDF, "symbology:code" per symbol found, sorted.
     QStringList scan(const QString& pdf, int* pages)
     {
-        const QString prefix = dir.filePath(QFileInfo(pdf).completeBaseName());
+        const QString prefix = m_dir.filePath(QFileInfo(pdf).completeBaseName());
         QProcess render;
         render.start("pdftoppm", {"-r", "300", "-gray", "-png", pdf, prefix});
         EXPECT_TRUE(render.waitForFinished(120000));
-        const QStringList images = QDir(dir.path()).entryList({QFileInfo(prefix).fileName() + "-*.png"}, QDir::Files, QDir::Name);
+        const QStringList images = QDir(m_dir.path()).entryList({QFileInfo(prefix).fileName() + "-*.png"}, QDir::Files, QDir::Name);
         *pages = int(images.size());
         QStringList codes;
         for (const QString& image : images) {
             QProcess zbar;
-            zbar.start("zbarimg", {"-q", dir.filePath(image)});
+            zbar.start("zbarimg", {"-q", m_dir.filePath(image)});
             EXPECT_TRUE(zbar.waitForFinished(120000));
             for (const QString& line : QString::fromUtf8(zbar.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts)) codes << line.trimmed();
         }
@@ -75,7 +75,7 @@ TEST_P(LabelCommandsTest, LabelsScanAsTheGoodsCodesOnASheetAndOnARoll)
     };
     // Seven labels: three per row on the A4 sheet, one per page on the roll.
     for (const Case& c : {Case{"a4", 1}, Case{"roll", 7}}) {
-        const QString pdf = dir.filePath(QStringLiteral("labels-%1.pdf").arg(c.layout));
+        const QString pdf = m_dir.filePath(QStringLiteral("labels-%1.pdf").arg(c.layout));
         EXPECT_EQ(ok({"labels", "print", "S00001:2", "S00002", "S00003:3", "S00004", "--layout", c.layout, "--out", pdf}).trimmed(), pdf);
         // Kept for a person to look at when screenshots are asked for.
         if (const QString shots = qEnvironmentVariable("KV_SCREENSHOT_DIR"); !shots.isEmpty() && QDir().mkpath(shots))
@@ -95,7 +95,7 @@ TEST_P(LabelCommandsTest, LabelsScanAsTheGoodsCodesOnASheetAndOnARoll)
 
 TEST_P(LabelCommandsTest, WhatCannotBePrintedIsRefusedNamingTheGoods)
 {
-    const QString pdf = dir.filePath("x.pdf");
+    const QString pdf = m_dir.filePath("x.pdf");
     struct Case {
         QStringList args;
         int code;

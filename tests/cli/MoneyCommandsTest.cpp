@@ -30,7 +30,7 @@ protected:
                {{"d", QDate(2026, 3, 1)}});
     }
 
-    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(tdm.get(), args, in); }
+    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(m_tdm.get(), args, in); }
     QString ok(const QStringList& args, const QByteArray& in = {})
     {
         const CliResult r = run(args, in);
@@ -38,7 +38,7 @@ protected:
         return r.out.trimmed();
     }
 
-    app::ScopedClock clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
+    app::ScopedClock m_clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
 };
 
 TEST_P(MoneyCommandsTest, AdvanceReceiptExpenseAndBalances)

@@ -34,8 +34,8 @@ protected:
         ok({"bill", "create", "-", "--audit"},
            R"({"kind":"CKJH","UnitCode":"K00001","lines":[{"SpCode":"S00001","SpQty":40},{"SpCode":"S00002","SpQty":30}]})");
     }
-    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(dir.path(), name, content); }
-    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(tdm.get(), args, in); }
+    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(m_dir.path(), name, content); }
+    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(m_tdm.get(), args, in); }
     QString ok(const QStringList& args, const QByteArray& in = {})
     {
         const CliResult r = run(args, in);
@@ -44,7 +44,7 @@ protected:
     }
     QJsonObject show(const QString& code) { return QJsonDocument::fromJson(ok({"bill", "show", code}).toUtf8()).object(); }
 
-    app::ScopedClock clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
+    app::ScopedClock m_clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
 };
 
 TEST_P(OrderCommandsTest, ASalesOrderDeliveredInTwoSalesOuts)

@@ -39,8 +39,8 @@ protected:
 {"CusName":"丙","ClassName":"客户"}])")});
     }
 
-    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(dir.path(), name, content); }
-    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(tdm.get(), args, in); }
+    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(m_dir.path(), name, content); }
+    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(m_tdm.get(), args, in); }
     QString ok(const QStringList& args, const QByteArray& in = {})
     {
         const CliResult r = run(args, in);
@@ -48,7 +48,7 @@ protected:
         return r.out;
     }
 
-    app::ScopedClock clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
+    app::ScopedClock m_clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
 };
 
 TEST_P(PriceCommandsTest, ThreeCustomersThreePrices)
@@ -105,10 +105,10 @@ TEST_P(PriceCommandsTest, CreditRefusedThenOverridden)
     EXPECT_EQ(ok({"aged"}), "CusCode,CusName,0-30天,31-60天,61-90天,90天以上,合计\nK00001,甲,250,0,0,0,250\n合计,,250,0,0,0,250\n");
     // The same printed through its list template.
     const QString reports = qEnvironmentVariable("KV_SOURCE_DIR", QCoreApplication::applicationDirPath() + "/../..") + "/resources/Reports/";
-    QDir().mkpath(tdm->appDir + "Reports");
+    QDir().mkpath(m_tdm->appDir + "Reports");
     for (const char* form : {"应收账龄分析.kvr", "应付账龄分析.kvr"})
-        ASSERT_TRUE(QFile::copy(reports + QString::fromUtf8(form), tdm->appDir + "Reports/" + QString::fromUtf8(form)));
-    const QString pdf = dir.filePath("aged.pdf");
+        ASSERT_TRUE(QFile::copy(reports + QString::fromUtf8(form), m_tdm->appDir + "Reports/" + QString::fromUtf8(form)));
+    const QString pdf = m_dir.filePath("aged.pdf");
     ok({"aged", "--out", pdf});
     ASSERT_TRUE(QFile::exists(pdf));
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {

@@ -33,8 +33,8 @@ protected:
 {"kind":"SXCH","UnitCode":"K00002","lines":[{"SpCode":"S00001","SpQty":10,"SpPrice":"2.5"}]})");
         ok({"bill", "create", "-"}, R"({"kind":"SXCH","UnitCode":"K00001","lines":[{"SpCode":"S00002","SpQty":3}]})");
     }
-    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(dir.path(), name, content); }
-    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(tdm.get(), args, in); }
+    QString file(const QString& name, const QByteArray& content) { return test::writeInputFile(m_dir.path(), name, content); }
+    CliResult run(const QStringList& args, const QByteArray& in = {}) { return runCliWith(m_tdm.get(), args, in); }
     QString ok(const QStringList& args, const QByteArray& in = {})
     {
         const CliResult r = run(args, in);
@@ -42,7 +42,7 @@ protected:
         return r.out;
     }
 
-    app::ScopedClock clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
+    app::ScopedClock m_clock{QDateTime(QDate(2026, 3, 12), QTime(9, 30, 0))};
 };
 
 TEST_P(ReportCommandsTest, ReportsPrintTheirFiguresWithTheirConditions)
@@ -71,15 +71,15 @@ TEST_P(ReportCommandsTest, ReportsPrintTheirFiguresWithTheirConditions)
 
 TEST_P(ReportCommandsTest, WorkbooksAndPrintedForms)
 {
-    const QString xlsx = dir.filePath("明细.xlsx");
+    const QString xlsx = m_dir.filePath("明细.xlsx");
     ok({"report", "TfrmSXCHDetail", "--out", xlsx});
     EXPECT_TRUE(QFile::exists(xlsx));
 
     // The printed form comes from the account set's Reports folder, as the program's does.
     const QString source = qEnvironmentVariable("KV_SOURCE_DIR", QCoreApplication::applicationDirPath() + "/../..") + "/resources/Reports/";
-    QDir().mkpath(tdm->appDir + "Reports");
-    ASSERT_TRUE(QFile::copy(source + "销售出货明细.kvr", tdm->appDir + "Reports/销售出货明细.kvr"));
-    const QString pdf = dir.filePath("明细.pdf");
+    QDir().mkpath(m_tdm->appDir + "Reports");
+    ASSERT_TRUE(QFile::copy(source + "销售出货明细.kvr", m_tdm->appDir + "Reports/销售出货明细.kvr"));
+    const QString pdf = m_dir.filePath("明细.pdf");
     ok({"report", "TfrmSXCHDetail", "--out", pdf});
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

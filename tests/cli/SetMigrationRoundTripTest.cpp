@@ -83,13 +83,13 @@ TEST(SetMigrationRoundTrip, TheDemoSetMovesToTheServerAndBackUnchanged)
                        "SELECT BillCode, SH, SpCode, '箱', 24, 1.5, 48.25, 48.25 FROM CKJH_2 ORDER BY BillCode, SH LIMIT 1");
     }
     const QString catalog = s.name(QStringLiteral("kvcat_"));
-    db::schema::createServerCatalog(s.server, catalog);
+    db::schema::createServerCatalog(s.m_server, catalog);
     const QString name = s.name(QStringLiteral("演示_"));
 
-    const db::MigrationResult there = admin::moveSetToServer(file, s.server, name, {}, catalog);
+    const db::MigrationResult there = admin::moveSetToServer(file, s.m_server, name, {}, catalog);
     EXPECT_GT(there.rows, 1000);
     const QString back = appDir + QStringLiteral("data/演示回来.db");
-    const db::MigrationResult again = admin::copySetToFile(s.server, name, back, {}, catalog);
+    const db::MigrationResult again = admin::copySetToFile(s.m_server, name, back, {}, catalog);
     EXPECT_EQ(again.rows, there.rows);
 
     auto original = Database::openSqlite(file, Database::OpenMode::ReadOnly);

@@ -28,7 +28,7 @@ protected:
                   {{QStringLiteral("p"), hashPassword(QStringLiteral("pw1"))}});
         grantRights(db(), QStringLiteral("clerk"), {QStringLiteral("mmLog")});
     }
-    CliResult run(const QStringList& args) { return runCliWith(tdm.get(), args); }
+    CliResult run(const QStringList& args) { return runCliWith(m_tdm.get(), args); }
     // A command run with nothing but the token in the environment.
     CliResult runWith(const QString& token, const QStringList& args)
     {
@@ -42,7 +42,7 @@ protected:
         return r.out.section('\n', 0, 0);
     }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
-    app::ScopedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
+    app::ScopedClock m_clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
 };
 
 TEST_P(TokenCommandsTest, ATokenLogsItsOperatorInWithThatOperatorsRightsAndIsKeptOnlyAsAHash)
@@ -109,7 +109,7 @@ TEST_P(TokenCommandsTest, OnlyAnOperatorInUseGetsATokenAndOnlyFromWhoeverManages
     EXPECT_EQ(run({"token", "create", "nobody"}).err, QStringLiteral("此用户编码不存在。\n"));
     db().exec("INSERT INTO ZlUserInfo (UserCode, UserName, UseState) VALUES ('gone', '离职', 0)");
     EXPECT_EQ(run({"token", "create", "gone"}).err, QStringLiteral("该操作员已停用，不能为其生成令牌。\n"));
-    const QString pw = dir.filePath("pw");
+    const QString pw = m_dir.filePath("pw");
     QFile f(pw);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("pw1\n");

@@ -24,7 +24,7 @@ protected:
         if (IsSkipped() || HasFatalFailure()) return;
         for (const char* kind : {"goods", "partners", "employees"}) ASSERT_EQ(run({"classes", "add", kind, "默认"}).code, 0);
     }
-    CliResult run(const QStringList& args) { return runCliWith(tdm.get(), args); }
+    CliResult run(const QStringList& args) { return runCliWith(m_tdm.get(), args); }
     int count(const char* table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt(); }
 };
 

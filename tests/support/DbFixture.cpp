@@ -47,19 +47,19 @@ std::unique_ptr<db::Database> openSameDatabase(const db::Database& db)
 
 void DbTest::SetUp()
 {
-    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(m_dir.isValid());
     if (engine() == db::Engine::PostgreSQL && !testServer()) {
         if (qEnvironmentVariableIntValue("KORVELTA_REQUIRE_PG") == 1) FAIL() << "KORVELTA_TEST_PG is not set";
         GTEST_SKIP() << "no PostgreSQL test server (KORVELTA_TEST_PG)";
     }
-    const QString appDir = dir.path() + QLatin1Char('/');
-    tdm = std::make_unique<Tdm>(appDir, appDir + QStringLiteral("cred/credentials.ini"));
-    tdm->setConnection(openFreshDatabase(engine(), dir.path()));
-    if (withSchema()) db::schema::createAccountSet(tdm->con());
-    tdm->settings.load();
+    const QString appDir = m_dir.path() + QLatin1Char('/');
+    m_tdm = std::make_unique<Tdm>(appDir, appDir + QStringLiteral("cred/credentials.ini"));
+    m_tdm->setConnection(openFreshDatabase(engine(), m_dir.path()));
+    if (withSchema()) db::schema::createAccountSet(m_tdm->con());
+    m_tdm->settings.load();
 }
 
-void DbTest::TearDown() { tdm.reset(); }
+void DbTest::TearDown() { m_tdm.reset(); }
 
 std::string engineName(const ::testing::TestParamInfo<db::Engine>& info)
 {

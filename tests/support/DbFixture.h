@@ -27,11 +27,11 @@ protected:
     void TearDown() override;
     virtual bool withSchema() const { return true; }
 
-    db::Database& db() { return tdm->con(); }
+    db::Database& db() { return m_tdm->con(); }
     db::Engine engine() const { return GetParam(); }
 
-    QTemporaryDir dir;             // the application directory of the test
-    std::unique_ptr<Tdm> tdm;      // settings loaded, connection open
+    QTemporaryDir m_dir;             // the application directory of the test
+    std::unique_ptr<Tdm> m_tdm;      // settings loaded, connection open
 };
 
 // Same, without the account-set schema.

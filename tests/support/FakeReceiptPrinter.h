@@ -18,22 +18,22 @@ public:
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
             while (QTcpSocket* s = m_server.nextPendingConnection()) {
-                QObject::connect(s, &QTcpSocket::readyRead, [this, s] { bytes += s->readAll(); });
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s] { m_bytes += s->readAll(); });
                 QObject::connect(s, &QTcpSocket::disconnected, [this, s] {
-                    bytes += s->readAll();
-                    ++jobs;
+                    m_bytes += s->readAll();
+                    ++m_jobs;
                     s->deleteLater();
                 });
             }
         });
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
-    bool waitForJobs(int n) { return QTest::qWaitFor([&] { return jobs >= n; }, 5000); }
+    bool waitForJobs(int n) { return QTest::qWaitFor([&] { return m_jobs >= n; }, 5000); }
     // The last document sent.
-    QByteArray lastJob() const { return bytes.mid(bytes.lastIndexOf(bills::kEscPosReset)); }
+    QByteArray lastJob() const { return m_bytes.mid(m_bytes.lastIndexOf(bills::kEscPosReset)); }
 
-    QByteArray bytes;
-    int jobs = 0;
+    QByteArray m_bytes;
+    int m_jobs = 0;
 
 private:
     QTcpServer m_server;

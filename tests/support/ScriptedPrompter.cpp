@@ -4,34 +4,34 @@ namespace kv::test {
 
 void ScriptedPrompter::show(Kind kind, const QString& text, const QString& title)
 {
-    messages.append({kind, title, text});
+    m_messages.append({kind, title, text});
 }
 
 bool ScriptedPrompter::askYesNo(const QString& text, const QString& title)
 {
-    messages.append({Kind::Question, title, text});
-    if (yesNo.empty()) return false;
-    const bool a = yesNo.front();
-    yesNo.pop_front();
+    m_messages.append({Kind::Question, title, text});
+    if (m_yesNo.empty()) return false;
+    const bool a = m_yesNo.front();
+    m_yesNo.pop_front();
     return a;
 }
 
 Prompter::Choice ScriptedPrompter::askYesNoCancel(const QString& text, const QString& title)
 {
-    messages.append({Kind::Question, title, text});
-    if (choices.empty()) return Choice::No;
-    const Choice c = choices.front();
-    choices.pop_front();
+    m_messages.append({Kind::Question, title, text});
+    if (m_choices.empty()) return Choice::No;
+    const Choice c = m_choices.front();
+    m_choices.pop_front();
     return c;
 }
 
 std::optional<QString> ScriptedPrompter::inputText(const QString& title, const QString& prompt, const QString& defaultText, bool)
 {
-    messages.append({Kind::Message, title, prompt});
-    defaults << defaultText;
-    if (inputs.empty()) return std::nullopt;
-    std::optional<QString> a = std::move(inputs.front());
-    inputs.pop_front();
+    m_messages.append({Kind::Message, title, prompt});
+    m_defaults << defaultText;
+    if (m_inputs.empty()) return std::nullopt;
+    std::optional<QString> a = std::move(m_inputs.front());
+    m_inputs.pop_front();
     return a;
 }
 
@@ -43,18 +43,18 @@ static QString popFile(std::deque<QString>& q)
     return f;
 }
 
-QString ScriptedPrompter::openFileName(const QString&, const QString&, const QString&) { return popFile(files); }
+QString ScriptedPrompter::openFileName(const QString&, const QString&, const QString&) { return popFile(m_files); }
 QString ScriptedPrompter::saveFileName(const QString&, const QString& dir, const QString&)
 {
-    proposedFiles << dir;
-    return popFile(files);
+    m_proposedFiles << dir;
+    return popFile(m_files);
 }
-QString ScriptedPrompter::directory(const QString&, const QString&) { return popFile(files); }
+QString ScriptedPrompter::directory(const QString&, const QString&) { return popFile(m_files); }
 
 QStringList ScriptedPrompter::texts() const
 {
     QStringList out;
-    for (const Message& m : messages) out << m.text;
+    for (const Message& m : m_messages) out << m.text;
     return out;
 }
 

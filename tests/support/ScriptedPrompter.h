@@ -27,20 +27,20 @@ public:
     QString directory(const QString& title, const QString& dir) override;
 
     // Queues
-    std::deque<bool> yesNo;
-    std::deque<Choice> choices; // Yes/No/Cancel questions; empty answers No
-    std::deque<std::optional<QString>> inputs;
-    std::deque<QString> files;
+    std::deque<bool> m_yesNo;
+    std::deque<Choice> m_choices; // Yes/No/Cancel questions; empty answers No
+    std::deque<std::optional<QString>> m_inputs;
+    std::deque<QString> m_files;
 
-    QList<Message> messages;
+    QList<Message> m_messages;
     // The text each input box offered, in order.
-    QStringList defaults;
+    QStringList m_defaults;
     // The path each save dialog proposed, in order.
-    QStringList proposedFiles;
+    QStringList m_proposedFiles;
     // Texts of all messages, in order.
     QStringList texts() const;
-    QString lastText() const { return messages.isEmpty() ? QString() : messages.last().text; }
-    void clear() { messages.clear(); }
+    QString lastText() const { return m_messages.isEmpty() ? QString() : m_messages.last().text; }
+    void clear() { m_messages.clear(); }
 };
 
 // Installs a ScriptedPrompter for a scope.

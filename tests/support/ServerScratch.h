@@ -10,29 +10,29 @@ namespace kv::test {
 // Names for the databases a test makes on the test server, all dropped when the test
 // ends, however it ends.
 struct ServerScratch {
-    explicit ServerScratch(db::PgOptions s) : server(std::move(s)) {}
+    explicit ServerScratch(db::PgOptions s) : m_server(std::move(s)) {}
 
-    db::PgOptions server;
-    QStringList made;
-    QString tag = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
+    db::PgOptions m_server;
+    QStringList m_made;
+    QString m_tag = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
 
     QString name(const QString& prefix)
     {
-        const QString n = prefix + tag;
-        made << n;
+        const QString n = prefix + m_tag;
+        m_made << n;
         return n;
     }
     std::unique_ptr<db::Database> open(const QString& database) const
     {
-        db::PgOptions o = server;
+        db::PgOptions o = m_server;
         o.database = database;
         return db::Database::openPostgres(o);
     }
     ~ServerScratch()
     {
         try {
-            auto db = db::Database::openPostgres(server);
-            for (const QString& n : made)
+            auto db = db::Database::openPostgres(m_server);
+            for (const QString& n : m_made)
                 db->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::schema::quoteIdentifier(n)));
         } catch (const db::DbError&) {
         }

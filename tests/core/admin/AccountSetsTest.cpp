@@ -19,36 +19,36 @@ class EmbeddedSets : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        data = dataDirOf(dir.path());
-        ASSERT_TRUE(QDir().mkpath(data));
+        ASSERT_TRUE(m_dir.isValid());
+        m_data = dataDirOf(m_dir.path());
+        ASSERT_TRUE(QDir().mkpath(m_data));
         {
-            auto tpl = db::Database::openSqlite(templatePath(data), db::Database::OpenMode::Create);
+            auto tpl = db::Database::openSqlite(templatePath(m_data), db::Database::OpenMode::Create);
             db::schema::createAccountSet(*tpl);
             tpl->exec("CREATE TABLE Marker(Text VARCHAR(20))");
             tpl->exec("INSERT INTO Marker VALUES('模板')");
         }
-        auto cat = db::Database::openSqlite(catalogPath(data), db::Database::OpenMode::Create);
+        auto cat = db::Database::openSqlite(catalogPath(m_data), db::Database::OpenMode::Create);
         db::schema::createCatalog(*cat);
         cat.reset();
-        catalog = openEmbeddedCatalog(data);
+        m_catalog = openEmbeddedCatalog(m_data);
     }
     void create(const QString& name, const QString& password = {})
     {
-        createAccountSet(*catalog, data, name, password, " 说明 ", "88888888", kNow);
+        createAccountSet(*m_catalog, m_data, name, password, " 说明 ", "88888888", kNow);
     }
     // Files in data/ other than the catalogue and the template (and their journals).
     QStringList sets() const
     {
         QStringList out;
-        for (const QString& f : QDir(data).entryList(QDir::Files | QDir::Hidden))
+        for (const QString& f : QDir(m_data).entryList(QDir::Files | QDir::Hidden))
             if (!f.startsWith("MultiDB.db") && !f.startsWith("zqSale.db")) out << f;
         return out;
     }
 
-    QTemporaryDir dir;
-    QString data;
-    std::unique_ptr<db::Database> catalog;
+    QTemporaryDir m_dir;
+    QString m_data;
+    std::unique_ptr<db::Database> m_catalog;
 };
 
 TEST(AccountSetNames, RefusesWhatCannotBeAFileInData)
@@ -76,77 +76,77 @@ TEST_F(EmbeddedSets, NewSetChecksInOrder)
         {"../abc", *accountSetNameRefusal("/"), true},
     };
     for (const Case& c : cases) {
-        const auto r = newAccountSetRefusal(data, c.name);
+        const auto r = newAccountSetRefusal(m_data, c.name);
         ASSERT_TRUE(r) << c.name.toStdString();
         EXPECT_EQ(r->message, c.message);
         EXPECT_EQ(r->selectName, c.select);
     }
-    EXPECT_FALSE(newAccountSetRefusal(data, "abd"));
+    EXPECT_FALSE(newAccountSetRefusal(m_data, "abd"));
 }
 
 TEST_F(EmbeddedSets, CreatesACompleteCopyAndItsRow)
 {
     create(" 二号店 ");
     EXPECT_EQ(sets(), QStringList{"二号店.db"});
-    EXPECT_EQ(QFileInfo(accountSetPath(data, "二号店")).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
+    EXPECT_EQ(QFileInfo(accountSetPath(m_data, "二号店")).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
               QFileDevice::Permissions()) << "readable by its owner only";
-    auto copy = db::Database::openSqlite(accountSetPath(data, "二号店"));
+    auto copy = db::Database::openSqlite(accountSetPath(m_data, "二号店"));
     EXPECT_EQ(copy->scalar("SELECT Text FROM Marker").toString(), QString("模板"));
     // The company row the start-up reads, named after the set.
     EXPECT_EQ(copy->scalar("SELECT COUNT(*) FROM ZlCompany").toInt(), 1);
     EXPECT_EQ(copy->scalar("SELECT CompanyName FROM ZlCompany").toString(), QString("二号店"));
 
-    const QList<AccountSetRow> rows = listAccountSets(*catalog);
+    const QList<AccountSetRow> rows = listAccountSets(*m_catalog);
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].name, QString("二号店"));
     EXPECT_EQ(rows[0].created, QString("2024-03-05 09:08:07"));
     EXPECT_EQ(rows[0].note, QString("说明"));
     // The empty password became the default one, stored hashed.
-    EXPECT_NE(catalog->scalar("SELECT DBPwd FROM MultiDBTable").toString(), QString("88888888"));
-    EXPECT_TRUE(accountSetPasswordMatches(*catalog, "二号店", "88888888"));
-    EXPECT_FALSE(accountSetPasswordMatches(*catalog, "二号店", ""));
+    EXPECT_NE(m_catalog->scalar("SELECT DBPwd FROM MultiDBTable").toString(), QString("88888888"));
+    EXPECT_TRUE(accountSetPasswordMatches(*m_catalog, "二号店", "88888888"));
+    EXPECT_FALSE(accountSetPasswordMatches(*m_catalog, "二号店", ""));
 }
 
 TEST_F(EmbeddedSets, FailedCreationLeavesNothing)
 {
     // A row without its file: the row refuses a second one, and the copy goes again.
-    catalog->exec("INSERT INTO MultiDBTable(DBName, DBData, DBPwd, DBNote) VALUES('orphan', '', '', '')");
+    m_catalog->exec("INSERT INTO MultiDBTable(DBName, DBData, DBPwd, DBNote) VALUES('orphan', '', '', '')");
     EXPECT_THROW(create("orphan"), db::DbError);
     EXPECT_TRUE(sets().isEmpty()) << sets().join(',').toStdString();
 
-    QFile::remove(templatePath(data));
+    QFile::remove(templatePath(m_data));
     EXPECT_THROW(create("abc"), std::runtime_error);
     EXPECT_TRUE(sets().isEmpty());
-    EXPECT_EQ(listAccountSets(*catalog).size(), 1);
+    EXPECT_EQ(listAccountSets(*m_catalog).size(), 1);
 }
 
 TEST_F(EmbeddedSets, DeleteNeedsThePasswordAndRemovesFileAndRow)
 {
     create("abc", " secret ");
-    EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", "", kNow), DeleteOutcome::WrongPassword);
-    EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", "88888888", kNow), DeleteOutcome::WrongPassword);
+    EXPECT_EQ(deleteAccountSet(*m_catalog, m_data, "abc", "", kNow), DeleteOutcome::WrongPassword);
+    EXPECT_EQ(deleteAccountSet(*m_catalog, m_data, "abc", "88888888", kNow), DeleteOutcome::WrongPassword);
     EXPECT_EQ(sets(), QStringList{"abc.db"});
 
     // A catalogue that cannot remove the row puts the file back.
-    catalog->exec("CREATE TRIGGER t_keep BEFORE DELETE ON MultiDBTable BEGIN SELECT RAISE(ABORT, 'locked'); END");
+    m_catalog->exec("CREATE TRIGGER t_keep BEFORE DELETE ON MultiDBTable BEGIN SELECT RAISE(ABORT, 'locked'); END");
 
-    EXPECT_THROW(deleteAccountSet(*catalog, data, "abc", "secret", kNow), db::DbError);
+    EXPECT_THROW(deleteAccountSet(*m_catalog, m_data, "abc", "secret", kNow), db::DbError);
     EXPECT_EQ(sets(), QStringList{"abc.db"});
-    EXPECT_FALSE(QFileInfo::exists(deletedSetPath(data, "abc", kNow)));
-    catalog->exec("DROP TRIGGER t_keep");
+    EXPECT_FALSE(QFileInfo::exists(deletedSetPath(m_data, "abc", kNow)));
+    m_catalog->exec("DROP TRIGGER t_keep");
 
     // Deleting moves the set, with what its write-ahead log still holds, into Backup/.
     {
-        auto set = db::Database::openSqlite(accountSetPath(data, "abc"));
+        auto set = db::Database::openSqlite(accountSetPath(m_data, "abc"));
         set->exec("PRAGMA wal_autocheckpoint=0");
         set->exec("INSERT INTO Marker VALUES('删除前')");
         QString kept;
-        EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", "secret", kNow, &kept), DeleteOutcome::Deleted);
-        EXPECT_EQ(kept, deletedSetPath(data, "abc", kNow));
+        EXPECT_EQ(deleteAccountSet(*m_catalog, m_data, "abc", "secret", kNow, &kept), DeleteOutcome::Deleted);
+        EXPECT_EQ(kept, deletedSetPath(m_data, "abc", kNow));
     }
     EXPECT_TRUE(sets().isEmpty());
-    EXPECT_TRUE(listAccountSets(*catalog).isEmpty());
-    const QString kept = deletedSetPath(data, "abc", kNow);
+    EXPECT_TRUE(listAccountSets(*m_catalog).isEmpty());
+    const QString kept = deletedSetPath(m_data, "abc", kNow);
     EXPECT_EQ(QFileInfo(kept).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), QFileDevice::Permissions());
     auto copy = db::Database::openSqlite(kept);
     EXPECT_EQ(copy->scalar("SELECT COUNT(*) FROM Marker").toInt(), 2);
@@ -155,25 +155,25 @@ TEST_F(EmbeddedSets, DeleteNeedsThePasswordAndRemovesFileAndRow)
 TEST_F(EmbeddedSets, DeleteWithTheDefaultPasswordAndAMissingFile)
 {
     create("abc");
-    EXPECT_EQ(deleteAccountSet(*catalog, data, "abc", " 88888888 ", kNow.addSecs(1)), DeleteOutcome::Deleted);
+    EXPECT_EQ(deleteAccountSet(*m_catalog, m_data, "abc", " 88888888 ", kNow.addSecs(1)), DeleteOutcome::Deleted);
     create("gone");
-    QFile::remove(accountSetPath(data, "gone"));
-    EXPECT_EQ(deleteAccountSet(*catalog, data, "gone", "88888888", kNow), DeleteOutcome::FileNotDeleted);
-    EXPECT_EQ(listAccountSets(*catalog).size(), 1);
+    QFile::remove(accountSetPath(m_data, "gone"));
+    EXPECT_EQ(deleteAccountSet(*m_catalog, m_data, "gone", "88888888", kNow), DeleteOutcome::FileNotDeleted);
+    EXPECT_EQ(listAccountSets(*m_catalog).size(), 1);
 }
 
 TEST_F(EmbeddedSets, OpenRefusals)
 {
     create("abc");
-    EXPECT_EQ(openRefusal(true, "", data, true)->message, QString("当前没有账套信息，不能进入系统。"));
-    EXPECT_TRUE(openRefusal(true, "", data, true)->error);
-    EXPECT_EQ(openRefusal(false, " ", data, true)->message, QString("请选择一个账套。"));
-    EXPECT_FALSE(openRefusal(false, " ", data, true)->error);
-    EXPECT_EQ(openRefusal(false, "gone", data, true)->message, QString("当前选中的账套文件不存在。"));
-    EXPECT_TRUE(openRefusal(false, "../abc", data, true));
-    EXPECT_FALSE(openRefusal(false, "abc", data, true));
+    EXPECT_EQ(openRefusal(true, "", m_data, true)->message, QString("当前没有账套信息，不能进入系统。"));
+    EXPECT_TRUE(openRefusal(true, "", m_data, true)->error);
+    EXPECT_EQ(openRefusal(false, " ", m_data, true)->message, QString("请选择一个账套。"));
+    EXPECT_FALSE(openRefusal(false, " ", m_data, true)->error);
+    EXPECT_EQ(openRefusal(false, "gone", m_data, true)->message, QString("当前选中的账套文件不存在。"));
+    EXPECT_TRUE(openRefusal(false, "../abc", m_data, true));
+    EXPECT_FALSE(openRefusal(false, "abc", m_data, true));
     // On the server the catalogue alone decides.
-    EXPECT_FALSE(openRefusal(false, "gone", data, false));
+    EXPECT_FALSE(openRefusal(false, "gone", m_data, false));
 }
 
 TEST(EmbeddedCatalog, MissingOrBrokenCatalogueIsReported)

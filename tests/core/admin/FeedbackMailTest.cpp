@@ -65,10 +65,10 @@ protected:
         const QSslKey key(&kf, QSsl::Ec, QSsl::Pem);
         // QTcpServer hands out plain sockets; the TLS one is built from the descriptor.
         struct Listener : QTcpServer {
-            std::function<void(qintptr)> onIncoming;
-            void incomingConnection(qintptr fd) override { onIncoming(fd); }
+            std::function<void(qintptr)> m_onIncoming;
+            void incomingConnection(qintptr fd) override { m_onIncoming(fd); }
         } listener;
-        listener.onIncoming = [&](qintptr fd) {
+        listener.m_onIncoming = [&](qintptr fd) {
             auto* s = new QSslSocket(&listener);
             s->setSocketDescriptor(fd);
             s->setLocalCertificate(cert);
@@ -166,28 +166,28 @@ class FeedbackMailTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(m_dir.isValid());
         if (!QSslSocket::supportsSsl()) GTEST_SKIP() << "no TLS backend";
         // A certificate for this run only, for the name the client connects to.
         QProcess openssl;
         openssl.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                  "-keyout", dir.filePath("key.pem"), "-out", dir.filePath("cert.pem"), "-days", "1",
+                                  "-keyout", m_dir.filePath("key.pem"), "-out", m_dir.filePath("cert.pem"), "-days", "1",
                                   "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1"});
         ASSERT_TRUE(openssl.waitForFinished(30000));
         ASSERT_EQ(openssl.exitCode(), 0) << openssl.readAllStandardError().toStdString();
-        settings = std::make_unique<app::Settings>(dir.path() + "/", dir.filePath("SysSet.ini"), dir.filePath("cred/credentials.ini"));
-        settings->load();
-        settings->write("MailServer", "127.0.0.1");
-        settings->write("MailUser", "shop@example.cn");
-        settings->write("MailPassword", "s3cret");
-        settings->write("MailTo", "support@example.cn");
-        settings->write("MailCAFile", dir.filePath("cert.pem"));
+        m_settings = std::make_unique<app::Settings>(m_dir.path() + "/", m_dir.filePath("SysSet.ini"), m_dir.filePath("cred/credentials.ini"));
+        m_settings->load();
+        m_settings->write("MailServer", "127.0.0.1");
+        m_settings->write("MailUser", "shop@example.cn");
+        m_settings->write("MailPassword", "s3cret");
+        m_settings->write("MailTo", "support@example.cn");
+        m_settings->write("MailCAFile", m_dir.filePath("cert.pem"));
     }
     std::unique_ptr<SmtpServer> serve(Tls tls)
     {
-        auto s = std::make_unique<SmtpServer>(tls, dir.filePath("cert.pem"), dir.filePath("key.pem"));
-        settings->write("MailPort", s->port());
-        settings->write("MailSecurity", tls == Tls::Implicit ? "smtps" : "starttls");
+        auto s = std::make_unique<SmtpServer>(tls, m_dir.filePath("cert.pem"), m_dir.filePath("key.pem"));
+        m_settings->write("MailPort", s->port());
+        m_settings->write("MailSecurity", tls == Tls::Implicit ? "smtps" : "starttls");
         return s;
     }
     QString bodyOf(const QByteArray& data)
@@ -196,17 +196,17 @@ protected:
         return QString::fromUtf8(QByteArray::fromBase64(data.mid(start + 4).replace("\r\n", "")));
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<app::Settings> settings;
-    const admin::Feedback feedback{" a@b.cn ", "", "", "", "第一行 <script>alert(1)</script>\n第二行"};
+    QTemporaryDir m_dir;
+    std::unique_ptr<app::Settings> m_settings;
+    const admin::Feedback m_feedback{" a@b.cn ", "", "", "", "第一行 <script>alert(1)</script>\n第二行"};
 };
 
 TEST_F(FeedbackMailTest, RequiredFieldsComeFirst)
 {
-    EXPECT_EQ(admin::sendFeedback(*settings, {" ", "", "", "", "x"}).field, "email");
-    EXPECT_EQ(admin::sendFeedback(*settings, {"a@b.cn", "", "", "", "  "}).field, "problem");
+    EXPECT_EQ(admin::sendFeedback(*m_settings, {" ", "", "", "", "x"}).field, "email");
+    EXPECT_EQ(admin::sendFeedback(*m_settings, {"a@b.cn", "", "", "", "  "}).field, "problem");
     // The password lives in the credentials file, never in SysSet.ini.
-    QFile ini(dir.filePath("SysSet.ini"));
+    QFile ini(m_dir.filePath("SysSet.ini"));
     ASSERT_TRUE(ini.open(QIODevice::ReadOnly));
     EXPECT_FALSE(ini.readAll().contains("s3cret"));
 }
@@ -214,7 +214,7 @@ TEST_F(FeedbackMailTest, RequiredFieldsComeFirst)
 TEST_F(FeedbackMailTest, APlainServerIsNotToldAnything)
 {
     auto server = serve(Tls::None);
-    const RuleResult r = admin::sendFeedback(*settings, feedback);
+    const RuleResult r = admin::sendFeedback(*m_settings, m_feedback);
     ASSERT_TRUE(r.refused());
     EXPECT_TRUE(r.message.startsWith("问题提交失败：您可以手工写邮件致 support@example.cn")) << r.message.toStdString();
     for (const QString& c : server->commands()) EXPECT_FALSE(c.startsWith("AUTH") || c.startsWith("MAIL") || c.startsWith("DATA")) << c.toStdString();
@@ -225,7 +225,7 @@ TEST_F(FeedbackMailTest, TlsServersGetTheEscapedUtf8Message)
 {
     for (Tls tls : {Tls::StartTls, Tls::Implicit}) {
         auto server = serve(tls);
-        const RuleResult r = admin::sendFeedback(*settings, feedback);
+        const RuleResult r = admin::sendFeedback(*m_settings, m_feedback);
         ASSERT_TRUE(r.isOk()) << r.message.toStdString();
         const QByteArray data = server->data();
         EXPECT_TRUE(data.contains("Content-Type: text/html; charset=UTF-8"));
@@ -241,16 +241,16 @@ TEST_F(FeedbackMailTest, TlsServersGetTheEscapedUtf8Message)
 TEST_F(FeedbackMailTest, AnUntrustedOrUnreachableServerIsAFailure)
 {
     auto server = serve(Tls::Implicit);
-    settings->write("MailCAFile", "");
-    EXPECT_TRUE(admin::sendFeedback(*settings, feedback).refused());
+    m_settings->write("MailCAFile", "");
+    EXPECT_TRUE(admin::sendFeedback(*m_settings, m_feedback).refused());
     EXPECT_TRUE(server->data().isEmpty());
-    settings->write("MailCAFile", dir.filePath("cert.pem"));
+    m_settings->write("MailCAFile", m_dir.filePath("cert.pem"));
     const quint16 closed = server->port();
     server.reset();
-    settings->write("MailPort", closed);
-    EXPECT_TRUE(admin::sendFeedback(*settings, feedback).refused());
-    settings->write("MailServer", "");
-    EXPECT_TRUE(admin::sendFeedback(*settings, feedback).message.contains("[Mail]"));
+    m_settings->write("MailPort", closed);
+    EXPECT_TRUE(admin::sendFeedback(*m_settings, m_feedback).refused());
+    m_settings->write("MailServer", "");
+    EXPECT_TRUE(admin::sendFeedback(*m_settings, m_feedback).message.contains("[Mail]"));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ protected:
     }
     QString storedLastLogin() const
     {
-        return app::IniFile::load(tdm->settings.iniPath()).value("SysSet", "LastLoginUser").value_or(QString());
+        return app::IniFile::load(m_tdm->settings.iniPath()).value("SysSet", "LastLoginUser").value_or(QString());
     }
     // The program's clock as it was, whatever the test set.
     struct ClockGuard {
@@ -53,16 +53,16 @@ TEST_P(LoginTest, FreshAccountSetAdministratorLogsInWithEmptyPassword)
 {
     EXPECT_EQ(activeOperatorNames(db()), QStringList{"超级管理员"});
     ASSERT_EQ(operatorByName(db(), "超级管理员")->code, QString("admin"));
-    EXPECT_FALSE(logIn(*tdm, "admin", "超级管理员", "  "));
-    EXPECT_EQ(tdm->currentOperator.code, QString("admin"));
-    EXPECT_EQ(tdm->currentOperator.name, QString("超级管理员"));
+    EXPECT_FALSE(logIn(*m_tdm, "admin", "超级管理员", "  "));
+    EXPECT_EQ(m_tdm->currentOperator.code, QString("admin"));
+    EXPECT_EQ(m_tdm->currentOperator.name, QString("超级管理员"));
     EXPECT_EQ(storedLastLogin(), QString("admin"));
 }
 
 TEST_P(LoginTest, RefusesInOrderAndWritesNothing)
 {
     addZhang();
-    tdm->settings.write("LastLoginUser", "before");
+    m_tdm->settings.write("LastLoginUser", "before");
     struct Case { QString code, name, password, message; LoginField field; };
     const QString failed = "登陆失败，用户名或密码错误，请重新输入您的密码。";
     const QList<Case> cases = {
@@ -74,16 +74,16 @@ TEST_P(LoginTest, RefusesInOrderAndWritesNothing)
         {"zhang", "张三", "", failed, LoginField::Password},
     };
     for (const Case& c : cases) {
-        const auto r = logIn(*tdm, c.code, c.name, c.password);
+        const auto r = logIn(*m_tdm, c.code, c.name, c.password);
         ASSERT_TRUE(r) << c.code.toStdString();
         EXPECT_EQ(r->message, c.message);
         EXPECT_EQ(r->field, c.field);
     }
-    EXPECT_TRUE(tdm->currentOperator.code.isEmpty());
+    EXPECT_TRUE(m_tdm->currentOperator.code.isEmpty());
     EXPECT_EQ(storedLastLogin(), QString("before"));
 
-    EXPECT_FALSE(logIn(*tdm, "ZHANG", "张三", " abc "));
-    EXPECT_EQ(tdm->currentOperator.code, QString("zhang")); // the code as stored
+    EXPECT_FALSE(logIn(*m_tdm, "ZHANG", "张三", " abc "));
+    EXPECT_EQ(m_tdm->currentOperator.code, QString("zhang")); // the code as stored
     EXPECT_EQ(storedLastLogin(), QString("zhang"));
 }
 
@@ -91,18 +91,18 @@ TEST_P(LoginTest, DisabledOperatorIsNotListedAndCannotLogIn)
 {
     addZhang(0);
     EXPECT_FALSE(activeOperatorNames(db()).contains("张三"));
-    const auto r = logIn(*tdm, "zhang", "张三", "abc");
+    const auto r = logIn(*m_tdm, "zhang", "张三", "abc");
     ASSERT_TRUE(r);
     EXPECT_EQ(r->message, QString("登陆失败，用户名或密码错误，请重新输入您的密码。"));
 }
 
 TEST_P(LoginTest, ProposesLastOperatorOnlyWhenRemembered)
 {
-    tdm->settings.write("LastLoginUser", " zhang ");
-    tdm->settings.write("IfLogin", 0);
-    EXPECT_EQ(proposedLoginCode(tdm->settings), QString("admin"));
-    tdm->settings.write("IfLogin", 1);
-    EXPECT_EQ(proposedLoginCode(tdm->settings), QString("zhang"));
+    m_tdm->settings.write("LastLoginUser", " zhang ");
+    m_tdm->settings.write("IfLogin", 0);
+    EXPECT_EQ(proposedLoginCode(m_tdm->settings), QString("admin"));
+    m_tdm->settings.write("IfLogin", 1);
+    EXPECT_EQ(proposedLoginCode(m_tdm->settings), QString("zhang"));
 }
 
 TEST_P(LoginTest, PasswordsAndAnswersAreStoredOnlyAsHashes)
@@ -178,7 +178,7 @@ TEST_P(LoginTest, FailuresLockTheOperatorOutForADoublingTime)
     for (const Step& st : steps) {
         now = now.addSecs(st.after);
         passOnServer(st.after);
-        const auto r = logIn(*tdm, "zhang", "张三", st.password);
+        const auto r = logIn(*m_tdm, "zhang", "张三", st.password);
         SCOPED_TRACE(now.toString().toStdString() + " " + st.password);
         if (st.lockedFor > 0) expectLockedFor(r, st.lockedFor);
         else EXPECT_EQ(r ? r->message : QString(), st.lockedFor < 0 ? QString() : failed);
@@ -186,7 +186,7 @@ TEST_P(LoginTest, FailuresLockTheOperatorOutForADoublingTime)
     // Recovery answers draw on the same count.
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "9999"));
     EXPECT_FALSE(recoveryAnswerMatches(db(), "zhang", "我的生日是多少", "0101"));
-    expectLockedFor(logIn(*tdm, "zhang", "张三", "abc"), 30);
+    expectLockedFor(logIn(*m_tdm, "zhang", "张三", "abc"), 30);
 
     const auto logged = [&](const QString& note) {
         return db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote=:n", {{"n", note}}).toInt();
@@ -217,16 +217,16 @@ TEST_P(LoginTest, TheComputersClockNeitherEndsNorStretchesALock)
         SCOPED_TRACE(c.what);
         clearLoginFailures(db(), "zhang");
         app::Clock::set([&] { return right.addSecs(c.failingAhead); });
-        for (int i = 0; i < kFreeAttempts; ++i) ASSERT_TRUE(logIn(*tdm, "zhang", "张三", "x"));
+        for (int i = 0; i < kFreeAttempts; ++i) ASSERT_TRUE(logIn(*m_tdm, "zhang", "张三", "x"));
         app::Clock::set([&] { return right.addSecs(c.tryingAhead); });
         const bool locked = engine() == db::Engine::SQLite ? c.lockedOnFile : true;
         const int seconds = lockedSeconds(db(), "zhang");
         EXPECT_LE(seconds, 30);
         if (!locked) {
             EXPECT_EQ(seconds, 0);
-            EXPECT_FALSE(logIn(*tdm, "zhang", "张三", "abc"));
+            EXPECT_FALSE(logIn(*m_tdm, "zhang", "张三", "abc"));
         } else {
-            expectLockedFor(logIn(*tdm, "zhang", "张三", "abc"), 30);
+            expectLockedFor(logIn(*m_tdm, "zhang", "张三", "abc"), 30);
         }
     }
 }

@@ -42,56 +42,56 @@ protected:
     {
         DbTest::SetUp();
         if (IsSkipped()) return;
-        tdm->currentAccountSet = QStringLiteral("分店");
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+        m_tdm->currentAccountSet = QStringLiteral("分店");
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
         db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
     }
     int count(const char* sql) { return db().scalar(QString::fromUtf8(sql)).toInt(); }
     QString backupOf(const QString& name)
     {
-        const QString path = dir.filePath(name);
-        EXPECT_TRUE(admin::backupAccountSet(*tdm, path).isOk());
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(admin::backupAccountSet(*m_tdm, path).isOk());
         return path;
     }
     QString passwordOf(const char* code)
     {
         return db().scalar("SELECT UserPassWord FROM ZlUserInfo WHERE UserCode=:c", {{"c", QString::fromLatin1(code)}}).toString();
     }
-    const app::ScopedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
+    const app::ScopedClock m_clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
 };
 
 TEST_P(MaintenanceTest, ServerSetsAreLookedAfterOnTheServer)
 {
     if (engine() == db::Engine::SQLite) GTEST_SKIP() << "server hints";
-    EXPECT_EQ(admin::backupAccountSet(*tdm, dir.filePath("x.db")).message, admin::serverHint(admin::Maintenance::Backup));
-    EXPECT_EQ(admin::restoreAccountSet(*tdm, dir.filePath("x.db"), {QStringLiteral("restore")}).message,
+    EXPECT_EQ(admin::backupAccountSet(*m_tdm, m_dir.filePath("x.db")).message, admin::serverHint(admin::Maintenance::Backup));
+    EXPECT_EQ(admin::restoreAccountSet(*m_tdm, m_dir.filePath("x.db"), {QStringLiteral("restore")}).message,
               admin::serverHint(admin::Maintenance::Restore));
-    EXPECT_EQ(admin::compactAccountSet(*tdm).message, admin::serverHint(admin::Maintenance::Compact));
+    EXPECT_EQ(admin::compactAccountSet(*m_tdm).message, admin::serverHint(admin::Maintenance::Compact));
 }
 
 TEST_P(MaintenanceTest, ARestoreAsksKeepsTheReplacedSetAndBringsTheFileBack)
 {
     if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
-    EXPECT_EQ(admin::backupTargetPath(dir.filePath("before")), dir.filePath("before.db"));
-    EXPECT_EQ(admin::backupTargetPath(dir.filePath("before.DB")), dir.filePath("before.DB"));
+    EXPECT_EQ(admin::backupTargetPath(m_dir.filePath("before")), m_dir.filePath("before.db"));
+    EXPECT_EQ(admin::backupTargetPath(m_dir.filePath("before.DB")), m_dir.filePath("before.DB"));
     const QString before = backupOf("before.db");
-    EXPECT_TRUE(admin::backupAccountSet(*tdm, before).refused()) << "never over an existing file";
+    EXPECT_TRUE(admin::backupAccountSet(*m_tdm, before).refused()) << "never over an existing file";
     db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('分仓')");
 
-    const RuleResult asked = admin::restoreAccountSet(*tdm, before, {});
+    const RuleResult asked = admin::restoreAccountSet(*m_tdm, before, {});
     ASSERT_TRUE(asked.asks());
     EXPECT_TRUE(asked.message.contains("分店") && asked.message.contains("before.db")) << asked.message.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 2);
 
     QString kept;
-    ASSERT_TRUE(admin::restoreAccountSet(*tdm, before, {QStringLiteral("restore")}, &kept).isOk());
+    ASSERT_TRUE(admin::restoreAccountSet(*m_tdm, before, {QStringLiteral("restore")}, &kept).isOk());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
-    EXPECT_EQ(kept, dir.filePath("Backup/分店-恢复前-20261213-100000.db"));
+    EXPECT_EQ(kept, m_dir.filePath("Backup/分店-恢复前-20261213-100000.db"));
     EXPECT_EQ(db::Database::openSqlite(kept)->scalar("SELECT COUNT(*) FROM ZlCKInfo").toInt(), 2);
     EXPECT_EQ(QFileInfo(kept).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
     EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE sNote = '从 before.db 恢复账套'"), 1);
     // No scratch copy is left beside the backups.
-    EXPECT_EQ(QDir(dir.filePath("Backup")).entryList({".restore*"}, QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_EQ(QDir(m_dir.filePath("Backup")).entryList({".restore*"}, QDir::Files | QDir::Hidden).size(), 0);
 }
 
 TEST_P(MaintenanceTest, OnlyTheAdministratorBringsBackOperatorsAndRights)
@@ -102,14 +102,14 @@ TEST_P(MaintenanceTest, OnlyTheAdministratorBringsBackOperatorsAndRights)
     db().exec("UPDATE ZlUserInfo SET UserPassWord = 'changed' WHERE UserCode = 'admin'");
     db().exec("DELETE FROM ZlUserModule WHERE ModuleEnName = 'mmSQL'");
 
-    tdm->currentOperator = {QStringLiteral("002"), QStringLiteral("库管")};
-    ASSERT_TRUE(admin::restoreAccountSet(*tdm, before, {QStringLiteral("restore")}).isOk());
+    m_tdm->currentOperator = {QStringLiteral("002"), QStringLiteral("库管")};
+    ASSERT_TRUE(admin::restoreAccountSet(*m_tdm, before, {QStringLiteral("restore")}).isOk());
     EXPECT_EQ(passwordOf("admin"), "changed");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlUserModule WHERE ModuleEnName = 'mmSQL'"), 0);
 
     const app::ScopedClock later(QDateTime(QDate(2026, 12, 13), QTime(10, 0, 1)));
-    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
-    ASSERT_TRUE(admin::restoreAccountSet(*tdm, before, {QStringLiteral("restore")}).isOk());
+    m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    ASSERT_TRUE(admin::restoreAccountSet(*m_tdm, before, {QStringLiteral("restore")}).isOk());
     EXPECT_EQ(passwordOf("admin"), old);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlUserModule WHERE ModuleEnName = 'mmSQL'"), 1);
 }
@@ -175,19 +175,19 @@ TEST_P(MaintenanceTest, FilesThatAreNotExactlyAnAccountSetAreRefusedAndChangeNot
             auto file = db::Database::openSqlite(path);
             c.spoil(*file);
         }
-        const RuleResult r = admin::restoreAccountSet(*tdm, path, {QStringLiteral("restore")});
+        const RuleResult r = admin::restoreAccountSet(*m_tdm, path, {QStringLiteral("restore")});
         EXPECT_TRUE(r.refused()) << c.name;
         EXPECT_TRUE(r.message.contains(QString::fromUtf8(c.says))) << c.name << ": " << r.message.toStdString();
     }
-    QFile junk(dir.filePath("junk.db"));
+    QFile junk(m_dir.filePath("junk.db"));
     ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
     junk.write("not a database");
     junk.close();
-    EXPECT_EQ(admin::restoreAccountSet(*tdm, junk.fileName(), {QStringLiteral("restore")}).message, "“junk.db”不是账套文件。");
-    EXPECT_EQ(admin::restoreAccountSet(*tdm, dir.filePath("missing.db"), {}).message, "源文件不存在。");
+    EXPECT_EQ(admin::restoreAccountSet(*m_tdm, junk.fileName(), {QStringLiteral("restore")}).message, "“junk.db”不是账套文件。");
+    EXPECT_EQ(admin::restoreAccountSet(*m_tdm, m_dir.filePath("missing.db"), {}).message, "源文件不存在。");
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
     EXPECT_EQ(passwordOf("admin"), password);
-    EXPECT_FALSE(QDir(dir.filePath("Backup")).exists() && !QDir(dir.filePath("Backup")).isEmpty());
+    EXPECT_FALSE(QDir(m_dir.filePath("Backup")).exists() && !QDir(m_dir.filePath("Backup")).isEmpty());
 }
 
 // A restore killed halfway leaves its unfinished copies in Backup/: they go the next time
@@ -196,7 +196,7 @@ TEST_P(MaintenanceTest, FilesThatAreNotExactlyAnAccountSetAreRefusedAndChangeNot
 TEST_P(MaintenanceTest, LeftoversOfAKilledRestoreGoNextTime)
 {
     if (engine() != db::Engine::SQLite) GTEST_SKIP() << "embedded files only";
-    QDir backup(dir.filePath("Backup"));
+    QDir backup(m_dir.filePath("Backup"));
     ASSERT_TRUE(backup.mkpath("."));
     const QStringList leftovers{"分店-恢复前-20261213-090000.db.part3141592653",
                                 "分店-恢复前-20261213-090000.db.part3141592653-journal",
@@ -219,12 +219,12 @@ TEST_P(MaintenanceTest, LeftoversOfAKilledRestoreGoNextTime)
         // Another program's restore is running: its files are in use.
         QLockFile running(backup.filePath(".restore.lock"));
         ASSERT_TRUE(running.tryLock(0));
-        EXPECT_EQ(admin::removeRestoreLeftovers(*tdm), QStringList());
+        EXPECT_EQ(admin::removeRestoreLeftovers(*m_tdm), QStringList());
         EXPECT_EQ(backup.entryList(QDir::Files | QDir::Hidden).size(), leftovers.size() + kept.size() + 1);
-        EXPECT_EQ(admin::restoreAccountSet(*tdm, backupOf("now.db"), {QStringLiteral("restore")}).message,
+        EXPECT_EQ(admin::restoreAccountSet(*m_tdm, backupOf("now.db"), {QStringLiteral("restore")}).message,
                   "数据恢复失败：另一个恢复正在进行，请稍后再试。");
     }
-    QStringList removed = admin::removeRestoreLeftovers(*tdm);
+    QStringList removed = admin::removeRestoreLeftovers(*m_tdm);
     removed.sort();
     QStringList expected = leftovers;
     expected.sort();
@@ -235,7 +235,7 @@ TEST_P(MaintenanceTest, LeftoversOfAKilledRestoreGoNextTime)
     keptSorted.sort();
     EXPECT_EQ(left, keptSorted);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE sNote = '删除中断的恢复留下的临时文件 6 个'"), 1);
-    EXPECT_EQ(admin::removeRestoreLeftovers(*tdm), QStringList()) << "nothing more the second time";
+    EXPECT_EQ(admin::removeRestoreLeftovers(*m_tdm), QStringList()) << "nothing more the second time";
 }
 
 // The statistics ANALYZE keeps are SQLite's own: a backup holding them is taken.
@@ -246,7 +246,7 @@ TEST_P(MaintenanceTest, ABackupWithStatisticsIsRestored)
     const QString path = backupOf(QStringLiteral("analysed.db"));
     db::Database::openSqlite(path)->exec("ANALYZE");
     db().exec("DELETE FROM ZlSpInfo");
-    const RuleResult r = admin::restoreAccountSet(*tdm, path, {QStringLiteral("restore")});
+    const RuleResult r = admin::restoreAccountSet(*m_tdm, path, {QStringLiteral("restore")});
     ASSERT_TRUE(r.isOk()) << r.message.toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlSpInfo"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM sqlite_master WHERE name = 'sqlite_stat1'"), 1);
@@ -274,13 +274,13 @@ TEST_P(MaintenanceTest, ABackupOfAnEarlierVersionIsRestoredUpgraded)
         f->exec("DELETE FROM SysVersion");
         f->exec("INSERT INTO SysVersion(SchemaVersion) VALUES(1)");
     }
-    const QString spoiled = dir.filePath("old-trigger.db");
+    const QString spoiled = m_dir.filePath("old-trigger.db");
     ASSERT_TRUE(QFile::copy(old, spoiled));
     db::Database::openSqlite(spoiled)->exec("CREATE TRIGGER t AFTER INSERT ON SysVersion BEGIN DELETE FROM ZlCKInfo; END");
-    EXPECT_TRUE(admin::restoreAccountSet(*tdm, spoiled, {QStringLiteral("restore")}).refused());
+    EXPECT_TRUE(admin::restoreAccountSet(*m_tdm, spoiled, {QStringLiteral("restore")}).refused());
 
     db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('分仓')");
-    ASSERT_TRUE(admin::restoreAccountSet(*tdm, old, {QStringLiteral("restore")}).isOk());
+    ASSERT_TRUE(admin::restoreAccountSet(*m_tdm, old, {QStringLiteral("restore")}).isOk());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
     EXPECT_EQ(schemaOf(db()), current);
     EXPECT_EQ(count("SELECT MAX(SchemaVersion) FROM SysVersion"), db::schema::schemaVersion());
@@ -297,26 +297,26 @@ TEST_P(MaintenanceTest, AFullDiskDuringABackupLeavesNoBackupAndTheSetAsItWas)
     const QString whole = backupOf("whole.db");
     const int rows = count("SELECT COUNT(*) FROM SysLog");
     ASSERT_GT(QFileInfo(whole).size(), 256 * 1024);
-    QDir out(dir.filePath("stick"));
+    QDir out(m_dir.filePath("stick"));
     ASSERT_TRUE(out.mkpath("."));
 
     struct FullDisk {
-        rlimit before{};
+        rlimit m_before{};
         FullDisk()
         {
             ::signal(SIGXFSZ, SIG_IGN);
-            ::getrlimit(RLIMIT_FSIZE, &before);
-            rlimit small = before;
+            ::getrlimit(RLIMIT_FSIZE, &m_before);
+            rlimit small = m_before;
             small.rlim_cur = 64 * 1024;
             ::setrlimit(RLIMIT_FSIZE, &small);
         }
-        ~FullDisk() { ::setrlimit(RLIMIT_FSIZE, &before); }
+        ~FullDisk() { ::setrlimit(RLIMIT_FSIZE, &m_before); }
     };
     RuleResult r;
     QString copied;
     {
         FullDisk full;
-        r = admin::backupAccountSet(*tdm, out.filePath("满.db"));
+        r = admin::backupAccountSet(*m_tdm, out.filePath("满.db"));
         copied = db::copyToNewFile(whole, out.filePath("复制.db"));
     }
     EXPECT_TRUE(r.refused());
@@ -327,7 +327,7 @@ TEST_P(MaintenanceTest, AFullDiskDuringABackupLeavesNoBackupAndTheSetAsItWas)
     EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog"), rows);
     EXPECT_EQ(db().scalar("PRAGMA quick_check").toString(), "ok");
     db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('分仓')");
-    EXPECT_TRUE(admin::backupAccountSet(*tdm, out.filePath("满.db")).isOk()) << "room again: the same name is free";
+    EXPECT_TRUE(admin::backupAccountSet(*m_tdm, out.filePath("满.db")).isOk()) << "room again: the same name is free";
 }
 
 TEST_P(MaintenanceTest, ACopyWithoutSearchIndexesIsTakenAndGetsThemBack)
@@ -340,7 +340,7 @@ TEST_P(MaintenanceTest, ACopyWithoutSearchIndexesIsTakenAndGetsThemBack)
         for (const char* t : {"_ai", "_ad", "_au"}) file->exec(QStringLiteral("DROP TRIGGER ZlSpInfo_Trgm%1").arg(QLatin1String(t)));
         file->exec("DROP TABLE ZlSpInfo_Trgm");
     }
-    ASSERT_TRUE(admin::restoreAccountSet(*tdm, path, {QStringLiteral("restore")}).isOk());
+    ASSERT_TRUE(admin::restoreAccountSet(*m_tdm, path, {QStringLiteral("restore")}).isOk());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlSpInfo_Trgm WHERE ZlSpInfo_Trgm MATCH '\"富士苹\"'"), 1);
 }
 
@@ -353,13 +353,13 @@ TEST_P(MaintenanceTest, CompactionRewritesTheSetOrLeavesItWhenAnotherProgramHold
         auto other = test::openSameDatabase(db());
         other->exec("BEGIN IMMEDIATE");
         other->exec("INSERT INTO ZlCKInfo (CKName) VALUES ('未提交')");
-        const RuleResult locked = admin::compactAccountSet(*tdm);
+        const RuleResult locked = admin::compactAccountSet(*m_tdm);
         EXPECT_TRUE(locked.refused());
         EXPECT_TRUE(locked.message.startsWith("系统维护失败。")) << locked.message.toStdString();
         other->exec("ROLLBACK");
     }
     const qint64 before = QFileInfo(db().location()).size() + QFileInfo(db().location() + "-wal").size();
-    ASSERT_TRUE(admin::compactAccountSet(*tdm).isOk());
+    ASSERT_TRUE(admin::compactAccountSet(*m_tdm).isOk());
     EXPECT_LT(QFileInfo(db().location()).size() + QFileInfo(db().location() + "-wal").size(), before);
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
     EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog WHERE sNote = '压缩整理账套'"), 1);

@@ -26,21 +26,21 @@ namespace {
 // Drops the roles of a set after its database (ServerScratch drops the database first
 // only when it goes out of scope, so this runs in the test's own cleanup order).
 struct RoleCleanup {
-    db::PgOptions server;
-    QString set;
-    QStringList operators;
-    QStringList databases; // besides the set's, holding grants to its roles
-    QStringList logins;    // other roles made by the test
+    db::PgOptions m_server;
+    QString m_set;
+    QStringList m_operators;
+    QStringList m_databases; // besides the set's, holding grants to its roles
+    QStringList m_logins;    // other roles made by the test
     ~RoleCleanup()
     {
         try {
-            auto d = Database::openPostgres(server);
-            for (const QString& n : QStringList{set} + databases)
+            auto d = Database::openPostgres(m_server);
+            for (const QString& n : QStringList{m_set} + m_databases)
                 d->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(db::schema::quoteIdentifier(n)));
-            const admin::ServerRoles r = admin::serverRolesOf(set);
+            const admin::ServerRoles r = admin::serverRolesOf(m_set);
             QStringList roles;
-            for (const QString& code : operators) roles << r.operatorRole(code);
-            roles << logins << r.admin << r.app << r.reader << r.owner;
+            for (const QString& code : m_operators) roles << r.operatorRole(code);
+            roles << m_logins << r.admin << r.app << r.reader << r.owner;
             for (const QString& role : roles) d->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(db::schema::quoteIdentifier(role)));
         } catch (const DbError&) {
         }
@@ -61,8 +61,8 @@ QString sqlStateOf(const std::function<void()>& f)
 // of its own, with its rights provisioned (twice, as after a schema change).
 QString provisionedSet(test::ServerScratch& s, RoleCleanup& cleanup)
 {
-    const QString set = QStringLiteral("权限_") + s.tag;
-    cleanup.set = set;
+    const QString set = QStringLiteral("权限_") + s.m_tag;
+    cleanup.m_set = set;
     s.open("postgres")->exec("CREATE DATABASE " + db::schema::quoteIdentifier(set));
     {
         auto d = s.open(set);
@@ -78,11 +78,11 @@ QString provisionedSet(test::ServerScratch& s, RoleCleanup& cleanup)
         d->exec("INSERT INTO SysLog(dDate, sUserName, sNote) VALUES(LOCALTIMESTAMP(0), 'admin', '开账')");
     }
     const QString catalog = s.name(QStringLiteral("kvcat_"));
-    cleanup.databases << catalog;
-    db::schema::createServerCatalog(s.server, catalog);
+    cleanup.m_databases << catalog;
+    db::schema::createServerCatalog(s.m_server, catalog);
     db::schema::registerAccountSet(*s.open(catalog), set, QString(), QString());
-    admin::provisionServerRights(s.server, set, catalog);
-    admin::provisionServerRights(s.server, set, catalog);
+    admin::provisionServerRights(s.m_server, set, catalog);
+    admin::provisionServerRights(s.m_server, set, catalog);
     admin::setOperatorLogin(*s.open(set), QStringLiteral("0001"), QStringLiteral("Secret1"));
     return set;
 }
@@ -90,9 +90,9 @@ QString provisionedSet(test::ServerScratch& s, RoleCleanup& cleanup)
 TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
 {
     KV_TEST_SERVER_OR_SKIP(s);
-    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001"), QStringLiteral("0002")}, {}, {}};
+    RoleCleanup cleanup{s.m_server, {}, {QStringLiteral("admin"), QStringLiteral("0001"), QStringLiteral("0002")}, {}, {}};
     const QString set = provisionedSet(s, cleanup);
-    const QString catalog = cleanup.databases.first();
+    const QString catalog = cleanup.m_databases.first();
     const admin::ServerRoles roles = admin::serverRolesOf(set);
     {
         // The administrator adds an operator in server mode: the login comes with it.
@@ -110,7 +110,7 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
                                             {{"r", roles.operatorRole("0002")}}));
     }
 
-    db::PgOptions o = s.server;
+    db::PgOptions o = s.m_server;
     o.database = set;
     o.user = roles.operatorRole(QStringLiteral("0001"));
     o.password = QStringLiteral("Secret1");
@@ -174,7 +174,7 @@ TEST(ServerRights, AClerksOwnLoginCannotRaiseRightsEraseTheLogOrChangeTheSchema)
 TEST(ServerRights, TheProgramWorksUnderTheOperatorsOwnLogin)
 {
     KV_TEST_SERVER_OR_SKIP(s);
-    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
+    RoleCleanup cleanup{s.m_server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
     const QString set = provisionedSet(s, cleanup);
     const admin::ServerRoles roles = admin::serverRolesOf(set);
     s.open(set)->exec("ALTER ROLE " + db::schema::quoteIdentifier(roles.operatorRole("admin")) + " NOLOGIN");
@@ -184,21 +184,21 @@ TEST(ServerRights, TheProgramWorksUnderTheOperatorsOwnLogin)
         const char* password;
         QString sessionUser;
     };
-    const QList<Case> cases{{"0001", "店员", "Secret1", roles.operatorRole("0001")}, {"admin", "超级管理员", "", s.server.user}};
+    const QList<Case> cases{{"0001", "店员", "Secret1", roles.operatorRole("0001")}, {"admin", "超级管理员", "", s.m_server.user}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.code);
         QTemporaryDir dir;
         Tdm tdm(dir.path() + QLatin1Char('/'), dir.filePath("credentials.ini"));
         tdm.settings.load();
         tdm.settings.write(QStringLiteral("LinkFlag"), 1);
-        tdm.settings.write(QStringLiteral("ServerIP"), s.server.host);
-        tdm.settings.write(QStringLiteral("ServerPort"), s.server.port);
-        tdm.settings.write(QStringLiteral("LoginNetName"), s.server.user);
+        tdm.settings.write(QStringLiteral("ServerIP"), s.m_server.host);
+        tdm.settings.write(QStringLiteral("ServerPort"), s.m_server.port);
+        tdm.settings.write(QStringLiteral("LoginNetName"), s.m_server.user);
         tdm.dbType = 929;
         tdm.setConnection(s.open(set));
         ASSERT_FALSE(admin::logIn(tdm, QString::fromUtf8(c.code), QString::fromUtf8(c.name), QString::fromUtf8(c.password)).has_value());
         EXPECT_EQ(tdm.con().scalar("SELECT session_user").toString(), c.sessionUser);
-        const bool own = c.sessionUser != s.server.user;
+        const bool own = c.sessionUser != s.m_server.user;
         EXPECT_EQ(sqlStateOf([&] { tdm.con().exec("UPDATE ZlUserModule SET CanPop=1 WHERE UserCode='0001'"); }), own ? "42501" : "ok");
         EXPECT_EQ(tdm.con().exists("SELECT 1 FROM SysLog WHERE sNote LIKE '服务器未接受操作员的登录角色%'"), !own);
     }
@@ -210,12 +210,12 @@ TEST(ServerRights, TheProgramWorksUnderTheOperatorsOwnLogin)
 TEST(ServerRights, TheSharedLoginOfTheDataRightsLogsOperatorsIn)
 {
     KV_TEST_SERVER_OR_SKIP(s);
-    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
+    RoleCleanup cleanup{s.m_server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
     const QString set = provisionedSet(s, cleanup);
-    const QString catalog = cleanup.databases.first();
+    const QString catalog = cleanup.m_databases.first();
     const admin::ServerRoles roles = admin::serverRolesOf(set);
     const QString shared = set + QStringLiteral("_shared");
-    cleanup.logins << shared;
+    cleanup.m_logins << shared;
     s.open(set)->exec(QStringLiteral("CREATE ROLE %1 LOGIN IN ROLE %2")
                           .arg(db::schema::quoteIdentifier(shared), db::schema::quoteIdentifier(roles.app)));
 
@@ -223,7 +223,7 @@ TEST(ServerRights, TheSharedLoginOfTheDataRightsLogsOperatorsIn)
     QFile ini(dir.filePath("SysSet.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[SysSet]\nDBType=929\n[Servercfg]\nLinkFlag=1\nServerIP=%1\nServerPort=%2\nLoginNetName=%3\n")
-                  .arg(s.server.host).arg(s.server.port).arg(shared).toUtf8());
+                  .arg(s.m_server.host).arg(s.m_server.port).arg(shared).toUtf8());
     ini.close();
     Tdm tdm(dir.path() + QLatin1Char('/'), dir.filePath("credentials.ini"));
     tdm.catalogName = catalog;
@@ -246,14 +246,14 @@ TEST(ServerRights, TheSharedLoginOfTheDataRightsLogsOperatorsIn)
 TEST(ServerRights, ThePagesConnectionOfTheSharedLoginReadsAndIsRefusedEveryWrite)
 {
     KV_TEST_SERVER_OR_SKIP(s);
-    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
+    RoleCleanup cleanup{s.m_server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
     const QString set = provisionedSet(s, cleanup);
     const admin::ServerRoles roles = admin::serverRolesOf(set);
     const QString shared = set + QStringLiteral("_shared");
-    cleanup.logins << shared;
+    cleanup.m_logins << shared;
     s.open(set)->exec(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD 'Shared9' IN ROLE %2")
                           .arg(db::schema::quoteIdentifier(shared), db::schema::quoteIdentifier(roles.app)));
-    db::PgOptions o = s.server;
+    db::PgOptions o = s.m_server;
     o.database = set;
     o.user = shared;
     o.password = QStringLiteral("Shared9");
@@ -283,11 +283,11 @@ TEST(ServerRights, ThePagesConnectionOfTheSharedLoginReadsAndIsRefusedEveryWrite
 TEST(ServerRights, HashesStayTheOwnersAndTheLogTellsTheTruth)
 {
     KV_TEST_SERVER_OR_SKIP(s);
-    RoleCleanup cleanup{s.server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
+    RoleCleanup cleanup{s.m_server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
     const QString set = provisionedSet(s, cleanup);
-    const QString catalog = cleanup.databases.first();
+    const QString catalog = cleanup.m_databases.first();
     const admin::ServerRoles roles = admin::serverRolesOf(set);
-    db::PgOptions o = s.server;
+    db::PgOptions o = s.m_server;
     o.database = set;
     o.user = roles.operatorRole(QStringLiteral("0001"));
     auto clerk = Database::openPostgres(o);

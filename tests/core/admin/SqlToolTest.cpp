@@ -17,13 +17,13 @@ protected:
     // A file beside the set that a typed ATTACH could reach: one row holding "secret".
     QString otherFile()
     {
-        const QString path = dir.filePath("other.db");
+        const QString path = m_dir.filePath("other.db");
         auto other = db::Database::openSqlite(path, db::Database::OpenMode::Create);
         other->exec("CREATE TABLE t (v TEXT)");
         other->exec("INSERT INTO t VALUES ('secret')");
         return path;
     }
-    QString otherValue() { return db::Database::openSqlite(dir.filePath("other.db"))->scalar("SELECT v FROM t").toString(); }
+    QString otherValue() { return db::Database::openSqlite(m_dir.filePath("other.db"))->scalar("SELECT v FROM t").toString(); }
     // The program's own connection carries nothing of what was typed.
     void expectConnectionAsOpened()
     {
@@ -103,7 +103,7 @@ TEST_P(SqlToolTest, AQueryReachesNothingButTheSetsRowsWhateverItSays)
 {
     db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓'), ('分仓')");
     const QString other = otherFile();
-    const QString copy = dir.filePath("copy.db");
+    const QString copy = m_dir.filePath("copy.db");
     const QStringList queries{
         "SELECT 1; COMMIT; DELETE FROM ZlCKInfo; SELECT 1",
         "SELECT 1;\nDELETE FROM ZlCKInfo",

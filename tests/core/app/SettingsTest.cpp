@@ -30,8 +30,8 @@ void writeAll(const QString& path, const QByteArray& b)
 }
 
 struct SettingsTest : ::testing::Test {
-    QTemporaryDir dir;
-    QString app() const { return dir.path() + "/"; }
+    QTemporaryDir m_dir;
+    QString app() const { return m_dir.path() + "/"; }
     QString ini() const { return app() + "SysSet.ini"; }
     QString cred() const { return app() + "cfg/credentials.ini"; }
     Settings make() const { return Settings(app(), ini(), cred()); }
@@ -166,7 +166,7 @@ TEST_F(SettingsTest, AWriteWaitsForTheLockAndKeepsWhatAnotherProcessWrote)
     s.load();
     QLockFile other(ini() + ".lock");
     ASSERT_TRUE(other.tryLock(0));
-    kv::test::FileOpens opens(dir.path());
+    kv::test::FileOpens opens(m_dir.path());
     std::atomic<bool> written{false};
     std::thread writer([&] {
         s.write("DefaultCK", "A");

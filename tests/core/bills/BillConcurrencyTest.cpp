@@ -108,7 +108,7 @@ TEST_P(BillConcurrencyTest, NewBillsSavedAtOnceGetDistinctNumbers)
         conn->setStatementObserver([&](const QString& sql) {
             if (sql.startsWith(QLatin1String("INSERT INTO CKJH ("))) ++headerWrites;
         });
-        Tdm other(tdm->appDir, tdm->settings.credentialsPath());
+        Tdm other(m_tdm->appDir, m_tdm->settings.credentialsPath());
         other.currentOperator.name = QStringLiteral("客户端%1").arg(client);
         other.setConnection(std::move(conn));
         for (int i = 0; i < kEach; ++i) {

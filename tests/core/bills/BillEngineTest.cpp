@@ -20,7 +20,7 @@ protected:
     {
         TradeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        m_tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
         d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
         // Warehouse 1 keeps 10 of S00001 at a cost price of 8.
@@ -156,7 +156,7 @@ TEST_P(BillEngineTest, EveryKindPostsOnAuditAndTakesItBackOnCancel)
         QList<QString> before;
         for (const auto& [sql, value] : c.afterAudit) before << probe(sql);
 
-        BillDraft d(*tdm, kind);
+        BillDraft d(*m_tdm, kind);
         d.newBill();
         d.setHeader(kind.personColumn, QStringLiteral("王五"));
         if (!kind.warehouseColumn.isEmpty() && kind.family != BillFamily::Transfer) d.setWarehouse(kind.warehouseColumn, 1);
@@ -164,7 +164,7 @@ TEST_P(BillEngineTest, EveryKindPostsOnAuditAndTakesItBackOnCancel)
         if (HasFatalFailure()) return;
         const RuleResult checked = d.check({QStringLiteral("outOfStock:S00001")});
         ASSERT_TRUE(checked.isOk()) << checked.message.toStdString();
-        const QString code = saveNewBill(*tdm, kind, d.toBill()).billCode;
+        const QString code = saveNewBill(*m_tdm, kind, d.toBill()).billCode;
         ASSERT_TRUE(code.startsWith(kind.prefix));
 
         ASSERT_EQ(auditBill(db(), kind, code, QStringLiteral("张三")), Outcome::Done);
@@ -195,12 +195,12 @@ TEST_P(BillEngineTest, OnePriceRuleForPickedAndScannedGoods)
     const Case cases[] = {{"CKJH", "10", "8"}, {"CKTH", "10", "10"}, {"SXCH", "15", "15"}, {"SXTH", "15", "15"},
                           {"SPRK", "10", "8"}, {"SPCK", "10", "10"}, {"CKDB", "10", "8"}};
     for (bool cost : {false, true}) {
-        tdm->settings.write(QStringLiteral("IfCosPrice"), cost ? 1 : 0);
+        m_tdm->settings.write(QStringLiteral("IfCosPrice"), cost ? 1 : 0);
         for (const Case& c : cases) {
             for (bool scanned : {false, true}) {
                 SCOPED_TRACE(std::string(c.kind) + (cost ? " cost" : "") + (scanned ? " scanned" : " picked"));
                 const BillKind& kind = billKind(QString::fromLatin1(c.kind));
-                BillDraft d(*tdm, kind, 50);
+                BillDraft d(*m_tdm, kind, 50);
                 d.newBill();
                 d.setWarehouse(kind.warehouseColumn, 1);
                 const db::Row goods = goodsByBarcode(db(), QStringLiteral("6901")).value(0, *goodsByCode(db(), QStringLiteral("S00001")));
@@ -216,11 +216,11 @@ TEST_P(BillEngineTest, OnePriceRuleForPickedAndScannedGoods)
 TEST_P(BillEngineTest, DefaultsOfAnotherAccountSetAreNotProposed)
 {
     const BillKind& kind = billKind("SXCH");
-    BillDraft d(*tdm, kind);
+    BillDraft d(*m_tdm, kind);
     d.newBill();
     EXPECT_EQ(d.headerText(kind.personColumn), QStringLiteral("王五"));
-    tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("别家的人"));
-    tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("别家的仓"));
+    m_tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("别家的人"));
+    m_tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("别家的仓"));
     d.newBill();
     EXPECT_EQ(d.headerText(kind.personColumn), QString());
     EXPECT_EQ(d.warehouse(), 0);
@@ -228,7 +228,7 @@ TEST_P(BillEngineTest, DefaultsOfAnotherAccountSetAreNotProposed)
 
 TEST_P(BillEngineTest, TheDraftRefusesInTheWindowsOrder)
 {
-    BillDraft d(*tdm, billKind("CKDB"), 50);
+    BillDraft d(*m_tdm, billKind("CKDB"), 50);
     d.newBill();
     d.setHeader("DBMan", QString());
     EXPECT_EQ(d.check().message, "请选择经手人。");
@@ -263,8 +263,8 @@ TEST_P(BillEngineTest, TheDraftRefusesInTheWindowsOrder)
 // is not asked again; goods without a row in the warehouse are not asked about.
 TEST_P(BillEngineTest, OutOfStockIsAQuestionPerLine)
 {
-    tdm->settings.write(QStringLiteral("NoOutStock"), 1);
-    BillDraft d(*tdm, billKind("SXCH"), 50);
+    m_tdm->settings.write(QStringLiteral("NoOutStock"), 1);
+    BillDraft d(*m_tdm, billKind("SXCH"), 50);
     d.newBill();
     d.setWarehouse("CKid", 1);
     d.setPartner("K00002");
@@ -280,7 +280,7 @@ TEST_P(BillEngineTest, OutOfStockIsAQuestionPerLine)
     d.setCell(1, "SpQty", "10");
     EXPECT_TRUE(d.check().isOk());
     // Purchase-in lines are never asked about.
-    BillDraft in(*tdm, billKind("CKJH"), 50);
+    BillDraft in(*m_tdm, billKind("CKJH"), 50);
     in.newBill();
     in.setWarehouse("CKid", 1);
     in.setPartner("K00001");
@@ -291,7 +291,7 @@ TEST_P(BillEngineTest, OutOfStockIsAQuestionPerLine)
 
 TEST_P(BillEngineTest, StocktakingCountsOnlyGoodsTheWarehouseKeeps)
 {
-    BillDraft d(*tdm, billKind("KCPD"), 50);
+    BillDraft d(*m_tdm, billKind("KCPD"), 50);
     d.newBill();
     d.setWarehouse("CKid", 1);
     EXPECT_EQ(d.fillGoods(0, {*goodsByCode(db(), "S00002")}).message, "该仓库下没有此商品存在。");
@@ -313,7 +313,7 @@ TEST_P(BillEngineTest, StoppedGoodsReachNoBill)
         for (bool scanned : {false, true}) {
             SCOPED_TRACE(std::string(code) + (scanned ? " scanned" : " picked"));
             const BillKind& kind = billKind(QString::fromLatin1(code));
-            BillDraft d(*tdm, kind, 50);
+            BillDraft d(*m_tdm, kind, 50);
             d.newBill();
             d.setWarehouse(kind.warehouseColumn, 1);
             const RuleResult r = scanned ? d.scanGoods(goodsByBarcode(db(), "6902").value(0)) : d.fillGoods(0, {stopped});
@@ -326,7 +326,7 @@ TEST_P(BillEngineTest, StoppedGoodsReachNoBill)
 // What is counted on the shelf cannot be below nothing.
 TEST_P(BillEngineTest, ANegativeCountIsRefused)
 {
-    BillDraft d(*tdm, billKind("KCPD"), 50);
+    BillDraft d(*m_tdm, billKind("KCPD"), 50);
     d.newBill();
     d.setWarehouse("CKid", 1);
     ASSERT_FALSE(d.fillGoods(0, {*goodsByCode(db(), "S00001")}));
@@ -359,7 +359,7 @@ TEST_P(BillEngineTest, NumbersBeyondTheRangeAreRefusedNamingTheirCell)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BillDraft d(*tdm, billKind("CKJH"), 50);
+        BillDraft d(*m_tdm, billKind("CKJH"), 50);
         d.newBill();
         d.setWarehouse("CKid", 1);
         d.setPartner("K00001");
@@ -388,7 +388,7 @@ TEST_P(BillEngineTest, TextsFitTheirColumnsAndAFullGridKeepsItsLines)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BillDraft d(*tdm, billKind("CKJH"), 2);
+        BillDraft d(*m_tdm, billKind("CKJH"), 2);
         d.newBill();
         d.setWarehouse("CKid", 1);
         d.setPartner("K00001");
@@ -400,7 +400,7 @@ TEST_P(BillEngineTest, TextsFitTheirColumnsAndAFullGridKeepsItsLines)
         EXPECT_EQ(r.field, QString::fromLatin1(c.field));
         EXPECT_EQ(r.line, c.line);
     }
-    BillDraft full(*tdm, billKind("CKJH"), 2);
+    BillDraft full(*m_tdm, billKind("CKJH"), 2);
     full.newBill();
     full.setWarehouse("CKid", 1);
     ASSERT_FALSE(full.fillGoods(0, {*goodsByCode(db(), "S00001")}));

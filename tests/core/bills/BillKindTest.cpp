@@ -167,7 +167,7 @@ TEST_P(BillKindPostingTest, AnAuditMovesStockAndMoneyByTheKindsSide)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
         const BillKind& k = billKind(QLatin1String(c.kind));
-        const SaveResult saved = saveNewBill(*tdm, k, billOf(k));
+        const SaveResult saved = saveNewBill(*m_tdm, k, billOf(k));
         ASSERT_EQ(saved.outcome, Outcome::Done);
         EXPECT_EQ(stock(1, "S00001"), after(kUntouched)) << "a saved bill moves nothing";
 

@@ -43,7 +43,7 @@ TEST_P(BillPostingTest, AuditPostsExactStockAndCancelTakesItBack)
         Bill b = bill(*s.kind, 1, {});
         for (const LineSpec& l : s.lines) b.lines.append(bill(*s.kind, 1, {l}).lines[0]);
         for (int i = 0; i < b.lines.size(); ++i) b.lines[i].SH = i + 1;
-        codes << saveNewBill(*tdm, *s.kind, b).billCode;
+        codes << saveNewBill(*m_tdm, *s.kind, b).billCode;
         ASSERT_EQ(auditBill(db(), *s.kind, codes.last(), "赵六"), Outcome::Done);
         SCOPED_TRACE(codes.last().toStdString());
         EXPECT_EQ(stock(1, "S00001"), s.s1);
@@ -54,7 +54,7 @@ TEST_P(BillPostingTest, AuditPostsExactStockAndCancelTakesItBack)
         EXPECT_TRUE(h.boolean("IsSH"));
         EXPECT_EQ(h.text("SHMan"), "赵六");
     }
-    EXPECT_EQ(tdm->GetCosPrice("S00001", 1).toSqlText(), "9.1250");
+    EXPECT_EQ(m_tdm->GetCosPrice("S00001", 1).toSqlText(), "9.1250");
 
     const Stock zero = st("0.0000", "0.0000", "0.0000");
     for (qsizetype i = steps.size() - 1; i >= 0; --i) {
@@ -104,7 +104,7 @@ TEST_P(BillPostingTest, CancelIsRefusedOnceAReceiptOrPaymentNamesTheBill)
         line.SH = 1;
         line.values = {{"BusBillCode", code}, {"BillType", money::settledTypeOf(code)}, {"ThisGet", "7"}};
         pay.lines = {line};
-        const QString payCode = saveNewBill(*tdm, settle, pay).billCode;
+        const QString payCode = saveNewBill(*m_tdm, settle, pay).billCode;
         EXPECT_EQ(loadBill(db(), settle, payCode)->header.money("GetedMoney").toSqlText(), "7.0000");
 
         EXPECT_TRUE(isSettled(db(), *k, code));
@@ -129,7 +129,7 @@ TEST_P(BillPostingTest, WarehouseBillsPostByTheStockRule)
     Bill in;
     in.header = {{"RKMan", QStringLiteral("王五")}, {"CKid", 1}, {"dDate", QDate(2015, 3, 12)}, {"InOutType", QStringLiteral("赠品")}};
     in.lines = {line(1, {{"SpCode", "S00001"}, {"SpQty", "10"}, {"SpPrice", "3"}, {"SpMoney", "30"}})};
-    const QString rk = saveNewBill(*tdm, billKind("SPRK"), in).billCode;
+    const QString rk = saveNewBill(*m_tdm, billKind("SPRK"), in).billCode;
     EXPECT_EQ(rk, "RK.20150312-00001");
     EXPECT_EQ(loadBill(db(), billKind("SPRK"), rk)->header.money("BillMoney").toSqlText(), "30.0000");
     ASSERT_EQ(auditBill(db(), billKind("SPRK"), rk, "张三"), Outcome::Done);
@@ -138,7 +138,7 @@ TEST_P(BillPostingTest, WarehouseBillsPostByTheStockRule)
     move.header = {{"DBMan", QStringLiteral("王五")}, {"OutCK", 1}, {"InCK", 2}, {"OutCKName", QStringLiteral("总仓")},
                    {"InCKName", QStringLiteral("门店")}, {"dDate", QDate(2015, 3, 12)}};
     move.lines = {line(1, {{"SpCode", "S00001"}, {"SpQty", "4"}, {"SpPrice", "5"}, {"SpMoney", "20"}})};
-    const QString db2 = saveNewBill(*tdm, billKind("CKDB"), move).billCode;
+    const QString db2 = saveNewBill(*m_tdm, billKind("CKDB"), move).billCode;
     ASSERT_EQ(auditBill(db(), billKind("CKDB"), db2, "张三"), Outcome::Done);
     EXPECT_EQ(stock(1, "S00001"), st("6.0000", "30.0000", "10.0000"));
     EXPECT_EQ(stock(2, "S00001"), st("4.0000", "20.0000", "4.0000"));
@@ -146,7 +146,7 @@ TEST_P(BillPostingTest, WarehouseBillsPostByTheStockRule)
     Bill count;
     count.header = {{"PDMan", QStringLiteral("王五")}, {"CKid", 2}, {"dDate", QDate(2015, 3, 12)}};
     count.lines = {line(1, {{"SpCode", "S00001"}, {"SpPDQty", "3"}, {"SpSysQty", "4"}, {"SpQty", "-1"}})};
-    const QString pd = saveNewBill(*tdm, billKind("KCPD"), count).billCode;
+    const QString pd = saveNewBill(*m_tdm, billKind("KCPD"), count).billCode;
     ASSERT_EQ(auditBill(db(), billKind("KCPD"), pd, "张三"), Outcome::Done);
     EXPECT_EQ(stock(2, "S00001"), st("3.0000", "20.0000", "4.0000"));
 
@@ -176,10 +176,10 @@ TEST_P(BillPostingTest, SaveAndAuditKeepsTheSavedBillWhenTheAuditIsRefused)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         db().exec("DELETE FROM StockInfo");
-        tdm->settings.write(QStringLiteral("IfZeroStock"), c.forbidNegative ? 1 : 0);
+        m_tdm->settings.write(QStringLiteral("IfZeroStock"), c.forbidNegative ? 1 : 0);
         std::optional<db::Transaction> outer;
         if (c.outerRollback) outer.emplace(db());
-        const SaveAndAuditResult r = saveAndAudit(*tdm, SXCH, bill(SXCH, 1, {{"S00001", "1", "15"}}), true, c.audit);
+        const SaveAndAuditResult r = saveAndAudit(*m_tdm, SXCH, bill(SXCH, 1, {{"S00001", "1", "15"}}), true, c.audit);
         outer.reset();
         ASSERT_TRUE(r.saved());
         EXPECT_EQ(r.audit.outcome, c.audited);

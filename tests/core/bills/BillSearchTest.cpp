@@ -47,7 +47,7 @@ protected:
         Bill b = bill(k, 1, {{"S00001", "1", "10"}});
         b.header["dDate"] = day;
         b.header[k.noteColumn] = QString::fromUtf8(note);
-        return saveNewBill(*tdm, k, b).billCode;
+        return saveNewBill(*m_tdm, k, b).billCode;
     }
 };
 

@@ -15,7 +15,7 @@ TEST_P(BillStoreTest, TradeBillsRoundTripWithTotalsFromTheirLines)
     for (const BillKind* k : {&CKJH, &CKTH, &SXCH, &SXTH}) {
         SCOPED_TRACE(k->code.toStdString());
         const Bill in = bill(*k, 1, {{"S00001", "3", "10.555", "0.9"}, {"S00002", "-2", "4"}});
-        const SaveResult r = saveNewBill(*tdm, *k, in);
+        const SaveResult r = saveNewBill(*m_tdm, *k, in);
         ASSERT_EQ(r.outcome, Outcome::Done);
         EXPECT_EQ(r.billCode, k->prefix + "20150312-00001");
 
@@ -50,16 +50,16 @@ TEST_P(BillStoreTest, TradeBillsRoundTripWithTotalsFromTheirLines)
 TEST_P(BillStoreTest, NumberTakenMeanwhileByAnotherClientGivesTheNext)
 {
     // The window shows the number free when it opened...
-    const QString shown = tdm->GetBillCode("CKJH", "BillCode", "JH.");
+    const QString shown = m_tdm->GetBillCode("CKJH", "BillCode", "JH.");
     // ...another client saves a bill under it...
     {
-        Tdm other(tdm->appDir, tdm->settings.credentialsPath());
+        Tdm other(m_tdm->appDir, m_tdm->settings.credentialsPath());
         other.setConnection(test::openSameDatabase(db()));
         other.currentOperator.name = QStringLiteral("李四");
         EXPECT_EQ(saveNewBill(other, CKJH, bill(CKJH, 1, {{"S00001", "1", "1"}})).billCode, shown);
     }
     // ...and this save takes the next free one instead of failing.
-    const SaveResult mine = saveNewBill(*tdm, CKJH, bill(CKJH, 1, {{"S00002", "1", "1"}}));
+    const SaveResult mine = saveNewBill(*m_tdm, CKJH, bill(CKJH, 1, {{"S00002", "1", "1"}}));
     EXPECT_EQ(mine.outcome, Outcome::Done);
     EXPECT_EQ(mine.billCode, "JH.20150312-00002");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH").toInt(), 2);
@@ -77,8 +77,8 @@ TEST_P(BillStoreTest, EditRemovesDroppedLinesAndRecomputesTotals)
     edited.lines.append(bill(CKJH, 2, {{"S00002", "5", "2"}}).lines[0]);
     edited.lines.last().SH = 4;         // a line added while editing
     edited.header["FpCode"] = "";
-    tdm->currentOperator.name = QStringLiteral("李四");
-    ASSERT_EQ(saveEditedBill(*tdm, CKJH, edited).outcome, Outcome::Done);
+    m_tdm->currentOperator.name = QStringLiteral("李四");
+    ASSERT_EQ(saveEditedBill(*m_tdm, CKJH, edited).outcome, Outcome::Done);
 
     const auto stored = loadBill(db(), CKJH, code);
     QList<int> sh;
@@ -100,7 +100,7 @@ TEST_P(BillStoreTest, AuditedOrDeletedBillsRefuseEditAndDelete)
 
     Bill edited = toBill(SXCH, *before);
     edited.lines.clear();
-    EXPECT_EQ(saveEditedBill(*tdm, SXCH, edited).outcome, Outcome::Audited);
+    EXPECT_EQ(saveEditedBill(*m_tdm, SXCH, edited).outcome, Outcome::Audited);
     EXPECT_EQ(deleteBill(db(), SXCH, code, "张三"), Outcome::Audited);
     EXPECT_EQ(loadBill(db(), SXCH, code)->lines.size(), 1);
 
@@ -108,7 +108,7 @@ TEST_P(BillStoreTest, AuditedOrDeletedBillsRefuseEditAndDelete)
     EXPECT_EQ(deleteBill(db(), SXCH, code, "张三"), Outcome::Done);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH_2").toInt(), 0);
     EXPECT_EQ(deleteBill(db(), SXCH, code, "张三"), Outcome::NotFound);
-    EXPECT_EQ(saveEditedBill(*tdm, SXCH, toBill(SXCH, *before)).outcome, Outcome::NotFound);
+    EXPECT_EQ(saveEditedBill(*m_tdm, SXCH, toBill(SXCH, *before)).outcome, Outcome::NotFound);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH_2").toInt(), 0);
 }
 
@@ -139,9 +139,9 @@ TEST_P(BillStoreTest, TheSaveRefusesAMasterGoneSinceTheChecks)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.change) + (edited ? " (edited)" : ""));
             Bill in = bill(SXCH, 2, {{"S00001", "1", "10"}, {"S00002", "2", "10"}});
-            if (edited) in.BillCode = saveNewBill(*tdm, SXCH, bill(SXCH, 2, {{"S00001", "1", "10"}})).billCode;
+            if (edited) in.BillCode = saveNewBill(*m_tdm, SXCH, bill(SXCH, 2, {{"S00001", "1", "10"}})).billCode;
             db().exec(QString::fromLatin1(c.change));
-            const SaveResult r = saveBill(*tdm, SXCH, in, !edited);
+            const SaveResult r = saveBill(*m_tdm, SXCH, in, !edited);
             EXPECT_EQ(r.outcome, Outcome::MasterGone);
             EXPECT_EQ(r.refusal.reason, c.reason);
             EXPECT_EQ(r.refusal.code, c.code);
@@ -157,7 +157,7 @@ TEST_P(BillStoreTest, TheSaveRefusesAMasterGoneSinceTheChecks)
     transfer.header = {{"DBMan", QStringLiteral("王五")}, {"OutCK", 1}, {"InCK", 2}, {"dDate", QDate(2015, 3, 10)}};
     transfer.lines = {BillLine{1, {{"SpCode", "S00001"}, {"SpName", "x"}, {"SpQty", "1"}, {"SpPrice", "1"}, {"SpMoney", "1"}}}};
     db().exec("DELETE FROM ZlCKInfo WHERE ID = 2");
-    const SaveResult r = saveNewBill(*tdm, CKDB, transfer);
+    const SaveResult r = saveNewBill(*m_tdm, CKDB, transfer);
     EXPECT_EQ(r.outcome, Outcome::MasterGone);
     EXPECT_EQ(r.refusal.reason, Reason::NoWarehouse);
     EXPECT_EQ(r.refusal.code, "2");

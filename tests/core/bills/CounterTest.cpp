@@ -49,17 +49,17 @@ protected:
         const QString bought = save(CKJH, 1, {{"S00001", "50", "10"}, {"S00002", "50", "10"}, {"S00003", "50", "10"},
                                               {"S00004", "50", "10"}, {"S00005", "50", "10"}, {"12345", "20", "8"}});
         ASSERT_EQ(auditBill(d, CKJH, bought, QStringLiteral("张三")), Outcome::Done);
-        auto& s = tdm->settings;
+        auto& s = m_tdm->settings;
         s.write(QStringLiteral("CounterCustomer"), QStringLiteral("K00002"));
         s.write(QStringLiteral("CounterCK"), 1);
         for (PayMethod m : kPayMethods) s.write(CounterSetup::bankKey(m), int(m) + 1);
         s.write(QStringLiteral("CounterShop"), QStringLiteral("好邻居便利店"));
-        s.write(QStringLiteral("CounterPrinter"), printer.address());
-        tdm->currentOperator = {QStringLiteral("c01"), QStringLiteral("收银甲")};
+        s.write(QStringLiteral("CounterPrinter"), m_printer.address());
+        m_tdm->currentOperator = {QStringLiteral("c01"), QStringLiteral("收银甲")};
     }
 
     static QString barcode(int i) { return ean13(QStringLiteral("69000000000%1").arg(i)); }
-    CounterSetup setup() const { return CounterSetup::fromSettings(tdm->settings); }
+    CounterSetup setup() const { return CounterSetup::fromSettings(m_tdm->settings); }
     Currency bank(int id) { return Currency::fromVariant(db().scalar("SELECT BankMoney FROM ZlBank WHERE iID = :i", {{"i", id}})); }
     int count(const char* table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt(); }
     // The day's audited sales as 每日销售报表 totals them.
@@ -84,23 +84,23 @@ protected:
     // A counter bill of the kind with the codes scanned in order.
     std::unique_ptr<BillDraft> ring(const BillKind& kind, const QStringList& scans)
     {
-        auto draft = std::make_unique<BillDraft>(*tdm, kind);
+        auto draft = std::make_unique<BillDraft>(*m_tdm, kind);
         EXPECT_TRUE(newCounterBill(*draft, setup()).isOk());
         for (const QString& code : scans) EXPECT_TRUE(counterScan(*draft, code, setup().scaleLayout).isOk()) << code.toStdString();
         return draft;
     }
 
-    FakeReceiptPrinter printer;
+    FakeReceiptPrinter m_printer;
 };
 
 TEST_P(CounterTest, FiveGoodsPaidInCashAndWechatPrintReceiptWithDrawerAndPostToBooks)
 {
-    const int shift = openCounterShift(*tdm);
+    const int shift = openCounterShift(*m_tdm);
     // Goods 1 scanned twice: one line of two.
     auto draft = ring(SXCH, {barcode(1), barcode(2), barcode(1), barcode(3), barcode(4), barcode(5)});
     ASSERT_EQ(draft->totals().money, m("90"));
     CounterCheckout done;
-    const RuleResult r = checkoutAtCounter(*tdm, setup(), shift, *draft, {{PayMethod::Cash, m("50")}, {PayMethod::Wechat, m("45")}}, {}, &done);
+    const RuleResult r = checkoutAtCounter(*m_tdm, setup(), shift, *draft, {{PayMethod::Cash, m("50")}, {PayMethod::Wechat, m("45")}}, {}, &done);
     ASSERT_TRUE(r.isOk()) << r.message.toStdString();
     EXPECT_EQ(done.printError, QString());
     EXPECT_TRUE(done.printed);
@@ -120,9 +120,9 @@ TEST_P(CounterTest, FiveGoodsPaidInCashAndWechatPrintReceiptWithDrawerAndPostToB
     EXPECT_EQ(done.sale.receipts.size(), 2);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXSK WHERE IsSH = TRUE").toInt(), 2);
 
-    ASSERT_TRUE(printer.waitForJobs(1));
-    EXPECT_TRUE(printer.bytes.startsWith(kEscPosReset + kEscPosKick));
-    const QStringList lines = printedLines(printer.bytes);
+    ASSERT_TRUE(m_printer.waitForJobs(1));
+    EXPECT_TRUE(m_printer.m_bytes.startsWith(kEscPosReset + kEscPosKick));
+    const QStringList lines = printedLines(m_printer.m_bytes);
     const QStringList expected = {
         QStringLiteral("          好邻居便利店"),
         QStringLiteral("            销售小票"),
@@ -149,29 +149,29 @@ TEST_P(CounterTest, FiveGoodsPaidInCashAndWechatPrintReceiptWithDrawerAndPostToB
 
 TEST_P(CounterTest, OnlyCashOpensTheDrawerAndReprintNeverDoes)
 {
-    const int shift = openCounterShift(*tdm);
+    const int shift = openCounterShift(*m_tdm);
     CounterCheckout done;
-    ASSERT_TRUE(checkoutAtCounter(*tdm, setup(), shift, *ring(SXCH, {barcode(1)}), {{PayMethod::Card, m("15")}}, {}, &done).isOk());
-    ASSERT_TRUE(printer.waitForJobs(1));
-    EXPECT_FALSE(printer.bytes.contains(kEscPosKick));
+    ASSERT_TRUE(checkoutAtCounter(*m_tdm, setup(), shift, *ring(SXCH, {barcode(1)}), {{PayMethod::Card, m("15")}}, {}, &done).isOk());
+    ASSERT_TRUE(m_printer.waitForJobs(1));
+    EXPECT_FALSE(m_printer.m_bytes.contains(kEscPosKick));
     EXPECT_EQ(bank(4), m("15"));
 
-    printer.bytes.clear();
-    EXPECT_EQ(reprintLastReceipt(*tdm, setup()), QString());
-    ASSERT_TRUE(printer.waitForJobs(2));
-    EXPECT_FALSE(printer.bytes.contains(kEscPosKick));
-    EXPECT_TRUE(printedLines(printer.bytes).contains(QStringLiteral("单号：") + done.sale.billCode));
+    m_printer.m_bytes.clear();
+    EXPECT_EQ(reprintLastReceipt(*m_tdm, setup()), QString());
+    ASSERT_TRUE(m_printer.waitForJobs(2));
+    EXPECT_FALSE(m_printer.m_bytes.contains(kEscPosKick));
+    EXPECT_TRUE(printedLines(m_printer.m_bytes).contains(QStringLiteral("单号：") + done.sale.billCode));
 }
 
 TEST_P(CounterTest, ARefusedSaleWritesAndPrintsNothing)
 {
-    tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
-    const int shift = openCounterShift(*tdm);
+    m_tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
+    const int shift = openCounterShift(*m_tdm);
     auto draft = ring(SXCH, {barcode(1), barcode(2)});
     draft->setCell(0, QStringLiteral("SpQty"), QStringLiteral("51"));
     const int sales = count("SXCH"), receipts = count("SXSK"), counter = count("ZlCounterSale"), logs = count("SysLog");
     CounterCheckout done;
-    const RuleResult r = checkoutAtCounter(*tdm, setup(), shift, *draft, {{PayMethod::Cash, m("1000")}}, {}, &done);
+    const RuleResult r = checkoutAtCounter(*m_tdm, setup(), shift, *draft, {{PayMethod::Cash, m("1000")}}, {}, &done);
     ASSERT_TRUE(r.refused());
     EXPECT_TRUE(r.message.contains(QStringLiteral("S00001"))) << r.message.toStdString();
     EXPECT_EQ(count("SXCH"), sales);
@@ -181,8 +181,8 @@ TEST_P(CounterTest, ARefusedSaleWritesAndPrintsNothing)
     EXPECT_EQ(stock(1, "S00001").count, "50.0000");
     EXPECT_EQ(bank(1), Currency());
     QTest::qWait(100);
-    EXPECT_EQ(printer.jobs, 0);
-    EXPECT_TRUE(printer.bytes.isEmpty());
+    EXPECT_EQ(m_printer.m_jobs, 0);
+    EXPECT_TRUE(m_printer.m_bytes.isEmpty());
 }
 
 TEST_P(CounterTest, APrinterThatRefusesLeavesTheSaleSavedAndSaysSo)
@@ -191,9 +191,9 @@ TEST_P(CounterTest, APrinterThatRefusesLeavesTheSaleSavedAndSaysSo)
     ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
     const quint16 port = closed.serverPort();
     closed.close();
-    tdm->settings.write(QStringLiteral("CounterPrinter"), QStringLiteral("127.0.0.1:%1").arg(port));
+    m_tdm->settings.write(QStringLiteral("CounterPrinter"), QStringLiteral("127.0.0.1:%1").arg(port));
     CounterCheckout done;
-    const RuleResult r = checkoutAtCounter(*tdm, setup(), openCounterShift(*tdm), *ring(SXCH, {barcode(3)}), {{PayMethod::Cash, m("20")}}, {}, &done);
+    const RuleResult r = checkoutAtCounter(*m_tdm, setup(), openCounterShift(*m_tdm), *ring(SXCH, {barcode(3)}), {{PayMethod::Cash, m("20")}}, {}, &done);
     ASSERT_TRUE(r.isOk());
     EXPECT_FALSE(done.printed);
     EXPECT_TRUE(done.printError.contains(QStringLiteral("没有应答"))) << done.printError.toStdString();
@@ -203,23 +203,23 @@ TEST_P(CounterTest, APrinterThatRefusesLeavesTheSaleSavedAndSaysSo)
 
 TEST_P(CounterTest, AReturnPaysBackFromTheAccountAndCountsInTheShift)
 {
-    const int shift = openCounterShift(*tdm);
-    ASSERT_TRUE(checkoutAtCounter(*tdm, setup(), shift, *ring(SXCH, {barcode(1), barcode(2)}), {{PayMethod::Cash, m("30")}}, {}, nullptr).isOk());
+    const int shift = openCounterShift(*m_tdm);
+    ASSERT_TRUE(checkoutAtCounter(*m_tdm, setup(), shift, *ring(SXCH, {barcode(1), barcode(2)}), {{PayMethod::Cash, m("30")}}, {}, nullptr).isOk());
     CounterCheckout back;
-    const RuleResult r = checkoutAtCounter(*tdm, setup(), shift, *ring(SXTH, {barcode(2)}), {{PayMethod::Cash, m("15")}}, {}, &back);
+    const RuleResult r = checkoutAtCounter(*m_tdm, setup(), shift, *ring(SXTH, {barcode(2)}), {{PayMethod::Cash, m("15")}}, {}, &back);
     ASSERT_TRUE(r.isOk()) << r.message.toStdString();
     EXPECT_TRUE(db().exists("SELECT 1 FROM SXTH WHERE BillCode = :c AND IsSH = TRUE AND GetedMoney = 15", {{"c", back.sale.billCode}}));
     EXPECT_EQ(stock(1, "S00002").count, "50.0000");
     EXPECT_EQ(bank(1), m("15"));
-    ASSERT_TRUE(printer.waitForJobs(2));
-    EXPECT_TRUE(printedLines(printer.lastJob()).contains(QStringLiteral("             退货单")));
+    ASSERT_TRUE(m_printer.waitForJobs(2));
+    EXPECT_TRUE(printedLines(m_printer.lastJob()).contains(QStringLiteral("             退货单")));
 
     // The refund must be the return's total, with no change.
-    EXPECT_TRUE(checkoutAtCounter(*tdm, setup(), shift, *ring(SXTH, {barcode(1)}), {{PayMethod::Cash, m("20")}}, {}, nullptr).refused());
+    EXPECT_TRUE(checkoutAtCounter(*m_tdm, setup(), shift, *ring(SXTH, {barcode(1)}), {{PayMethod::Cash, m("20")}}, {}, nullptr).refused());
 
     // Z: the shift's figures are those of the day's counter bills; a second close is refused.
     ShiftReport z;
-    ASSERT_TRUE(closeCounterShift(*tdm, shift, m("14"), setup(), &z).isOk());
+    ASSERT_TRUE(closeCounterShift(*m_tdm, shift, m("14"), setup(), &z).isOk());
     const Currency sold = Currency::fromVariant(db().scalar("SELECT SUM(BillMoney) FROM SXCH WHERE IsSH = TRUE"));
     const Currency returned = Currency::fromVariant(db().scalar("SELECT SUM(BillMoney) FROM SXTH WHERE IsSH = TRUE"));
     EXPECT_EQ(z.salesMoney, sold);
@@ -228,17 +228,17 @@ TEST_P(CounterTest, AReturnPaysBackFromTheAccountAndCountsInTheShift)
     EXPECT_EQ(z.expectedCash, bank(1));
     EXPECT_TRUE(shiftReportLines(z, {}, 58).contains(QStringLiteral("现金差额：                 -1.00")));
     EXPECT_TRUE(db().exists("SELECT 1 FROM ZlCounterShift WHERE ID = :i AND CloseTime IS NOT NULL AND CountedCash = 14", {{"i", shift}}));
-    EXPECT_TRUE(closeCounterShift(*tdm, shift, m("14"), setup(), nullptr).refused());
-    EXPECT_NE(openCounterShift(*tdm), shift);
+    EXPECT_TRUE(closeCounterShift(*m_tdm, shift, m("14"), setup(), nullptr).refused());
+    EXPECT_NE(openCounterShift(*m_tdm), shift);
 }
 
 // A counter sale undone in the lists (receipts cancelled and deleted, then the bill): the
 // shift no longer counts it, and the next sale, which takes the freed number, is stored.
 TEST_P(CounterTest, ASaleDeletedInTheListsLeavesTheShiftAndFreesItsNumber)
 {
-    const int shift = openCounterShift(*tdm);
+    const int shift = openCounterShift(*m_tdm);
     CounterCheckout first;
-    ASSERT_TRUE(checkoutAtCounter(*tdm, setup(), shift, *ring(SXCH, {barcode(1)}), {{PayMethod::Cash, m("15")}}, {}, &first).isOk());
+    ASSERT_TRUE(checkoutAtCounter(*m_tdm, setup(), shift, *ring(SXCH, {barcode(1)}), {{PayMethod::Cash, m("15")}}, {}, &first).isOk());
     const BillKind& receipt = billKind(btSXSK);
     for (const QString& code : first.sale.receipts) {
         ASSERT_EQ(cancelAudit(db(), receipt, code, QStringLiteral("张三")), Outcome::Done);
@@ -250,7 +250,7 @@ TEST_P(CounterTest, ASaleDeletedInTheListsLeavesTheShiftAndFreesItsNumber)
     EXPECT_EQ(shiftReport(db(), shift).expectedCash, Currency());
 
     CounterCheckout second;
-    const RuleResult r = checkoutAtCounter(*tdm, setup(), shift, *ring(SXCH, {barcode(2), barcode(2)}), {{PayMethod::Cash, m("30")}}, {}, &second);
+    const RuleResult r = checkoutAtCounter(*m_tdm, setup(), shift, *ring(SXCH, {barcode(2), barcode(2)}), {{PayMethod::Cash, m("30")}}, {}, &second);
     ASSERT_TRUE(r.isOk()) << r.message.toStdString();
     // An account set file numbers from its bills, so the freed number comes again.
     if (engine() == db::Engine::SQLite) EXPECT_EQ(second.sale.billCode, first.sale.billCode);
@@ -264,19 +264,19 @@ TEST_P(CounterTest, ASaleDeletedInTheListsLeavesTheShiftAndFreesItsNumber)
 // opened says so.
 TEST_P(CounterTest, AReceiptGoesToADeviceFile)
 {
-    const QString device = dir.filePath(QStringLiteral("lp0"));
+    const QString device = m_dir.filePath(QStringLiteral("lp0"));
     { QFile f(device); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }
-    tdm->settings.write(QStringLiteral("CounterPrinter"), device);
-    tdm->settings.write(QStringLiteral("CounterPaper"), 80);
+    m_tdm->settings.write(QStringLiteral("CounterPrinter"), device);
+    m_tdm->settings.write(QStringLiteral("CounterPaper"), 80);
     CounterCheckout done;
-    ASSERT_TRUE(checkoutAtCounter(*tdm, setup(), openCounterShift(*tdm), *ring(SXCH, {barcode(4)}), {{PayMethod::Cash, m("15")}}, {}, &done).isOk());
+    ASSERT_TRUE(checkoutAtCounter(*m_tdm, setup(), openCounterShift(*m_tdm), *ring(SXCH, {barcode(4)}), {{PayMethod::Cash, m("15")}}, {}, &done).isOk());
     EXPECT_TRUE(done.printed) << done.printError.toStdString();
     QFile f(device);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList lines = printedLines(f.readAll());
     EXPECT_EQ(lines.value(5), QString(48, QLatin1Char('-')));
     EXPECT_TRUE(lines.contains(QStringLiteral("单号：") + done.sale.billCode));
-    EXPECT_TRUE(sendToReceiptPrinter(dir.filePath(QStringLiteral("no/such/lp0")), "x").contains(QStringLiteral("无法打开")));
+    EXPECT_TRUE(sendToReceiptPrinter(m_dir.filePath(QStringLiteral("no/such/lp0")), "x").contains(QStringLiteral("无法打开")));
 }
 
 TEST_P(CounterTest, PaymentsMustCoverTheTotalAndOnlyCashGivesChange)
@@ -310,7 +310,7 @@ TEST_P(CounterTest, PaymentsMustCoverTheTotalAndOnlyCashGivesChange)
             EXPECT_EQ(applied, total) << c.name;
         }
     }
-    tdm->settings.write(CounterSetup::bankKey(PayMethod::Alipay), 0);
+    m_tdm->settings.write(CounterSetup::bankKey(PayMethod::Alipay), 0);
     EXPECT_TRUE(counterTakings(setup(), false, total, {{PayMethod::Alipay, total}}, nullptr).refused());
 }
 
@@ -347,11 +347,11 @@ TEST_P(CounterTest, ScaleCodesAddTheWeighedGoods)
     EXPECT_EQ(draft->cell(0, "SpQty"), QStringLiteral("1.75"));
     EXPECT_EQ(draft->totals().money, m("36"));
     // A price label: 18 yuan at 12 a kilogram is 1.5 kg.
-    tdm->settings.write(QStringLiteral("ScaleLayout"), QStringLiteral("CCCCCPPPPP"));
+    m_tdm->settings.write(QStringLiteral("ScaleLayout"), QStringLiteral("CCCCCPPPPP"));
     auto priced = ring(SXCH, {ean13("201234501800")});
     EXPECT_EQ(priced->cell(0, "SpQty"), QStringLiteral("1.5"));
     CounterCheckout done;
-    ASSERT_TRUE(checkoutAtCounter(*tdm, setup(), openCounterShift(*tdm), *priced, {{PayMethod::Cash, m("18")}}, {}, &done).isOk());
+    ASSERT_TRUE(checkoutAtCounter(*m_tdm, setup(), openCounterShift(*m_tdm), *priced, {{PayMethod::Cash, m("18")}}, {}, &done).isOk());
     EXPECT_EQ(stock(1, "12345").count, "18.5000");
 }
 

@@ -46,11 +46,11 @@ protected:
                   {{"c", code}, {"d", QDateTime(day, QTime(0, 0))}, {"m", money}, {"o", off}, {"g", got}, {"a", audited}});
     }
 
-    void as(const char* code, const char* name) { tdm->currentOperator = {QString::fromLatin1(code), QString::fromUtf8(name)}; }
+    void as(const char* code, const char* name) { m_tdm->currentOperator = {QString::fromLatin1(code), QString::fromUtf8(name)}; }
 
     BillDraft draft(const char* price)
     {
-        BillDraft d(*tdm, SXCH, 5);
+        BillDraft d(*m_tdm, SXCH, 5);
         d.newBill();
         d.setHeader(SXCH.personColumn, QStringLiteral("王五"));
         d.setHeader("CKid", 1);
@@ -126,22 +126,22 @@ TEST_P(CreditTest, AuditChecksTheStoredBill)
 {
     // SX.2 (open 280) is inside the limit with the rest: 480 + 280 = 760.
     as("clerk", "营业员");
-    EXPECT_TRUE(money::checkCreditAtAudit(*tdm, SXCH, "SX.2", {}).isOk());
+    EXPECT_TRUE(money::checkCreditAtAudit(*m_tdm, SXCH, "SX.2", {}).isOk());
     // A further sale saved meanwhile by someone else takes the room.
     header("SXCH", "SX.4", QDate(2015, 3, 11), "300", true);
-    RuleResult r = money::checkCreditAtAudit(*tdm, SXCH, "SX.2", {});
+    RuleResult r = money::checkCreditAtAudit(*m_tdm, SXCH, "SX.2", {});
     ASSERT_TRUE(r.refused());
     EXPECT_TRUE(r.message.contains("已欠 ¥780.00，本单 ¥280.00")) << r.message.toStdString();
     as("boss", "经理");
-    r = money::checkCreditAtAudit(*tdm, SXCH, "SX.2", {});
+    r = money::checkCreditAtAudit(*m_tdm, SXCH, "SX.2", {});
     ASSERT_TRUE(r.asks());
-    EXPECT_TRUE(money::checkCreditAtAudit(*tdm, SXCH, "SX.2", {money::creditOverrideKey()}).isOk());
+    EXPECT_TRUE(money::checkCreditAtAudit(*m_tdm, SXCH, "SX.2", {money::creditOverrideKey()}).isOk());
     EXPECT_EQ(db().scalar("SELECT sNote FROM SysLog").toString(), "超额审核 SX.2 欠780 本单280 额度1000 逾期0天");
     // Other kinds and customers without limit or terms pass.
-    EXPECT_TRUE(money::checkCreditAtAudit(*tdm, SXTH, "ST.1", {}).isOk());
+    EXPECT_TRUE(money::checkCreditAtAudit(*m_tdm, SXTH, "ST.1", {}).isOk());
     db().exec("UPDATE ZlCustom SET CreditLimit = 0, CreditDays = 0 WHERE CusCode = 'K00002'");
     as("clerk", "营业员");
-    EXPECT_TRUE(money::checkCreditAtAudit(*tdm, SXCH, "SX.2", {}).isOk());
+    EXPECT_TRUE(money::checkCreditAtAudit(*m_tdm, SXCH, "SX.2", {}).isOk());
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(CreditTest);

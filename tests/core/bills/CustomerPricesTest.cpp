@@ -29,8 +29,8 @@ protected:
         db().exec("UPDATE ZlSpInfo SET SpPrice2 = 13 WHERE SpCode = 'S00001'");
         db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice, PriceLevel) VALUES ('K00003', '丙客户', 0.8, 2)");
         db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice, PriceLevel) VALUES ('K00004', '丁客户', 0.8, 3)");
-        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
-        tdm->settings.write(QStringLiteral("UseLastPrice"), 1);
+        m_tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        m_tdm->settings.write(QStringLiteral("UseLastPrice"), 1);
         // S00001 is sold by the case of 24 as well, at 300 a case.
         db().exec("INSERT INTO ZlDW (DWName) VALUES ('箱')");
         QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), "24", "690024", "", "300"}};
@@ -44,7 +44,7 @@ protected:
         b.header["UnitCode"] = QString::fromLatin1(partner);
         b.header["dDate"] = day;
         b.lines[0].values["SpDw"] = QString::fromUtf8(unit);
-        ASSERT_EQ(saveNewBill(*tdm, kind, b).outcome, Outcome::Done);
+        ASSERT_EQ(saveNewBill(*m_tdm, kind, b).outcome, Outcome::Done);
     }
 
     struct Filled {
@@ -52,7 +52,7 @@ protected:
     };
     Filled fill(const BillKind& kind, const QString& partner)
     {
-        BillDraft d(*tdm, kind, 5);
+        BillDraft d(*m_tdm, kind, 5);
         d.newBill();
         if (!partner.isEmpty()) {
             EXPECT_TRUE(d.setPartner(partner));
@@ -65,9 +65,9 @@ protected:
 TEST_P(CustomerPricesTest, EverySourceInItsOrder)
 {
     const auto agreed = [this](const char* partner, const char* price, const char* unit = "") {
-        ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, partner, "S00001", QString::fromUtf8(unit), price));
+        ASSERT_FALSE(masterdata::setAgreedPrice(*m_tdm, partner, "S00001", QString::fromUtf8(unit), price));
     };
-    const auto noLast = [this] { tdm->settings.write(QStringLiteral("UseLastPrice"), 0); };
+    const auto noLast = [this] { m_tdm->settings.write(QStringLiteral("UseLastPrice"), 0); };
     struct Case {
         const char* name;
         const char* kind;
@@ -124,7 +124,7 @@ TEST_P(CustomerPricesTest, EverySourceInItsOrder)
         db().exec("DELETE FROM SXCH");
         db().exec("DELETE FROM CKJH");
         db().exec("DELETE FROM ZlAgreedPrice");
-        tdm->settings.write(QStringLiteral("UseLastPrice"), 1);
+        m_tdm->settings.write(QStringLiteral("UseLastPrice"), 1);
         c.given();
         const Filled got = fill(billKind(QString::fromLatin1(c.kind)), QString::fromLatin1(c.partner));
         EXPECT_EQ(got.price, c.expected.price);
@@ -135,10 +135,10 @@ TEST_P(CustomerPricesTest, EverySourceInItsOrder)
 
 TEST_P(CustomerPricesTest, AgreedPricePerUnit)
 {
-    ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QStringLiteral("箱"), "140"));
-    ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QString(), "11.8"));
+    ASSERT_FALSE(masterdata::setAgreedPrice(*m_tdm, "K00003", "S00001", QStringLiteral("箱"), "140"));
+    ASSERT_FALSE(masterdata::setAgreedPrice(*m_tdm, "K00003", "S00001", QString(), "11.8"));
     const auto price = [&](const QString& unit) {
-        return linePrice(db(), tdm->settings, {true, "K00003", "S00001", unit, 1, {}, Currency::fromInt(15), "预设售价"});
+        return linePrice(db(), m_tdm->settings, {true, "K00003", "S00001", unit, 1, {}, Currency::fromInt(15), "预设售价"});
     };
     EXPECT_EQ(price(QStringLiteral("箱")).price, Currency::fromInt(140));
     EXPECT_EQ(price(QStringLiteral("盒")).price, *Currency::parse("11.8"));
@@ -146,12 +146,12 @@ TEST_P(CustomerPricesTest, AgreedPricePerUnit)
     // A unit without an agreed price of its own: the next source, the level's price.
     EXPECT_EQ(price(QStringLiteral("件")).from, PriceFrom::Level);
     // Changing one keeps one row and logs the change.
-    ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QString(), "11.5"));
+    ASSERT_FALSE(masterdata::setAgreedPrice(*m_tdm, "K00003", "S00001", QString(), "11.5"));
     EXPECT_EQ(masterdata::agreedPrices(db(), "K00003").size(), 2);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '协议价 K00003 S00001 盒%'").toInt(), 2);
-    EXPECT_TRUE(masterdata::setAgreedPrice(*tdm, "K09999", "S00001", QString(), "1").refused());
-    EXPECT_TRUE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QString(), "-1").refused());
-    EXPECT_TRUE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QStringLiteral("件"), "1").refused()) << "not a unit of the goods";
+    EXPECT_TRUE(masterdata::setAgreedPrice(*m_tdm, "K09999", "S00001", QString(), "1").refused());
+    EXPECT_TRUE(masterdata::setAgreedPrice(*m_tdm, "K00003", "S00001", QString(), "-1").refused());
+    EXPECT_TRUE(masterdata::setAgreedPrice(*m_tdm, "K00003", "S00001", QStringLiteral("件"), "1").refused()) << "not a unit of the goods";
 }
 
 // A line in a further unit is priced by the same rule in that unit: changing the unit
@@ -159,7 +159,7 @@ TEST_P(CustomerPricesTest, AgreedPricePerUnit)
 TEST_P(CustomerPricesTest, FurtherUnitsByTheSameRule)
 {
     const auto draftIn = [&](const char* partner, const char* unit) {
-        auto d = std::make_unique<BillDraft>(*tdm, SXCH, 5);
+        auto d = std::make_unique<BillDraft>(*m_tdm, SXCH, 5);
         d->newBill();
         d->setPartner(QString::fromLatin1(partner));
         EXPECT_FALSE(d->fillGoods(0, {*goodsByCode(db(), "S00001")}));
@@ -176,7 +176,7 @@ TEST_P(CustomerPricesTest, FurtherUnitsByTheSameRule)
     expect("K00002", "箱", {"300", "1", "预设售价"});
     expect("K00003", "箱", {"312", "0.8", "等级价"}); // the level's 13 a box, 24 boxes
     expect("K00003", "盒", {"13", "0.8", "等级价"});
-    ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QStringLiteral("箱"), "280"));
+    ASSERT_FALSE(masterdata::setAgreedPrice(*m_tdm, "K00003", "S00001", QStringLiteral("箱"), "280"));
     expect("K00003", "箱", {"280", "1", "协议价"});
     expect("K00003", "盒", {"13", "0.8", "等级价"});
 
@@ -187,7 +187,7 @@ TEST_P(CustomerPricesTest, FurtherUnitsByTheSameRule)
         d->setHeader(SXCH.personColumn, QStringLiteral("王五"));
         d->setCell(0, "SpPrice", "290");
         ASSERT_FALSE(d->check({belowCostKey("S00001"), BillDraft::outOfStockKey("S00001")}));
-        ASSERT_EQ(saveNewBill(*tdm, SXCH, d->toBill()).outcome, Outcome::Done);
+        ASSERT_EQ(saveNewBill(*m_tdm, SXCH, d->toBill()).outcome, Outcome::Done);
     }
     const QString today = app::Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     expect("K00002", "箱", {"290", "1", QStringLiteral("上次 %1 ¥290.00").arg(today)});
@@ -197,13 +197,13 @@ TEST_P(CustomerPricesTest, FurtherUnitsByTheSameRule)
 TEST_P(CustomerPricesTest, EditingTheQuantityNeverMovesThePrice)
 {
     sold(SXCH, "K00003", "12.5", QDate(2015, 3, 2));
-    BillDraft d(*tdm, SXCH, 5);
+    BillDraft d(*m_tdm, SXCH, 5);
     d.newBill();
     d.setPartner("K00003");
     ASSERT_FALSE(d.fillGoods(0, {*goodsByCode(db(), "S00001")}));
     ASSERT_EQ(d.cell(0, "SpPrice"), "12.5");
     // The sources change meanwhile: an agreed price, a newer sale.
-    ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00003", "S00001", QString(), "9"));
+    ASSERT_FALSE(masterdata::setAgreedPrice(*m_tdm, "K00003", "S00001", QString(), "9"));
     for (const char* qty : {"5", "0.5", "120", "1"}) {
         d.setCell(0, "SpQty", QString::fromLatin1(qty));
         EXPECT_EQ(d.cell(0, "SpPrice"), "12.5") << qty;
@@ -222,9 +222,9 @@ TEST_P(CustomerPricesTest, EditingTheQuantityNeverMovesThePrice)
     d.setHeader("CKid", 1);
     d.setHeader(SXCH.personColumn, QStringLiteral("王五"));
     ASSERT_FALSE(d.check({belowCostKey("S00001")}));
-    const SaveResult saved = saveNewBill(*tdm, SXCH, d.toBill());
+    const SaveResult saved = saveNewBill(*m_tdm, SXCH, d.toBill());
     ASSERT_EQ(saved.outcome, Outcome::Done);
-    BillDraft again(*tdm, SXCH, 5);
+    BillDraft again(*m_tdm, SXCH, 5);
     again.load(*loadBill(db(), SXCH, saved.billCode));
     EXPECT_EQ(again.cell(0, "PriceFrom"), typedPriceText());
     EXPECT_EQ(again.cell(0, "SpPrice"), "12.00");
@@ -235,13 +235,13 @@ TEST_P(CustomerPricesTest, HistoryToThePartnerAndToAnyone)
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 10, 100, 10)");
     for (int i = 1; i <= 12; ++i) sold(SXCH, "K00003", QByteArray::number(10 + i).constData(), QDate(2015, 1, i));
     sold(SXCH, "K00002", "30", QDate(2015, 2, 1));
-    const QList<PricePoint> own = priceHistory(*tdm, true, "K00003", "S00001");
+    const QList<PricePoint> own = priceHistory(*m_tdm, true, "K00003", "S00001");
     ASSERT_EQ(own.size(), 10);
     EXPECT_EQ(own[0].date, QDate(2015, 1, 12));
     EXPECT_EQ(own[0].price, Currency::fromInt(22));
     EXPECT_EQ(own[0].cost, Currency::fromInt(10));
     EXPECT_EQ(own[0].margin, Currency::fromInt(12));
-    const QList<PricePoint> all = priceHistory(*tdm, true, {}, "S00001");
+    const QList<PricePoint> all = priceHistory(*m_tdm, true, {}, "S00001");
     ASSERT_EQ(all.size(), 10);
     EXPECT_EQ(all[0].partner, "K00002");
 }
@@ -251,7 +251,7 @@ TEST_P(CustomerPricesTest, BelowCostWarnsOrRefuses)
     // Cost 14 in warehouse 1; the level price 13 × 0.8 is 10.40.
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 10, 140, 10)");
     db().exec("INSERT INTO ZlUserInfo (UserCode, UserName, UseState) VALUES ('clerk', '营业员', 1)");
-    BillDraft d(*tdm, SXCH, 5);
+    BillDraft d(*m_tdm, SXCH, 5);
     d.newBill();
     d.setHeader("CKid", 1);
     d.setHeader(SXCH.personColumn, QStringLiteral("王五"));
@@ -263,9 +263,9 @@ TEST_P(CustomerPricesTest, BelowCostWarnsOrRefuses)
     EXPECT_EQ(r.message, "商品【S00001】的折后价 10.40 低于成本价 14.00，是否继续保存该单据？");
     EXPECT_TRUE(d.check({r.key}).isOk());
 
-    tdm->settings.write(QStringLiteral("BelowCostRefuse"), 1);
+    m_tdm->settings.write(QStringLiteral("BelowCostRefuse"), 1);
     EXPECT_TRUE(d.check().asks()); // the administrator holds the right
-    tdm->currentOperator = {QStringLiteral("clerk"), QStringLiteral("营业员")};
+    m_tdm->currentOperator = {QStringLiteral("clerk"), QStringLiteral("营业员")};
     r = d.check({belowCostKey("S00001")});
     ASSERT_TRUE(r.refused());
     EXPECT_EQ(r.field, "JKPrice");

@@ -45,7 +45,7 @@ TEST_P(KillTest, AKilledClientLeavesEveryBillWholeAndTheStockItsAuditedSum)
 {
     const QString worker = QStringLiteral(KV_BILL_WORKER);
     const QStringList args = {engine() == db::Engine::SQLite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"), db().location(),
-                              dir.path()};
+                              m_dir.path()};
     int operations = 0;
     for (int round = 0; round < 15; ++round) {
         QProcess p;

@@ -95,13 +95,13 @@ protected:
         ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00001", units, QStringLiteral("张三")).isOk());
         // Each entry path is priced from the goods' unit prices, not from the bill the path
         // before it saved (the last price charged has tests of its own).
-        tdm->settings.write(QStringLiteral("UseLastPrice"), 0);
+        m_tdm->settings.write(QStringLiteral("UseLastPrice"), 0);
     }
 
     // A new draft of the kind with what its checks ask for, from warehouse 1 (to 2).
     BillDraft draft(const BillKind& kind)
     {
-        BillDraft d(*tdm, kind);
+        BillDraft d(*m_tdm, kind);
         d.newBill();
         d.setHeader(kind.personColumn, QStringLiteral("王五"));
         if (kind.family == BillFamily::Transfer) {
@@ -119,7 +119,7 @@ protected:
     {
         const RuleResult checked = d.check({BillDraft::outOfStockKey("S00001")});
         EXPECT_TRUE(checked.isOk()) << checked.message.toStdString();
-        const SaveResult saved = saveNewBill(*tdm, d.kind(), d.toBill());
+        const SaveResult saved = saveNewBill(*m_tdm, d.kind(), d.toBill());
         EXPECT_EQ(saved.outcome, Outcome::Done);
         EXPECT_EQ(auditBill(db(), d.kind(), saved.billCode, QStringLiteral("张三")), Outcome::Done);
         return saved.billCode;
@@ -182,7 +182,7 @@ TEST_P(LineUnitsTest, EveryEntryPathEveryUnitEveryKind)
                 if (kind.family == BillFamily::Transfer) EXPECT_EQ(count(2) - before2, Currency::fromInt(2 * u.rate));
 
                 // Loaded again, the line is as entered.
-                BillDraft again(*tdm, kind);
+                BillDraft again(*m_tdm, kind);
                 again.load(*loadBill(db(), kind, billCode));
                 EXPECT_EQ(again.cell(0, "SpDw"), unit.isEmpty() ? QStringLiteral("盒") : unit);
                 EXPECT_EQ(again.cell(0, "SpQty").toDouble(), 2.0);
@@ -227,7 +227,7 @@ TEST_P(LineUnitsTest, AUnitChangedSinceEntryRefusesTheSave)
     QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), "24", "690024", "200", "300"}, {QStringLiteral("包"), "12", "", "", ""}};
     ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00001", units, QStringLiteral("张三")).isOk());
     const int bills = db().scalar("SELECT COUNT(*) FROM CKJH").toInt();
-    const SaveResult r = saveNewBill(*tdm, CKJH, d.toBill());
+    const SaveResult r = saveNewBill(*m_tdm, CKJH, d.toBill());
     EXPECT_EQ(r.outcome, Outcome::MasterGone);
     EXPECT_EQ(r.refusal.reason, BalanceRefusal::Reason::NoUnit);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH").toInt(), bills);
@@ -280,7 +280,7 @@ TEST_P(LineUnitsTest, RandomMixedUnitBillsKeepStockExact)
             }
             const RuleResult checked = d.check({BillDraft::outOfStockKey("S00001"), BillDraft::outOfStockKey("S00002")});
             ASSERT_TRUE(checked.isOk()) << checked.message.toStdString();
-            const SaveResult r = saveNewBill(*tdm, kind, d.toBill());
+            const SaveResult r = saveNewBill(*m_tdm, kind, d.toBill());
             ASSERT_EQ(r.outcome, Outcome::Done);
             saved << std::pair{&kind, r.billCode};
             if (pick(2)) ASSERT_EQ(auditBill(db(), kind, r.billCode, QStringLiteral("张三")), Outcome::Done);

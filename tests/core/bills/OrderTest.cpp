@@ -36,7 +36,7 @@ protected:
     // An order of the kind entered through the draft's rules, saved and (unless told) audited.
     QString order(const BillKind& kind, const char* partner, int ck, QList<std::pair<const char*, const char*>> lines, bool audit = true)
     {
-        BillDraft d(*tdm, kind);
+        BillDraft d(*m_tdm, kind);
         d.newBill();
         d.setHeader(kind.personColumn, QStringLiteral("王五"));
         EXPECT_TRUE(d.setPartner(QString::fromLatin1(partner)));
@@ -48,7 +48,7 @@ protected:
             d.setCell(i, QStringLiteral("SpQty"), QString::fromLatin1(qty));
         }
         EXPECT_FALSE(d.check()) << d.check().message.toStdString();
-        const SaveAndAuditResult r = saveAndAudit(*tdm, kind, d.toBill(), true, audit);
+        const SaveAndAuditResult r = saveAndAudit(*m_tdm, kind, d.toBill(), true, audit);
         EXPECT_TRUE(audit ? r.audited() : r.saved());
         return r.save.billCode;
     }
@@ -56,13 +56,13 @@ protected:
     // A bill made from the orders, its line quantities then set as given (empty: as taken).
     SaveAndAuditResult deliver(const BillKind& kind, const QStringList& orders, QList<const char*> qty = {}, bool allowOver = false)
     {
-        BillDraft d(*tdm, kind);
+        BillDraft d(*m_tdm, kind);
         d.newBill();
         d.setHeader(kind.personColumn, QStringLiteral("王五"));
         const RuleResult filled = fillFromOrders(d, orders);
         EXPECT_FALSE(filled) << filled.message.toStdString();
         for (int i = 0; i < qty.size(); ++i) d.setCell(i, QStringLiteral("SpQty"), QString::fromLatin1(qty[i]));
-        return saveAndAudit(*tdm, kind, d.toBill(), true, true, allowOver);
+        return saveAndAudit(*m_tdm, kind, d.toBill(), true, true, allowOver);
     }
 
     QString delivered(const BillKind& order, const QString& code, int sh)
@@ -102,7 +102,7 @@ TEST_P(OrderTest, DeliveredInTwoBillsThenCancelled)
         EXPECT_NE(stock(1, "S00001"), stockBefore); // the bill posts; the order did not
 
         // The second bill takes only what is open.
-        BillDraft d(*tdm, b);
+        BillDraft d(*m_tdm, b);
         d.newBill();
         ASSERT_FALSE(fillFromOrders(d, {code}));
         EXPECT_EQ(d.cell(0, "SpQty"), "4");
@@ -172,7 +172,7 @@ TEST_P(OrderTest, OverDeliveryNeedsTheOperatorsYes)
     ASSERT_TRUE(q.asks());
     EXPECT_EQ(q.message, QStringLiteral("本单数量超过订单【%1】的未执行数量，是否继续？").arg(code));
     EXPECT_FALSE(overDeliveryQuestion(db(), SXCH, refused.save.billCode, {overDeliveryKey()}));
-    EXPECT_EQ(auditSavedBill(*tdm, SXCH, refused.save.billCode, true).outcome, Outcome::Done);
+    EXPECT_EQ(auditSavedBill(*m_tdm, SXCH, refused.save.billCode, true).outcome, Outcome::Done);
     EXPECT_EQ(delivered(XSDD, code, 1), "12");
     EXPECT_EQ(state(XSDD, code), "已完成");
 }
@@ -186,7 +186,7 @@ TEST_P(OrderTest, ClosedByHand)
     ASSERT_FALSE(closeOrder(db(), XSDD, code, true, "张三"));
     EXPECT_EQ(state(XSDD, code), "已关闭");
     EXPECT_TRUE(queries::orderStock(db(), 1).value({1, "S00001"}).promised.isZero());
-    BillDraft d(*tdm, SXCH);
+    BillDraft d(*m_tdm, SXCH);
     d.newBill();
     EXPECT_EQ(fillFromOrders(d, {code}).message, QStringLiteral("销售订单【%1】已关闭。").arg(code));
     EXPECT_TRUE(openOrders(db(), XSDD, "K00002").isEmpty());
@@ -206,10 +206,10 @@ TEST_P(OrderTest, ConversionTakesOnePartnersAuditedOrders)
     const QString b = order(XSDD, "K00002", 1, {{"S00001", "2"}, {"S00003", "1"}});
     const QString other = order(XSDD, "K00001", 1, {{"S00001", "1"}});
     const QString unaudited = order(XSDD, "K00002", 1, {{"S00002", "1"}}, false);
-    BillDraft d(*tdm, SXCH);
+    BillDraft d(*m_tdm, SXCH);
     d.newBill();
     EXPECT_EQ(fillFromOrders(d, {a, other}).message, "所选订单不属于同一往来单位，不能生成一张单据。");
-    BillDraft u(*tdm, SXCH);
+    BillDraft u(*m_tdm, SXCH);
     u.newBill();
     EXPECT_EQ(fillFromOrders(u, {unaudited}).message, QStringLiteral("销售订单【%1】尚未审核，不能生成销售出库单。").arg(unaudited));
     const SaveAndAuditResult r = deliver(SXCH, {a, b});
@@ -223,7 +223,7 @@ TEST_P(OrderTest, ConversionTakesOnePartnersAuditedOrders)
     // A link to an order that is not open is refused at the save.
     Bill bill = toBill(SXCH, *stored);
     bill.lines[0].values.insert("OrderCode", unaudited);
-    const SaveResult s = saveNewBill(*tdm, SXCH, bill);
+    const SaveResult s = saveNewBill(*m_tdm, SXCH, bill);
     EXPECT_EQ(s.outcome, Outcome::BalanceRefused);
     EXPECT_EQ(s.refusal.reason, BalanceRefusal::Reason::OrderNotOpen);
 }
@@ -243,13 +243,13 @@ TEST_P(OrderTest, DeliveredQuantitiesFollowTheAuditedBills)
         if (pick == 0 || bills.isEmpty()) {
             const int o = int(rng() % orders.size());
             const BillKind& kind = o % 2 ? CKJH : SXCH;
-            BillDraft d(*tdm, kind);
+            BillDraft d(*m_tdm, kind);
             d.newBill();
             d.setHeader(kind.personColumn, QStringLiteral("王五"));
             if (fillFromOrders(d, {orders[o]})) continue; // nothing open any more
             for (int l = 0; l < d.lineCount(); ++l)
                 if (!d.cell(l, "SpCode").isEmpty()) d.setCell(l, "SpQty", QString::number(1 + rng() % 4));
-            const SaveAndAuditResult r = saveAndAudit(*tdm, kind, d.toBill(), true, rng() % 2, true);
+            const SaveAndAuditResult r = saveAndAudit(*m_tdm, kind, d.toBill(), true, rng() % 2, true);
             ASSERT_TRUE(r.saved());
             bills << std::make_pair(&kind, r.save.billCode);
         } else {
@@ -280,15 +280,15 @@ TEST_P(OrderTest, DeliveredQuantitiesFollowTheAuditedBills)
 // sales orders promise, but not the orders the bill itself delivers.
 TEST_P(OrderTest, OutOfStockCountsWhatOtherOrdersPromise)
 {
-    tdm->settings.write(QStringLiteral("NoOutStock"), QStringLiteral("1"));
+    m_tdm->settings.write(QStringLiteral("NoOutStock"), QStringLiteral("1"));
     const QString mine = order(XSDD, "K00002", 1, {{"S00001", "60"}});
     order(XSDD, "K00001", 1, {{"S00001", "50"}});
-    BillDraft d(*tdm, SXCH);
+    BillDraft d(*m_tdm, SXCH);
     d.newBill();
     d.setHeader(SXCH.personColumn, QStringLiteral("王五"));
     ASSERT_FALSE(fillFromOrders(d, {mine}));
     EXPECT_TRUE(d.check().isOk()); // 60 of 100 on hand
-    tdm->settings.write(QStringLiteral("CountPromised"), QStringLiteral("1"));
+    m_tdm->settings.write(QStringLiteral("CountPromised"), QStringLiteral("1"));
     EXPECT_EQ(d.check().key, BillDraft::outOfStockKey("S00001")); // 60 + 50 promised elsewhere > 100
     d.setCell(0, "SpQty", "50");
     EXPECT_TRUE(d.check().isOk());

@@ -40,8 +40,8 @@ protected:
     }
 
     // Tables whose size does not follow the bills: a whole read of them costs nothing.
-    static inline const QStringList smallTables{"zlckinfo", "zlbank", "zlfeeclass", "sysversion"};
-    static bool small(const QString& table) { return smallTables.contains(table.toLower()); }
+    static inline const QStringList kSmallTables{"zlckinfo", "zlbank", "zlfeeclass", "sysversion"};
+    static bool small(const QString& table) { return kSmallTables.contains(table.toLower()); }
 
     static bool known(const QString& table)
     {
@@ -70,7 +70,7 @@ protected:
         b.header = {{kind.personColumn, QStringLiteral("王五")}, {"UnitCode", partner}, {"TheUnit", partner},
                     {"dDate", QDate(2015, 3, 12)}, {"BankID", 1}, {"BankName", QStringLiteral("工商银行")}};
         b.lines = {BillLine{1, {{"BusBillCode", document}, {"BillType", money::settledTypeOf(document)}, {"ThisGet", "3"}}}};
-        return saveNewBill(*tdm, kind, b).billCode;
+        return saveNewBill(*m_tdm, kind, b).billCode;
     }
 
     QString fee(const BillKind& kind)
@@ -78,7 +78,7 @@ protected:
         Bill b;
         b.header = {{kind.personColumn, QStringLiteral("王五")}, {"dDate", QDate(2015, 3, 12)}, {"BankID", 1}};
         b.lines = {BillLine{1, {{"FeeName", QStringLiteral("房租")}, {"FeeMoney", "20"}}}};
-        return saveNewBill(*tdm, kind, b).billCode;
+        return saveNewBill(*m_tdm, kind, b).billCode;
     }
 
     QString advance(int type, const QString& partner)
@@ -89,7 +89,7 @@ protected:
         in.yyMan = QStringLiteral("王五");
         in.CusCode = partner;
         in.amount = "5";
-        const money::MoneySave saved = money::saveAdvance(*tdm, in, true);
+        const money::MoneySave saved = money::saveAdvance(*m_tdm, in, true);
         EXPECT_TRUE(saved.result.isOk()) << saved.result.message.toStdString();
         return saved.billCode;
     }
@@ -113,20 +113,20 @@ protected:
         const QString out = save(SXCH, 1, {{"S00001", "2", "15"}, {"S00002", "1", "6"}});
         post(SXCH, out);
         post(SXTH, save(SXTH, 1, {{"S00001", "1", "15"}}));
-        post(billKind("SPRK"), saveNewBill(*tdm, billKind("SPRK"),
+        post(billKind("SPRK"), saveNewBill(*m_tdm, billKind("SPRK"),
                                            goodsBill("RKMan", {{"CKid", 1}, {"InOutType", QStringLiteral("赠品")}},
                                                      {{{"SpCode", "S00003"}, {"SpQty", "5"}, {"SpPrice", "3"}, {"SpMoney", "15"}}}))
                                    .billCode);
-        post(billKind("SPCK"), saveNewBill(*tdm, billKind("SPCK"),
+        post(billKind("SPCK"), saveNewBill(*m_tdm, billKind("SPCK"),
                                            goodsBill("CKMan", {{"CKid", 1}, {"InOutType", QStringLiteral("领用")}},
                                                      {{{"SpCode", "S00003"}, {"SpQty", "1"}, {"SpPrice", "3"}, {"SpMoney", "3"}}}))
                                    .billCode);
-        post(billKind("CKDB"), saveNewBill(*tdm, billKind("CKDB"),
+        post(billKind("CKDB"), saveNewBill(*m_tdm, billKind("CKDB"),
                                            goodsBill("DBMan", {{"OutCK", 1}, {"InCK", 2}, {"OutCKName", QStringLiteral("总仓")},
                                                                {"InCKName", QStringLiteral("门店")}},
                                                      {{{"SpCode", "S00002"}, {"SpQty", "2"}, {"SpPrice", "4"}, {"SpMoney", "8"}}}))
                                    .billCode);
-        post(billKind("KCPD"), saveNewBill(*tdm, billKind("KCPD"),
+        post(billKind("KCPD"), saveNewBill(*m_tdm, billKind("KCPD"),
                                            goodsBill("PDMan", {{"CKid", 2}},
                                                      {{{"SpCode", "S00002"}, {"SpPDQty", "1"}, {"SpSysQty", "2"}, {"SpQty", "-1"}}}))
                                    .billCode);
@@ -176,7 +176,7 @@ protected:
         if (db().scalar("SELECT COUNT(*) FROM BillOrderLink").toInt() == 0)
             db().exec("INSERT INTO BillOrderLink (BillCode, SH, OrderCode, OrderSH) VALUES ('-', 0, '-', 0)");
         QStringList fixed;
-        for (const QString& t : smallTables) fixed << QStringLiteral("'%1'").arg(t);
+        for (const QString& t : kSmallTables) fixed << QStringLiteral("'%1'").arg(t);
         db().exec(QStringLiteral("UPDATE pg_class c SET reltuples = 1000000, relpages = 1 WHERE c.oid IN (%1) AND c.relkind IN ('r', 'i') "
                                  "AND COALESCE((SELECT t.relname FROM pg_index i JOIN pg_class t ON t.oid = i.indrelid "
                                  "WHERE i.indexrelid = c.oid), c.relname) NOT IN (%2)")

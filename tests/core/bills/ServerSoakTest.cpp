@@ -33,25 +33,25 @@ namespace {
 constexpr int kClients = 16;
 
 struct Tally {
-    std::mutex lock;
-    qint64 operations = 0;
-    qint64 slowestMs = 0;
-    QString slowest;
-    QStringList failures;
+    std::mutex m_lock;
+    qint64 m_operations = 0;
+    qint64 m_slowestMs = 0;
+    QString m_slowest;
+    QStringList m_failures;
 
     void record(const QString& what, qint64 ms)
     {
-        std::lock_guard<std::mutex> g(lock);
-        ++operations;
-        if (ms > slowestMs) {
-            slowestMs = ms;
-            slowest = what;
+        std::lock_guard<std::mutex> g(m_lock);
+        ++m_operations;
+        if (ms > m_slowestMs) {
+            m_slowestMs = ms;
+            m_slowest = what;
         }
     }
     void fail(const QString& what)
     {
-        std::lock_guard<std::mutex> g(lock);
-        failures << what;
+        std::lock_guard<std::mutex> g(m_lock);
+        m_failures << what;
     }
 };
 
@@ -179,7 +179,7 @@ TEST(ServerSoak, SixteenClientsWorkADayWithoutAnErrorAndTheBooksAgree)
     KV_TEST_SERVER_OR_SKIP(s);
     const QString name = s.name(QStringLiteral("kvsoak_"));
     s.open(QStringLiteral("postgres"))->exec(QStringLiteral("CREATE DATABASE %1").arg(name));
-    db::PgOptions options = s.server;
+    db::PgOptions options = s.m_server;
     options.database = name;
     {
         auto d = Database::openPostgres(options);
@@ -208,13 +208,13 @@ TEST(ServerSoak, SixteenClientsWorkADayWithoutAnErrorAndTheBooksAgree)
     for (auto& c : clients) c.join();
     const double elapsed = clock.elapsed() / 1000.0;
 
-    EXPECT_TRUE(tally.failures.isEmpty()) << tally.failures.mid(0, 10).join(QLatin1Char('\n')).toStdString();
-    EXPECT_GT(tally.operations, kClients);
-    std::cout << "[ soak ] " << kClients << " clients, " << tally.operations << " operations in " << elapsed << " s ("
-              << tally.operations / elapsed << "/s); slowest " << tally.slowestMs << " ms: " << tally.slowest.toStdString()
+    EXPECT_TRUE(tally.m_failures.isEmpty()) << tally.m_failures.mid(0, 10).join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(tally.m_operations, kClients);
+    std::cout << "[ soak ] " << kClients << " clients, " << tally.m_operations << " operations in " << elapsed << " s ("
+              << tally.m_operations / elapsed << "/s); slowest " << tally.m_slowestMs << " ms: " << tally.m_slowest.toStdString()
               << std::endl;
-    RecordProperty("operations_per_second", int(tally.operations / elapsed));
-    RecordProperty("slowest_ms", int(tally.slowestMs));
+    RecordProperty("operations_per_second", int(tally.m_operations / elapsed));
+    RecordProperty("slowest_ms", int(tally.m_slowestMs));
 
     // The books agree with their rules: a rebuild from the audited bills changes nothing.
     auto d = Database::openPostgres(options);

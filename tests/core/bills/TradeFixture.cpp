@@ -11,7 +11,7 @@ void TradeTest::SetUp()
 {
     DbTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+    m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
     auto& d = db();
     d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
     d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('门店')");
@@ -65,7 +65,7 @@ Bill TradeTest::bill(const bills::BillKind& kind, int ck, std::initializer_list<
 
 QString TradeTest::save(const bills::BillKind& kind, int ck, std::initializer_list<LineSpec> lines)
 {
-    return bills::saveNewBill(*tdm, kind, bill(kind, ck, lines)).billCode;
+    return bills::saveNewBill(*m_tdm, kind, bill(kind, ck, lines)).billCode;
 }
 
 TradeTest::Stock TradeTest::stock(int ck, const QString& code)

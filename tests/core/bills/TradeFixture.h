@@ -41,7 +41,7 @@ protected:
     const bills::BillKind& SXCH = bills::billKind(QStringLiteral("SXCH"));
     const bills::BillKind& SXTH = bills::billKind(QStringLiteral("SXTH"));
 
-    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30, 0))};
+    app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30, 0))};
 };
 
 } // namespace kv::test

@@ -40,8 +40,8 @@ class SpreadsheetExport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        model.setHorizontalHeaderLabels({U("商品名称"), U("内部"), U("数量"), U("金额"), U("日期"), U("录入时间"), U("备注")});
+        ASSERT_TRUE(m_dir.isValid());
+        m_model.setHorizontalHeaderLabels({U("商品名称"), U("内部"), U("数量"), U("金额"), U("日期"), U("录入时间"), U("备注")});
         addRow({U("可口可乐<500ml>"), U("隐藏值"), 12, QVariant::fromValue(*Currency::parse(U("1234.5678"))),
                 QDate(2015, 3, 12), QDateTime(QDate(2015, 3, 12), QTime(8, 30, 0)), QVariant()});
         addRow({U("雪碧"), U("x"), 2.5, QVariant::fromValue(*Currency::parse(U("-3"))),
@@ -56,20 +56,20 @@ protected:
             item->setData(v, Qt::EditRole);
             items << item;
         }
-        model.appendRow(items);
+        m_model.appendRow(items);
     }
 
-    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
-    QStringList filesInDir() const { return QDir(dir.path()).entryList(QDir::Files, QDir::Name); }
+    QString path(const char* name) const { return m_dir.filePath(QString::fromUtf8(name)); }
+    QStringList filesInDir() const { return QDir(m_dir.path()).entryList(QDir::Files, QDir::Name); }
 
-    QTemporaryDir dir;
-    QStandardItemModel model;
-    const QList<int> visible{0, 2, 3, 4, 5, 6};   // column 1 is hidden
+    QTemporaryDir m_dir;
+    QStandardItemModel m_model;
+    const QList<int> m_visible{0, 2, 3, 4, 5, 6};   // column 1 is hidden
 };
 
 TEST_F(SpreadsheetExport, WritesTitlesAndTypedValuesOfTheVisibleColumns)
 {
-    ASSERT_TRUE(ExportGridToExcel(model, visible, path("货品"), U("#,##0.00")));
+    ASSERT_TRUE(ExportGridToExcel(m_model, m_visible, path("货品"), U("#,##0.00")));
     EXPECT_EQ(filesInDir(), QStringList({U("货品.xlsx")}));
 
     const std::string sheet = zipMember(path("货品.xlsx"), "xl/worksheets/sheet1.xml");
@@ -101,7 +101,7 @@ TEST_F(SpreadsheetExport, FileNameAlwaysEndsInXlsx)
     EXPECT_EQ(exportFileName(U("a.xlsx")), U("a.xlsx"));
     EXPECT_EQ(exportFileName(U("a.xls.bak")), U("a.xls.bak.xlsx"));
 
-    ASSERT_TRUE(ExportGridToExcel(model, visible, path("old.xls")));
+    ASSERT_TRUE(ExportGridToExcel(m_model, m_visible, path("old.xls")));
     EXPECT_EQ(filesInDir(), QStringList({U("old.xlsx")}));
 }
 
@@ -112,23 +112,23 @@ TEST_F(SpreadsheetExport, ReplacesOnlyAFileTheCallerNamed)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("keep");
     }
-    EXPECT_FALSE(ExportGridToExcel(model, visible, path("other")));
-    EXPECT_FALSE(ExportGridToExcel(model, visible, path("other.xls")));
+    EXPECT_FALSE(ExportGridToExcel(m_model, m_visible, path("other")));
+    EXPECT_FALSE(ExportGridToExcel(m_model, m_visible, path("other.xls")));
     QFile other(path("other.xlsx"));
     ASSERT_TRUE(other.open(QIODevice::ReadOnly));
     EXPECT_EQ(other.readAll(), QByteArray("keep"));
 
-    EXPECT_TRUE(ExportGridToExcel(model, visible, path("named.xlsx")));
+    EXPECT_TRUE(ExportGridToExcel(m_model, m_visible, path("named.xlsx")));
     EXPECT_FALSE(zipMember(path("named.xlsx"), "xl/worksheets/sheet1.xml").empty());
     EXPECT_EQ(filesInDir(), QStringList({U("named.xlsx"), U("other.xlsx")}));
 }
 
 TEST_F(SpreadsheetExport, FailsWithoutLeavingFiles)
 {
-    EXPECT_FALSE(ExportGridToExcel(model, visible, path("missing/dir/x.xlsx")));
-    EXPECT_FALSE(ExportGridToExcel(model, {}, path("nocolumns")));
-    EXPECT_FALSE(ExportGridToExcel(model, {0, 9}, path("badcolumn")));
-    EXPECT_FALSE(ExportGridToExcel(model, visible, QString()));
+    EXPECT_FALSE(ExportGridToExcel(m_model, m_visible, path("missing/dir/x.xlsx")));
+    EXPECT_FALSE(ExportGridToExcel(m_model, {}, path("nocolumns")));
+    EXPECT_FALSE(ExportGridToExcel(m_model, {0, 9}, path("badcolumn")));
+    EXPECT_FALSE(ExportGridToExcel(m_model, m_visible, QString()));
     EXPECT_TRUE(filesInDir().isEmpty());
 }
 

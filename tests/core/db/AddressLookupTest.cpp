@@ -29,7 +29,7 @@ TEST(AddressLookup, PostsEncodedUserAndPasswordAndReturnsTheAddress)
     EXPECT_EQ(r.requestLine, "POST /IpMan/getip.asp?strUserName=%D5%C5%20%C8%FD%26x HTTP/1.1");
     EXPECT_EQ(r.contentType, "application/x-www-form-urlencoded");
     EXPECT_EQ(r.body, "strUserPsw=p%26w%3D%D6%D0");
-    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(prompter.m_messages.isEmpty());
 }
 
 TEST(AddressLookup, AnythingButAnAddressThrowsTheServicesReason)
@@ -56,7 +56,7 @@ TEST(AddressLookup, AnythingButAnAddressThrowsTheServicesReason)
         } catch (const db::DbError& e) {
             EXPECT_EQ(e.message(), QString::fromUtf8(c.message)) << c.reply.toStdString();
         }
-        EXPECT_TRUE(prompter.messages.isEmpty());
+        EXPECT_TRUE(prompter.m_messages.isEmpty());
     }
 }
 
@@ -81,7 +81,7 @@ TEST(AddressLookup, FailedExchangeThrowsWithoutAMessage)
     } catch (const std::runtime_error& e) {
         EXPECT_FALSE(QString::fromUtf8(e.what()).isEmpty());
     }
-    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(prompter.m_messages.isEmpty());
 }
 
 } // namespace

@@ -28,15 +28,15 @@ void writeFile(const QString& path, const QByteArray& bytes)
 }
 
 struct ConnectionTest : ::testing::Test {
-    QTemporaryDir dir;
-    QStringList progress; // what the start-up progress window was asked to do
+    QTemporaryDir m_dir;
+    QStringList m_progress; // what the start-up progress window was asked to do
 
-    QString app() const { return dir.path() + "/"; }
+    QString app() const { return m_dir.path() + "/"; }
     std::unique_ptr<Tdm> makeTdm()
     {
         auto t = std::make_unique<Tdm>(app(), app() + "cred/credentials.ini");
-        t->showProgress = [this](const QString& text) { progress << "show " + text; };
-        t->closeProgress = [this] { progress << "close"; };
+        t->showProgress = [this](const QString& text) { m_progress << "show " + text; };
+        t->closeProgress = [this] { m_progress << "close"; };
         return t;
     }
     // The message of the ConnectError DataModuleCreate throws; empty when it succeeds.
@@ -114,7 +114,7 @@ TEST_F(ConnectionTest, OpensTheAccountSetFileLoadsSettingsCompanyAndCounters)
     bills::GetSysTip(*t);
     EXPECT_EQ(test::reminderCount(*t, "待审核销售单"), 1);
     EXPECT_EQ(test::reminderCount(*t, "待结算销售单"), 1);
-    EXPECT_TRUE(progress.isEmpty());
+    EXPECT_TRUE(m_progress.isEmpty());
 }
 
 // A restore killed halfway left its unfinished copies beside the backups: the next start
@@ -138,49 +138,49 @@ TEST_F(ConnectionTest, OpeningASetRemovesWhatAKilledRestoreLeft)
 // A catalogue and an account-set database of their own on the test server, so that
 // test programs running side by side never meet.
 struct ServerConnectionTest : ConnectionTest {
-    std::optional<db::PgOptions> server = test::testServer();
-    QString catalog;
-    QString accountSet;
+    std::optional<db::PgOptions> m_server = test::testServer();
+    QString m_catalog;
+    QString m_accountSet;
 
     void SetUp() override
     {
-        if (!server) {
+        if (!m_server) {
             if (qEnvironmentVariableIntValue("KORVELTA_REQUIRE_PG") == 1) FAIL() << "KORVELTA_TEST_PG is not set";
             GTEST_SKIP() << "no PostgreSQL test server (KORVELTA_TEST_PG)";
         }
         const QString tag = QStringLiteral("%1_%2").arg(QCoreApplication::applicationPid()).arg(QRandomGenerator::global()->bounded(1000000));
-        catalog = "kvcat_" + tag;
-        accountSet = "测试账套_" + tag;
-        db::schema::createServerCatalog(*server, catalog);
-        db::schema::createServerAccountSet(*server, accountSet, {}, catalog);
-        db::PgOptions o = *server;
-        o.database = accountSet;
+        m_catalog = "kvcat_" + tag;
+        m_accountSet = "测试账套_" + tag;
+        db::schema::createServerCatalog(*m_server, m_catalog);
+        db::schema::createServerAccountSet(*m_server, m_accountSet, {}, m_catalog);
+        db::PgOptions o = *m_server;
+        o.database = m_accountSet;
         auto db = db::Database::openPostgres(o);
         db->exec("UPDATE ZlCompany SET CompanyName='服务器商行'");
     }
     void TearDown() override
     {
-        if (!server) return;
-        auto admin = db::Database::openPostgres(*server);
-        for (const QString& name : {catalog, accountSet})
+        if (!m_server) return;
+        auto admin = db::Database::openPostgres(*m_server);
+        for (const QString& name : {m_catalog, m_accountSet})
             if (!name.isEmpty()) admin->exec("DROP DATABASE IF EXISTS \"" + name + "\" WITH (FORCE)");
     }
 
     std::unique_ptr<Tdm> makeServerTdm(const QString& servercfg)
     {
-        writeFile(app() + "SysSet.ini", ("[SysSet]\nDBType=929\n[Servercfg]\n" + servercfg + "LoginNetName=" + server->user + "\n").toUtf8());
+        writeFile(app() + "SysSet.ini", ("[SysSet]\nDBType=929\n[Servercfg]\n" + servercfg + "LoginNetName=" + m_server->user + "\n").toUtf8());
         auto t = makeTdm();
-        if (!server->password.isEmpty()) {
-            t->settings.write("PWD", server->password);
+        if (!m_server->password.isEmpty()) {
+            t->settings.write("PWD", m_server->password);
             t->settings.write("PWDServer", admin::passwordBinding(t->settings));
         }
-        t->catalogName = catalog;
-        t->currentAccountSet = accountSet;
+        t->catalogName = m_catalog;
+        t->currentAccountSet = m_accountSet;
         return t;
     }
     QString local(int port) const
     {
-        return QStringLiteral("LinkFlag=1\nServerIP=%1\nServerPort=%2\n").arg(server->host).arg(port);
+        return QStringLiteral("LinkFlag=1\nServerIP=%1\nServerPort=%2\n").arg(m_server->host).arg(port);
     }
 };
 
@@ -199,7 +199,7 @@ TEST_F(ServerConnectionTest, TheSettingsChooseTheEncryption)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        auto t = makeServerTdm(local(server->port) + QString::fromUtf8(c.line));
+        auto t = makeServerTdm(local(m_server->port) + QString::fromUtf8(c.line));
         try {
             t->DataModuleCreate();
             EXPECT_TRUE(c.opens);
@@ -212,16 +212,16 @@ TEST_F(ServerConnectionTest, TheSettingsChooseTheEncryption)
 
 TEST_F(ServerConnectionTest, OpensCatalogueAndAccountSetOnTheServer)
 {
-    auto t = makeServerTdm(local(server->port));
+    auto t = makeServerTdm(local(m_server->port));
     t->DataModuleCreate();
     EXPECT_EQ(t->dbType, 929);
     ASSERT_TRUE(t->catalogConnection);
-    EXPECT_EQ(t->catalogConnection->location(), catalog);
-    EXPECT_EQ(t->catalogConnection->scalar("SELECT COUNT(*) FROM MultiDBTable WHERE DBName=:n", {{"n", accountSet}}).toInt(), 1);
-    EXPECT_EQ(t->con().location(), accountSet);
+    EXPECT_EQ(t->catalogConnection->location(), m_catalog);
+    EXPECT_EQ(t->catalogConnection->scalar("SELECT COUNT(*) FROM MultiDBTable WHERE DBName=:n", {{"n", m_accountSet}}).toInt(), 1);
+    EXPECT_EQ(t->con().location(), m_accountSet);
     EXPECT_FALSE(t->con().isSqlite());
     EXPECT_EQ(t->company.name, "服务器商行");
-    EXPECT_EQ(progress, (QStringList{"show 正在获取账套列表...", "close", "show 正在连接到指定账套...", "close"}));
+    EXPECT_EQ(m_progress, (QStringList{"show 正在获取账套列表...", "close", "show 正在连接到指定账套...", "close"}));
 }
 
 TEST_F(ServerConnectionTest, FailuresNameTheStepAndCloseTheProgressWindow)
@@ -239,31 +239,31 @@ TEST_F(ServerConnectionTest, FailuresNameTheStepAndCloseTheProgressWindow)
         EXPECT_GT(msg.size(), prefix.size());
         EXPECT_NE(msg[prefix.size()], '\n');
         EXPECT_FALSE(t->catalogConnection);
-        EXPECT_EQ(progress, (QStringList{"show 正在获取账套列表...", "close"}));
+        EXPECT_EQ(m_progress, (QStringList{"show 正在获取账套列表...", "close"}));
     }
-    progress.clear();
+    m_progress.clear();
     {
-        auto t = makeServerTdm(local(server->port));
-        t->currentAccountSet = accountSet + "_无";
+        auto t = makeServerTdm(local(m_server->port));
+        t->currentAccountSet = m_accountSet + "_无";
         const QString msg = connectFailure(*t, true);
         const QString prefix = "连接到指定账套失败，请正确配置服务器信息。\n";
         ASSERT_TRUE(msg.startsWith(prefix)) << msg.toStdString();
         EXPECT_GT(msg.size(), prefix.size());
         EXPECT_FALSE(t->connection);
-        EXPECT_EQ(progress.size(), 4);
-        EXPECT_EQ(progress.last(), "close");
+        EXPECT_EQ(m_progress.size(), 4);
+        EXPECT_EQ(m_progress.last(), "close");
     }
 }
 
 TEST_F(ServerConnectionTest, InternetModeAsksTheLookupServiceForEachConnection)
 {
     test::TinyHttpServer lookup;
-    const QString internet = QStringLiteral("LinkFlag=2\nWanUser=shop\nWEBURL=%1\nServerPort=%2\n").arg(lookup.hostAndPort()).arg(server->port);
+    const QString internet = QStringLiteral("LinkFlag=2\nWanUser=shop\nWEBURL=%1\nServerPort=%2\n").arg(lookup.hostAndPort()).arg(m_server->port);
     lookup.setReply({200, "127.0.0.1", false});
     {
         auto t = makeServerTdm(internet);
         t->DataModuleCreate();
-        EXPECT_EQ(t->con().location(), accountSet);
+        EXPECT_EQ(t->con().location(), m_accountSet);
         EXPECT_EQ(lookup.requests().size(), 2);
     }
     lookup.setReply({200, "用户已停用", false});
@@ -271,7 +271,7 @@ TEST_F(ServerConnectionTest, InternetModeAsksTheLookupServiceForEachConnection)
     auto t = makeServerTdm(internet);
     // The service's reason is the failure's own text, in one message.
     const QString msg = connectFailure(*t, true);
-    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(prompter.m_messages.isEmpty());
     EXPECT_EQ(msg, QStringLiteral("获取账套列表失败，请正确配置服务器信息。您的Lumora帐户已停用")) << msg.toStdString();
 }
 

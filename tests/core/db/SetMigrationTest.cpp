@@ -78,12 +78,12 @@ TEST(SetMigration, EveryValueArrivesAndCountersContinuePastIt)
     KV_TEST_SERVER_OR_SKIP(s);
     QTemporaryDir dir;
     const QString catalog = s.name("kvcat_");
-    db::schema::createServerCatalog(s.server, catalog);
+    db::schema::createServerCatalog(s.m_server, catalog);
     const QString name = s.name("迁移_");
     const QString file = makeSmallSet(dir.path(), QStringLiteral("分店"));
     const QByteArray before = digestOf(file);
 
-    const db::MigrationResult r = db::migrateToServer(file, s.server, name, std::nullopt, {}, catalog);
+    const db::MigrationResult r = db::migrateToServer(file, s.m_server, name, std::nullopt, {}, catalog);
     EXPECT_EQ(r.tables.size(), db::schema::accountSetTables().size());
     EXPECT_EQ(digestOf(file), before); // the file is only read
 
@@ -108,7 +108,7 @@ TEST(SetMigration, EveryValueArrivesAndCountersContinuePastIt)
 
     // And back into a file: the same tallies, the same text.
     const QString back = dir.filePath("回来.db");
-    const db::MigrationResult r2 = db::migrateToFile(s.server, name, back, {}, catalog);
+    const db::MigrationResult r2 = db::migrateToFile(s.m_server, name, back, {}, catalog);
     ASSERT_TRUE(r2.entry);
     EXPECT_EQ(r2.entry->passwordHash, row->rawText("DBPwd"));
     auto original = Database::openSqlite(file, Database::OpenMode::ReadOnly);
@@ -119,8 +119,8 @@ TEST(SetMigration, EveryValueArrivesAndCountersContinuePastIt)
     EXPECT_EQ(QDir(dir.path()).entryList({"*.part*"}, QDir::Files | QDir::Hidden), QStringList());
 
     // Doing it again is refused, both ways, and changes nothing.
-    EXPECT_TRUE(failureOf([&] { db::migrateToServer(file, s.server, name, std::nullopt, {}, catalog); }).contains("账套已存在"));
-    EXPECT_TRUE(failureOf([&] { db::migrateToFile(s.server, name, back, {}, catalog); }).contains("文件已存在"));
+    EXPECT_TRUE(failureOf([&] { db::migrateToServer(file, s.m_server, name, std::nullopt, {}, catalog); }).contains("账套已存在"));
+    EXPECT_TRUE(failureOf([&] { db::migrateToFile(s.m_server, name, back, {}, catalog); }).contains("文件已存在"));
     EXPECT_EQ(pg->scalar("SELECT COUNT(*) FROM SysLog").toInt(), 1);
 }
 
@@ -129,7 +129,7 @@ TEST(SetMigration, RefusalsAndFailuresLeaveNoSetBehind)
     KV_TEST_SERVER_OR_SKIP(s);
     QTemporaryDir dir;
     const QString catalog = s.name("kvcat_");
-    db::schema::createServerCatalog(s.server, catalog);
+    db::schema::createServerCatalog(s.m_server, catalog);
 
     struct Case {
         const char* what;
@@ -184,7 +184,7 @@ TEST(SetMigration, RefusalsAndFailuresLeaveNoSetBehind)
         const QByteArray before = digestOf(file);
         const QStringList building = databasesLike(s, "kv_migrating_%");
         const QString message = failureOf([&] {
-            db::migrateToServer(file, s.server, name, std::nullopt, {}, c.catalogName.isEmpty() ? catalog : c.catalogName);
+            db::migrateToServer(file, s.m_server, name, std::nullopt, {}, c.catalogName.isEmpty() ? catalog : c.catalogName);
         });
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << message.toStdString();
         EXPECT_EQ(listed(s, catalog, name), c.nameListed);
@@ -202,12 +202,12 @@ TEST(SetMigration, TheNextCopyDropsWhatAKilledCopyLeft)
     KV_TEST_SERVER_OR_SKIP(s);
     QTemporaryDir dir;
     const QString catalog = s.name("kvcat_");
-    db::schema::createServerCatalog(s.server, catalog);
+    db::schema::createServerCatalog(s.m_server, catalog);
     auto postgres = s.open("postgres");
     const QString killed = "kv_migrating_" + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFull, 16);
     const QString inUse = killed + "1", building = killed + "2", alike = "kv_migrating_" + s.name("x");
     for (const QString& d : {killed, inUse, building, alike}) {
-        s.made << d;
+        s.m_made << d;
         postgres->exec("CREATE DATABASE " + db::schema::quoteIdentifier(d));
     }
     auto connected = s.open(inUse);
@@ -215,7 +215,7 @@ TEST(SetMigration, TheNextCopyDropsWhatAKilledCopyLeft)
     postgres->rows("SELECT pg_advisory_lock(1802923367, hashtext(:sName))", {{"sName", building}});
 
     const db::MigrationResult r =
-        db::migrateToServer(makeSmallSet(dir.path(), "续迁"), s.server, s.name("续迁_"), std::nullopt, {}, catalog);
+        db::migrateToServer(makeSmallSet(dir.path(), "续迁"), s.m_server, s.name("续迁_"), std::nullopt, {}, catalog);
     EXPECT_EQ(r.removedLeftovers, QStringList{killed});
     EXPECT_TRUE(databasesLike(s, killed).isEmpty());
     for (const QString& d : {inUse, building, alike}) EXPECT_EQ(databasesLike(s, d), QStringList{d});
@@ -226,7 +226,7 @@ TEST(SetMigration, AConnectionLostHalfwayLeavesNoSetBehind)
     KV_TEST_SERVER_OR_SKIP(s);
     QTemporaryDir dir;
     const QString catalog = s.name("kvcat_");
-    db::schema::createServerCatalog(s.server, catalog);
+    db::schema::createServerCatalog(s.m_server, catalog);
     const QString name = s.name("断线_");
     const QString file = makeSmallSet(dir.path(), QStringLiteral("断线"));
     const QStringList building = databasesLike(s, "kv_migrating_%");
@@ -240,7 +240,7 @@ TEST(SetMigration, AConnectionLostHalfwayLeavesNoSetBehind)
             watcher->rows("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname=:sName", {{"sName", db}});
         }
     };
-    const QString message = failureOf([&] { db::migrateToServer(file, s.server, name, std::nullopt, dropLine, catalog); });
+    const QString message = failureOf([&] { db::migrateToServer(file, s.m_server, name, std::nullopt, dropLine, catalog); });
     EXPECT_NE(message, QString("(no failure)"));
     EXPECT_FALSE(listed(s, catalog, name));
     EXPECT_TRUE(databasesLike(s, name).isEmpty());
@@ -252,18 +252,18 @@ TEST(SetMigration, CopyToFileRefusesAnExistingFileAndADatabaseThatIsNoSet)
     KV_TEST_SERVER_OR_SKIP(s);
     QTemporaryDir dir;
     const QString catalog = s.name("kvcat_");
-    db::schema::createServerCatalog(s.server, catalog);
+    db::schema::createServerCatalog(s.m_server, catalog);
     const QString plain = s.name("plain_");
     s.open("postgres")->exec("CREATE DATABASE " + plain);
     const QString target = dir.filePath("副本.db");
-    EXPECT_TRUE(failureOf([&] { db::migrateToFile(s.server, plain, target, {}, catalog); }).contains("不是本程序的账套"));
-    EXPECT_TRUE(failureOf([&] { db::migrateToFile(s.server, s.name("nosuch_"), target, {}, catalog); }).contains("不能打开服务器上的账套"));
+    EXPECT_TRUE(failureOf([&] { db::migrateToFile(s.m_server, plain, target, {}, catalog); }).contains("不是本程序的账套"));
+    EXPECT_TRUE(failureOf([&] { db::migrateToFile(s.m_server, s.name("nosuch_"), target, {}, catalog); }).contains("不能打开服务器上的账套"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList());
     QFile existing(target);
     existing.open(QIODevice::WriteOnly);
     existing.write("x");
     existing.close();
-    EXPECT_TRUE(failureOf([&] { db::migrateToFile(s.server, plain, target, {}, catalog); }).contains("文件已存在"));
+    EXPECT_TRUE(failureOf([&] { db::migrateToFile(s.m_server, plain, target, {}, catalog); }).contains("文件已存在"));
     EXPECT_EQ(QFileInfo(target).size(), 1);
 }
 

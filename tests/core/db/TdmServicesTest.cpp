@@ -53,17 +53,17 @@ protected:
 
 TEST_P(TdmServicesTest, AutoCodeFollowsTheHighestWellFormedCode)
 {
-    EXPECT_EQ(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), "S00001");
+    EXPECT_EQ(m_tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), "S00001");
     addCodes("ZlSpInfo", "SpCode", {"S00001", "S00009"});
-    EXPECT_EQ(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), "S00010");
+    EXPECT_EQ(m_tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), "S00010");
     // Hand-typed codes of another shape are passed over instead of stopping the numbering.
     addCodes("ZlSpInfo", "SpCode", {"SX12", "S123456", "S0001", "s99999", "T00001", "S12345X", "S9999X"});
-    EXPECT_EQ(tdm->GetAutoCode(" zlspinfo ", "spcode", " S "), "S00010");
-    EXPECT_EQ(tdm->GetAutoCode("ZlCustom", "CusCode", "K"), "K00001");
+    EXPECT_EQ(m_tdm->GetAutoCode(" zlspinfo ", "spcode", " S "), "S00010");
+    EXPECT_EQ(m_tdm->GetAutoCode("ZlCustom", "CusCode", "K"), "K00001");
     addCodes("ZlEmployee", "EmpCode", {"E00041"});
-    EXPECT_EQ(tdm->GetAutoCode("ZlEmployee", "EmpCode", "E"), "E00042");
+    EXPECT_EQ(m_tdm->GetAutoCode("ZlEmployee", "EmpCode", "E"), "E00042");
     for (auto args : {std::array<const char*, 3>{"", "SpCode", "S"}, {"ZlSpInfo", " ", "S"}, {"ZlSpInfo", "SpCode", ""}})
-        EXPECT_EQ(tdm->GetAutoCode(args[0], args[1], args[2]), "");
+        EXPECT_EQ(m_tdm->GetAutoCode(args[0], args[1], args[2]), "");
 }
 
 // Five digits do not end the numbering: the code after S99999 is S100000, and the one
@@ -75,7 +75,7 @@ TEST_P(TdmServicesTest, AutoCodesGrowPastFiveDigits)
                           {"S123456", "S123457"}, {"S999999", "S1000000"}};
     for (const Step& st : steps) {
         addCodes("ZlSpInfo", "SpCode", {st.added});
-        EXPECT_EQ(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), st.next) << st.added;
+        EXPECT_EQ(m_tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), st.next) << st.added;
     }
 }
 
@@ -97,7 +97,7 @@ TEST_P(TdmServicesTest, AutoCodesAtTheEdgesOfEachWidth)
     for (const Case& c : cases) {
         db().exec("DELETE FROM ZlCustom");
         for (const char* code : c.codes) addCodes("ZlCustom", "CusCode", {code});
-        EXPECT_EQ(tdm->GetAutoCode("ZlCustom", "CusCode", "K"), c.next) << *c.codes.begin() << " .. " << c.codes.size();
+        EXPECT_EQ(m_tdm->GetAutoCode("ZlCustom", "CusCode", "K"), c.next) << *c.codes.begin() << " .. " << c.codes.size();
     }
 }
 
@@ -111,7 +111,7 @@ TEST_P(TdmServicesTest, TheCodeAfterS99999ReadsNoFiveDigitCodes)
     addCodes("ZlSpInfo", "SpCode", {"S100000"});
     db().exec("ANALYZE ZlSpInfo");
     ASSERT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpInfo").toInt(), 100000);
-    const Work work = workOf([&] { EXPECT_EQ(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), "S100001"); });
+    const Work work = workOf([&] { EXPECT_EQ(m_tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), "S100001"); });
     // Passing over the five-digit codes costs a step (SQLite) or an index entry
     // (PostgreSQL) for each of the 90,000 between S100000 and S99999.
     EXPECT_LT(work.count, work.engineSteps ? 2000 : 50) << (work.engineSteps ? "steps" : "index entries");
@@ -121,54 +121,54 @@ TEST_P(TdmServicesTest, BillCodeCountsPerPrefixAndDay)
 {
     {
         app::ScopedClock clock(QDateTime(QDate(2015, 3, 12), QTime(9, 0)));
-        EXPECT_EQ(tdm->GetBillCode("CKJH", "BillCode", "JH."), "JH.20150312-00001");
+        EXPECT_EQ(m_tdm->GetBillCode("CKJH", "BillCode", "JH."), "JH.20150312-00001");
         addCodes("CKJH", "BillCode", {"JH.20150312-00001", "JH.20150311-00099", "JHX20150312-00007", "JH.20150312-0009"});
-        EXPECT_EQ(tdm->GetBillCode("CKJH", "BillCode", "JH."), "JH.20150312-00002");
+        EXPECT_EQ(m_tdm->GetBillCode("CKJH", "BillCode", "JH."), "JH.20150312-00002");
         // Two kinds in one table keep their own sequences; "_" in a prefix is no wildcard.
         addCodes("YSYFMoney", "BillCode", {"RS.20150312-00003"});
-        EXPECT_EQ(tdm->GetBillCode("YSYFMoney", "BillCode", "RF."), "RF.20150312-00001");
-        EXPECT_EQ(tdm->GetBillCode("YSYFMoney", "BillCode", "RS."), "RS.20150312-00004");
-        EXPECT_EQ(tdm->GetBillCode("YSYFMoney", "BillCode", "R_."), "R_.20150312-00001");
-        EXPECT_EQ(tdm->GetBillCode("CKJH", "BillCode", " "), "");
+        EXPECT_EQ(m_tdm->GetBillCode("YSYFMoney", "BillCode", "RF."), "RF.20150312-00001");
+        EXPECT_EQ(m_tdm->GetBillCode("YSYFMoney", "BillCode", "RS."), "RS.20150312-00004");
+        EXPECT_EQ(m_tdm->GetBillCode("YSYFMoney", "BillCode", "R_."), "R_.20150312-00001");
+        EXPECT_EQ(m_tdm->GetBillCode("CKJH", "BillCode", " "), "");
     }
     app::ScopedClock nextDay(QDateTime(QDate(2015, 3, 13), QTime(0, 0, 1)));
-    EXPECT_EQ(tdm->GetBillCode("CKJH", "BillCode", "JH."), "JH.20150313-00001");
+    EXPECT_EQ(m_tdm->GetBillCode("CKJH", "BillCode", "JH."), "JH.20150313-00001");
 }
 
 TEST_P(TdmServicesTest, NamesOutsideTheProgramsListsAreRefused)
 {
-    EXPECT_THROW(tdm->GetAutoCode("ZlSpInfo WHERE 1=1; --", "SpCode", "S"), db::DbError);
-    EXPECT_THROW(tdm->GetAutoCode("ZlSpInfo", "SpName", "S"), db::DbError);
-    EXPECT_THROW(tdm->GetBillCode("ZlSpInfo", "SpCode", "JH."), db::DbError);
-    EXPECT_THROW(tdm->HaveValue("ZlSpInfo", "NoSuchColumn", "x"), db::DbError);
-    EXPECT_THROW(tdm->HaveValue("sqlite_master", "name", "x"), db::DbError);
-    EXPECT_EQ(tdm->GetZlClassCodeAndName("ZlSpInfo", 1), "");
+    EXPECT_THROW(m_tdm->GetAutoCode("ZlSpInfo WHERE 1=1; --", "SpCode", "S"), db::DbError);
+    EXPECT_THROW(m_tdm->GetAutoCode("ZlSpInfo", "SpName", "S"), db::DbError);
+    EXPECT_THROW(m_tdm->GetBillCode("ZlSpInfo", "SpCode", "JH."), db::DbError);
+    EXPECT_THROW(m_tdm->HaveValue("ZlSpInfo", "NoSuchColumn", "x"), db::DbError);
+    EXPECT_THROW(m_tdm->HaveValue("sqlite_master", "name", "x"), db::DbError);
+    EXPECT_EQ(m_tdm->GetZlClassCodeAndName("ZlSpInfo", 1), "");
 }
 
 TEST_P(TdmServicesTest, HaveValueComparesTheTrimmedValueAsAValue)
 {
     addCodes("ZlSpInfo", "SpCode", {"S00001"});
     addCodes("CKJH", "BillCode", {"JH.20150312-00001"});
-    EXPECT_TRUE(tdm->HaveValue(" ZlSpInfo ", " SpCode ", " S00001 "));
-    EXPECT_TRUE(tdm->HaveValue("ckjh", "billcode", "JH.20150312-00001"));
-    EXPECT_FALSE(tdm->HaveValue("ZlCKInfo", "CKName", "总仓"));
-    EXPECT_FALSE(tdm->HaveValue("ZlSpInfo", "SpCode", "S00002"));
-    EXPECT_FALSE(tdm->HaveValue("ZlSpInfo", "SpCode", "x' OR '1'='1"));
+    EXPECT_TRUE(m_tdm->HaveValue(" ZlSpInfo ", " SpCode ", " S00001 "));
+    EXPECT_TRUE(m_tdm->HaveValue("ckjh", "billcode", "JH.20150312-00001"));
+    EXPECT_FALSE(m_tdm->HaveValue("ZlCKInfo", "CKName", "总仓"));
+    EXPECT_FALSE(m_tdm->HaveValue("ZlSpInfo", "SpCode", "S00002"));
+    EXPECT_FALSE(m_tdm->HaveValue("ZlSpInfo", "SpCode", "x' OR '1'='1"));
 }
 
 TEST_P(TdmServicesTest, StockCheckAndCostPrice)
 {
     addStock(1, "S00001", QVariant::fromValue(Currency::fromInt(5)), "100", "3");
     addStock(1, "S00002", QVariant(), "50", "0");
-    EXPECT_FALSE(tdm->CheckStock("S00009", 1, Currency::fromInt(1)));   // no stock row: no shortage
-    EXPECT_FALSE(tdm->CheckStock("S00001", 2, Currency::fromInt(6)));
-    EXPECT_TRUE(tdm->CheckStock(" S00001 ", 1, *Currency::parse("5.0001")));
-    EXPECT_FALSE(tdm->CheckStock("S00001", 1, Currency::fromInt(5)));
-    EXPECT_TRUE(tdm->CheckStock("S00002", 1, Currency::fromInt(1)));    // no quantity is nothing on hand
+    EXPECT_FALSE(m_tdm->CheckStock("S00009", 1, Currency::fromInt(1)));   // no stock row: no shortage
+    EXPECT_FALSE(m_tdm->CheckStock("S00001", 2, Currency::fromInt(6)));
+    EXPECT_TRUE(m_tdm->CheckStock(" S00001 ", 1, *Currency::parse("5.0001")));
+    EXPECT_FALSE(m_tdm->CheckStock("S00001", 1, Currency::fromInt(5)));
+    EXPECT_TRUE(m_tdm->CheckStock("S00002", 1, Currency::fromInt(1)));    // no quantity is nothing on hand
 
-    EXPECT_EQ(tdm->GetCosPrice("S00001", 1).toSqlText(), "33.3333");
-    EXPECT_TRUE(tdm->GetCosPrice("S00002", 1).isZero());
-    EXPECT_TRUE(tdm->GetCosPrice("S00001", 2).isZero());
+    EXPECT_EQ(m_tdm->GetCosPrice("S00001", 1).toSqlText(), "33.3333");
+    EXPECT_TRUE(m_tdm->GetCosPrice("S00002", 1).isZero());
+    EXPECT_TRUE(m_tdm->GetCosPrice("S00001", 2).isZero());
 }
 
 TEST_P(TdmServicesTest, WarehouseAndClassInTheIdNameForm)
@@ -177,15 +177,15 @@ TEST_P(TdmServicesTest, WarehouseAndClassInTheIdNameForm)
     db().exec("INSERT INTO ZlCKInfo(CKName) VALUES('门店')");
     db().exec("INSERT INTO ZlSpClass(ParentID, ClassName) VALUES(0, ' 饮料 ')");
     const int store = db().scalar("SELECT ID FROM ZlCKInfo WHERE CKName='门店'").toInt();
-    EXPECT_EQ(tdm->GetCKInfo(store), QString::number(store) + ")门店");
-    EXPECT_EQ(tdm->GetCKInfo(store + 100), "");
-    EXPECT_EQ(tdm->GetDefaultCK(), "");
-    tdm->settings.write("DefaultCK", "门店");
-    EXPECT_EQ(tdm->GetDefaultCK(), QString::number(store) + ")门店");
+    EXPECT_EQ(m_tdm->GetCKInfo(store), QString::number(store) + ")门店");
+    EXPECT_EQ(m_tdm->GetCKInfo(store + 100), "");
+    EXPECT_EQ(m_tdm->GetDefaultCK(), "");
+    m_tdm->settings.write("DefaultCK", "门店");
+    EXPECT_EQ(m_tdm->GetDefaultCK(), QString::number(store) + ")门店");
     const int cls = db().scalar("SELECT MainID FROM ZlSpClass").toInt();
-    EXPECT_EQ(tdm->GetZlClassCodeAndName("ZlSpClass", cls), QString::number(cls) + ")饮料");
-    EXPECT_EQ(tdm->GetZlClassCodeAndName("ZlSpClass", cls + 1), "");
-    EXPECT_EQ(tdm->GetZlClassCodeAndName("ZlCustomClass", 1), ""); // an error is nothing found
+    EXPECT_EQ(m_tdm->GetZlClassCodeAndName("ZlSpClass", cls), QString::number(cls) + ")饮料");
+    EXPECT_EQ(m_tdm->GetZlClassCodeAndName("ZlSpClass", cls + 1), "");
+    EXPECT_EQ(m_tdm->GetZlClassCodeAndName("ZlCustomClass", 1), ""); // an error is nothing found
 }
 
 TEST_P(TdmServicesTest, SysTipCountsUnauditedAndUnsettledBills)
@@ -201,8 +201,8 @@ TEST_P(TdmServicesTest, SysTipCountsUnauditedAndUnsettledBills)
     bill("SXCH", "SX.3", true, 100, 5, 50);   // open
     bill("CKJH", "JH.1", false, 10, 0, 10);
     db().exec("INSERT INTO JHFK(BillCode, IsSH) VALUES('FK.1', :sh)", {{"sh", false}});
-    bills::GetSysTip(*tdm);
-    const auto tip = [&](const char* caption) { return test::reminderCount(*tdm, caption); };
+    bills::GetSysTip(*m_tdm);
+    const auto tip = [&](const char* caption) { return test::reminderCount(*m_tdm, caption); };
     EXPECT_EQ(tip("待审核销售单"), 1);
     EXPECT_EQ(tip("待结算销售单"), 2);
     EXPECT_EQ(tip("待审核采购单"), 1);
@@ -233,13 +233,13 @@ TEST_P(TdmServicesTest, StockWarningIgnoresLimitsOfZero)
     addStock(1, "S4", QVariant::fromValue(Currency::fromInt(5)));
     addStock(1, "S9", QVariant::fromValue(Currency::fromInt(-1)));    // no goods row
     QList<db::Row> rows;
-    EXPECT_TRUE(tdm->IfShowStockWarning(&rows));
+    EXPECT_TRUE(m_tdm->IfShowStockWarning(&rows));
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0].text("SpCode"), "S1");
     EXPECT_EQ(rows[1].text("SpCode"), "S3");
     EXPECT_EQ(rows[1].integer("StockID"), 2);
     db().exec("DELETE FROM StockInfo WHERE SpCode IN ('S1', 'S3')");
-    EXPECT_FALSE(tdm->IfShowStockWarning());
+    EXPECT_FALSE(m_tdm->IfShowStockWarning());
 }
 
 TEST_P(TdmServicesTest, CalculatedColumnsAndInputMethod)
@@ -247,9 +247,9 @@ TEST_P(TdmServicesTest, CalculatedColumnsAndInputMethod)
     const auto r = Tdm::CaleField(Currency::fromInt(100), Currency::fromInt(5), Currency::fromInt(95));
     EXPECT_EQ(r.YMoney, Currency::fromInt(95));
     EXPECT_TRUE(r.NoPay.isZero());
-    EXPECT_EQ(tdm->GetIME(), "");
-    tdm->settings.write("IME", " fcitx ");
-    EXPECT_EQ(tdm->GetIME(), "fcitx");
+    EXPECT_EQ(m_tdm->GetIME(), "");
+    m_tdm->settings.write("IME", " fcitx ");
+    EXPECT_EQ(m_tdm->GetIME(), "fcitx");
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(TdmServicesTest);

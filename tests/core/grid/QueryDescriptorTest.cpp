@@ -22,8 +22,8 @@ protected:
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('分仓')");
-        main = d.scalar("SELECT ID FROM ZlCKInfo WHERE CKName='总仓'").toInt();
-        branch = d.scalar("SELECT ID FROM ZlCKInfo WHERE CKName='分仓'").toInt();
+        m_main = d.scalar("SELECT ID FROM ZlCKInfo WHERE CKName='总仓'").toInt();
+        m_branch = d.scalar("SELECT ID FROM ZlCKInfo WHERE CKName='分仓'").toInt();
         struct G { const char* code; const char* name; int cls; const char* low; const char* hi; };
         const G goods[] = {{"S00001", "O'Brien 笔", 3, "5", "0"}, {"S00002", "100% 纸", 2, "0", "10"},
                            {"S00003", "橡皮", 1, "0", "0"},       {"S00004", "尺子", 4, "2", "8"}};
@@ -33,12 +33,12 @@ protected:
         // SpCount, SpMoney, SpCosQty per (warehouse, goods).
         struct S { int ck; const char* code; const char* name; const char* count; const char* money; const char* cos; };
         const S stock[] = {
-            {main, "S00001", "O'Brien 笔", "3", "10", "3"},       // cost 3.3333, value 9.9999
-            {main, "S00002", "100% 纸", "12.5", "0.7", "7"},      // cost 0.1, value 1.25
-            {main, "S00003", "橡皮", "0", "0", "0"},              // cost 0 without a cost quantity
-            {branch, "S00001", "O'Brien 笔", "-1.2", "2", "3"},   // cost 0.6667, value -0.8 (rounded)
-            {branch, "S00004", "尺子", "1", "1", "0"},            // cost 0, value 0
-            {branch, "S09999", "已删商品", "4", "4", "4"},         // goods gone: never shown
+            {m_main, "S00001", "O'Brien 笔", "3", "10", "3"},       // cost 3.3333, value 9.9999
+            {m_main, "S00002", "100% 纸", "12.5", "0.7", "7"},      // cost 0.1, value 1.25
+            {m_main, "S00003", "橡皮", "0", "0", "0"},              // cost 0 without a cost quantity
+            {m_branch, "S00001", "O'Brien 笔", "-1.2", "2", "3"},   // cost 0.6667, value -0.8 (rounded)
+            {m_branch, "S00004", "尺子", "1", "1", "0"},            // cost 0, value 0
+            {m_branch, "S09999", "已删商品", "4", "4", "4"},         // goods gone: never shown
         };
         for (const S& s : stock)
             d.exec("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney, SpCosQty) VALUES (:k, :c, :n, :q, :m, :cq)",
@@ -61,7 +61,7 @@ protected:
         });
         return out;
     }
-    QString tag(const db::Row& r) { return (r.integer("StockID") == main ? m("") : b("")) + r.text("SpCode"); }
+    QString tag(const db::Row& r) { return (r.integer("StockID") == m_main ? m("") : b("")) + r.text("SpCode"); }
     static int column(const char* field)
     {
         const auto& cols = warehouse::stockViewQuery().columns;
@@ -72,7 +72,7 @@ protected:
     static QString m(const char* s) { return QStringLiteral("总/") + QLatin1String(s); }
     static QString b(const char* s) { return QStringLiteral("分/") + QLatin1String(s); }
 
-    int main = 0, branch = 0;
+    int m_main = 0, m_branch = 0;
 };
 
 TEST_P(QueryDescriptorTest, ConditionsFindTheRowsWithEveryValueBound)
@@ -82,7 +82,7 @@ TEST_P(QueryDescriptorTest, ConditionsFindTheRowsWithEveryValueBound)
     const auto search = [](const char* field, const char* text, bool exact) {
         F f; f.searchField = QString::fromUtf8(field); f.searchText = QString::fromUtf8(text); f.exact = exact; return f;
     };
-    F inBranch; inBranch.warehouseId = branch;
+    F inBranch; inBranch.warehouseId = m_branch;
     F hideZero; hideZero.hideZero = true;
     F class2; class2.classIds = QList<int>{2, 3};
     F noClass; noClass.classIds = QList<int>{};
@@ -134,7 +134,7 @@ TEST_P(QueryDescriptorTest, CostAndValueAndFooterSumsAreExact)
 TEST_P(QueryDescriptorTest, ARowBeyondTheRangeHidesNoOther)
 {
     db().exec("UPDATE StockInfo SET SpCount = 90000000000, SpMoney = 90000000000, SpCosQty = 1 WHERE StockID = :k AND SpCode = 'S00002'",
-              {{"k", main}});
+              {{"k", m_main}});
     grid::SqlTableModel model(db());
     const auto& d = warehouse::stockViewQuery();
     model.setColumns(d.columns);
@@ -237,7 +237,7 @@ TEST_P(QueryDescriptorTest, WarningListsRowsOutsideTheLimits)
     });
     // Below 5 in both warehouses, above 10, below 2; the deleted goods have no limits.
     EXPECT_EQ(out, QStringList({m("S00001"), m("S00002"), b("S00001"), b("S00004")}));
-    EXPECT_TRUE(tdm->IfShowStockWarning());
+    EXPECT_TRUE(m_tdm->IfShowStockWarning());
 }
 
 TEST(StockRowColor, LaterRulesWin)

@@ -196,21 +196,21 @@ TEST_P(LabelGoodsTest, ACodeTheTemplateCannotDrawStopsThePrintNamingTheGoods)
 {
     const QList<LabelGoods> list = labelGoodsOf(goodsByCodes(db(), {"S00001", "S00003"}));
     const ReportTemplate tpl = labelTemplate(*labelSheet("a4"));
-    RuleResult r = checkLabels(*tdm, tpl, list);
+    RuleResult r = checkLabels(*m_tdm, tpl, list);
     ASSERT_TRUE(r.refused());
     EXPECT_EQ(r.line, 1);
     EXPECT_EQ(r.field, "SpSn");
     EXPECT_TRUE(r.message.contains(QString::fromUtf8("S00003 老字号酱油"))) << r.message.toStdString();
-    EXPECT_THROW(prepareLabels(*tdm, tpl, list), ReportError);
+    EXPECT_THROW(prepareLabels(*m_tdm, tpl, list), ReportError);
 
     // Not printed, not in the way; the same code as QR is fine.
     QList<LabelGoods> none = list;
     none[1].SpPrintQty = 0;
-    EXPECT_TRUE(checkLabels(*tdm, tpl, none).isOk());
+    EXPECT_TRUE(checkLabels(*m_tdm, tpl, none).isOk());
     ReportTemplate qr = tpl;
     qr.band(BandType::Detail)->objects.last().barcodeType = BarcodeType::QrCode;
-    EXPECT_TRUE(checkLabels(*tdm, qr, list).isOk());
-    EXPECT_EQ(prepareLabels(*tdm, qr, list).pageCount(), 1);
+    EXPECT_TRUE(checkLabels(*m_tdm, qr, list).isOk());
+    EXPECT_EQ(prepareLabels(*m_tdm, qr, list).pageCount(), 1);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(LabelGoodsTest);

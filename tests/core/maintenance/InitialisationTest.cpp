@@ -23,8 +23,8 @@ protected:
     {
         DbTest::SetUp();
         if (IsSkipped()) return;
-        tdm->currentAccountSet = QStringLiteral("分店");
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+        m_tdm->currentAccountSet = QStringLiteral("分店");
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
         // One of everything: a purchase of 10 and a sale of 2 (both audited), the sale half
         // received and the purchase paid through account 1, an advance of 20, an income
         // of 5; the bank and stock figures stored wrong on purpose.
@@ -48,27 +48,27 @@ protected:
              })
             db().exec(QString::fromUtf8(sql));
     }
-    RuleResult init(const QStringList& tables) { return admin::initialiseAccountSet(*tdm, tables, {"init"}, &outcome); }
+    RuleResult init(const QStringList& tables) { return admin::initialiseAccountSet(*m_tdm, tables, {"init"}, &m_outcome); }
     // A new account set with the same rows, for the next case of a table.
     void fresh()
     {
         TearDown();
-        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(dir.filePath(QStringLiteral("test.db") + QLatin1String(suffix)));
+        for (const char* suffix : {"", "-wal", "-shm"}) QFile::remove(m_dir.filePath(QStringLiteral("test.db") + QLatin1String(suffix)));
         SetUp();
     }
     QString money(const char* sql) { return db().scalar(QString::fromUtf8(sql)).toString(); }
     double number(const char* sql) { return db().scalar(QString::fromUtf8(sql)).toDouble(); }
     int count(const QString& table) { return db().scalar("SELECT COUNT(*) FROM " + table).toInt(); }
 
-    const app::ScopedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
-    admin::InitOutcome outcome;
+    const app::ScopedClock m_clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
+    admin::InitOutcome m_outcome;
 };
 
 TEST_P(InitialisationTest, AsksFirstThenWantsATickedRow)
 {
-    EXPECT_EQ(admin::initialiseAccountSet(*tdm, {}, {}).key, "init");
-    EXPECT_EQ(admin::initialiseAccountSet(*tdm, {}, {"init"}).message, "至少要选中列表中的一个项目。");
-    EXPECT_TRUE(admin::initialiseAccountSet(*tdm, {"ZlUserInfo"}, {"init"}).refused());
+    EXPECT_EQ(admin::initialiseAccountSet(*m_tdm, {}, {}).key, "init");
+    EXPECT_EQ(admin::initialiseAccountSet(*m_tdm, {}, {"init"}).message, "至少要选中列表中的一个项目。");
+    EXPECT_TRUE(admin::initialiseAccountSet(*m_tdm, {"ZlUserInfo"}, {"init"}).refused());
     EXPECT_EQ(count("ZlUserInfo"), 1);
     EXPECT_EQ(admin::initialisationRows().size(), 30);
 }
@@ -157,10 +157,10 @@ TEST_P(InitialisationTest, EmptiesBillsWithTheirLinesAfterABackupAndLogsIt)
     EXPECT_EQ(count("ZlSpInfo"), 1);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '系统初始化：清空 %'").toInt(), 1);
     if (engine() == db::Engine::SQLite) {
-        ASSERT_TRUE(QFile::exists(outcome.backup));
-        EXPECT_EQ(db::Database::openSqlite(outcome.backup)->scalar("SELECT COUNT(*) FROM CKJH_2").toInt(), 1);
+        ASSERT_TRUE(QFile::exists(m_outcome.backup));
+        EXPECT_EQ(db::Database::openSqlite(m_outcome.backup)->scalar("SELECT COUNT(*) FROM CKJH_2").toInt(), 1);
     } else {
-        EXPECT_TRUE(outcome.backup.isEmpty());
+        EXPECT_TRUE(m_outcome.backup.isEmpty());
     }
 }
 
@@ -179,7 +179,7 @@ TEST_P(InitialisationTest, RecordsStillInUseRefuseTheWholeRun)
         EXPECT_TRUE(r.message.contains(says)) << r.message.toStdString();
         EXPECT_EQ(count("StockInfo") + count("SXCH") + count("ZlSpInfo") + count("ZlBank"), 4) << tables.join(',').toStdString();
     }
-    EXPECT_EQ(QDir(dir.filePath("Backup")).entryList(QDir::Files).size(), 0) << "no copy kept of a run that did nothing";
+    EXPECT_EQ(QDir(m_dir.filePath("Backup")).entryList(QDir::Files).size(), 0) << "no copy kept of a run that did nothing";
     ASSERT_TRUE(init({"ZlSpInfo", "ZlSpClass", "StockInfo", "CKJH", "SXCH"}).isOk());
     EXPECT_EQ(count("ZlSpInfo") + count("ZlSpClass"), 0);
 }

@@ -58,7 +58,7 @@ protected:
     ClassTreeData tree() { return ClassTreeData::read(db(), QStringLiteral("ZlSpClass")); }
     ClassSelection select(int key) { const ClassTreeData t = tree(); return t.selection(t.indexOfKey(key)); }
 
-    const QString table = QStringLiteral("ZlSpClass");
+    const QString m_table = QStringLiteral("ZlSpClass");
 };
 
 TEST_P(ClassTreeTest, LoadsClassesUnderTheirParentsInMainIdOrder)
@@ -106,8 +106,8 @@ TEST_P(ClassTreeTest, AddSameLevelClassBesideTheSelection)
     const int food = addClass(U("食品"), 0);
     const int drink = addClass(U("饮料"), food);
 
-    EXPECT_TRUE(AddSameLevelClass(db(), table, select(drink), U("零食")).isOk());
-    EXPECT_TRUE(AddSameLevelClass(db(), table, select(food), U("日用品")).isOk());
+    EXPECT_TRUE(AddSameLevelClass(db(), m_table, select(drink), U("零食")).isOk());
+    EXPECT_TRUE(AddSameLevelClass(db(), m_table, select(food), U("日用品")).isOk());
     EXPECT_EQ(classes(), QStringList({U("0:食品"), QStringLiteral("%1:饮料").arg(food), QStringLiteral("%1:零食").arg(food), U("0:日用品")}));
 }
 
@@ -123,7 +123,7 @@ TEST_P(ClassTreeTest, AddSameLevelClassRefusals)
     for (const Case& c : cases) {
         // The selection is refused before the name matters, so a window asks for none.
         EXPECT_EQ(classSelectionRefusal(ClassCommand::AddSameLevel, c.selection).message, U(c.message));
-        const RuleResult r = AddSameLevelClass(db(), table, c.selection, U("甲"));
+        const RuleResult r = AddSameLevelClass(db(), m_table, c.selection, U("甲"));
         EXPECT_TRUE(r.refused());
         EXPECT_EQ(r.message, U(c.message));
     }
@@ -134,19 +134,19 @@ TEST_P(ClassTreeTest, AddSubClassUnderTheSelectionOrTheRoot)
 {
     const int food = addClass(U("食品"), 0);
 
-    EXPECT_TRUE(AddSubClass(db(), table, select(food), U("饮料")).isOk());
-    EXPECT_TRUE(AddSubClass(db(), table, ClassSelection::root(), U("工具")).isOk());
-    const RuleResult blank = AddSubClass(db(), table, ClassSelection::root(), U("   "));
+    EXPECT_TRUE(AddSubClass(db(), m_table, select(food), U("饮料")).isOk());
+    EXPECT_TRUE(AddSubClass(db(), m_table, ClassSelection::root(), U("工具")).isOk());
+    const RuleResult blank = AddSubClass(db(), m_table, ClassSelection::root(), U("   "));
     EXPECT_TRUE(blank.refused());
     EXPECT_TRUE(blank.message.isEmpty()); // nothing to do, nothing to tell
     EXPECT_EQ(classes(), QStringList({U("0:食品"), QStringLiteral("%1:饮料").arg(food), U("0:工具")}));
 
-    EXPECT_EQ(AddSubClass(db(), table, ClassSelection::none(), U("甲")).message, U("请选中一个分类。"));
+    EXPECT_EQ(AddSubClass(db(), m_table, ClassSelection::none(), U("甲")).message, U("请选中一个分类。"));
 }
 
 TEST_P(ClassTreeTest, NamesAreStoredAsTyped)
 {
-    EXPECT_TRUE(AddSubClass(db(), table, ClassSelection::root(), U("O'Neil's \"best\"; DROP TABLE ZlSpClass --")).isOk());
+    EXPECT_TRUE(AddSubClass(db(), m_table, ClassSelection::root(), U("O'Neil's \"best\"; DROP TABLE ZlSpClass --")).isOk());
     EXPECT_EQ(classes(), QStringList({U("0:O'Neil's \"best\"; DROP TABLE ZlSpClass --")}));
 }
 
@@ -155,15 +155,15 @@ TEST_P(ClassTreeTest, ModifyClassRenamesOnlyWhenTheNameChanges)
     const int food = addClass(U("食品"), 0);
 
     for (const char* same : {" 食品 ", ""}) {
-        const RuleResult r = ModifyClass(db(), table, select(food), U(same));
+        const RuleResult r = ModifyClass(db(), m_table, select(food), U(same));
         EXPECT_TRUE(r.refused());
         EXPECT_TRUE(r.message.isEmpty());
     }
-    EXPECT_TRUE(ModifyClass(db(), table, select(food), U("食'品")).isOk());
+    EXPECT_TRUE(ModifyClass(db(), m_table, select(food), U("食'品")).isOk());
     EXPECT_EQ(classes(), QStringList({U("0:食'品")}));
 
-    EXPECT_EQ(ModifyClass(db(), table, ClassSelection::none(), U("甲")).message, U("请选择一个要修改的分类"));
-    EXPECT_EQ(ModifyClass(db(), table, ClassSelection::root(), U("甲")).message, U("顶级分类，不能修改。。。"));
+    EXPECT_EQ(ModifyClass(db(), m_table, ClassSelection::none(), U("甲")).message, U("请选择一个要修改的分类"));
+    EXPECT_EQ(ModifyClass(db(), m_table, ClassSelection::root(), U("甲")).message, U("顶级分类，不能修改。。。"));
 }
 
 TEST_P(ClassTreeTest, DeleteReportsTheChildRuleBeforeTheInUseRule)
@@ -176,14 +176,14 @@ TEST_P(ClassTreeTest, DeleteReportsTheChildRuleBeforeTheInUseRule)
 
     QStringList refusals;
     for (const ClassSelection& s : {select(food), select(drink), ClassSelection::none(), ClassSelection::root()})
-        refusals << DeleteClass(db(), table, goods, s).message;
+        refusals << DeleteClass(db(), m_table, goods, s).message;
     EXPECT_EQ(refusals, QStringList({U("该类别下有子类，请删除子类再删除该类别。"), U("该类别已经被相关的资料表引用，请删除相关的资料。"),
                                      U("请选中一个待删除的分类。"), U("顶级分类不能删除。")}));
     EXPECT_EQ(classes().size(), 2);
 
     db().exec(QStringLiteral("DELETE FROM ZlSpInfo"));
-    EXPECT_TRUE(DeleteClass(db(), table, goods, select(drink)).isOk());
-    EXPECT_TRUE(DeleteClass(db(), table, goods, select(food)).isOk());
+    EXPECT_TRUE(DeleteClass(db(), m_table, goods, select(drink)).isOk());
+    EXPECT_TRUE(DeleteClass(db(), m_table, goods, select(food)).isOk());
     EXPECT_TRUE(classes().isEmpty());
 }
 
@@ -191,7 +191,7 @@ TEST_P(ClassTreeTest, ClassRemovedMeanwhileIsAnErrorNotClaimedDone)
 {
     const ClassSelection gone = ClassSelection::ofClass(999, U("旧类"), 0);
     for (const auto& op : std::initializer_list<std::function<void()>>{
-             [&] { ModifyClass(db(), table, gone, U("新名")); }, [&] { DeleteClass(db(), table, QStringLiteral("ZlSpInfo"), gone); }}) {
+             [&] { ModifyClass(db(), m_table, gone, U("新名")); }, [&] { DeleteClass(db(), m_table, QStringLiteral("ZlSpInfo"), gone); }}) {
         try {
             op();
             ADD_FAILURE() << "no error";
@@ -209,8 +209,8 @@ TEST_P(ClassTreeTest, DatabaseErrorsReachTheCaller)
 
     QStringList errors;
     for (const auto& op : std::initializer_list<std::function<void()>>{
-             [&] { AddSubClass(db(), table, selected, U("甲")); }, [&] { ModifyClass(db(), table, selected, U("乙")); },
-             [&] { DeleteClass(db(), table, QStringLiteral("ZlSpInfo"), selected); }, [&] { ClassTreeData::read(db(), table); }}) {
+             [&] { AddSubClass(db(), m_table, selected, U("甲")); }, [&] { ModifyClass(db(), m_table, selected, U("乙")); },
+             [&] { DeleteClass(db(), m_table, QStringLiteral("ZlSpInfo"), selected); }, [&] { ClassTreeData::read(db(), m_table); }}) {
         try {
             op();
         } catch (const db::DbError& e) {
@@ -224,7 +224,7 @@ TEST_P(ClassTreeTest, DatabaseErrorsReachTheCaller)
 TEST_P(ClassTreeTest, OnlyTheProgramsTablesAreAccepted)
 {
     EXPECT_THROW(AddSubClass(db(), QStringLiteral("ZlSpClass; DELETE FROM ZlSpInfo"), ClassSelection::root(), U("甲")), std::invalid_argument);
-    EXPECT_THROW(DeleteClass(db(), table, QStringLiteral("SysLog"), ClassSelection::root()), std::invalid_argument);
+    EXPECT_THROW(DeleteClass(db(), m_table, QStringLiteral("SysLog"), ClassSelection::root()), std::invalid_argument);
     EXPECT_NO_THROW(ClassTreeData::read(db(), QStringLiteral("zlspclass")));
     EXPECT_EQ(classTableName(QStringLiteral("ZLCUSTOMCLASS")), QStringLiteral("ZlCustomClass"));
     EXPECT_EQ(referringTableName(QStringLiteral("zlemployee")), QStringLiteral("ZlEmployee"));

@@ -54,8 +54,8 @@ protected:
         const MasterFields<I>& t = rules.fields;
         SCOPED_TRACE(t.table.toStdString());
         const I first = sample(t, 1);
-        const QString key = rules.saveNew(*tdm, first);
-        std::optional<I> read = rules.load(*tdm, key);
+        const QString key = rules.saveNew(*m_tdm, first);
+        std::optional<I> read = rules.load(*m_tdm, key);
         ASSERT_TRUE(read);
         expectSameTypedValues(t, first, *read);
         if (const MasterField<I>* name = t.nameColumn.isEmpty() ? nullptr : t.field(QStringLiteral("IMCode")))
@@ -64,8 +64,8 @@ protected:
         // A change writes every typed field over the same row.
         I second = sample(t, 2);
         setValue(second, *t.field(t.key), valueOf(*read, *t.field(t.key)));
-        rules.saveEdited(*tdm, second);
-        read = rules.load(*tdm, key);
+        rules.saveEdited(*m_tdm, second);
+        read = rules.load(*m_tdm, key);
         ASSERT_TRUE(read);
         expectSameTypedValues(t, second, *read);
         const auto row = db().firstRow(QStringLiteral("SELECT OperMan FROM %1").arg(t.table));

@@ -22,7 +22,7 @@ protected:
     {
         MasterDataTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        drinks = addClass(QStringLiteral("ZlSpClass"), U("饮料"));
+        m_drinks = addClass(QStringLiteral("ZlSpClass"), U("饮料"));
     }
 
     GoodsInput goods(const QString& code, const QString& name)
@@ -30,17 +30,17 @@ protected:
         GoodsInput in;
         in.SpCode = code;
         in.SpName = name;
-        in.ClassText = classText(drinks, U("饮料"));
+        in.ClassText = classText(m_drinks, U("饮料"));
         return in;
     }
 
     QString save(GoodsInput in)
     {
-        EXPECT_TRUE(test::passed(checkGoods(*tdm, in, Mode::Add)));
-        return saveNewGoods(*tdm, in);
+        EXPECT_TRUE(test::passed(checkGoods(*m_tdm, in, Mode::Add)));
+        return saveNewGoods(*m_tdm, in);
     }
 
-    int drinks = 0;
+    int m_drinks = 0;
 };
 
 TEST_P(GoodsTest, SavesTheRecordWithItsShortCodeAndPrices)
@@ -58,11 +58,11 @@ TEST_P(GoodsTest, SavesTheRecordWithItsShortCodeAndPrices)
     EXPECT_EQ(row->rawText("IMCode"), QStringLiteral("KKKL"));
     EXPECT_EQ(row->rawText("SpState"), U("启用"));
     EXPECT_EQ(row->rawText("OperMan"), U("张会计"));
-    EXPECT_EQ(row->integer("ClassID"), drinks);
+    EXPECT_EQ(row->integer("ClassID"), m_drinks);
 
     const auto loaded = loadGoods(db(), QStringLiteral("S9"));
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->ClassText, QStringLiteral("%1)").arg(drinks) + U("饮料"));
+    EXPECT_EQ(loaded->ClassText, QStringLiteral("%1)").arg(m_drinks) + U("饮料"));
     EXPECT_EQ(loaded->SpPrice, QStringLiteral("12.5"));
 }
 
@@ -103,7 +103,7 @@ TEST_P(GoodsTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
         SCOPED_TRACE(c.name);
         GoodsInput in = goods(QStringLiteral("S2"), U("芬达"));
         c.change(in);
-        test::expectStop(checkGoods(*tdm, in, Mode::Add), c);
+        test::expectStop(checkGoods(*m_tdm, in, Mode::Add), c);
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo")), 1);
 }
@@ -117,21 +117,21 @@ TEST_P(GoodsTest, BlankNumbersBecomeZeroAndAnsweredQuestionsLetTheSaveGo)
     // Each question comes once, in order, until every one is answered Yes.
     Answers answers;
     for (const QString& key : {kAskRepeatedBarcode, kAskDisable}) {
-        const RuleResult r = checkGoods(*tdm, in, Mode::Add, answers);
+        const RuleResult r = checkGoods(*m_tdm, in, Mode::Add, answers);
         ASSERT_TRUE(r.asks()) << r.message.toStdString();
         EXPECT_EQ(r.key, key);
         answers.insert(r.key);
     }
-    EXPECT_TRUE(test::passed(checkGoods(*tdm, in, Mode::Add, answers)));
+    EXPECT_TRUE(test::passed(checkGoods(*m_tdm, in, Mode::Add, answers)));
     EXPECT_EQ(in.SpPrice, QStringLiteral("0"));
     EXPECT_EQ(in.SpLow, QStringLiteral("0"));
-    EXPECT_EQ(saveNewGoods(*tdm, in), QStringLiteral("S2"));
+    EXPECT_EQ(saveNewGoods(*m_tdm, in), QStringLiteral("S2"));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlSpInfo WHERE SpSN='690'")), 2);
 
     // Editing asks nothing about the code or the barcode.
     in.SpCode = QStringLiteral("S1");
     in.SpState = U("启用");
-    EXPECT_TRUE(test::passed(checkGoods(*tdm, in, Mode::Edit)));
+    EXPECT_TRUE(test::passed(checkGoods(*m_tdm, in, Mode::Edit)));
 }
 
 TEST_P(GoodsTest, EditWritesTheRowAndFailsWhenItIsGone)
@@ -140,20 +140,20 @@ TEST_P(GoodsTest, EditWritesTheRowAndFailsWhenItIsGone)
     GoodsInput in = *loadGoods(db(), QStringLiteral("S1"));
     in.SpName = U("芬达橙味");
     in.SpHi = QStringLiteral("100");
-    saveEditedGoods(*tdm, in);
+    saveEditedGoods(*m_tdm, in);
     const auto row = db().firstRow(QStringLiteral("SELECT SpName, IMCode, SpHi FROM ZlSpInfo WHERE SpCode='S1'"));
     EXPECT_EQ(row->rawText("SpName"), U("芬达橙味"));
     EXPECT_EQ(row->rawText("IMCode"), QStringLiteral("FDCW"));
     EXPECT_DOUBLE_EQ(row->number("SpHi"), 100);
 
     db().exec(QStringLiteral("DELETE FROM ZlSpInfo"));
-    EXPECT_THROW(saveEditedGoods(*tdm, in), db::DbError);
+    EXPECT_THROW(saveEditedGoods(*m_tdm, in), db::DbError);
 }
 
 TEST_P(GoodsTest, AutomaticCodesAreDrawnWhenStoring)
 {
-    tdm->settings.write(QStringLiteral("AutoSpCode"), 1);
-    GoodsInput first = goods(tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), U("雪碧"));
+    m_tdm->settings.write(QStringLiteral("AutoSpCode"), 1);
+    GoodsInput first = goods(m_tdm->GetAutoCode("ZlSpInfo", "SpCode", "S"), U("雪碧"));
     GoodsInput second = first; // shown with the same code before the first was stored
     second.SpName = U("芬达");
     EXPECT_EQ(save(first), QStringLiteral("S00001"));
@@ -163,14 +163,14 @@ TEST_P(GoodsTest, AutomaticCodesAreDrawnWhenStoring)
 // Goods with a line in every bill kind and stock in two warehouses.
 class GoodsCodeTest : public GoodsTest {
 protected:
-    const QStringList lineTables = {"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "KCPD", "CKDB"};
+    const QStringList m_lineTables = {"CKJH", "CKTH", "SXCH", "SXTH", "SPRK", "SPCK", "KCPD", "CKDB"};
 
     void SetUp() override
     {
         GoodsTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
         save(goods(QStringLiteral("S1"), U("雪碧")));
-        for (const QString& t : lineTables) addLine(t, QStringLiteral("S1"));
+        for (const QString& t : m_lineTables) addLine(t, QStringLiteral("S1"));
         addStock(1, QStringLiteral("S1"), 5);
         addStock(2, QStringLiteral("S1"), 0);
     }
@@ -233,7 +233,7 @@ TEST_P(GoodsCodeTest, GoodsOnAnyBillOrInStockAreNotDeleted)
     const QString used = U("该商品已经开始使用，不能删除，如不使用请修改为停用状态。");
     // Remove the uses one by one, from the last check back: each remaining one still refuses.
     QStringList uses;
-    for (const QString& t : lineTables) uses << t + QStringLiteral("_2");
+    for (const QString& t : m_lineTables) uses << t + QStringLiteral("_2");
     uses << QStringLiteral("StockInfo");
     while (!uses.isEmpty()) {
         SCOPED_TRACE(uses.last().toStdString());
@@ -325,7 +325,7 @@ TEST_P(GoodsTest, AClassDeleteAndGoodsStoredInItNeverCross)
         started.get_future().wait();
         if (deleteFirst) {
             try {
-                saveNewGoods(*tdm, in);
+                saveNewGoods(*m_tdm, in);
                 ADD_FAILURE() << "goods stored in a deleted class";
             } catch (const db::DbError& e) {
                 EXPECT_EQ(e.message(), U("所属类别已不存在，请重新选择。"));

@@ -61,15 +61,15 @@ protected:
     {
         MasterDataTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        food = addClass(QStringLiteral("ZlSpClass"), U("食品"));
-        drink = addClass(QStringLiteral("ZlSpClass"), U("饮料"), food);
-        tea = addClass(QStringLiteral("ZlSpClass"), U("茶"), drink);
-        other = addClass(QStringLiteral("ZlSpClass"), U("日用"));
-        addGoods(QStringLiteral("S1"), U("可口可乐"), drink, {{"SpSN", "6901"}, {"SpKg", "500ml"}});
-        addGoods(QStringLiteral("S2"), U("铁观音"), tea, {{"SpPinPai", "安溪AB"}});
-        addGoods(QStringLiteral("S3"), U("毛巾"), other, {{"SpColor", "Ab蓝"}});
-        addGoods(QStringLiteral("S4"), U("可乐糖"), food, {{"SpState", "停用"}});
-        addGoods(QStringLiteral("S5_1"), U("牙刷"), other, {});
+        m_food = addClass(QStringLiteral("ZlSpClass"), U("食品"));
+        m_drink = addClass(QStringLiteral("ZlSpClass"), U("饮料"), m_food);
+        m_tea = addClass(QStringLiteral("ZlSpClass"), U("茶"), m_drink);
+        m_other = addClass(QStringLiteral("ZlSpClass"), U("日用"));
+        addGoods(QStringLiteral("S1"), U("可口可乐"), m_drink, {{"SpSN", "6901"}, {"SpKg", "500ml"}});
+        addGoods(QStringLiteral("S2"), U("铁观音"), m_tea, {{"SpPinPai", "安溪AB"}});
+        addGoods(QStringLiteral("S3"), U("毛巾"), m_other, {{"SpColor", "Ab蓝"}});
+        addGoods(QStringLiteral("S4"), U("可乐糖"), m_food, {{"SpState", "停用"}});
+        addGoods(QStringLiteral("S5_1"), U("牙刷"), m_other, {});
     }
 
     void addGoods(const QString& code, const QString& name, int classId, const QList<std::pair<const char*, const char*>>& extra)
@@ -86,7 +86,7 @@ protected:
             if (!qstrcmp(column, "SpColor")) in.SpColor = v;
             if (!qstrcmp(column, "SpState")) in.SpState = v;
         }
-        saveNewGoods(*tdm, in);
+        saveNewGoods(*m_tdm, in);
     }
 
     // The codes a dialog shows for a condition, as the list model reads them.
@@ -100,7 +100,7 @@ protected:
 
     QStringList goods(const QString& key) { return codes(goodsSelectionSql(), goodsSearch(key, db().dialect())); }
 
-    int food = 0, drink = 0, tea = 0, other = 0;
+    int m_food = 0, m_drink = 0, m_tea = 0, m_other = 0;
 };
 
 TEST_P(SelectionTest, GoodsSearchLooksInEveryColumnIgnoringCaseAndSkipsDisabledGoods)
@@ -130,9 +130,9 @@ TEST_P(SelectionTest, ABillsKeywordMatchesPinyinNameOrModelOrTheWholeCode)
 TEST_P(SelectionTest, AClassShowsItsGoodsAndThoseOfEveryClassBelow)
 {
     const QString sql = goodsSelectionSql();
-    EXPECT_THAT(codes(sql, selectionClassFilter(MasterKind::Goods, food)), ElementsAre("S1", "S2"));
-    EXPECT_THAT(codes(sql, selectionClassFilter(MasterKind::Goods, drink)), ElementsAre("S1", "S2"));
-    EXPECT_THAT(codes(sql, selectionClassFilter(MasterKind::Goods, tea)), ElementsAre("S2"));
+    EXPECT_THAT(codes(sql, selectionClassFilter(MasterKind::Goods, m_food)), ElementsAre("S1", "S2"));
+    EXPECT_THAT(codes(sql, selectionClassFilter(MasterKind::Goods, m_drink)), ElementsAre("S1", "S2"));
+    EXPECT_THAT(codes(sql, selectionClassFilter(MasterKind::Goods, m_tea)), ElementsAre("S2"));
     EXPECT_THAT(codes(sql, selectionClassFilter(MasterKind::Goods, 0)), ElementsAre("S1", "S2", "S3", "S5_1"));
 }
 

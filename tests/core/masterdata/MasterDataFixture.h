@@ -45,8 +45,8 @@ protected:
     {
         DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        tdm->currentOperator = {QStringLiteral("admin"), U("张会计")};
-        for (const char* key : {"AutoSpCode", "AutoCusCode", "AutoEmpCode"}) tdm->settings.write(QString::fromLatin1(key), 0);
+        m_tdm->currentOperator = {QStringLiteral("admin"), U("张会计")};
+        for (const char* key : {"AutoSpCode", "AutoCusCode", "AutoEmpCode"}) m_tdm->settings.write(QString::fromLatin1(key), 0);
     }
 
     int addClass(const QString& table, const QString& name, int parent = 0)

@@ -24,7 +24,7 @@ protected:
     {
         MasterDataTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        staff = addClass(QStringLiteral("ZlEmployeeClass"), U("销售部"));
+        m_staff = addClass(QStringLiteral("ZlEmployeeClass"), U("销售部"));
     }
 
     EmployeeInput employee(const QString& code, const QString& name)
@@ -33,17 +33,17 @@ protected:
         in.EmpCode = code;
         in.EmpName = name;
         in.EmpInDate = QDate(2011, 1, 1);
-        in.ClassText = classText(staff, U("销售部"));
+        in.ClassText = classText(m_staff, U("销售部"));
         return in;
     }
 
     QString save(EmployeeInput in)
     {
-        EXPECT_TRUE(test::passed(checkEmployee(*tdm, in, Mode::Add)));
-        return saveNewEmployee(*tdm, in);
+        EXPECT_TRUE(test::passed(checkEmployee(*m_tdm, in, Mode::Add)));
+        return saveNewEmployee(*m_tdm, in);
     }
 
-    int staff = 0;
+    int m_staff = 0;
 };
 
 TEST_P(EmployeeTest, TheDefaultHandlerIsSetAtOnceAndNeverCleared)
@@ -51,16 +51,16 @@ TEST_P(EmployeeTest, TheDefaultHandlerIsSetAtOnceAndNeverCleared)
     EmployeeInput in = employee(QStringLiteral("E1"), U("张三"));
     in.makeDefault = true;
     save(in);
-    EXPECT_EQ(tdm->settings.defaultEmployee(), U("张三"));
+    EXPECT_EQ(m_tdm->settings.defaultEmployee(), U("张三"));
     EXPECT_EQ(db().scalar(QStringLiteral("SELECT IMCode FROM ZlEmployee")).toString(), QStringLiteral("ZS"));
 
-    EmployeeInput loaded = *loadEmployee(*tdm, QStringLiteral("E1"));
+    EmployeeInput loaded = *loadEmployee(*m_tdm, QStringLiteral("E1"));
     EXPECT_TRUE(loaded.makeDefault);
     EXPECT_EQ(loaded.EmpInDate, QDate(2011, 1, 1));
     loaded.makeDefault = false;
     loaded.EmpPhone = QStringLiteral("139");
-    saveEditedEmployee(*tdm, loaded);
-    EXPECT_EQ(tdm->settings.defaultEmployee(), U("张三"));
+    saveEditedEmployee(*m_tdm, loaded);
+    EXPECT_EQ(m_tdm->settings.defaultEmployee(), U("张三"));
 }
 
 TEST_P(EmployeeTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
@@ -78,7 +78,7 @@ TEST_P(EmployeeTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
         SCOPED_TRACE(c.name);
         EmployeeInput in = employee(QStringLiteral("E2"), U("李四"));
         c.change(in);
-        test::expectStop(checkEmployee(*tdm, in, Mode::Add), c);
+        test::expectStop(checkEmployee(*m_tdm, in, Mode::Add), c);
     }
 }
 
@@ -122,11 +122,11 @@ TEST_P(WarehouseTest, ADefaultWarehouseIsTheRunningDefaultAtOnce)
 {
     WarehouseInput in = warehouse(U(" 一号仓 "));
     in.makeDefault = true;
-    ASSERT_TRUE(test::passed(checkWarehouse(*tdm, in, Mode::Add)));
-    const int id = saveNewWarehouse(*tdm, in);
-    EXPECT_EQ(tdm->settings.defaultWarehouse(), U("一号仓"));
-    EXPECT_EQ(tdm->GetDefaultCK(), QStringLiteral("%1)").arg(id) + U("一号仓"));
-    EXPECT_TRUE(loadWarehouse(*tdm, id)->makeDefault);
+    ASSERT_TRUE(test::passed(checkWarehouse(*m_tdm, in, Mode::Add)));
+    const int id = saveNewWarehouse(*m_tdm, in);
+    EXPECT_EQ(m_tdm->settings.defaultWarehouse(), U("一号仓"));
+    EXPECT_EQ(m_tdm->GetDefaultCK(), QStringLiteral("%1)").arg(id) + U("一号仓"));
+    EXPECT_TRUE(loadWarehouse(*m_tdm, id)->makeDefault);
     EXPECT_EQ(warehouseIdByName(db(), U("一号仓")), id);
 }
 
@@ -139,25 +139,25 @@ TEST_P(WarehouseTest, ChecksNamesInBothModes)
         {"name taken", [](WarehouseInput& w) { w.CKName = U("一号仓"); }, U("系统已存在相同的仓库名称，请重新录入一个。"), "CKName"},
     };
     WarehouseInput first = warehouse(U("一号仓"));
-    const int one = saveNewWarehouse(*tdm, first);
+    const int one = saveNewWarehouse(*m_tdm, first);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         WarehouseInput in = warehouse(U("二号仓"));
         c.change(in);
-        test::expectStop(checkWarehouse(*tdm, in, Mode::Add), c);
+        test::expectStop(checkWarehouse(*m_tdm, in, Mode::Add), c);
     }
     // A rename onto another warehouse's name is refused; keeping its own name is not.
     WarehouseInput two = warehouse(U("二号仓"));
-    two.ID = saveNewWarehouse(*tdm, two);
+    two.ID = saveNewWarehouse(*m_tdm, two);
     two.CKName = U("一号仓");
-    EXPECT_EQ(checkWarehouse(*tdm, two, Mode::Edit).field, QStringLiteral("CKName"));
+    EXPECT_EQ(checkWarehouse(*m_tdm, two, Mode::Edit).field, QStringLiteral("CKName"));
     first.ID = one;
-    EXPECT_TRUE(test::passed(checkWarehouse(*tdm, first, Mode::Edit)));
+    EXPECT_TRUE(test::passed(checkWarehouse(*m_tdm, first, Mode::Edit)));
 }
 
 TEST_P(WarehouseTest, AWarehouseOnABillATransferOrHoldingStockStays)
 {
-    const int id = saveNewWarehouse(*tdm, warehouse(U("一号仓")));
+    const int id = saveNewWarehouse(*m_tdm, warehouse(U("一号仓")));
     const QString used = U("该仓库已经开始在使用，不能删除，如不使用请修改为停用状态。");
     const QList<std::pair<QString, QString>> uses = {
         {"CKJH", "CKid"}, {"CKTH", "CKid"}, {"SXCH", "CKid"}, {"SXTH", "CKid"}, {"SPRK", "CKid"},
@@ -183,8 +183,8 @@ TEST_P(WarehouseTest, AWarehouseOnABillATransferOrHoldingStockStays)
 // Two clients cannot share a warehouse name even when both pass the check at once.
 TEST_P(WarehouseTest, TheDatabaseKeepsWarehouseNamesUnique)
 {
-    saveNewWarehouse(*tdm, warehouse(U("一号仓")));
-    EXPECT_THROW(saveNewWarehouse(*tdm, warehouse(U("一号仓"))), db::DbError);
+    saveNewWarehouse(*m_tdm, warehouse(U("一号仓")));
+    EXPECT_THROW(saveNewWarehouse(*m_tdm, warehouse(U("一号仓"))), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM ZlCKInfo")), 1);
 }
 
@@ -192,18 +192,18 @@ TEST_P(WarehouseTest, TheDatabaseKeepsWarehouseNamesUnique)
 // leaves the setting as it was; committed, the setting follows.
 TEST_P(WarehouseTest, TheDefaultFollowsOnlyACommittedSave)
 {
-    tdm->settings.write(QStringLiteral("DefaultCK"), U("总仓"));
+    m_tdm->settings.write(QStringLiteral("DefaultCK"), U("总仓"));
     for (bool commit : {false, true}) {
         SCOPED_TRACE(commit);
         db::Transaction tx(db());
         WarehouseInput w = warehouse(commit ? U("二号仓") : U("一号仓"));
         w.makeDefault = true;
-        saveNewWarehouse(*tdm, w);
-        EXPECT_EQ(tdm->settings.defaultWarehouse(), U("总仓"));
+        saveNewWarehouse(*m_tdm, w);
+        EXPECT_EQ(m_tdm->settings.defaultWarehouse(), U("总仓"));
         if (commit) tx.commit();
     }
-    EXPECT_EQ(tdm->settings.defaultWarehouse(), U("二号仓"));
-    app::Settings reread(tdm->settings.appDir(), tdm->settings.iniPath(), tdm->settings.credentialsPath());
+    EXPECT_EQ(m_tdm->settings.defaultWarehouse(), U("二号仓"));
+    app::Settings reread(m_tdm->settings.appDir(), m_tdm->settings.iniPath(), m_tdm->settings.credentialsPath());
     reread.read();
     EXPECT_EQ(reread.defaultWarehouse(), U("二号仓"));
 }
@@ -212,7 +212,7 @@ TEST_P(WarehouseTest, TheDefaultFollowsOnlyACommittedSave)
 // replaced) is reported as such: the warehouse is saved, alone or in a larger unit of work.
 TEST_P(WarehouseTest, ASettingThatCannotBeWrittenDoesNotUnsaveTheRecord)
 {
-    const QString ini = tdm->settings.iniPath();
+    const QString ini = m_tdm->settings.iniPath();
     ASSERT_TRUE(QFile::remove(ini));
     ASSERT_TRUE(QDir().mkpath(ini));
     for (bool outer : {false, true}) {
@@ -223,7 +223,7 @@ TEST_P(WarehouseTest, ASettingThatCannotBeWrittenDoesNotUnsaveTheRecord)
         try {
             std::optional<db::Transaction> tx;
             if (outer) tx.emplace(db());
-            saveNewWarehouse(*tdm, w);
+            saveNewWarehouse(*m_tdm, w);
             if (outer) tx->commit();
             ADD_FAILURE() << "the failed setting went unreported";
         } catch (const db::AfterCommitFailure& e) {
@@ -239,20 +239,20 @@ using FeeItemTest = test::MasterDataTest;
 TEST_P(FeeItemTest, NamesAreUniqueAndAUsedItemCanBeRenamedOrDeleted)
 {
     FeeItemInput rent{0, U("房租")};
-    ASSERT_TRUE(test::passed(checkFeeItem(*tdm, rent, Mode::Add)));
-    rent.ID = saveNewFeeItem(*tdm, rent);
+    ASSERT_TRUE(test::passed(checkFeeItem(*m_tdm, rent, Mode::Add)));
+    rent.ID = saveNewFeeItem(*m_tdm, rent);
     EXPECT_EQ(feeItemIdByName(db(), U("房租")), rent.ID);
 
     FeeItemInput blank{0, QStringLiteral(" ")};
-    test::expectStop(checkFeeItem(*tdm, blank, Mode::Add), test::CheckCase<FeeItemInput>{"blank", {}, U("类别名称不能为空。"), "FeeName"});
+    test::expectStop(checkFeeItem(*m_tdm, blank, Mode::Add), test::CheckCase<FeeItemInput>{"blank", {}, U("类别名称不能为空。"), "FeeName"});
     FeeItemInput again{0, U("房租")};
-    test::expectStop(checkFeeItem(*tdm, again, Mode::Add), test::CheckCase<FeeItemInput>{"taken", {}, U("系统已存在相同的费用类别名称。"), "FeeName"});
+    test::expectStop(checkFeeItem(*m_tdm, again, Mode::Add), test::CheckCase<FeeItemInput>{"taken", {}, U("系统已存在相同的费用类别名称。"), "FeeName"});
 
     db().exec(QStringLiteral("INSERT INTO SRDJ (BillCode) VALUES ('SR.1')"));
     db().exec(QStringLiteral("INSERT INTO SRDJ_2 (BillCode, SH, FeeName) VALUES ('SR.1', 1, :n)"), {{"n", U("房租")}});
     rent.FeeName = U("场地租金");
-    ASSERT_TRUE(test::passed(checkFeeItem(*tdm, rent, Mode::Edit)));
-    saveEditedFeeItem(*tdm, rent);
+    ASSERT_TRUE(test::passed(checkFeeItem(*m_tdm, rent, Mode::Edit)));
+    saveEditedFeeItem(*m_tdm, rent);
     EXPECT_EQ(loadFeeItem(db(), rent.ID)->FeeName, U("场地租金"));
     EXPECT_EQ(deleteFeeItem(db(), rent.ID).message, U("是否真的要删除当前选中的费用项目类别。"));
     EXPECT_TRUE(test::passed(deleteFeeItem(db(), rent.ID, {kAskDelete})));
@@ -264,12 +264,12 @@ using BankTest = test::MasterDataTest;
 TEST_P(BankTest, AnEmptyBalanceIsZeroAndTheRunningTotalStartsAtZero)
 {
     BankInput in{0, U("基本户"), QStringLiteral("6222"), U("王五"), {}, {}, {}};
-    ASSERT_TRUE(test::passed(checkBank(*tdm, in, Mode::Add)));
+    ASSERT_TRUE(test::passed(checkBank(*m_tdm, in, Mode::Add)));
     EXPECT_EQ(in.BankInitMoney, QStringLiteral("0"));
-    const int id = saveNewBank(*tdm, in);
+    const int id = saveNewBank(*m_tdm, in);
     in = *loadBank(db(), id);
     in.BankInitMoney = QStringLiteral("500");
-    saveEditedBank(*tdm, in);
+    saveEditedBank(*m_tdm, in);
     const auto row = db().firstRow(QStringLiteral("SELECT BankMoney, BankInitMoney FROM ZlBank"));
     EXPECT_EQ(row->money("BankMoney"), Currency());
     EXPECT_EQ(row->money("BankInitMoney"), Currency::fromInt(500));
@@ -284,14 +284,14 @@ TEST_P(BankTest, AnEmptyBalanceIsZeroAndTheRunningTotalStartsAtZero)
         SCOPED_TRACE(c.name);
         BankInput other{0, U("一般户"), QStringLiteral("6228"), {}, {}, {}, {}};
         c.change(other);
-        test::expectStop(checkBank(*tdm, other, Mode::Add), c);
+        test::expectStop(checkBank(*m_tdm, other, Mode::Add), c);
     }
 }
 
 TEST_P(BankTest, AnAccountOnAMoneyBillStaysOneOnlyOnAnAdvanceBillGoes)
 {
     BankInput in{0, U("基本户"), QStringLiteral("6222"), {}, {}, QStringLiteral("0"), {}};
-    const int id = saveNewBank(*tdm, in);
+    const int id = saveNewBank(*m_tdm, in);
     const QString used = U("该银行帐户已经开始在使用，不能删除，如不使用本帐户请修改为停止状态。");
     for (const char* table : {"SRDJ", "ZCDJ", "JHFK", "SXSK"}) {
         SCOPED_TRACE(table);

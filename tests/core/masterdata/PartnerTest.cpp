@@ -18,7 +18,7 @@ protected:
     {
         MasterDataTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        shops = addClass(QStringLiteral("ZlCustomClass"), U("商店"));
+        m_shops = addClass(QStringLiteral("ZlCustomClass"), U("商店"));
     }
 
     PartnerInput partner(const QString& code, const QString& name)
@@ -26,23 +26,23 @@ protected:
         PartnerInput in;
         in.CusCode = code;
         in.CusName = name;
-        in.ClassText = classText(shops, U("商店"));
+        in.ClassText = classText(m_shops, U("商店"));
         return in;
     }
 
     QString save(PartnerInput in)
     {
-        EXPECT_TRUE(test::passed(checkPartner(*tdm, in, Mode::Add)));
-        return saveNewPartner(*tdm, in);
+        EXPECT_TRUE(test::passed(checkPartner(*m_tdm, in, Mode::Add)));
+        return saveNewPartner(*m_tdm, in);
     }
 
-    int shops = 0;
+    int m_shops = 0;
 };
 
 TEST_P(PartnerTest, ANewPartnerHasNoAdvanceMoneyAndDiscountOne)
 {
-    tdm->settings.write(QStringLiteral("AutoCusCode"), 1);
-    PartnerInput in = partner(tdm->GetAutoCode("ZlCustom", "CusCode", "K"), U("华联超市"));
+    m_tdm->settings.write(QStringLiteral("AutoCusCode"), 1);
+    PartnerInput in = partner(m_tdm->GetAutoCode("ZlCustom", "CusCode", "K"), U("华联超市"));
     EXPECT_EQ(save(in), QStringLiteral("K00001"));
     const auto row = db().firstRow(QStringLiteral("SELECT * FROM ZlCustom"));
     ASSERT_TRUE(row);
@@ -58,8 +58,8 @@ TEST_P(PartnerTest, ANewPartnerHasNoAdvanceMoneyAndDiscountOne)
     EXPECT_EQ(loaded.CusPrice, QStringLiteral("1"));
     loaded.CusPrice = QStringLiteral("0.95");
     loaded.CusMan = U("王经理");
-    ASSERT_TRUE(test::passed(checkPartner(*tdm, loaded, Mode::Edit)));
-    saveEditedPartner(*tdm, loaded);
+    ASSERT_TRUE(test::passed(checkPartner(*m_tdm, loaded, Mode::Edit)));
+    saveEditedPartner(*m_tdm, loaded);
     const auto edited = db().firstRow(QStringLiteral("SELECT * FROM ZlCustom"));
     EXPECT_EQ(edited->money("YsMoney"), Currency::fromInt(30));
     EXPECT_EQ(edited->money("CusPrice"), Currency::parse("0.95"));
@@ -84,11 +84,11 @@ TEST_P(PartnerTest, ChecksStopAtTheFirstFailureWithItsMessageAndField)
         SCOPED_TRACE(c.name);
         PartnerInput in = partner(QStringLiteral("K2"), U("物美"));
         c.change(in);
-        test::expectStop(checkPartner(*tdm, in, Mode::Add), c);
+        test::expectStop(checkPartner(*m_tdm, in, Mode::Add), c);
     }
     // Editing never looks for the code.
     PartnerInput same = partner(QStringLiteral("K1"), U("华联超市"));
-    EXPECT_TRUE(test::passed(checkPartner(*tdm, same, Mode::Edit)));
+    EXPECT_TRUE(test::passed(checkPartner(*m_tdm, same, Mode::Edit)));
     EXPECT_EQ(same.CusPrice, QStringLiteral("1"));
 }
 

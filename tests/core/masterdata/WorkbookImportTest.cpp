@@ -40,9 +40,9 @@ protected:
     {
         MasterDataTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        goodsClass = classText(addClass(QStringLiteral("ZlSpClass"), U("饮料")), U("饮料"));
-        partnerClass = classText(addClass(QStringLiteral("ZlCustomClass"), U("客户")), U("客户"));
-        employeeClass = classText(addClass(QStringLiteral("ZlEmployeeClass"), U("销售部")), U("销售部"));
+        m_goodsClass = classText(addClass(QStringLiteral("ZlSpClass"), U("饮料")), U("饮料"));
+        m_partnerClass = classText(addClass(QStringLiteral("ZlCustomClass"), U("客户")), U("客户"));
+        m_employeeClass = classText(addClass(QStringLiteral("ZlEmployeeClass"), U("销售部")), U("销售部"));
     }
 
     // The sheet imported with the columns its titles name, the class made above and the
@@ -51,15 +51,15 @@ protected:
     {
         const ImportInfo& info = importInfo(kind);
         ImportMapping m = guessMapping(info, sheetColumnNames(sheet));
-        m.classText = kind == MasterKind::Goods ? goodsClass : kind == MasterKind::Partner ? partnerClass : employeeClass;
+        m.classText = kind == MasterKind::Goods ? m_goodsClass : kind == MasterKind::Partner ? m_partnerClass : m_employeeClass;
         for (const ImportTarget& t : info.targets)
             if (t.source == ImportSource::Choice && !m.choices.contains(t.column)) m.choices.insert(t.column, t.choices.first());
-        return importSheet(*tdm, kind, QStringLiteral("/tmp/book.xlsx"), sheet, m, answers, summary);
+        return importSheet(*m_tdm, kind, QStringLiteral("/tmp/book.xlsx"), sheet, m, answers, summary);
     }
 
     int count(const char* table) { return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))).toInt(); }
 
-    QString goodsClass, partnerClass, employeeClass;
+    QString m_goodsClass, m_partnerClass, m_employeeClass;
 };
 
 // Workbooks made by a spreadsheet program, in both formats: the second sheet is found by
@@ -88,7 +88,7 @@ TEST_P(WorkbookImportTest, ImportsGoodsFromBothFormats)
         EXPECT_EQ(cola->SpOutPrice, QStringLiteral("3.5"));
         EXPECT_EQ(cola->SpHi, QStringLiteral("6")) << "a formula gives the value it shows";
         EXPECT_EQ(cola->SpNote, U("冰镇"));
-        EXPECT_EQ(cola->ClassText, goodsClass);
+        EXPECT_EQ(cola->ClassText, m_goodsClass);
         EXPECT_EQ(cola->SpState, U("启用"));
         const auto sprite = loadGoods(db(), QStringLiteral("S002"));
         ASSERT_TRUE(sprite);
@@ -111,9 +111,9 @@ TEST_P(WorkbookImportTest, BadRowsAreRefusedByRowAndNothingIsWritten)
     GoodsInput stored;
     stored.SpCode = QStringLiteral("OLD");
     stored.SpName = U("旧货");
-    stored.ClassText = goodsClass;
-    ASSERT_TRUE(passed(checkGoods(*tdm, stored, Mode::Add)));
-    saveNewGoods(*tdm, stored);
+    stored.ClassText = m_goodsClass;
+    ASSERT_TRUE(passed(checkGoods(*m_tdm, stored, Mode::Add)));
+    saveNewGoods(*m_tdm, stored);
     const QStringList titles{U("商品编码"), U("商品名称"), U("预设进价")};
     struct Case {
         const char* name;
@@ -155,7 +155,7 @@ TEST_P(WorkbookImportTest, MappingIsCheckedInTheWindowsOrder)
         {[] {}, U("请选择商品编码对应的EXCEL列。")},
         {[&] { m.cells.insert(QStringLiteral("SpCode"), 0); }, U("请选择商品名称对应的EXCEL列。")},
         {[&] { m.cells.insert(QStringLiteral("SpName"), 1); }, U("请选择商品类别，如果没有商品类别请在商品资料中新增。")},
-        {[&] { m.classText = goodsClass; }, U("请选择商品的使用状态。")},
+        {[&] { m.classText = m_goodsClass; }, U("请选择商品的使用状态。")},
     };
     for (const Step& s : steps) {
         s.fill();
@@ -194,7 +194,7 @@ TEST_P(WorkbookImportTest, EmployeeDatesInEveryForm)
         const QHash<QString, QDate> expected{{"E001", QDate(2023, 3, 15)}, {"E002", QDate(2023, 5, 6)},
                                              {"E003", QDate(2023, 7, 16)}, {"E004", app::Clock::today()}};
         for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-            const auto e = loadEmployee(*tdm, it.key());
+            const auto e = loadEmployee(*m_tdm, it.key());
             ASSERT_TRUE(e) << it.key().toStdString();
             EXPECT_EQ(e->EmpInDate, it.value()) << it.key().toStdString();
             EXPECT_EQ(e->EmpSex, U("男性"));
@@ -204,8 +204,8 @@ TEST_P(WorkbookImportTest, EmployeeDatesInEveryForm)
     db().exec(QStringLiteral("DELETE FROM ZlEmployee"));
     const auto sheet1904 = sheetOf({{U("工号"), U("姓名"), U("入职日期")}, {"E9", U("甲"), "0"}, {"E8", U("乙"), "43661"}}, true);
     ASSERT_TRUE(passed(import(MasterKind::Employee, sheet1904)));
-    EXPECT_EQ(loadEmployee(*tdm, QStringLiteral("E9"))->EmpInDate, QDate(1904, 1, 1));
-    EXPECT_EQ(loadEmployee(*tdm, QStringLiteral("E8"))->EmpInDate, QDate(2023, 7, 16));
+    EXPECT_EQ(loadEmployee(*m_tdm, QStringLiteral("E9"))->EmpInDate, QDate(1904, 1, 1));
+    EXPECT_EQ(loadEmployee(*m_tdm, QStringLiteral("E8"))->EmpInDate, QDate(2023, 7, 16));
     const RuleResult bad = import(MasterKind::Employee, sheetOf({{U("工号"), U("姓名"), U("入职日期")}, {"E7", U("丙"), U("明天")}}));
     EXPECT_EQ(bad.message, U("book.xlsx，工作表“商品”第 2 行：入职日期“明天”不是日期。"));
 }
@@ -274,9 +274,9 @@ TEST_P(WorkbookImportTest, ExportedGoodsListImportsBackIdentically)
         g.SpKg = QStringLiteral("500ml");
         g.SpDw = U("瓶");
         g.SpHi = QStringLiteral("100");
-        g.ClassText = goodsClass;
-        ASSERT_TRUE(passed(checkGoods(*tdm, g, Mode::Add)));
-        saveNewGoods(*tdm, g);
+        g.ClassText = m_goodsClass;
+        ASSERT_TRUE(passed(checkGoods(*m_tdm, g, Mode::Add)));
+        saveNewGoods(*m_tdm, g);
         goods << *loadGoods(db(), g.SpCode);
     }
     for (const char* unit : {"盒", "箱"}) db().exec(QStringLiteral("INSERT INTO ZlDW (DWName) VALUES (:s)"), {{"s", U(unit)}});
@@ -294,7 +294,7 @@ TEST_P(WorkbookImportTest, ExportedGoodsListImportsBackIdentically)
     for (int i = 0; i < goodsFields().fields.size(); ++i)
         if (goodsFields().fields[i].listed) shown << i;
     for (int i = int(goodsFields().fields.size()); i < columns.size(); ++i) shown << i;
-    const QString file = dir.filePath(QStringLiteral("goods.xlsx"));
+    const QString file = m_dir.filePath(QStringLiteral("goods.xlsx"));
     ASSERT_TRUE(ExportGridToExcel(model, shown, file));
     model.close();
     db().exec(QStringLiteral("DELETE FROM ZlSpUnit"));

@@ -51,7 +51,7 @@ TEST_P(AdvanceOpeningTest, BadAdvanceInputIsRefusedWithItsMessage)
     for (const Case& c : cases) {
         AdvanceInput in = advanceInput(1, "100");
         c.change(in);
-        const RuleResult r = saveAdvance(*tdm, in, true).result;
+        const RuleResult r = saveAdvance(*m_tdm, in, true).result;
         EXPECT_EQ(r.field, c.field) << c.message;
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
     }
@@ -64,7 +64,7 @@ TEST_P(AdvanceOpeningTest, ANegativeAdvanceIsRefusedWithTheAuditsMessage)
 {
     const QString before = snapshot();
     for (int type : {1, 2}) {
-        const MoneySave saved = saveAdvance(*tdm, advanceInput(type, "-5"), true);
+        const MoneySave saved = saveAdvance(*m_tdm, advanceInput(type, "-5"), true);
         ASSERT_TRUE(saved.result.isOk());
         const RuleResult r = auditAdvance(db(), saved.billCode, "张三");
         EXPECT_EQ(r.message, type == 1 ? "客户的预收款余额不足，审核后将小于零，不能审核。" : "供应商的预付款余额不足，审核后将小于零，不能审核。");
@@ -76,7 +76,7 @@ TEST_P(AdvanceOpeningTest, ANegativeAdvanceIsRefusedWithTheAuditsMessage)
 // The opening balance is entered as its type says, never negative.
 TEST_P(AdvanceOpeningTest, ANegativeOpeningBalanceIsRefused)
 {
-    const RuleResult r = saveOpening(*tdm, openingInput(1, "K00001", "-100"), true).result;
+    const RuleResult r = saveOpening(*m_tdm, openingInput(1, "K00001", "-100"), true).result;
     EXPECT_EQ(r.field, "BillMoney");
     EXPECT_EQ(r.message, "期初金额不能小于零。");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlInitMoney").toInt(), 0);
@@ -90,7 +90,7 @@ TEST_P(AdvanceOpeningTest, BalancesBeyondTheRangeAreRefused)
     advance(1, "K00001", 1, big);
     const QString before = snapshot();
     // The second advance would take both the partner's balance and the account past it.
-    const MoneySave second = saveAdvance(*tdm, advanceInput(1, big), true);
+    const MoneySave second = saveAdvance(*m_tdm, advanceInput(1, big), true);
     const RuleResult r = auditAdvance(db(), second.billCode, "张三");
     EXPECT_EQ(r.message, "往来单位【K00001】的预收预付款余额将超出允许范围，" + currencyRangeText());
     EXPECT_EQ(snapshot(), before);
@@ -112,19 +112,19 @@ TEST_P(AdvanceOpeningTest, BalancesBeyondTheRangeAreRefused)
 // balance up and the account down; the cancel never takes a balance below zero.
 TEST_P(AdvanceOpeningTest, AdvanceBillsAreGuardedByTheirAuditMark)
 {
-    const MoneySave first = saveAdvance(*tdm, advanceInput(2, "200"), true);
+    const MoneySave first = saveAdvance(*m_tdm, advanceInput(2, "200"), true);
     ASSERT_TRUE(first.result.isOk());
     EXPECT_EQ(first.billCode, "RF.20150312-00001");
     AdvanceInput edit = advanceInput(2, "250");
     edit.BillCode = first.billCode;
-    ASSERT_TRUE(saveAdvance(*tdm, edit, false).result.isOk());
+    ASSERT_TRUE(saveAdvance(*m_tdm, edit, false).result.isOk());
     EXPECT_EQ(bank(1), "0.0000"); // saved, not audited: nothing moves
 
     ASSERT_TRUE(auditAdvance(db(), first.billCode, "张三").isOk());
     EXPECT_EQ(yf("K00003"), "250.0000");
     EXPECT_EQ(bank(1), "-250.0000");
     EXPECT_EQ(auditAdvance(db(), first.billCode, "张三").message, "此单据已经处于审核状态，不需执行此操作。");
-    EXPECT_EQ(saveAdvance(*tdm, edit, false).result.message, "本单据已审核，修改失败，请作去审处理后再修改。");
+    EXPECT_EQ(saveAdvance(*m_tdm, edit, false).result.message, "本单据已审核，修改失败，请作去审处理后再修改。");
     EXPECT_EQ(deleteAdvance(db(), first.billCode, "张三").message, "本单据已审核不能删除，请作去审处理后再删除。");
     EXPECT_EQ(bank(1), "-250.0000");
 
@@ -133,7 +133,7 @@ TEST_P(AdvanceOpeningTest, AdvanceBillsAreGuardedByTheirAuditMark)
     const auto pay = saveSettle(JHFK, "K00003", 1, true, {{"JH.1", "100"}});
     ASSERT_EQ(audit(JHFK, pay.billCode), bills::Outcome::Done);
     EXPECT_EQ(yf("K00003"), "150.0000");
-    const MoneySave second = saveAdvance(*tdm, advanceInput(2, "200"), true);
+    const MoneySave second = saveAdvance(*m_tdm, advanceInput(2, "200"), true);
     ASSERT_TRUE(auditAdvance(db(), second.billCode, "张三").isOk());
     ASSERT_TRUE(cancelAdvance(db(), second.billCode, "张三").isOk());
     EXPECT_EQ(cancelAdvance(db(), first.billCode, "张三").message, advanceKind(2).balanceShort);
@@ -151,18 +151,18 @@ TEST_P(AdvanceOpeningTest, AdvanceBillsAreGuardedByTheirAuditMark)
 // change and deletion until that line is gone.
 TEST_P(AdvanceOpeningTest, OpeningBalancesAreOnePerPartnerAndKeptWhileNamed)
 {
-    const MoneySave ys = saveOpening(*tdm, openingInput(1, "K00001", "800"), true);
+    const MoneySave ys = saveOpening(*m_tdm, openingInput(1, "K00001", "800"), true);
     ASSERT_TRUE(ys.result.isOk());
     EXPECT_EQ(ys.billCode, "YS.20150312-00001");
     const QString dup = QStringLiteral("提示：此往来单位的期初金额已经录入，请选择其它的往来单位。");
-    EXPECT_EQ(saveOpening(*tdm, openingInput(2, "K00001", "5"), true).result.message, dup);
-    const MoneySave yf = saveOpening(*tdm, openingInput(2, "K00003", "5"), true);
+    EXPECT_EQ(saveOpening(*m_tdm, openingInput(2, "K00001", "5"), true).result.message, dup);
+    const MoneySave yf = saveOpening(*m_tdm, openingInput(2, "K00003", "5"), true);
     ASSERT_TRUE(yf.result.isOk());
     OpeningInput move = openingInput(2, "K00001", "5");
     move.BillCode = yf.billCode;
-    EXPECT_EQ(saveOpening(*tdm, move, false).result.message, dup);
-    EXPECT_EQ(saveOpening(*tdm, openingInput(1, "K00002", "0.00"), true).result.message, "请输入期初金额。");
-    EXPECT_TRUE(saveOpening(*tdm, openingInput(1, "K00002", "0.01"), true).result.isOk());
+    EXPECT_EQ(saveOpening(*m_tdm, move, false).result.message, dup);
+    EXPECT_EQ(saveOpening(*m_tdm, openingInput(1, "K00002", "0.00"), true).result.message, "请输入期初金额。");
+    EXPECT_TRUE(saveOpening(*m_tdm, openingInput(1, "K00002", "0.01"), true).result.isOk());
 
     // Offered at once with its whole amount.
     const auto open = openDocuments(db(), {true, "K00001", {}, {}, {}});
@@ -173,10 +173,10 @@ TEST_P(AdvanceOpeningTest, OpeningBalancesAreOnePerPartnerAndKeptWhileNamed)
     ASSERT_EQ(receipt.outcome, bills::Outcome::Done);
     OpeningInput edit = openingInput(1, "K00001", "900");
     edit.BillCode = ys.billCode;
-    EXPECT_EQ(saveOpening(*tdm, edit, false).result.message, openingKind(1).editRefused);
+    EXPECT_EQ(saveOpening(*m_tdm, edit, false).result.message, openingKind(1).editRefused);
     EXPECT_EQ(deleteOpening(db(), ys.billCode, "张三").message, openingKind(1).deleteRefused);
     ASSERT_EQ(bills::deleteBill(db(), SXSK, receipt.billCode, "张三"), bills::Outcome::Done);
-    EXPECT_TRUE(saveOpening(*tdm, edit, false).result.isOk());
+    EXPECT_TRUE(saveOpening(*m_tdm, edit, false).result.isOk());
     EXPECT_TRUE(deleteOpening(db(), ys.billCode, "张三").isOk());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlInitMoney").toInt(), 2);
 }

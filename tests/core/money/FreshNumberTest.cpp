@@ -19,7 +19,7 @@ protected:
                        {{QStringLiteral("sCode"), number}})
             == 1;
     }
-    QString next() { return tdm->GetBillCode(QStringLiteral("YSYFMoney"), QStringLiteral("BillCode"), QStringLiteral("RS.")); }
+    QString next() { return m_tdm->GetBillCode(QStringLiteral("YSYFMoney"), QStringLiteral("BillCode"), QStringLiteral("RS.")); }
 };
 
 // Another client stores the number read, twice: the row lands under the third, each
@@ -60,7 +60,7 @@ TEST_P(FreshNumberTest, ARefusedNumberIsNotTriedAgain)
     in.yyMan = QStringLiteral("王五");
     in.CusCode = QStringLiteral("K00001");
     in.amount = QStringLiteral("10");
-    EXPECT_EQ(money::saveAdvance(*tdm, in, true).billCode, "RS.20150312-00005");
+    EXPECT_EQ(money::saveAdvance(*m_tdm, in, true).billCode, "RS.20150312-00005");
 }
 
 // One bound for every caller; a caller that gives up gets no number and stores nothing.

@@ -13,7 +13,7 @@ void MoneyTest::SetUp()
 {
     DbTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+    m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
     auto& d = db();
     d.exec("INSERT INTO ZlBank (BankName, BankCode, BankMoney, BankInitMoney) VALUES ('工商银行', '6222-01', 0, 1000)");
     d.exec("INSERT INTO ZlBank (BankName, BankCode, BankMoney, BankInitMoney) VALUES ('农业银行', '6228-02', 0, 0)");
@@ -48,7 +48,7 @@ Bill MoneyTest::settleBill(const bills::BillKind& kind, const QString& partner, 
 bills::SaveResult MoneyTest::saveSettle(const bills::BillKind& kind, const QString& partner, int bankId, bool fromAdvance,
                                         QList<LineSpec> lines)
 {
-    return bills::saveNewBill(*tdm, kind, settleBill(kind, partner, bankId, fromAdvance, std::move(lines)));
+    return bills::saveNewBill(*m_tdm, kind, settleBill(kind, partner, bankId, fromAdvance, std::move(lines)));
 }
 
 QString MoneyTest::saveFee(const bills::BillKind& kind, int bankId, const char* amount)
@@ -56,7 +56,7 @@ QString MoneyTest::saveFee(const bills::BillKind& kind, int bankId, const char* 
     Bill b;
     b.header = {{kind.personColumn, QStringLiteral("王五")}, {"dDate", QDate(2015, 3, 12)}, {"BankID", bankId}};
     b.lines = {BillLine{1, {{"FeeName", QStringLiteral("房租")}, {"FeeMoney", QString::fromLatin1(amount)}}}};
-    return bills::saveNewBill(*tdm, kind, b).billCode;
+    return bills::saveNewBill(*m_tdm, kind, b).billCode;
 }
 
 QString MoneyTest::advance(int type, const QString& partner, int bankId, const char* amount)
@@ -67,7 +67,7 @@ QString MoneyTest::advance(int type, const QString& partner, int bankId, const c
     in.yyMan = QStringLiteral("王五");
     in.CusCode = partner;
     in.amount = QString::fromLatin1(amount);
-    const money::MoneySave saved = money::saveAdvance(*tdm, in, true);
+    const money::MoneySave saved = money::saveAdvance(*m_tdm, in, true);
     EXPECT_TRUE(saved.result.isOk()) << saved.result.message.toStdString();
     const RuleResult audited = money::auditAdvance(db(), saved.billCode, QStringLiteral("张三"));
     EXPECT_TRUE(audited.isOk()) << audited.message.toStdString();

@@ -49,7 +49,7 @@ protected:
     const bills::BillKind& SRDJ = bills::billKind(QStringLiteral("SRDJ"));
     const bills::BillKind& ZCDJ = bills::billKind(QStringLiteral("ZCDJ"));
 
-    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30, 0))};
+    app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30, 0))};
 };
 
 } // namespace kv::test

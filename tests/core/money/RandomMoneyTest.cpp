@@ -113,7 +113,7 @@ TEST_P(RandomMoneyTest, FiguresFollowTheRulesAfterRandomOperations)
         } else if (op < 5) {
             money::AdvanceInput in{{}, 1 + int(rng() % 2), {}, 1 + int(rng() % 2), "王五", {}, pick(amounts), {}};
             in.CusCode = in.BillType == 1 ? "K00001" : "K00003";
-            const money::MoneySave s = money::saveAdvance(*tdm, in, true);
+            const money::MoneySave s = money::saveAdvance(*m_tdm, in, true);
             if (s.result.isOk()) bills.push_back({nullptr, s.billCode});
         } else if (!bills.empty()) {
             const Entry& e = bills[rng() % bills.size()];
@@ -155,8 +155,8 @@ TEST_P(RandomMoneyTest, ConcurrentClientsKeepEveryFigureToItsRule)
         bills.push_back({&JHFK, saveSettle(JHFK, "K00003", 1, i % 2, {{"JH.1", "90"}, {"YF.1", "25"}}).billCode});
         bills.push_back({&SRDJ, saveFee(SRDJ, 1 + i % 2, "15")});
         bills.push_back({&ZCDJ, saveFee(ZCDJ, 1, "7.5")});
-        bills.push_back({nullptr, money::saveAdvance(*tdm, {{}, 1, {}, 1, "王五", "K00001", "50", {}}, true).billCode});
-        bills.push_back({nullptr, money::saveAdvance(*tdm, {{}, 2, {}, 2, "王五", "K00003", "80", {}}, true).billCode});
+        bills.push_back({nullptr, money::saveAdvance(*m_tdm, {{}, 1, {}, 1, "王五", "K00001", "50", {}}, true).billCode});
+        bills.push_back({nullptr, money::saveAdvance(*m_tdm, {{}, 2, {}, 2, "王五", "K00003", "80", {}}, true).billCode});
     }
     QMutex mutex;
     QStringList errors;

@@ -40,7 +40,7 @@ TEST_P(ReceiptConcurrencyTest, ClientsSettlingTheSameBillsIntoOneAccountNeverFai
     for (int c = 0; c < kClients; ++c)
         threads.emplace_back([&, c] {
             try {
-                Tdm clerk(tdm->appDir, tdm->settings.credentialsPath());
+                Tdm clerk(m_tdm->appDir, m_tdm->settings.credentialsPath());
                 clerk.currentOperator.name = QStringLiteral("客户端%1").arg(c);
                 clerk.setConnection(test::openSameDatabase(db()));
                 QStringList order = bills.mid(c % 3) + bills.mid(0, c % 3);

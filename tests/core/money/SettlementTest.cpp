@@ -134,7 +134,7 @@ TEST_P(SettlementTest, SaveRefusesDocumentsTheReceiptCannotName)
         SCOPED_TRACE(c.document.toStdString());
         Bill b = settleBill(SXSK, "K00001", 1, false, {{"SX.1", "10"}, {c.document, "10"}});
         b.lines[1].values["BillType"] = c.type;
-        const SaveResult r = saveNewBill(*tdm, SXSK, b);
+        const SaveResult r = saveNewBill(*m_tdm, SXSK, b);
         EXPECT_EQ(r.outcome, Outcome::BalanceRefused);
         EXPECT_EQ(r.refusal.reason, c.reason);
         EXPECT_EQ(r.refusal.code, c.document);
@@ -173,7 +173,7 @@ TEST_P(SettlementTest, OpenDocumentsShowOpenAmountsAndWhatIsClaimed)
 // Another partner on a receipt with documents clears them, after asking.
 TEST_P(SettlementTest, PartnerChangeAsksAndClearsTheLines)
 {
-    BillDraft draft(*tdm, SXSK, 50);
+    BillDraft draft(*m_tdm, SXSK, 50);
     draft.newBill();
     ASSERT_TRUE(draft.changePartner("K00001").isOk());
     draft.setCell(0, "BusBillCode", "SX.1");

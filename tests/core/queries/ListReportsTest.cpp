@@ -54,7 +54,7 @@ protected:
         const auto& d = warehouse::stockViewQuery();
         model.setColumns(d.columns);
         model.open(d.listQuery());
-        const auto data = std::make_shared<reports::ReportData>(reports::listReportData(*tdm, queries::modelRows(model), 0, {}));
+        const auto data = std::make_shared<reports::ReportData>(reports::listReportData(*m_tdm, queries::modelRows(model), 0, {}));
         return reports::PreparedReport(reports::loadTemplate(shippedDir() + QStringLiteral("库存报表.kvr")), data);
     }
 };

@@ -52,7 +52,7 @@ protected:
     {
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName, IfDefault) VALUES ('总仓', TRUE)");
         d.exec("INSERT INTO ZlCKInfo (CKName, IfDefault) VALUES ('门店', FALSE)");
@@ -89,7 +89,7 @@ protected:
     }
 
     SuggestOptions options(bool bySales) { return {bySales, 30, QDate(2015, 3, 12)}; }
-    const app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 0, 0))};
+    const app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 0, 0))};
 };
 
 TEST_P(SuggestionsTest, MatchAnIndependentComputation)
@@ -126,22 +126,22 @@ TEST_P(SuggestionsTest, BecomeOrdersOnceAndTheirReceiptFillsUp)
     QList<Suggestion> lines = first;
     // A line without a supplier refuses the whole step.
     lines[0].supplierCode.clear();
-    EXPECT_TRUE(makePurchaseOrders(*tdm, lines).refused());
+    EXPECT_TRUE(makePurchaseOrders(*m_tdm, lines).refused());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CGDD").toInt(), 1);
 
     QStringList made;
-    const RuleResult r = makePurchaseOrders(*tdm, first, &made);
+    const RuleResult r = makePurchaseOrders(*m_tdm, first, &made);
     ASSERT_FALSE(r) << r.message.toStdString();
     EXPECT_EQ(made.size(), 2); // K1 and K2
     EXPECT_TRUE(purchaseSuggestions(db(), options(false)).isEmpty());
 
     const bills::BillKind& in = bills::billKind(QStringLiteral("CKJH"));
     for (const QString& code : made) {
-        bills::BillDraft d(*tdm, in);
+        bills::BillDraft d(*m_tdm, in);
         d.newBill();
         d.setHeader(in.personColumn, QStringLiteral("王五"));
         ASSERT_FALSE(bills::fillFromOrders(d, {code}));
-        ASSERT_TRUE(bills::saveAndAudit(*tdm, in, d.toBill(), true, true).audited());
+        ASSERT_TRUE(bills::saveAndAudit(*m_tdm, in, d.toBill(), true, true).audited());
     }
     for (const Suggestion& s : first) {
         const OrderStock after = orderStock(db(), 1).value({1, s.spCode});
@@ -167,7 +167,7 @@ TEST_P(SuggestionsTest, OrderOnlyFromASupplierInUse)
         SCOPED_TRACE(c.code);
         QList<Suggestion> lines = first;
         lines.last().supplierCode = QString::fromUtf8(c.code);
-        const RuleResult r = makePurchaseOrders(*tdm, lines);
+        const RuleResult r = makePurchaseOrders(*m_tdm, lines);
         EXPECT_TRUE(r.refused());
         EXPECT_EQ(r.message, QString::fromUtf8(c.message));
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CGDD").toInt(), 1);

@@ -49,10 +49,10 @@ protected:
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "pdftotext missing";
-        QDir(dir.path()).mkpath(QStringLiteral("Reports"));
+        QDir(m_dir.path()).mkpath(QStringLiteral("Reports"));
         for (const QString& name : {QStringLiteral("库存报表"), reports::unitsLayout(reports::templateName(btStockView)), QStringLiteral("库存盘点"),
                                     reports::unitsLayout(QStringLiteral("库存盘点"))})
-            ASSERT_TRUE(QFile::copy(shippedDir() + name + reports::kTemplateExtension, dir.filePath(QStringLiteral("Reports/") + name + reports::kTemplateExtension)))
+            ASSERT_TRUE(QFile::copy(shippedDir() + name + reports::kTemplateExtension, m_dir.filePath(QStringLiteral("Reports/") + name + reports::kTemplateExtension)))
                 << name.toStdString();
         db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
         const int ck = db().scalar("SELECT ID FROM ZlCKInfo").toInt();
@@ -71,19 +71,19 @@ protected:
     // The three kinds of set: units shown, units switched off, no units at all.
     void become(const std::string& set)
     {
-        if (set == "off") tdm->settings.write(QStringLiteral("NoMixedUnits"), 1);
+        if (set == "off") m_tdm->settings.write(QStringLiteral("NoMixedUnits"), 1);
         if (set == "none") db().exec("DELETE FROM ZlSpUnit");
     }
 
     // The stock view's rows as its window prints them: the units column where it shows one.
     reports::ReportData stockRows(grid::SqlTableModel& model)
     {
-        grid::SqlTableModel::RowFiller filler = warehouse::mixedStockFiller(db(), tdm->settings.mixedUnits());
+        grid::SqlTableModel::RowFiller filler = warehouse::mixedStockFiller(db(), m_tdm->settings.mixedUnits());
         const auto& view = warehouse::stockViewQuery(bool(filler), false);
         model.setColumns(view.columns);
         model.setRowFiller(std::move(filler));
         model.open(view.listQuery());
-        return reports::listReportData(*tdm, queries::modelRows(model), 0, {});
+        return reports::listReportData(*m_tdm, queries::modelRows(model), 0, {});
     }
 };
 
@@ -94,9 +94,9 @@ TEST_P(UnitFormsTest, StockReportPrintsTheStockInTheGoodsUnits)
         become(set);
         grid::SqlTableModel model(db());
         const auto data = std::make_shared<reports::ReportData>(stockRows(model));
-        const QStringList entries = reports::printEntries(tdm->appDir, bills::formLayouts(btStockView), *data);
-        const QString pdf = dir.filePath(QString::fromStdString(set) + QStringLiteral(".pdf"));
-        reports::writePdf(reports::PreparedReport(reports::loadTemplate(reports::templatePath(tdm->appDir, bills::formLayouts(btStockView), entries.first())), data), pdf);
+        const QStringList entries = reports::printEntries(m_tdm->appDir, bills::formLayouts(btStockView), *data);
+        const QString pdf = m_dir.filePath(QString::fromStdString(set) + QStringLiteral(".pdf"));
+        reports::writePdf(reports::PreparedReport(reports::loadTemplate(reports::templatePath(m_tdm->appDir, bills::formLayouts(btStockView), entries.first())), data), pdf);
         const QString text = pdfText(pdf);
         EXPECT_TRUE(text.contains(QStringLiteral("商品库存报表")) && text.contains(QStringLiteral("螺丝"))) << text.toStdString();
         if (set == "on") {
@@ -111,7 +111,7 @@ TEST_P(UnitFormsTest, StockReportPrintsTheStockInTheGoodsUnits)
             EXPECT_FALSE(text.contains(QStringLiteral("箱/包/瓶"))) << text.toStdString();
             EXPECT_FALSE(text.contains(QStringLiteral("2包3瓶"))) << text.toStdString();
         }
-        tdm->settings.write(QStringLiteral("NoMixedUnits"), 0);
+        m_tdm->settings.write(QStringLiteral("NoMixedUnits"), 0);
     }
 }
 
@@ -120,14 +120,14 @@ TEST_P(UnitFormsTest, StocktakingPrintsTheBookQuantityInTheGoodsUnits)
     for (const std::string set : {"on", "off", "none"}) {
         SCOPED_TRACE(set);
         become(set);
-        const QString pdf = dir.filePath(QString::fromStdString(set) + QStringLiteral(".pdf"));
-        bills::writeBillPdf(*tdm, bills::billKind(btKCPD), kStocktaking, pdf);
+        const QString pdf = m_dir.filePath(QString::fromStdString(set) + QStringLiteral(".pdf"));
+        bills::writeBillPdf(*m_tdm, bills::billKind(btKCPD), kStocktaking, pdf);
         const QString text = pdfText(pdf);
         EXPECT_TRUE(text.contains(QStringLiteral("库存盘点单")) && text.contains(QStringLiteral("可乐"))) << text.toStdString();
         // The book quantity 27 瓶 is 1箱3瓶; the counted 15 stays a base figure.
         EXPECT_EQ(text.contains(QStringLiteral("1箱3瓶")), set == "on") << text.toStdString();
         EXPECT_EQ(text.contains(QStringLiteral("箱/包/瓶")), set == "on") << text.toStdString();
-        tdm->settings.write(QStringLiteral("NoMixedUnits"), 0);
+        m_tdm->settings.write(QStringLiteral("NoMixedUnits"), 0);
     }
 }
 
@@ -139,7 +139,7 @@ TEST_P(UnitFormsTest, InOutSummaryShowsTheCurrentStockInTheGoodsUnits)
         become(set);
         grid::SqlTableModel model(db());
         grid::SqlTableModel::RowFiller filler =
-            warehouse::mixedStockFiller(db(), tdm->settings.mixedUnits(), QStringLiteral("NowQty"), QStringLiteral("SpDw"));
+            warehouse::mixedStockFiller(db(), m_tdm->settings.mixedUnits(), QStringLiteral("NowQty"), QStringLiteral("SpDw"));
         const queries::QueryDescriptor& d = queries::inOutSum(bool(filler));
         model.setColumns(d.columns);
         model.setRowFiller(std::move(filler));

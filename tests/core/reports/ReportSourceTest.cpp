@@ -30,7 +30,7 @@ protected:
 
 TEST_P(ReportSourceTest, BillHeaderAndLinesAsTheTemplatesNameThem)
 {
-    const ReportData d = kv::bills::billReportData(*tdm, billKind(kv::btCKJH), QStringLiteral(" JH.20240105-00001 "));
+    const ReportData d = kv::bills::billReportData(*m_tdm, billKind(kv::btCKJH), QStringLiteral(" JH.20240105-00001 "));
     ASSERT_EQ(d.master.rowCount(), 1);
     auto master = [&](const char* col) { return d.master.value(0, d.master.columnIndex(QString::fromUtf8(col))); };
     EXPECT_EQ(displayText(master("单据编号")), QStringLiteral("JH.20240105-00001"));
@@ -53,7 +53,7 @@ TEST_P(ReportSourceTest, BillHeaderAndLinesAsTheTemplatesNameThem)
 
 TEST_P(ReportSourceTest, UnknownBillGivesEmptySets)
 {
-    const ReportData d = kv::bills::billReportData(*tdm, billKind(kv::btCKJH), QStringLiteral("JH.nothing"));
+    const ReportData d = kv::bills::billReportData(*m_tdm, billKind(kv::btCKJH), QStringLiteral("JH.nothing"));
     EXPECT_EQ(d.master.rowCount(), 0);
     EXPECT_EQ(d.detail.rowCount(), 0);
     EXPECT_GE(d.detail.columnIndex(QStringLiteral("金额")), 0);
@@ -61,15 +61,15 @@ TEST_P(ReportSourceTest, UnknownBillGivesEmptySets)
 
 TEST_P(ReportSourceTest, BillPrintsToPdfWithoutAWindow)
 {
-    QDir(dir.path()).mkpath(QStringLiteral("Reports"));
-    saveTemplate(defaultBillTemplate(QStringLiteral("采购进货")), dir.filePath(QStringLiteral("Reports/采购进货.kvr")));
-    const QString pdf = dir.filePath(QStringLiteral("单据.pdf"));
-    kv::bills::writeBillPdf(*tdm, billKind(kv::btCKJH), QStringLiteral("JH.20240105-00001"), pdf);
+    QDir(m_dir.path()).mkpath(QStringLiteral("Reports"));
+    saveTemplate(defaultBillTemplate(QStringLiteral("采购进货")), m_dir.filePath(QStringLiteral("Reports/采购进货.kvr")));
+    const QString pdf = m_dir.filePath(QStringLiteral("单据.pdf"));
+    kv::bills::writeBillPdf(*m_tdm, billKind(kv::btCKJH), QStringLiteral("JH.20240105-00001"), pdf);
     QFile f(pdf);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().startsWith("%PDF"));
-    EXPECT_THROW(kv::bills::writeBillPdf(*tdm, billKind(kv::btCKJH), QStringLiteral("JH.nothing"), pdf), ReportError);
-    EXPECT_THROW(kv::bills::writeBillPdf(*tdm, billKind(kv::btCKTH), QStringLiteral("JH.20240105-00001"), pdf), ReportError); // no template
+    EXPECT_THROW(kv::bills::writeBillPdf(*m_tdm, billKind(kv::btCKJH), QStringLiteral("JH.nothing"), pdf), ReportError);
+    EXPECT_THROW(kv::bills::writeBillPdf(*m_tdm, billKind(kv::btCKTH), QStringLiteral("JH.20240105-00001"), pdf), ReportError); // no template
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ReportSourceTest);
@@ -107,7 +107,7 @@ TEST_P(BillQueriesOnTheSchema, FitTheShippedForms)
     for (const kv::bills::BillKind& kind : kv::bills::billKinds()) {
         SCOPED_TRACE(kind.code.toStdString());
         ReportData d;
-        ASSERT_NO_THROW(d = kv::bills::billReportData(*tdm, kind, QStringLiteral("XX.none")));
+        ASSERT_NO_THROW(d = kv::bills::billReportData(*m_tdm, kind, QStringLiteral("XX.none")));
         EXPECT_GT(d.master.columnCount(), 5);
         EXPECT_GT(d.detail.columnCount(), 3);
         for (const QString& entry : kind.form.layouts) {

@@ -143,13 +143,13 @@ TEST(AdminTool, CreatesSetsAndCataloguesFromTheCommandLine)
 
 // Drops the databases a test made on the server, whatever happens in it.
 struct ServerCleanup {
-    PgOptions server;
-    QStringList names;
+    PgOptions m_server;
+    QStringList m_names;
     ~ServerCleanup()
     {
         try {
-            auto db = Database::openPostgres(server);
-            for (const QString& n : names) db->exec("DROP DATABASE IF EXISTS " + quoteIdentifier(n) + " WITH (FORCE)");
+            auto db = Database::openPostgres(m_server);
+            for (const QString& n : m_names) db->exec("DROP DATABASE IF EXISTS " + quoteIdentifier(n) + " WITH (FORCE)");
         } catch (const DbError&) {
         }
     }

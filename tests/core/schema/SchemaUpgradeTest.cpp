@@ -22,7 +22,7 @@ protected:
     {
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        current = objects();
+        m_current = objects();
         makeFirstVersion();
     }
 
@@ -59,16 +59,16 @@ protected:
 
     void addWarehouse(const QString& name) { db().exec("INSERT INTO ZlCKInfo(CKName) VALUES(:n)", {{"n", name}}); }
 
-    QSet<QString> current;
+    QSet<QString> m_current;
 };
 
 TEST_P(SchemaUpgradeTest, FirstVersionGetsTheSchemaOfANewSet)
 {
     addWarehouse("一号库");
     addWarehouse("二号库");
-    ASSERT_NE(objects(), current);
+    ASSERT_NE(objects(), m_current);
     upgradeAccountSet(db());
-    EXPECT_EQ(objects(), current);
+    EXPECT_EQ(objects(), m_current);
     EXPECT_EQ(recordedSchemaVersion(db()), schemaVersion());
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlCKInfo").toInt(), 2);
     // The new unique index is in force, and a second opening changes nothing.
@@ -96,7 +96,7 @@ TEST_P(SchemaUpgradeTest, DuplicatesRefuseTheUpgradeAndNameThemselves)
 
     db().exec("UPDATE ZlCKInfo SET CKName = CKName || ID WHERE CKName <> '二号库'");
     upgradeAccountSet(db());
-    EXPECT_EQ(objects(), current);
+    EXPECT_EQ(objects(), m_current);
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(SchemaUpgradeTest);

@@ -29,8 +29,8 @@ protected:
         TradeTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         const auto ids = db().rows("SELECT ID FROM ZlCKInfo ORDER BY ID");
-        ck1 = ids[0].integer("ID");
-        ck2 = ids[1].integer("ID");
+        m_ck1 = ids[0].integer("ID");
+        m_ck2 = ids[1].integer("ID");
     }
 
     struct Line {
@@ -43,7 +43,7 @@ protected:
     Bill goodsBill(const BillKind& kind, int ck, const QList<Line>& lines)
     {
         Bill b;
-        const int other = ck == ck1 ? ck2 : ck1;
+        const int other = ck == m_ck1 ? m_ck2 : m_ck1;
         b.header = {{kind.personColumn, QStringLiteral("王五")}, {kind.noteColumn, QStringLiteral("备注")},
                     {"UnitCode", "K00001"}, {"TheUnit", QStringLiteral("甲供应商")}, {"CKid", ck}, {"OutCK", ck},
                     {"InCK", other}, {"InOutType", QStringLiteral("其他")}, {"GetPay", QStringLiteral("现金")},
@@ -65,7 +65,7 @@ protected:
     }
     QString saveGoods(const BillKind& kind, int ck, const QList<Line>& lines)
     {
-        return saveNewBill(*tdm, kind, goodsBill(kind, ck, lines)).billCode;
+        return saveNewBill(*m_tdm, kind, goodsBill(kind, ck, lines)).billCode;
     }
     QString audited(const BillKind& kind, int ck, const QList<Line>& lines)
     {
@@ -86,7 +86,7 @@ protected:
         return {t(count), t(money), t(cosQty)};
     }
 
-    int ck1 = 0, ck2 = 0;
+    int m_ck1 = 0, m_ck2 = 0;
 };
 
 // Whatever clerks do with bills of any goods kind, the stock rows are what the audited
@@ -117,15 +117,15 @@ TEST_P(StockRebuildTest, RandomBillSequencesLeaveNothingToRebuild)
         const int op = bills.isEmpty() ? 0 : int(rnd.bounded(5));
         if (op == 0) {
             const BillKind& k = *kinds[int(rnd.bounded(kinds.size()))];
-            bills << Stored{&k, saveGoods(k, rnd.bounded(2) ? ck1 : ck2, someLines())};
+            bills << Stored{&k, saveGoods(k, rnd.bounded(2) ? m_ck1 : m_ck2, someLines())};
             continue;
         }
         const Stored& b = bills[int(rnd.bounded(bills.size()))];
         switch (op) {
         case 1: {
-            Bill edited = goodsBill(*b.kind, rnd.bounded(2) ? ck1 : ck2, someLines());
+            Bill edited = goodsBill(*b.kind, rnd.bounded(2) ? m_ck1 : m_ck2, someLines());
             edited.BillCode = b.code;
-            saveEditedBill(*tdm, *b.kind, edited);
+            saveEditedBill(*m_tdm, *b.kind, edited);
             break;
         }
         case 2: audits += auditBill(db(), *b.kind, b.code, "张三") == Outcome::Done; break;
@@ -150,28 +150,28 @@ TEST_P(StockRebuildTest, RandomBillSequencesLeaveNothingToRebuild)
 // a row no audited bill names goes to 0; each rebuild owns its columns only.
 TEST_P(StockRebuildTest, RebuildsRepairDrift)
 {
-    audited(CKJH, ck1, {{"S00001", "5", "10"}});
-    audited(SXCH, ck2, {{"S00002", "2", "15"}});
-    const QString unaudited = saveGoods(SXCH, ck1, {{"S00001", "4", "15"}});
-    db().exec("UPDATE StockInfo SET SpCount=99, SpMoney=1 WHERE StockID=:i AND SpCode='S00001'", {{"i", ck1}});
-    db().exec("DELETE FROM StockInfo WHERE StockID=:i AND SpCode='S00002'", {{"i", ck2}});
+    audited(CKJH, m_ck1, {{"S00001", "5", "10"}});
+    audited(SXCH, m_ck2, {{"S00002", "2", "15"}});
+    const QString unaudited = saveGoods(SXCH, m_ck1, {{"S00001", "4", "15"}});
+    db().exec("UPDATE StockInfo SET SpCount=99, SpMoney=1 WHERE StockID=:i AND SpCode='S00001'", {{"i", m_ck1}});
+    db().exec("DELETE FROM StockInfo WHERE StockID=:i AND SpCode='S00002'", {{"i", m_ck2}});
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpName, SpCount, SpMoney, SpCosQty) VALUES (:i, 'S00003', 'x', 7, 3, 1)",
-              {{"i", ck2}});
+              {{"i", m_ck2}});
 
     const warehouse::RebuildResult counts = warehouse::rebuildStockCounts(db(), "张三");
     EXPECT_EQ(counts.rowsChanged, 2);
     EXPECT_EQ(counts.rowsCreated, 1);
-    EXPECT_EQ(stock(ck1, "S00001"), st("5", "1", "5"));
-    EXPECT_EQ(stock(ck2, "S00002"), st("-2", "0", "0"));
-    EXPECT_EQ(stock(ck2, "S00003"), st("0", "3", "1"));
-    EXPECT_EQ(text(ck2, "S00002", "SpName"), QStringLiteral("商品S00002"));
-    EXPECT_EQ(text(ck2, "S00002", "SpDW"), QStringLiteral("盒"));
+    EXPECT_EQ(stock(m_ck1, "S00001"), st("5", "1", "5"));
+    EXPECT_EQ(stock(m_ck2, "S00002"), st("-2", "0", "0"));
+    EXPECT_EQ(stock(m_ck2, "S00003"), st("0", "3", "1"));
+    EXPECT_EQ(text(m_ck2, "S00002", "SpName"), QStringLiteral("商品S00002"));
+    EXPECT_EQ(text(m_ck2, "S00002", "SpDW"), QStringLiteral("盒"));
 
     const warehouse::RebuildResult cost = warehouse::rebuildStockCost(db(), "张三");
     EXPECT_EQ(cost.rowsChanged, 2);
     EXPECT_EQ(cost.rowsCreated, 0);
-    EXPECT_EQ(stock(ck1, "S00001"), st("5", "50", "5"));
-    EXPECT_EQ(stock(ck2, "S00003"), st("0", "0", "0"));
+    EXPECT_EQ(stock(m_ck1, "S00001"), st("5", "50", "5"));
+    EXPECT_EQ(stock(m_ck2, "S00003"), st("0", "0", "0"));
 
     for (auto rebuild : {&warehouse::rebuildStockCounts, &warehouse::rebuildStockCost}) {
         const warehouse::RebuildResult again = rebuild(db(), "张三");
@@ -187,10 +187,10 @@ TEST_P(StockRebuildTest, DeleteKeepsRowsThatBillsName)
 {
     const BillKind& SPCK = billKind("SPCK");
     const BillKind& CKDB = billKind("CKDB");
-    saveGoods(SPCK, ck1, {{"S00001", "1", "1"}});     // unaudited, in ck1
-    audited(CKDB, ck2, {{"S00002", "1", "1"}});       // from ck2 to ck1
-    db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (:i, 'S00003', 0)", {{"i", ck1}});
-    db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (:i, 'S00001', 0)", {{"i", ck1}});
+    saveGoods(SPCK, m_ck1, {{"S00001", "1", "1"}});     // unaudited, in ck1
+    audited(CKDB, m_ck2, {{"S00002", "1", "1"}});       // from ck2 to ck1
+    db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (:i, 'S00003', 0)", {{"i", m_ck1}});
+    db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (:i, 'S00001', 0)", {{"i", m_ck1}});
 
     const QString used = QStringLiteral("已有单据在引用了此件商品，不能删除。");
     const QString none = QStringLiteral("当前没有库存记录可操作。");
@@ -199,11 +199,11 @@ TEST_P(StockRebuildTest, DeleteKeepsRowsThatBillsName)
         const char* code;
         QString refusal;
     } cases[] = {
-        {ck1, "S00001", used},  // a line of an unaudited stock-out
-        {ck2, "S00002", used},  // the issuing side of a transfer
-        {ck1, "S00002", used},  // the receiving side
-        {ck2, "S00009", none},  // no such row
-        {ck1, "S00003", {}},    // no bill names it
+        {m_ck1, "S00001", used},  // a line of an unaudited stock-out
+        {m_ck2, "S00002", used},  // the issuing side of a transfer
+        {m_ck1, "S00002", used},  // the receiving side
+        {m_ck2, "S00009", none},  // no such row
+        {m_ck1, "S00003", {}},    // no bill names it
     };
     for (const auto& c : cases) {
         // A row that cannot go is refused before the question; a deletable one asks first.
@@ -223,30 +223,30 @@ TEST_P(StockRebuildTest, DeleteKeepsRowsThatBillsName)
 // coming in is never refused.
 TEST_P(StockRebuildTest, ForbiddenNegativeStockRefusesAuditAndCancel)
 {
-    const QString in = audited(CKJH, ck1, {{"S00001", "5", "10"}});
-    const QString out = saveGoods(SXCH, ck1, {{"S00001", "3", "15"}, {"S00001", "2.5", "15"}});
+    const QString in = audited(CKJH, m_ck1, {{"S00001", "5", "10"}});
+    const QString out = saveGoods(SXCH, m_ck1, {{"S00001", "3", "15"}, {"S00001", "2.5", "15"}});
     const int logged = db().scalar("SELECT COUNT(*) FROM SysLog").toInt();
     StockShortage shortage;
     const PostingRules forbid{true, &shortage};
 
     EXPECT_EQ(auditBill(db(), SXCH, out, "张三", forbid), Outcome::NegativeStock);
-    EXPECT_EQ(shortage.StockID, ck1);
+    EXPECT_EQ(shortage.StockID, m_ck1);
     EXPECT_EQ(shortage.SpCode, "S00001");
     EXPECT_EQ(refusalText(SXCH, BillAction::Audit, Outcome::NegativeStock, out, &shortage),
               QStringLiteral("商品【S00001】在仓库【总仓】的库存将小于零，不允许负库存。"));
     EXPECT_EQ(auditState(db(), SXCH, out), Outcome::NotAudited);
-    EXPECT_EQ(stock(ck1, "S00001"), st("5", "50", "5"));
+    EXPECT_EQ(stock(m_ck1, "S00001"), st("5", "50", "5"));
 
-    const QString part = audited(SXCH, ck1, {{"S00001", "3", "15"}});
+    const QString part = audited(SXCH, m_ck1, {{"S00001", "3", "15"}});
     EXPECT_EQ(cancelAudit(db(), CKJH, in, "张三", forbid), Outcome::NegativeStock);
     EXPECT_EQ(auditState(db(), CKJH, in), Outcome::Audited);
-    EXPECT_EQ(stock(ck1, "S00001"), st("2", "50", "5"));
+    EXPECT_EQ(stock(m_ck1, "S00001"), st("2", "50", "5"));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SysLog").toInt(), logged + 2); // the save and audit of `part` only
 
     // Allowed, the out goes below zero; goods coming in on a negative row still pass.
     EXPECT_EQ(auditBill(db(), SXCH, out, "张三"), Outcome::Done);
-    EXPECT_EQ(auditBill(db(), CKJH, saveGoods(CKJH, ck1, {{"S00001", "1", "10"}}), "张三", forbid), Outcome::Done);
-    EXPECT_EQ(stock(ck1, "S00001"), st("-2.5", "60", "6"));
+    EXPECT_EQ(auditBill(db(), CKJH, saveGoods(CKJH, m_ck1, {{"S00001", "1", "10"}}), "张三", forbid), Outcome::Done);
+    EXPECT_EQ(stock(m_ck1, "S00001"), st("-2.5", "60", "6"));
     EXPECT_EQ(cancelAudit(db(), SXCH, part, "张三", forbid), Outcome::Done);
 }
 
@@ -256,8 +256,8 @@ TEST_P(StockRebuildTest, ForbiddenNegativeStockRefusesAuditAndCancel)
 TEST_P(StockRebuildTest, AuditOfAnotherClientWaitsForTheRebuild)
 {
     if (engine() != db::Engine::PostgreSQL) GTEST_SKIP() << "one writer at a time on SQLite";
-    audited(CKJH, ck1, {{"S00001", "5", "10"}});
-    const QString out = saveGoods(SXCH, ck1, {{"S00001", "2", "15"}});
+    audited(CKJH, m_ck1, {{"S00001", "5", "10"}});
+    const QString out = saveGoods(SXCH, m_ck1, {{"S00001", "2", "15"}});
     // The audit's row needs no repair: it must wait all the same, or it could commit
     // between the rebuild's reading of the totals and its writing of them.
 
@@ -282,7 +282,7 @@ TEST_P(StockRebuildTest, AuditOfAnotherClientWaitsForTheRebuild)
     }
     client.join();
     EXPECT_EQ(outcome, Outcome::Done);
-    EXPECT_EQ(stock(ck1, "S00001").count, st("3", "0", "0").count);
+    EXPECT_EQ(stock(m_ck1, "S00001").count, st("3", "0", "0").count);
     EXPECT_EQ(warehouse::rebuildStockCounts(db(), "张三").rowsChanged, 0);
 }
 

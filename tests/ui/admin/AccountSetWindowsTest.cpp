@@ -31,15 +31,15 @@ class AccountSetWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        appDir = dir.path() + "/";
-        db::schema::layoutAppDir(appDir);
-        tdm = std::make_unique<Tdm>(appDir, appDir + "cred/credentials.ini");
-        tdm->settings.read();
+        ASSERT_TRUE(m_dir.isValid());
+        m_appDir = m_dir.path() + "/";
+        db::schema::layoutAppDir(m_appDir);
+        m_tdm = std::make_unique<Tdm>(m_appDir, m_appDir + "cred/credentials.ini");
+        m_tdm->settings.read();
     }
     std::unique_ptr<TfrmSelectDB> openWindow(int dbType = 326)
     {
-        auto w = std::make_unique<TfrmSelectDB>(*tdm, dbType);
+        auto w = std::make_unique<TfrmSelectDB>(*m_tdm, dbType);
         EXPECT_TRUE(w->openCatalog());
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -57,12 +57,12 @@ protected:
         ASSERT_GE(row, 0) << name.toStdString();
         w.dbgDB()->selectRow(row);
     }
-    QString data() const { return appDir + "data/"; }
+    QString data() const { return m_appDir + "data/"; }
 
-    QTemporaryDir dir;
-    QString appDir;
-    std::unique_ptr<Tdm> tdm;
-    test::ScopedScriptedPrompter prompts;
+    QTemporaryDir m_dir;
+    QString m_appDir;
+    std::unique_ptr<Tdm> m_tdm;
+    test::ScopedScriptedPrompter m_prompts;
 };
 
 TEST_F(AccountSetWindowsTest, ListsTheSetsAndOpensTheChosenOne)
@@ -78,16 +78,16 @@ TEST_F(AccountSetWindowsTest, ListsTheSetsAndOpensTheChosenOne)
     EXPECT_FALSE(w->CanLogin());
 
     QTest::mouseClick(w->btnLogin(), Qt::LeftButton);
-    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(m_prompts.m_messages.isEmpty());
     EXPECT_TRUE(w->CanLogin());
-    EXPECT_EQ(tdm->currentAccountSet, QString("默认账套"));
+    EXPECT_EQ(m_tdm->currentAccountSet, QString("默认账套"));
 }
 
 TEST_F(AccountSetWindowsTest, TheKeyboardChoosesAndOpensASet)
 {
     {
         auto catalog = admin::openEmbeddedCatalog(data());
-        admin::createAccountSet(*catalog, data(), "分店", "", "", tdm->settings.defaultDbPassword(), QDateTime::currentDateTime());
+        admin::createAccountSet(*catalog, data(), "分店", "", "", m_tdm->settings.defaultDbPassword(), QDateTime::currentDateTime());
     }
     struct Case {
         const char* how;
@@ -99,7 +99,7 @@ TEST_F(AccountSetWindowsTest, TheKeyboardChoosesAndOpensASet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        tdm->currentAccountSet.clear();
+        m_tdm->currentAccountSet.clear();
         auto w = openWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(w.get()));
         ASSERT_TRUE(w->dbgDB()->hasFocus());
@@ -108,9 +108,9 @@ TEST_F(AccountSetWindowsTest, TheKeyboardChoosesAndOpensASet)
         QTest::keyClick(w->dbgDB(), names(*w).indexOf("分店") == 0 ? Qt::Key_Up : Qt::Key_Down);
         c.open(*w);
         QTRY_VERIFY(w->CanLogin()); // a shortcut presses its button after the press animation
-        EXPECT_EQ(tdm->currentAccountSet, QString("分店"));
+        EXPECT_EQ(m_tdm->currentAccountSet, QString("分店"));
         EXPECT_FALSE(w->isVisible());
-        EXPECT_TRUE(prompts.messages.isEmpty());
+        EXPECT_TRUE(m_prompts.m_messages.isEmpty());
     }
 }
 
@@ -119,15 +119,15 @@ TEST_F(AccountSetWindowsTest, RefusesAMissingFileAndAnEmptyList)
     auto w = openWindow();
     QFile::remove(admin::accountSetPath(data(), "默认账套"));
     QTest::mouseClick(w->btnLogin(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("当前选中的账套文件不存在。"));
-    EXPECT_EQ(prompts.messages.last().kind, Prompter::Kind::Error);
+    EXPECT_EQ(m_prompts.lastText(), QString("当前选中的账套文件不存在。"));
+    EXPECT_EQ(m_prompts.m_messages.last().kind, Prompter::Kind::Error);
     EXPECT_FALSE(w->CanLogin());
 
     auto catalog = admin::openEmbeddedCatalog(data());
     catalog->exec("DELETE FROM MultiDBTable");
     w->LoadMultiDB();
     QTest::mouseClick(w->btnLogin(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("当前没有账套信息，不能进入系统。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("当前没有账套信息，不能进入系统。"));
     QTest::mouseClick(w->btnExit(), Qt::LeftButton);
     EXPECT_FALSE(w->isVisible());
     EXPECT_FALSE(w->CanLogin());
@@ -136,10 +136,10 @@ TEST_F(AccountSetWindowsTest, RefusesAMissingFileAndAnEmptyList)
 TEST_F(AccountSetWindowsTest, MissingCatalogueEndsWithItsMessage)
 {
     QFile::remove(admin::catalogPath(data()));
-    TfrmSelectDB w(*tdm, 326);
+    TfrmSelectDB w(*m_tdm, 326);
     EXPECT_FALSE(w.openCatalog());
-    EXPECT_EQ(prompts.texts(), QStringList{"账套管理文件不存在，不能启动应用程序！请您与软件开发商联系。"});
-    EXPECT_EQ(prompts.messages.last().title, QString("系统警告"));
+    EXPECT_EQ(m_prompts.texts(), QStringList{"账套管理文件不存在，不能启动应用程序！请您与软件开发商联系。"});
+    EXPECT_EQ(m_prompts.m_messages.last().title, QString("系统警告"));
 }
 
 TEST_F(AccountSetWindowsTest, CreatesANewSetAfterItsChecks)
@@ -152,18 +152,18 @@ TEST_F(AccountSetWindowsTest, CreatesANewSetAfterItsChecks)
         QTest::keyClick(dlg->edtDBName(), Qt::Key_Return); // Enter moves on, it does not press a button
         EXPECT_EQ(dlg->focusWidget(), dlg->edtPwd());
         QTest::mouseClick(dlg->btnOK(), Qt::LeftButton);
-        EXPECT_EQ(prompts.lastText(), QString("系统演示账套，不能建立，请重新输入。"));
+        EXPECT_EQ(m_prompts.lastText(), QString("系统演示账套，不能建立，请重新输入。"));
         EXPECT_EQ(dlg->edtDBName()->selectedText(), QString("ZQSALE.db"));
         EXPECT_TRUE(dlg->isVisible());
         dlg->edtDBName()->setText("a/b");
         QTest::mouseClick(dlg->btnOK(), Qt::LeftButton);
-        EXPECT_EQ(prompts.lastText(), *admin::accountSetNameRefusal("a/b"));
+        EXPECT_EQ(m_prompts.lastText(), *admin::accountSetNameRefusal("a/b"));
         dlg->edtDBName()->setText(" 二号店 ");
         dlg->memNote()->setPlainText("分店");
         QTest::mouseClick(dlg->btnOK(), Qt::LeftButton);
     });
     QTest::mouseClick(w->btnAdd(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("建立账套成功。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("建立账套成功。"));
     EXPECT_TRUE(names(*w).contains("二号店"));
     EXPECT_EQ(names(*w).size(), 2);
     EXPECT_TRUE(QFile::exists(data() + "二号店.db"));
@@ -172,7 +172,7 @@ TEST_F(AccountSetWindowsTest, CreatesANewSetAfterItsChecks)
     test::whenModal<TfrmAddDB>([this](TfrmAddDB* dlg) {
         dlg->edtDBName()->setText("二号店");
         QTest::mouseClick(dlg->btnOK(), Qt::LeftButton);
-        EXPECT_EQ(prompts.lastText(), QString("该账套文件已存在，请重新输入。"));
+        EXPECT_EQ(m_prompts.lastText(), QString("该账套文件已存在，请重新输入。"));
         EXPECT_TRUE(dlg->isVisible());
         QTest::mouseClick(dlg->btnCancel(), Qt::LeftButton);
     });
@@ -184,37 +184,37 @@ TEST_F(AccountSetWindowsTest, DeleteNeedsThePassword)
 {
     auto w = openWindow();
     select(*w, "默认账套");
-    prompts.yesNo = {true};
-    prompts.inputs = {std::nullopt}; // cancelled: an empty password
+    m_prompts.m_yesNo = {true};
+    m_prompts.m_inputs = {std::nullopt}; // cancelled: an empty password
     QTest::mouseClick(w->btnDel(), Qt::LeftButton);
-    EXPECT_EQ(prompts.texts(), (QStringList{"是否真的要删除当前选中的账套文件：[ 默认账套 ]", "输入账套密码:(默认为 88888888)",
+    EXPECT_EQ(m_prompts.texts(), (QStringList{"是否真的要删除当前选中的账套文件：[ 默认账套 ]", "输入账套密码:(默认为 88888888)",
                                             "您提供的账套密码不正确，不能删除。"}));
     EXPECT_TRUE(QFile::exists(data() + "默认账套.db"));
 
-    prompts.yesNo = {true};
-    prompts.inputs = {QString("88888888")};
+    m_prompts.m_yesNo = {true};
+    m_prompts.m_inputs = {QString("88888888")};
     QTest::mouseClick(w->btnDel(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("该账套已删除。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("该账套已删除。"));
     EXPECT_FALSE(QFile::exists(data() + "默认账套.db"));
     EXPECT_TRUE(names(*w).isEmpty());
     QTest::mouseClick(w->btnDel(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("当前没有账套信息。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("当前没有账套信息。"));
 }
 
 TEST_F(AccountSetWindowsTest, ChangesTheSetPassword)
 {
     auto w = openWindow();
     select(*w, "默认账套");
-    prompts.inputs = {QString("88888888"), QString("n1"), QString("n2")};
+    m_prompts.m_inputs = {QString("88888888"), QString("n1"), QString("n2")};
     QTest::mouseClick(w->btnModPwd(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("两次输入的新密码不一致，请重新输入。"));
-    prompts.inputs = {QString("bad"), QString("n1"), QString("n1")};
+    EXPECT_EQ(m_prompts.lastText(), QString("两次输入的新密码不一致，请重新输入。"));
+    m_prompts.m_inputs = {QString("bad"), QString("n1"), QString("n1")};
     QTest::mouseClick(w->btnModPwd(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("输入的账套旧密码不正确，请重试。"));
-    prompts.clear();
-    prompts.inputs = {QString("88888888"), QString("n1"), QString("n1")};
+    EXPECT_EQ(m_prompts.lastText(), QString("输入的账套旧密码不正确，请重试。"));
+    m_prompts.clear();
+    m_prompts.m_inputs = {QString("88888888"), QString("n1"), QString("n1")};
     QTest::mouseClick(w->btnModPwd(), Qt::LeftButton);
-    EXPECT_EQ(prompts.texts(), (QStringList{"请输入旧密码：(默认为 88888888)", "请输入新密码：", "请再次输入新密码：",
+    EXPECT_EQ(m_prompts.texts(), (QStringList{"请输入旧密码：(默认为 88888888)", "请输入新密码：", "请再次输入新密码：",
                                             "该账套的新密码修改成功，请记住新密码。"}));
     auto catalog = admin::openEmbeddedCatalog(data());
     EXPECT_TRUE(admin::accountSetPasswordMatches(*catalog, "默认账套", "n1"));
@@ -239,37 +239,37 @@ TEST_F(AccountSetWindowsTest, ServerModeOnlyListsAndOpens)
         db::schema::createCatalog(*cat);
         db::schema::registerAccountSet(*cat, "总店", "", "服务器上的账套");
     }
-    tdm->catalogName = catalogName;
-    tdm->settings.write("ServerIP", server->host);
-    tdm->settings.write("ServerPort", QString::number(server->port));
-    tdm->settings.write("LoginNetName", server->user);
-    tdm->settings.write("PWD", server->password);
+    m_tdm->catalogName = catalogName;
+    m_tdm->settings.write("ServerIP", server->host);
+    m_tdm->settings.write("ServerPort", QString::number(server->port));
+    m_tdm->settings.write("LoginNetName", server->user);
+    m_tdm->settings.write("PWD", server->password);
     {
         auto w = openWindow(929);
         for (QPushButton* b : {w->btnAdd(), w->btnDel(), w->btnModPwd(), w->btnExit()}) EXPECT_FALSE(b->isVisible());
         EXPECT_EQ(names(*w), QStringList{"总店"});
         QTest::mouseClick(w->btnLogin(), Qt::LeftButton);
         EXPECT_TRUE(w->CanLogin());
-        EXPECT_EQ(tdm->currentAccountSet, QString("总店"));
+        EXPECT_EQ(m_tdm->currentAccountSet, QString("总店"));
     }
     admin->exec("DROP DATABASE IF EXISTS " + catalogName);
 }
 
 TEST_F(AccountSetWindowsTest, RefusingServerShowsTheServerWindow)
 {
-    tdm->settings.write("ServerIP", "127.0.0.1");
-    tdm->settings.write("ServerPort", "1");
+    m_tdm->settings.write("ServerIP", "127.0.0.1");
+    m_tdm->settings.write("ServerPort", "1");
     bool shown = false;
     test::whenModal<TfrmNetConfig>([&shown](TfrmNetConfig* config) {
         shown = true;
         QTest::mouseClick(config->btnCancel(), Qt::LeftButton);
     });
-    TfrmSelectDB w(*tdm, 929);
+    TfrmSelectDB w(*m_tdm, 929);
     EXPECT_FALSE(w.openCatalog());
     EXPECT_TRUE(shown);
-    ASSERT_FALSE(prompts.messages.isEmpty());
-    EXPECT_TRUE(prompts.messages[0].text.startsWith("连接到远程服务器失败，请点击【确定】按钮，配置服务器信息。"))
-        << prompts.messages[0].text.toStdString();
+    ASSERT_FALSE(m_prompts.m_messages.isEmpty());
+    EXPECT_TRUE(m_prompts.m_messages[0].text.startsWith("连接到远程服务器失败，请点击【确定】按钮，配置服务器信息。"))
+        << m_prompts.m_messages[0].text.toStdString();
 }
 
 } // namespace

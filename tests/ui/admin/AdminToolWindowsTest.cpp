@@ -43,13 +43,13 @@ protected:
     {
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {"admin", "超级管理员"};
-        tdm->currentAccountSet = "分店";
+        m_tdm->currentOperator = {"admin", "超级管理员"};
+        m_tdm->currentAccountSet = "分店";
     }
     template <class W>
     std::unique_ptr<W> open()
     {
-        auto w = std::make_unique<W>(*tdm);
+        auto w = std::make_unique<W>(*m_tdm);
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         return w;
@@ -73,8 +73,8 @@ protected:
     }
     int count(const QString& sql) { return db().scalar(sql).toInt(); }
 
-    test::ScopedScriptedPrompter prompter;
-    const app::ScopedClock clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
+    test::ScopedScriptedPrompter m_prompter;
+    const app::ScopedClock m_clock{QDateTime(QDate(2026, 12, 13), QTime(10, 0, 0))};
 };
 
 TEST_P(AdminToolWindowsTest, SettingsSaveTheActiveTabOnly)
@@ -84,12 +84,12 @@ TEST_P(AdminToolWindowsTest, SettingsSaveTheActiveTabOnly)
     EXPECT_EQ(w->tabs()->tabText(0), "企业信息设置");
     shot(w.get(), "TfrmSysSet-company");
     click(w->btnSave());
-    EXPECT_EQ(prompter.lastText(), "企业名称不能为空，这里将作为所有报表的标题信息打印。");
+    EXPECT_EQ(m_prompter.lastText(), "企业名称不能为空，这里将作为所有报表的标题信息打印。");
     type(w->companyField("CompanyName"), "好运商行");
     QTest::keyClicks(w->companyField("CompanyPhone"), "0571-1234");
     click(w->btnSave());
-    EXPECT_EQ(prompter.lastText(), "保存成功。");
-    EXPECT_EQ(tdm->company.name, "好运商行");
+    EXPECT_EQ(m_prompter.lastText(), "保存成功。");
+    EXPECT_EQ(m_tdm->company.name, "好运商行");
 
     w->tabs()->setCurrentIndex(1);
     shot(w.get(), "TfrmSysSet-decimals");
@@ -98,8 +98,8 @@ TEST_P(AdminToolWindowsTest, SettingsSaveTheActiveTabOnly)
     w->cbCount()->setCurrentIndex(0);
     w->cbPrice()->setCurrentIndex(3);
     click(w->btnSave());
-    EXPECT_EQ(tdm->settings.priceFormat(), "0.000");
-    EXPECT_EQ(tdm->settings.countFormat(), "0.");
+    EXPECT_EQ(m_tdm->settings.priceFormat(), "0.000");
+    EXPECT_EQ(m_tdm->settings.countFormat(), "0.");
 
     w->tabs()->setCurrentIndex(2);
     shot(w.get(), "TfrmSysSet-parameters");
@@ -121,10 +121,10 @@ TEST_P(AdminToolWindowsTest, SettingsSaveTheActiveTabOnly)
     click(w->box("SysTip"));
     w->cbFontSize()->setCurrentText("abc");
     click(w->btnSave());
-    EXPECT_EQ(prompter.lastText(), "保存成功");
-    EXPECT_TRUE(tdm->settings.forbidNegativeStock());
-    EXPECT_EQ(tdm->settings.str("SysTip"), "1");
-    EXPECT_EQ(tdm->settings.fontSize(), 8);
+    EXPECT_EQ(m_prompter.lastText(), "保存成功");
+    EXPECT_TRUE(m_tdm->settings.forbidNegativeStock());
+    EXPECT_EQ(m_tdm->settings.str("SysTip"), "1");
+    EXPECT_EQ(m_tdm->settings.fontSize(), 8);
 }
 
 // The order settings on the parameters tab: ticked, saved, and shown again as stored.
@@ -148,11 +148,11 @@ TEST_P(AdminToolWindowsTest, OrderSettingsAreSavedAndReadBack)
         w->spnSuggestDays()->selectAll();
         QTest::keyClicks(w->spnSuggestDays(), "45");
         click(w->btnSave());
-        EXPECT_EQ(prompter.lastText(), "保存成功");
+        EXPECT_EQ(m_prompter.lastText(), "保存成功");
     }
-    EXPECT_TRUE(tdm->settings.countPromised());
-    EXPECT_TRUE(tdm->settings.suggestBySales());
-    EXPECT_EQ(tdm->settings.suggestDays(), 45);
+    EXPECT_TRUE(m_tdm->settings.countPromised());
+    EXPECT_TRUE(m_tdm->settings.suggestBySales());
+    EXPECT_EQ(m_tdm->settings.suggestDays(), 45);
 
     auto w = open<TfrmSysSet>();
     w->tabs()->setCurrentIndex(2);
@@ -181,17 +181,17 @@ TEST_P(AdminToolWindowsTest, CounterSettingsChooseFromTheSetAndRefuseWhatCannotW
     page->cbBank(bills::PayMethod::Wechat)->setCurrentIndex(2);
     page->edtPrinter()->setText("127.0.0.1:9100; rm");
     click(w->btnSave());
-    EXPECT_TRUE(prompter.lastText().startsWith("小票打印机应填写")) << prompter.lastText().toStdString();
+    EXPECT_TRUE(m_prompter.lastText().startsWith("小票打印机应填写")) << m_prompter.lastText().toStdString();
     page->edtPrinter()->setText("/dev/usb/lp0");
     page->edtScale()->setText("CCCCCWWWPP");
     click(w->btnSave());
-    EXPECT_TRUE(prompter.lastText().startsWith("电子秤条码格式")) << prompter.lastText().toStdString();
-    EXPECT_EQ(tdm->settings.str("CounterCustomer"), "");
+    EXPECT_TRUE(m_prompter.lastText().startsWith("电子秤条码格式")) << m_prompter.lastText().toStdString();
+    EXPECT_EQ(m_tdm->settings.str("CounterCustomer"), "");
     page->edtScale()->setText("cccccppppp");
     page->cbPaper()->setCurrentIndex(1);
     click(w->btnSave());
-    EXPECT_EQ(prompter.lastText(), "保存成功");
-    const bills::CounterSetup s = bills::CounterSetup::fromSettings(tdm->settings);
+    EXPECT_EQ(m_prompter.lastText(), "保存成功");
+    const bills::CounterSetup s = bills::CounterSetup::fromSettings(m_tdm->settings);
     EXPECT_EQ(s.customer, "K00009");
     EXPECT_EQ(s.warehouse, 1);
     EXPECT_EQ(s.bankOf(bills::PayMethod::Cash), 1);
@@ -213,7 +213,7 @@ TEST_P(AdminToolWindowsTest, TheSqlToolQueriesAndUpdatesThroughItsRules)
     auto w = open<TfrmSQL>();
     QTest::keyClicks(w->memoSQL(), "SELECT CKName FROM ZlCKInfo");
     click(w->btnRun());
-    EXPECT_TRUE(prompter.messages.isEmpty()) << "no mode chosen: nothing happens";
+    EXPECT_TRUE(m_prompter.m_messages.isEmpty()) << "no mode chosen: nothing happens";
     click(w->rbQuery());
     click(w->btnRun());
     ASSERT_EQ(w->grid()->model()->rowCount(), 1);
@@ -225,10 +225,10 @@ TEST_P(AdminToolWindowsTest, TheSqlToolQueriesAndUpdatesThroughItsRules)
     QTest::keyClick(w->memoSQL(), Qt::Key_Return);
     QTest::keyClicks(w->memoSQL(), "UPDATE NoSuchTable SET x = 1");
     click(w->rbUpdate());
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     click(w->btnRun());
-    EXPECT_TRUE(prompter.texts().first().startsWith("将执行 2 条更新命令"));
-    EXPECT_TRUE(prompter.lastText().startsWith("更新失败：第 2 行：")) << prompter.lastText().toStdString();
+    EXPECT_TRUE(m_prompter.texts().first().startsWith("将执行 2 条更新命令"));
+    EXPECT_TRUE(m_prompter.lastText().startsWith("更新失败：第 2 行：")) << m_prompter.lastText().toStdString();
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo WHERE CKMan = 'A'"), 0);
 }
 
@@ -243,9 +243,9 @@ TEST_P(AdminToolWindowsTest, TheLogListsWhoDidWhatAndClearsToOneEntry)
     w->cbbUser()->setCurrentText("李四");
     click(w->btnCount());
     EXPECT_EQ(w->model()->rowCount(), 1);
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     click(w->button("btnPrint"));
-    EXPECT_EQ(prompter.texts(), (QStringList{"是否要清空所有日志记录。", "日志已清空。"}));
+    EXPECT_EQ(m_prompter.texts(), (QStringList{"是否要清空所有日志记录。", "日志已清空。"}));
     EXPECT_EQ(count("SELECT COUNT(*) FROM SysLog"), 1);
 }
 
@@ -255,14 +255,14 @@ TEST_P(AdminToolWindowsTest, InitialisationMarksTheRowsItEmptied)
     auto w = open<TfrmInitSys>();
     EXPECT_EQ(w->list()->topLevelItemCount(), 30);
     shot(w.get(), "TfrmInitSys");
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     click(w->btnStart());
-    EXPECT_EQ(prompter.lastText(), "至少要选中列表中的一个项目。");
+    EXPECT_EQ(m_prompter.lastText(), "至少要选中列表中的一个项目。");
     w->setTicked(6, true); // 清空仓库信息表
-    prompter.yesNo = {false};
+    m_prompter.m_yesNo = {false};
     click(w->btnStart());
     EXPECT_EQ(count("SELECT COUNT(*) FROM ZlCKInfo"), 1);
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     click(w->btnStart());
     EXPECT_EQ(w->status(6), "已清除");
     EXPECT_EQ(w->status(7), "");
@@ -275,13 +275,13 @@ TEST_P(AdminToolWindowsTest, FeedbackKeepsWhatWasTypedWhenItCannotBeSent)
     auto w = open<TfrmSendMail>();
     shot(w.get(), "TfrmSendMail");
     click(w->btnSubmit());
-    EXPECT_EQ(prompter.lastText(), "请正确输入您的邮箱地址。");
+    EXPECT_EQ(m_prompter.lastText(), "请正确输入您的邮箱地址。");
     QTest::keyClicks(w->edtMail(), "a@b.cn");
     click(w->btnSubmit());
-    EXPECT_EQ(prompter.lastText(), "请输入您要提交的问题描述，以便我们审核。");
+    EXPECT_EQ(m_prompter.lastText(), "请输入您要提交的问题描述，以便我们审核。");
     type(w->memoProblem(), "打印不出来");
     click(w->btnSubmit());
-    EXPECT_TRUE(prompter.lastText().contains("[Mail]")) << "no server configured";
+    EXPECT_TRUE(m_prompter.lastText().contains("[Mail]")) << "no server configured";
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->memoProblem()->toPlainText(), "打印不出来");
     EXPECT_EQ(w->lblStatus()->text(), "就绪：");
@@ -302,7 +302,7 @@ TEST_P(AdminToolWindowsTest, AboutBoxAndStartTip)
         if (tick) click(tip->chkNoMore());
         click(tip->btnManual());
         EXPECT_TRUE(tip->manualWanted());
-        EXPECT_EQ(tdm->settings.showStartTip(), !tick);
+        EXPECT_EQ(m_tdm->settings.showStartTip(), !tick);
     }
 }
 

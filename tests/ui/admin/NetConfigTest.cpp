@@ -21,26 +21,26 @@ class NetConfigTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        settings = std::make_unique<app::Settings>(dir.path() + "/", ini(), dir.path() + "/cred/credentials.ini");
-        settings->load();
+        ASSERT_TRUE(m_dir.isValid());
+        m_settings = std::make_unique<app::Settings>(m_dir.path() + "/", ini(), m_dir.path() + "/cred/credentials.ini");
+        m_settings->load();
     }
-    QString ini() const { return dir.path() + "/SysSet.ini"; }
+    QString ini() const { return m_dir.path() + "/SysSet.ini"; }
     std::optional<QString> stored(const QString& file, const QString& key) const
     {
         return app::IniFile::load(file).value("Servercfg", key);
     }
     std::unique_ptr<TfrmNetConfig> open()
     {
-        auto w = std::make_unique<TfrmNetConfig>(*settings);
+        auto w = std::make_unique<TfrmNetConfig>(*m_settings);
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         return w;
     }
 
-    QTemporaryDir dir;
-    std::unique_ptr<app::Settings> settings;
-    test::ScopedScriptedPrompter prompts;
+    QTemporaryDir m_dir;
+    std::unique_ptr<app::Settings> m_settings;
+    test::ScopedScriptedPrompter m_prompts;
 };
 
 TEST_F(NetConfigTest, OpensOnTheLocalNetworkWithItsDefaults)
@@ -51,7 +51,7 @@ TEST_F(NetConfigTest, OpensOnTheLocalNetworkWithItsDefaults)
     EXPECT_TRUE(w->edtServerIP()->isVisible());
     EXPECT_FALSE(w->edtWanUser()->isVisible());
     EXPECT_EQ(w->edtServerIP()->text(), QString("127.0.0.1"));
-    EXPECT_EQ(w->edtPort()->text(), settings->defaultOf("ServerPort"));
+    EXPECT_EQ(w->edtPort()->text(), m_settings->defaultOf("ServerPort"));
     EXPECT_EQ(w->edtLoginName()->text(), QString("sa"));
     EXPECT_TRUE(w->edtPwd()->text().isEmpty());
     EXPECT_FALSE(w->pnlMore()->isVisible());
@@ -74,24 +74,24 @@ TEST_F(NetConfigTest, LocalNetworkChecksInOrderThenWrites)
     w->edtPort()->clear();
     w->edtLoginName()->clear();
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("服务器名或IP地址不能为空。"));
-    EXPECT_EQ(prompts.messages.last().title, QString("系统警告"));
+    EXPECT_EQ(m_prompts.lastText(), QString("服务器名或IP地址不能为空。"));
+    EXPECT_EQ(m_prompts.m_messages.last().title, QString("系统警告"));
     EXPECT_EQ(w->focusWidget(), w->edtServerIP());
     w->edtServerIP()->setText(" db.local ");
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("请输入服务器端口号。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("请输入服务器端口号。"));
     EXPECT_TRUE(w->pnlMore()->isVisible());
     EXPECT_EQ(w->focusWidget(), w->edtPort());
     w->edtPort()->setText("6543");
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("数据库用户名不能为空。默认为：sa"));
+    EXPECT_EQ(m_prompts.lastText(), QString("数据库用户名不能为空。默认为：sa"));
     EXPECT_FALSE(stored(ini(), "ServerIP") == QString("db.local"));
 
     w->edtLoginName()->setText("kv");
     w->edtPwd()->setText(" s3cret ");
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("服务器配置信息保存成功，请重新启动本软件。"));
-    EXPECT_EQ(prompts.messages.last().title, QString("友情提示"));
+    EXPECT_EQ(m_prompts.lastText(), QString("服务器配置信息保存成功，请重新启动本软件。"));
+    EXPECT_EQ(m_prompts.m_messages.last().title, QString("友情提示"));
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(stored(ini(), "LinkFlag"), QString("1"));
     EXPECT_EQ(stored(ini(), "ServerIP"), QString("db.local"));
@@ -99,7 +99,7 @@ TEST_F(NetConfigTest, LocalNetworkChecksInOrderThenWrites)
     EXPECT_EQ(stored(ini(), "LoginNetName"), QString("kv"));
     // The password never reaches SysSet.ini.
     EXPECT_TRUE(stored(ini(), "PWD").value_or(QString()).isEmpty());
-    EXPECT_EQ(stored(settings->credentialsPath(), "PWD"), QString("s3cret"));
+    EXPECT_EQ(stored(m_settings->credentialsPath(), "PWD"), QString("s3cret"));
 }
 
 TEST_F(NetConfigTest, InternetModeChecksItsOwnFieldsAndKeepsThePasswordEncoded)
@@ -108,18 +108,18 @@ TEST_F(NetConfigTest, InternetModeChecksItsOwnFieldsAndKeepsThePasswordEncoded)
     QTest::mouseClick(w->rbWan(), Qt::LeftButton);
     w->edtPort()->clear(); // not checked in this mode
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("请输入Lumora的用户名。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("请输入Lumora的用户名。"));
     EXPECT_EQ(w->focusWidget(), w->edtWanUser());
     w->edtWanUser()->setText("shop");
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("请输入Lumora的验证密码。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("请输入Lumora的验证密码。"));
     w->edtWanPsw()->setText(" 口令 ");
     QTest::mouseClick(w->btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("服务器配置信息保存成功，请重新启动本软件。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("服务器配置信息保存成功，请重新启动本软件。"));
     EXPECT_EQ(stored(ini(), "LinkFlag"), QString("2"));
     EXPECT_EQ(stored(ini(), "WanUser"), QString("shop"));
     EXPECT_FALSE(stored(ini(), "WanPsw").has_value());
-    EXPECT_EQ(stored(settings->credentialsPath(), "WanPsw"), EncodeBase64("口令"));
+    EXPECT_EQ(stored(m_settings->credentialsPath(), "WanPsw"), EncodeBase64("口令"));
 
     auto again = open();
     EXPECT_TRUE(again->rbWan()->isChecked());
@@ -135,7 +135,7 @@ TEST_F(NetConfigTest, ANewServerAddressAsksBeforeTheSavedPasswordGoesThere)
     first->edtServerIP()->setText("db.shop.lan");
     first->edtPwd()->setText("s3cret");
     QTest::mouseClick(first->btnSave(), Qt::LeftButton);
-    EXPECT_EQ(stored(settings->credentialsPath(), "PWD"), QString("s3cret"));
+    EXPECT_EQ(stored(m_settings->credentialsPath(), "PWD"), QString("s3cret"));
 
     struct Case { const char* address; const char* password; bool answer; bool asked; const char* kept; };
     const Case cases[] = {
@@ -146,15 +146,15 @@ TEST_F(NetConfigTest, ANewServerAddressAsksBeforeTheSavedPasswordGoesThere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.address);
-        prompts.clear();
-        prompts.yesNo.push_back(c.answer);
+        m_prompts.clear();
+        m_prompts.m_yesNo.push_back(c.answer);
         auto w = open();
         w->edtServerIP()->setText(QString::fromUtf8(c.address));
         w->edtPwd()->setText(QString::fromUtf8(c.password));
         QTest::mouseClick(w->btnSave(), Qt::LeftButton);
-        EXPECT_EQ(prompts.texts().contains("服务器地址、端口或数据库用户名已更改。要把已保存的数据库密码发送给新的服务器吗？"), c.asked);
-        if (!c.asked) prompts.yesNo.clear();
-        EXPECT_EQ(stored(settings->credentialsPath(), "PWD").value_or(QString()), QString::fromUtf8(c.kept));
+        EXPECT_EQ(m_prompts.texts().contains("服务器地址、端口或数据库用户名已更改。要把已保存的数据库密码发送给新的服务器吗？"), c.asked);
+        if (!c.asked) m_prompts.m_yesNo.clear();
+        EXPECT_EQ(stored(m_settings->credentialsPath(), "PWD").value_or(QString()), QString::fromUtf8(c.kept));
     }
 }
 

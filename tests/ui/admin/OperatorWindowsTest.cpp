@@ -31,7 +31,7 @@ protected:
     {
         DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {"admin", "超级管理员"};
+        m_tdm->currentOperator = {"admin", "超级管理员"};
     }
     void addZhang()
     {
@@ -40,7 +40,7 @@ protected:
     }
     std::unique_ptr<TfrmUserManager> openManager()
     {
-        auto w = std::make_unique<TfrmUserManager>(*tdm);
+        auto w = std::make_unique<TfrmUserManager>(*m_tdm);
         w->resize(900, 600);
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -59,12 +59,12 @@ protected:
         return found.isEmpty() ? nullptr : found.first();
     }
 
-    test::ScopedScriptedPrompter prompts;
+    test::ScopedScriptedPrompter m_prompts;
 };
 
 TEST_P(OperatorWindowsTest, EditUserFiltersKeysAndChecksInOrder)
 {
-    TfrmEditUser dlg(*tdm, admin::OperatorMode::Add);
+    TfrmEditUser dlg(*m_tdm, admin::OperatorMode::Add);
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
     EXPECT_EQ(dlg.windowTitle(), QString("新增用户"));
@@ -73,27 +73,27 @@ TEST_P(OperatorWindowsTest, EditUserFiltersKeysAndChecksInOrder)
 
     QTest::keyClicks(dlg.edtUserCode(), "li-4");
     EXPECT_EQ(dlg.edtUserCode()->text(), QString("li4"));
-    EXPECT_EQ(prompts.texts(), QStringList{"非法的用户编号。"});
+    EXPECT_EQ(m_prompts.texts(), QStringList{"非法的用户编号。"});
     QTest::keyClicks(dlg.edtPassWord(), "a b~");
     EXPECT_EQ(dlg.edtPassWord()->text(), QString("ab~"));
-    EXPECT_EQ(prompts.lastText(), QString("非法的密码字符。"));
-    prompts.clear();
+    EXPECT_EQ(m_prompts.lastText(), QString("非法的密码字符。"));
+    m_prompts.clear();
 
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("用户名称不能为空。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("用户名称不能为空。"));
     EXPECT_EQ(dlg.focusWidget(), dlg.edtUserName());
     dlg.edtUserName()->setText("李四");
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("请输入密码提示问题，用于找回密码。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("请输入密码提示问题，用于找回密码。"));
     dlg.cbbWenTi()->hidePopup();
     dlg.cbbWenTi()->setCurrentIndex(0);
     dlg.edtDaan()->setText("某人");
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("两次输入的用户密码不一致，请重新输入。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("两次输入的用户密码不一致，请重新输入。"));
     EXPECT_EQ(dlg.focusWidget(), dlg.edtPassWord2());
     QTest::keyClicks(dlg.edtPassWord2(), "ab~");
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("添加用户成功，请返回用户帐户管理界面赋予该用户权限。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("添加用户成功，请返回用户帐户管理界面赋予该用户权限。"));
     EXPECT_EQ(dlg.result(), QDialog::Accepted);
     EXPECT_TRUE(admin::unlockPasswordMatches(db(), "li4", "ab~"));
 }
@@ -101,9 +101,9 @@ TEST_P(OperatorWindowsTest, EditUserFiltersKeysAndChecksInOrder)
 TEST_P(OperatorWindowsTest, EditModeShowsNoPasswordAndKeepsIt)
 {
     addZhang();
-    TfrmEditUser dlg(*tdm, admin::OperatorMode::Edit);
+    TfrmEditUser dlg(*m_tdm, admin::OperatorMode::Edit);
     EXPECT_FALSE(dlg.loadOperator("nobody"));
-    EXPECT_EQ(prompts.lastText(), QString("没有此用户信息。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("没有此用户信息。"));
     ASSERT_TRUE(dlg.loadOperator("zhang"));
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
@@ -113,7 +113,7 @@ TEST_P(OperatorWindowsTest, EditModeShowsNoPasswordAndKeepsIt)
     dlg.edtNote()->setText("店长");
     dlg.cbbUseState()->setCurrentIndex(1);
     QTest::mouseClick(dlg.btnSave(), Qt::LeftButton);
-    EXPECT_EQ(prompts.lastText(), QString("修改用户成功，请您记住该用户的新信息。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("修改用户成功，请您记住该用户的新信息。"));
     EXPECT_EQ(admin::readOperator(db(), "zhang")->state, 0);
     EXPECT_TRUE(admin::unlockPasswordMatches(db(), "zhang", "abc"));
 }
@@ -141,9 +141,9 @@ TEST_P(OperatorWindowsTest, AdministratorAddsAnOperatorAndGrantsRights)
     // Ticks do not cascade: the parent alone is granted.
     node(*w, "采购入库单管理")->setCheckState(0, Qt::Checked);
     EXPECT_EQ(node(*w, "采购入库单管理")->child(0)->checkState(0), Qt::Unchecked);
-    prompts.yesNo = {true};
+    m_prompts.m_yesNo = {true};
     click(*w, "btnSave");
-    EXPECT_EQ(prompts.texts().mid(prompts.texts().size() - 2),
+    EXPECT_EQ(m_prompts.texts().mid(m_prompts.texts().size() - 2),
               (QStringList{"确定要更改用户：张三 的权限吗？", "操作员权限已分配成功，该操作员在下次登陆系统后设置方可生效。"}));
     QStringList granted;
     for (const admin::TNoteRecord& n : admin::loadRights(db(), "zhang"))
@@ -179,9 +179,9 @@ TEST_P(OperatorWindowsTest, AdministratorRowIsProtected)
     addZhang();
     auto w = openManager();
     selectCode(*w, "admin");
-    prompts.clear();
+    m_prompts.clear();
     for (const char* b : {"btnSave", "btnSelectAll", "btnClearAll", "btnDel"}) click(*w, b);
-    EXPECT_EQ(prompts.texts(), (QStringList{"当前选中的为系统管理员，不能更改权限。", "当前选中的为系统操作员，已捅有全权，不需再执行此操作。",
+    EXPECT_EQ(m_prompts.texts(), (QStringList{"当前选中的为系统管理员，不能更改权限。", "当前选中的为系统操作员，已捅有全权，不需再执行此操作。",
                                             "系经内置的管理员帐号，不能修改权限。", "系统内置的管理员帐号不能删除。"}));
 }
 
@@ -193,29 +193,29 @@ TEST_P(OperatorWindowsTest, NonAdministratorsChangeNoRightsAndDeleteNobody)
     QList<admin::RightTick> ticks;
     for (const admin::TNoteRecord& n : rows) ticks.append({n.MainKey, true});
     admin::saveRights(db(), "admin", "zhang", ticks);
-    tdm->currentOperator = {"zhang", "张三"};
+    m_tdm->currentOperator = {"zhang", "张三"};
     auto w = openManager();
     selectCode(*w, "admin");
-    prompts.clear();
+    m_prompts.clear();
     for (const char* b : {"btnMod", "btnSave", "btnSelectAll", "btnClearAll", "btnDel"}) click(*w, b);
-    EXPECT_EQ(prompts.texts(),
+    EXPECT_EQ(m_prompts.texts(),
               (QStringList{"您不是系统管理员，不能修改其它操作员信息。", "当前选中的为系统管理员，不能更改权限。",
                            "您不是系统管理员，不能更改其它操作员信息，请联系管理员来操作。",
                            "您不是系统管理员，不能更改其它操作员信息，请联系管理员来操作。",
                            "不是系统管理员，不能删除操作员，请用系统管理员登陆再操作。"}));
     selectCode(*w, "zhang");
-    prompts.clear();
+    m_prompts.clear();
     const QString self = "您不是系统管理员，不能更改操作员权限，请联系管理员来操作。";
     node(*w, "采购入库单管理")->setCheckState(0, Qt::Unchecked);
     for (const char* b : {"btnSave", "btnSelectAll", "btnClearAll"}) click(*w, b);
-    EXPECT_EQ(prompts.texts(), QStringList(3, self));
+    EXPECT_EQ(m_prompts.texts(), QStringList(3, self));
     for (const admin::TNoteRecord& n : admin::loadRights(db(), "zhang")) EXPECT_EQ(n.IsPop, 1);
 }
 
 TEST_P(OperatorWindowsTest, ButtonsFollowTheControlRights)
 {
     addZhang();
-    tdm->currentOperator = {"zhang", "张三"};
+    m_tdm->currentOperator = {"zhang", "张三"};
     auto w = openManager();
     for (const char* b : {"btnAdd", "btnMod", "btnDel", "btnSave", "btnSelectAll", "btnClearAll"})
         EXPECT_FALSE(w->button(b)->isEnabled()) << b;
@@ -227,13 +227,13 @@ TEST_P(OperatorWindowsTest, DeleteAsksAndRemoves)
     addZhang();
     auto w = openManager();
     selectCode(*w, "zhang");
-    prompts.yesNo = {false};
+    m_prompts.m_yesNo = {false};
     click(*w, "btnDel");
-    EXPECT_EQ(prompts.lastText(), QString("确定要从系统中删除操作员：张三 吗？"));
+    EXPECT_EQ(m_prompts.lastText(), QString("确定要从系统中删除操作员：张三 吗？"));
     EXPECT_TRUE(admin::readOperator(db(), "zhang"));
-    prompts.yesNo = {true};
+    m_prompts.m_yesNo = {true};
     click(*w, "btnDel");
-    EXPECT_EQ(prompts.lastText(), QString("已成功删除该操作员。"));
+    EXPECT_EQ(m_prompts.lastText(), QString("已成功删除该操作员。"));
     EXPECT_FALSE(admin::readOperator(db(), "zhang"));
     EXPECT_EQ(w->grid()->model()->rowCount(), 1);
 }
@@ -248,8 +248,8 @@ TEST_P(OperatorWindowsTest, GrantedMenuItemsAreExactlyTheEnabledOnes)
         ticks.append({n.MainKey, n.ModuleEnName == "mmCKJH" || n.ModuleEnName == "mmSpInfo"});
     admin::saveRights(db(), "admin", "zhang", ticks);
 
-    ASSERT_FALSE(admin::logIn(*tdm, "zhang", "张三", "abc"));
-    TfrmMain main(*tdm);
+    ASSERT_FALSE(admin::logIn(*m_tdm, "zhang", "张三", "abc"));
+    TfrmMain main(*m_tdm);
     QStringList enabled;
     for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
         if (!e.guarded || e.isHeading()) continue;

@@ -32,17 +32,17 @@ protected:
         QCoreApplication::processEvents();
         w->grab().save(QDir(dir).filePath(name + ".png"));
     }
-    test::ScopedScriptedPrompter prompter;
+    test::ScopedScriptedPrompter m_prompter;
 };
 
 TEST_P(DemoInProgramTest, ListsOfTheDemoSetAreFull)
 {
-    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
     cli::DemoOptions options;
     options.months = 1;
-    cli::fillDemoAccountSet(*tdm, options); // up to today: the lists open on this month
+    cli::fillDemoAccountSet(*m_tdm, options); // up to today: the lists open on this month
 
-    TfrmSXCH sales(*tdm);
+    TfrmSXCH sales(*m_tdm);
     sales.resize(1200, 700);
     sales.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sales));
@@ -50,7 +50,7 @@ TEST_P(DemoInProgramTest, ListsOfTheDemoSetAreFull)
     EXPECT_GT(sales.detailModel()->rowCount(), 0);
     shot(&sales, "demo_SXCH");
 
-    TfrmZlSp goods(*tdm);
+    TfrmZlSp goods(*m_tdm);
     goods.resize(1200, 700);
     goods.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&goods));
@@ -59,17 +59,17 @@ TEST_P(DemoInProgramTest, ListsOfTheDemoSetAreFull)
 
     // Customer prices, credit and units of the demo: the age of the receivables, the agreed
     // prices and the stock in the goods' own units.
-    TfrmAgedAccounts aged(*tdm, true);
+    TfrmAgedAccounts aged(*m_tdm, true);
     aged.resize(1000, 500);
     aged.show();
     EXPECT_GT(aged.grid()->rowCount(), 1);
     shot(&aged, "demo_aged");
-    TfrmAgreedPrice agreed(*tdm);
+    TfrmAgreedPrice agreed(*m_tdm);
     agreed.resize(1000, 500);
     agreed.show();
     EXPECT_GT(agreed.grid()->rowCount(), 0);
     shot(&agreed, "demo_agreed");
-    TfrmViewStock stock(*tdm);
+    TfrmViewStock stock(*m_tdm);
     stock.resize(1300, 600);
     stock.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&stock));
@@ -77,15 +77,15 @@ TEST_P(DemoInProgramTest, ListsOfTheDemoSetAreFull)
     shot(&stock, "demo_stock");
 
     // Orders: what is still open by customer, and the purchase suggestions.
-    TfrmOpenOrders open(*tdm);
+    TfrmOpenOrders open(*m_tdm);
     open.resize(1000, 500);
     open.show();
     shot(&open, "demo_open_orders");
-    TfrmSuggest suggest(*tdm);
+    TfrmSuggest suggest(*m_tdm);
     suggest.resize(1100, 500);
     suggest.show();
     shot(&suggest, "demo_suggest");
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_TRUE(m_prompter.m_messages.isEmpty()) << m_prompter.lastText().toStdString();
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(DemoInProgramTest);

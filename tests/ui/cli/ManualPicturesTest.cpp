@@ -39,11 +39,11 @@ protected:
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         QDir().mkpath(m_out);
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
-        tdm->currentAccountSet = QStringLiteral("演示账套");
-        tdm->settings.write(QStringLiteral("FirstRun"), 1);
-        cli::fillDemoAccountSet(*tdm);
-        tdm->InitVar();
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+        m_tdm->currentAccountSet = QStringLiteral("演示账套");
+        m_tdm->settings.write(QStringLiteral("FirstRun"), 1);
+        cli::fillDemoAccountSet(*m_tdm);
+        m_tdm->InitVar();
     }
     void save(QWidget* w, const QString& name)
     {
@@ -75,22 +75,22 @@ protected:
     }
 
     QString m_out;
-    test::ScopedScriptedPrompter prompter;
+    test::ScopedScriptedPrompter m_prompter;
 };
 
 TEST_P(ManualPicturesTest, WindowsOfTheDemoSet)
 {
     // Start-up: the account sets, then the login.
-    db::schema::createSqliteCatalog(tdm->appDir + QStringLiteral("data/MultiDB.db"), {QStringLiteral("默认账套"), QStringLiteral("演示账套")});
+    db::schema::createSqliteCatalog(m_tdm->appDir + QStringLiteral("data/MultiDB.db"), {QStringLiteral("默认账套"), QStringLiteral("演示账套")});
     {
-        TfrmSelectDB sets(*tdm, 326);
+        TfrmSelectDB sets(*m_tdm, 326);
         ASSERT_TRUE(sets.openCatalog());
         showAndSave(sets, QStringLiteral("select_db"));
-        TfrmLogin login(*tdm);
+        TfrmLogin login(*m_tdm);
         showAndSave(login, QStringLiteral("login"));
     }
 
-    TfrmMain m(*tdm);
+    TfrmMain m(*m_tdm);
     m.resize(1280, 800);
     m.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
@@ -108,10 +108,10 @@ TEST_P(ManualPicturesTest, WindowsOfTheDemoSet)
     }
 
     // A sales bill as entered, and Enter on a keyword in the code cell of a new one.
-    TfrmSXCHBill shown(*tdm, billServicesOf(*tdm));
+    TfrmSXCHBill shown(*m_tdm, billServicesOf(*m_tdm));
     ASSERT_TRUE(shown.prepareView(newest("SXCH")));
     showAndSave(shown, QStringLiteral("entry_SXCH"));
-    TfrmSXCHBill sale(*tdm, billServicesOf(*tdm));
+    TfrmSXCHBill sale(*m_tdm, billServicesOf(*m_tdm));
     sale.prepareAdd();
     sale.show();
     sale.activateWindow();
@@ -129,13 +129,13 @@ TEST_P(ManualPicturesTest, WindowsOfTheDemoSet)
     sale.close();
 
     // A receipt, and "单据选择" with a customer's open sales bills.
-    TfrmSXSKBill receipt(*tdm, billServicesOf(*tdm));
+    TfrmSXSKBill receipt(*m_tdm, billServicesOf(*m_tdm));
     // One paid into an account, not taken from the customer's advance.
     ASSERT_TRUE(receipt.prepareView(db().scalar(QStringLiteral("SELECT MAX(BillCode) FROM SXSK WHERE IsSH = 1 AND NOT IFYS")).toString()));
     showAndSave(receipt, QStringLiteral("entry_SXSK"));
     const QString customer =
         db().scalar(QStringLiteral("SELECT UnitCode FROM SXCH WHERE IsSH = 1 AND BillMoney > GetedMoney GROUP BY UnitCode ORDER BY COUNT(*) DESC LIMIT 1")).toString();
-    TfrmSelectBill documents(*tdm);
+    TfrmSelectBill documents(*m_tdm);
     documents.m_type = QStringLiteral("OUT");
     documents.m_partner = customer;
     documents.search();

@@ -43,7 +43,7 @@ protected:
     {
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("收银甲")};
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("收银甲")};
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('门店')");
         d.exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice) VALUES ('K00001', '零售散客', 1)");
@@ -56,18 +56,18 @@ protected:
         for (const char* bank : {"现金柜", "微信收款", "支付宝收款", "刷卡账户"})
             d.exec("INSERT INTO ZlBank (BankName, BankCode, BankMoney) VALUES (:n, 'C', 0)", {{"n", QString::fromUtf8(bank)}});
         buyStock();
-        auto& s = tdm->settings;
+        auto& s = m_tdm->settings;
         s.write(QStringLiteral("CounterCustomer"), QStringLiteral("K00001"));
         s.write(QStringLiteral("CounterCK"), 1);
         for (PayMethod m : bills::kPayMethods) s.write(bills::CounterSetup::bankKey(m), int(m) + 1);
-        s.write(QStringLiteral("CounterPrinter"), printer.address());
+        s.write(QStringLiteral("CounterPrinter"), m_printer.address());
         s.write(QStringLiteral("CounterShop"), QStringLiteral("好邻居"));
     }
 
     void buyStock()
     {
         const bills::BillKind& kind = bills::billKind(btCKJH);
-        bills::BillDraft draft(*tdm, kind);
+        bills::BillDraft draft(*m_tdm, kind);
         draft.newBill();
         draft.setPartner(QStringLiteral("K00002"));
         draft.setWarehouse(QStringLiteral("CKid"), 1);
@@ -77,7 +77,7 @@ protected:
             ASSERT_TRUE(draft.fillGoods(line, {*bills::goodsByCode(db(), QString::fromLatin1(code))}).isOk());
             draft.setCell(line, QStringLiteral("SpQty"), QStringLiteral("100"));
         }
-        const auto saved = bills::saveNewBill(*tdm, kind, draft.toBill());
+        const auto saved = bills::saveNewBill(*m_tdm, kind, draft.toBill());
         ASSERT_EQ(bills::auditBill(db(), kind, saved.billCode, QStringLiteral("收银甲")), bills::Outcome::Done);
     }
 
@@ -87,8 +87,8 @@ protected:
 
     std::unique_ptr<TfrmCounter> open()
     {
-        auto w = std::make_unique<TfrmCounter>(*tdm, [this](QWidget*, const QString& keyword, int) {
-            pickerKeywords << keyword;
+        auto w = std::make_unique<TfrmCounter>(*m_tdm, [this](QWidget*, const QString& keyword, int) {
+            m_pickerKeywords << keyword;
             return QList<db::Row>{*bills::goodsByCode(db(), QStringLiteral("S3"))};
         });
         w->show();
@@ -108,7 +108,7 @@ protected:
     {
         QWidget* target = w->focusWidget() ? w->focusWidget() : w;
         QTest::keyClick(target, k, Qt::NoModifier);
-        ++keyPresses;
+        ++m_keyPresses;
     }
     // The cashier's keys in the payment dialog: what is typed into the focused field, then Enter.
     void payWith(const QList<QString>& fields)
@@ -118,28 +118,28 @@ protected:
             for (int i = 0; i < fields.size(); ++i) {
                 if (i > 0) {
                     QTest::keyClick(d->focusWidget(), Qt::Key_Tab);
-                    ++keyPresses;
+                    ++m_keyPresses;
                 }
                 // A field is entered selected: typing replaces it, Backspace empties it.
                 if (fields[i].isEmpty()) QTest::keyClick(d->focusWidget(), Qt::Key_Backspace);
                 else QTest::keyClicks(d->focusWidget(), fields[i]);
-                keyPresses += qMax(1, int(fields[i].size()));
+                m_keyPresses += qMax(1, int(fields[i].size()));
             }
             QTest::keyClick(d->focusWidget(), Qt::Key_Return);
-            ++keyPresses;
+            ++m_keyPresses;
             if (d->isVisible()) {
-                lastProblem = d->lblProblem()->text();
+                m_lastProblem = d->lblProblem()->text();
                 d->reject();
             }
         });
     }
 
-    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
-    test::ScopedScriptedPrompter prompter;
-    test::FakeReceiptPrinter printer;
-    QStringList pickerKeywords;
-    QString lastProblem;
-    int keyPresses = 0;
+    app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter m_prompter;
+    test::FakeReceiptPrinter m_printer;
+    QStringList m_pickerKeywords;
+    QString m_lastProblem;
+    int m_keyPresses = 0;
 };
 
 // Five goods by scanner, one of them twice and one given a quantity by key, paid in cash
@@ -171,8 +171,8 @@ TEST_P(CounterWindowTest, KeyboardAndScannerSaleWithChange)
     EXPECT_EQ(w->lblTotal()->text(), QStringLiteral("合计 260.00")); // 20 + 20 + 30 + 40 + 150
     payWith({QStringLiteral("300")});
     key(w.get(), Qt::Key_F12);
-    EXPECT_LE(keyPresses, 12);
-    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_LE(m_keyPresses, 12);
+    EXPECT_EQ(m_prompter.texts(), QStringList());
     const auto sale = db().firstRow("SELECT BillCode, BillMoney, GetedMoney FROM SXCH WHERE IsSH = TRUE");
     ASSERT_TRUE(sale);
     EXPECT_EQ(sale->money("BillMoney"), m("260"));
@@ -180,9 +180,9 @@ TEST_P(CounterWindowTest, KeyboardAndScannerSaleWithChange)
     EXPECT_EQ(bank(1), m("260"));
     EXPECT_TRUE(w->lblLast()->text().contains(QStringLiteral("找零 40.00"))) << w->lblLast()->text().toStdString();
     EXPECT_EQ(w->grid()->rowCount(), 0);
-    ASSERT_TRUE(printer.waitForJobs(1));
-    EXPECT_TRUE(printer.bytes.startsWith(bills::kEscPosReset + bills::kEscPosKick));
-    const QStringList lines = test::printedLines(printer.bytes);
+    ASSERT_TRUE(m_printer.waitForJobs(1));
+    EXPECT_TRUE(m_printer.m_bytes.startsWith(bills::kEscPosReset + bills::kEscPosKick));
+    const QStringList lines = test::printedLines(m_printer.m_bytes);
     EXPECT_TRUE(lines.contains(QStringLiteral("单号：") + sale->text("BillCode")));
     EXPECT_TRUE(lines.contains(QStringLiteral("现金：                    300.00")));
     EXPECT_TRUE(lines.contains(QStringLiteral("找零：                     40.00")));
@@ -196,7 +196,7 @@ TEST_P(CounterWindowTest, AsAPageItCatchesScansAnywhereInItsWindow)
     auto* layout = new QHBoxLayout(&host);
     auto* elsewhere = new QLineEdit(&host);
     layout->addWidget(elsewhere);
-    auto* w = new TfrmCounter(*tdm, {});
+    auto* w = new TfrmCounter(*m_tdm, {});
     w->setTabbed(nullptr);
     layout->addWidget(w);
     host.show();
@@ -221,20 +221,20 @@ TEST_P(CounterWindowTest, SplitPaymentGoesToEachAccountWithoutDrawerForNoCash)
     // Short payments are refused in the dialog, which stays open.
     payWith({QStringLiteral("10"), QStringLiteral("20")});
     key(w.get(), Qt::Key_F12);
-    EXPECT_EQ(lastProblem, QStringLiteral("付款金额不足，还差 30.00。"));
+    EXPECT_EQ(m_lastProblem, QStringLiteral("付款金额不足，还差 30.00。"));
     EXPECT_FALSE(db().exists("SELECT 1 FROM SXCH"));
-    lastProblem.clear();
+    m_lastProblem.clear();
     payWith({QString(), QStringLiteral("20"), QStringLiteral("40")});
     key(w.get(), Qt::Key_F12);
-    EXPECT_EQ(lastProblem, QString());
-    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_EQ(m_lastProblem, QString());
+    EXPECT_EQ(m_prompter.texts(), QStringList());
     EXPECT_TRUE(db().exists("SELECT 1 FROM SXCH WHERE IsSH = TRUE AND BillMoney = 60 AND GetedMoney = 60"));
     EXPECT_EQ(bank(1), Currency());
     EXPECT_EQ(bank(2), m("20"));
     EXPECT_EQ(bank(3), m("40"));
-    ASSERT_TRUE(printer.waitForJobs(1));
-    EXPECT_FALSE(printer.bytes.contains(bills::kEscPosKick));
-    const QStringList lines = test::printedLines(printer.bytes);
+    ASSERT_TRUE(m_printer.waitForJobs(1));
+    EXPECT_FALSE(m_printer.m_bytes.contains(bills::kEscPosKick));
+    const QStringList lines = test::printedLines(m_printer.m_bytes);
     EXPECT_TRUE(lines.contains(QStringLiteral("微信：                     20.00")));
     EXPECT_TRUE(lines.contains(QStringLiteral("支付宝：                   40.00")));
 }
@@ -253,12 +253,12 @@ TEST_P(CounterWindowTest, ReturnOverTheCounterPaysBackInCash)
     EXPECT_EQ(w->lblTotal()->text(), QStringLiteral("应退 10.00"));
     payWith({QStringLiteral("10")});
     key(w.get(), Qt::Key_F12);
-    EXPECT_EQ(prompter.texts(), QStringList());
+    EXPECT_EQ(m_prompter.texts(), QStringList());
     EXPECT_TRUE(db().exists("SELECT 1 FROM SXTH WHERE IsSH = TRUE AND BillMoney = 10 AND GetedMoney = 10"));
     EXPECT_EQ(bank(1), Currency());
     EXPECT_FALSE(w->isReturn());
-    ASSERT_TRUE(printer.waitForJobs(2));
-    EXPECT_TRUE(test::printedLines(printer.lastJob()).contains(QStringLiteral("退款合计：                 10.00")));
+    ASSERT_TRUE(m_printer.waitForJobs(2));
+    EXPECT_TRUE(test::printedLines(m_printer.lastJob()).contains(QStringLiteral("退款合计：                 10.00")));
 }
 
 TEST_P(CounterWindowTest, ScaleCodesAndLookUpByPinyinAddLines)
@@ -275,7 +275,7 @@ TEST_P(CounterWindowTest, ScaleCodesAndLookUpByPinyinAddLines)
     im.setCommitString(QStringLiteral("商品"));
     QCoreApplication::sendEvent(w->edtInput(), &im);
     key(w.get(), Qt::Key_Return);
-    EXPECT_EQ(pickerKeywords, QStringList{QStringLiteral("商品")});
+    EXPECT_EQ(m_pickerKeywords, QStringList{QStringLiteral("商品")});
     EXPECT_EQ(w->grid()->rowCount(), 2);
     EXPECT_EQ(w->grid()->item(1, 0)->text(), QStringLiteral("S3"));
     key(w.get(), Qt::Key_Delete);
@@ -299,24 +299,24 @@ TEST_P(CounterWindowTest, ShiftReportEqualsTheDaysBills)
     scan(w.get(), barcode(1));
     payWith({QStringLiteral("10")});
     key(w.get(), Qt::Key_F12);
-    ASSERT_EQ(prompter.texts(), QStringList());
+    ASSERT_EQ(m_prompter.texts(), QStringList());
 
     const Currency sold = Currency::fromVariant(db().scalar("SELECT SUM(BillMoney) FROM SXCH WHERE IsSH = TRUE"));
     const Currency returned = Currency::fromVariant(db().scalar("SELECT SUM(BillMoney) FROM SXTH WHERE IsSH = TRUE"));
     EXPECT_EQ(sold, m("90"));
     EXPECT_EQ(returned, m("10"));
-    prompter.inputs.push_back(QStringLiteral("50"));
+    m_prompter.m_inputs.push_back(QStringLiteral("50"));
     key(w.get(), Qt::Key_F10);
-    ASSERT_FALSE(prompter.messages.isEmpty());
-    const QStringList report = prompter.lastText().split(QLatin1Char('\n'));
-    EXPECT_TRUE(report.contains(QStringLiteral("销售 2 笔：                90.00"))) << prompter.lastText().toStdString();
+    ASSERT_FALSE(m_prompter.m_messages.isEmpty());
+    const QStringList report = m_prompter.lastText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(report.contains(QStringLiteral("销售 2 笔：                90.00"))) << m_prompter.lastText().toStdString();
     EXPECT_TRUE(report.contains(QStringLiteral("退货 1 笔：                10.00")));
     EXPECT_TRUE(report.contains(QStringLiteral("微信收款：                 30.00")));
     EXPECT_TRUE(report.contains(QStringLiteral("应有现金：                 50.00")));
     EXPECT_EQ(bank(1), m("50"));
     EXPECT_TRUE(db().exists("SELECT 1 FROM ZlCounterShift WHERE CloseTime IS NOT NULL AND ExpectedCash = 50 AND CountedCash = 50"));
-    ASSERT_TRUE(printer.waitForJobs(4));
-    EXPECT_TRUE(test::printedLines(printer.lastJob()).contains(QStringLiteral("应有现金：                 50.00")));
+    ASSERT_TRUE(m_printer.waitForJobs(4));
+    EXPECT_TRUE(test::printedLines(m_printer.lastJob()).contains(QStringLiteral("应有现金：                 50.00")));
 }
 
 // F7 lists the past shifts with their takings; the chosen one shows the report kept at
@@ -328,12 +328,12 @@ TEST_P(CounterWindowTest, PastShiftsListTheirTakingsAndShowTheKeptReport)
     scan(w.get(), barcode(1));
     payWith({QStringLiteral("10")});
     key(w.get(), Qt::Key_F12);
-    prompter.inputs.push_back(QStringLiteral("9"));
+    m_prompter.m_inputs.push_back(QStringLiteral("9"));
     key(w.get(), Qt::Key_F10);
     scan(w.get(), barcode(2));
     payWith({QString(), QStringLiteral("20")});
     key(w.get(), Qt::Key_F12);
-    prompter.inputs.push_back(QStringLiteral("0"));
+    m_prompter.m_inputs.push_back(QStringLiteral("0"));
     key(w.get(), Qt::Key_F10);
     QList<int> ids;
     QStringList kept;
@@ -388,7 +388,7 @@ TEST_P(CounterWindowTest, PastShiftsListTheirTakingsAndShowTheKeptReport)
         QTest::keyClick(g, Qt::Key_Escape);
     });
     key(w.get(), Qt::Key_F7);
-    EXPECT_TRUE(seen) << prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(seen) << m_prompter.texts().join('|').toStdString();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 

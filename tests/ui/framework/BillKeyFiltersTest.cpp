@@ -16,19 +16,19 @@ namespace {
 
 // A header list with a field after it, Enter handled as a bill window's header does.
 struct Header {
-    QDialog window;
-    QComboBox* list = new QComboBox(&window);
-    QLineEdit* next = new QLineEdit(&window);
+    QDialog m_window;
+    QComboBox* m_list = new QComboBox(&m_window);
+    QLineEdit* m_next = new QLineEdit(&m_window);
 
     Header()
     {
-        auto* box = new QVBoxLayout(&window);
-        box->addWidget(list);
-        box->addWidget(next);
-        list->addItems({QStringLiteral("1)主仓库"), QStringLiteral("2)分仓库")});
-        list->installEventFilter(new HeaderEnterMovesOn(&window));
-        window.show();
-        window.activateWindow();
+        auto* box = new QVBoxLayout(&m_window);
+        box->addWidget(m_list);
+        box->addWidget(m_next);
+        m_list->addItems({QStringLiteral("1)主仓库"), QStringLiteral("2)分仓库")});
+        m_list->installEventFilter(new HeaderEnterMovesOn(&m_window));
+        m_window.show();
+        m_window.activateWindow();
     }
 };
 
@@ -56,15 +56,15 @@ TEST(HeaderEnterMovesOn, EnterWalksOnUnlessTheKeyMeansSomethingElse)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Header h;
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&h.window));
-        h.list->setFocus();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&h.m_window));
+        h.m_list->setFocus();
         if (c.listOpen) {
-            h.list->showPopup();
-            ASSERT_TRUE(h.list->view()->isVisible());
+            h.m_list->showPopup();
+            ASSERT_TRUE(h.m_list->view()->isVisible());
         }
-        QTest::keyClick(h.list, c.key, c.modifiers);
-        EXPECT_EQ(QApplication::focusWidget() == h.next, c.movesOn);
-        h.list->hidePopup();
+        QTest::keyClick(h.m_list, c.key, c.modifiers);
+        EXPECT_EQ(QApplication::focusWidget() == h.m_next, c.movesOn);
+        h.m_list->hidePopup();
     }
 }
 

@@ -13,9 +13,9 @@ namespace {
 
 // A window and its grid with the columns 序号, 商品编码, 数量.
 struct BillWindow {
-    QWidget window;
-    QTableWidget* grid = new QTableWidget(50, 3, &window);
-    BillWindow() { grid->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("商品编码 "), QStringLiteral("数量")}); }
+    QWidget m_window;
+    QTableWidget* m_grid = new QTableWidget(50, 3, &m_window);
+    BillWindow() { m_grid->setHorizontalHeaderLabels({QStringLiteral("序号"), QStringLiteral("商品编码 "), QStringLiteral("数量")}); }
 };
 
 // A window closed at 900 × 600 reopens at that size, with the column widths it had; the
@@ -28,11 +28,11 @@ TEST(BillLayoutStore, AWindowReopensAsItWasClosed)
     EXPECT_FALSE(store.exists());
 
     BillWindow closed;
-    closed.window.resize(900, 600);
-    closed.grid->setColumnWidth(0, 33);
-    closed.grid->setColumnWidth(1, 140);
-    closed.grid->setColumnWidth(2, 75);
-    store.save(&closed.window, closed.grid);
+    closed.m_window.resize(900, 600);
+    closed.m_grid->setColumnWidth(0, 33);
+    closed.m_grid->setColumnWidth(1, 140);
+    closed.m_grid->setColumnWidth(2, 75);
+    store.save(&closed.m_window, closed.m_grid);
     ASSERT_TRUE(store.exists());
 
     QFile file(store.path());
@@ -43,12 +43,12 @@ TEST(BillLayoutStore, AWindowReopensAsItWasClosed)
     EXPECT_FALSE(text.contains(QStringLiteral("序号"))); // the line number's column is the program's own
 
     BillWindow reopened;
-    reopened.grid->setColumnWidth(0, 40);
-    store.load(&reopened.window, reopened.grid);
-    EXPECT_EQ(reopened.window.size(), QSize(900, 600));
-    EXPECT_EQ(reopened.grid->columnWidth(0), 40);
-    EXPECT_EQ(reopened.grid->columnWidth(1), 140);
-    EXPECT_EQ(reopened.grid->columnWidth(2), 75);
+    reopened.m_grid->setColumnWidth(0, 40);
+    store.load(&reopened.m_window, reopened.m_grid);
+    EXPECT_EQ(reopened.m_window.size(), QSize(900, 600));
+    EXPECT_EQ(reopened.m_grid->columnWidth(0), 40);
+    EXPECT_EQ(reopened.m_grid->columnWidth(1), 140);
+    EXPECT_EQ(reopened.m_grid->columnWidth(2), 75);
 }
 
 // What the file leaves out keeps its default: 862 × 530 for the window, the grid's own width
@@ -64,11 +64,11 @@ TEST(BillLayoutStore, WhatTheFileLeavesOutKeepsItsDefault)
     file.close();
 
     BillWindow w;
-    w.grid->setColumnWidth(1, 120);
-    store.load(&w.window, w.grid);
-    EXPECT_EQ(w.window.size(), QSize(862, 640));
-    EXPECT_EQ(w.grid->columnWidth(1), 120);
-    EXPECT_EQ(w.grid->columnWidth(2), 66);
+    w.m_grid->setColumnWidth(1, 120);
+    store.load(&w.m_window, w.m_grid);
+    EXPECT_EQ(w.m_window.size(), QSize(862, 640));
+    EXPECT_EQ(w.m_grid->columnWidth(1), 120);
+    EXPECT_EQ(w.m_grid->columnWidth(2), 66);
 }
 
 } // namespace

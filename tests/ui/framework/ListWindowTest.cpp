@@ -33,10 +33,10 @@ public:
         setModuleName("mmEmp");
         model()->setColumns({{"EmpCode", "职员编码"}, {"EmpName", "职员姓名"}, {"EmpInDate", "入职日期", grid::ColumnKind::Date}});
     }
-    int adds = 0, edits = 0;
+    int m_adds = 0, m_edits = 0;
 
-    void AddRecord() override { ++adds; }
-    void EditRecord() override { ++edits; }
+    void AddRecord() override { ++m_adds; }
+    void EditRecord() override { ++m_edits; }
     void RefreshRecord(const grid::Filter& where) override
     {
         model()->setFilter(where);
@@ -59,11 +59,11 @@ protected:
     {
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {"admin", "超级管理员"};
+        m_tdm->currentOperator = {"admin", "超级管理员"};
         for (int i = 1; i <= 3; ++i)
             db().exec("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpInDate) VALUES (:c, :n, :d)",
                       {{"c", QString("E0000%1").arg(i)}, {"n", QString("职员%1").arg(i)}, {"d", QDateTime(QDate(2011, 1, i), QTime(8, 0))}});
-        setDefaultProgramOpener([this](const QString& f) { opened << f; });
+        setDefaultProgramOpener([this](const QString& f) { m_opened << f; });
     }
     void TearDown() override
     {
@@ -73,7 +73,7 @@ protected:
 
     std::unique_ptr<EmployeeList> openList()
     {
-        auto w = std::make_unique<EmployeeList>(*tdm);
+        auto w = std::make_unique<EmployeeList>(*m_tdm);
         w->resize(900, 500);
         w->show();
         w->activateWindow();
@@ -81,8 +81,8 @@ protected:
         return w;
     }
 
-    test::ScopedScriptedPrompter prompter;
-    QStringList opened;
+    test::ScopedScriptedPrompter m_prompter;
+    QStringList m_opened;
 };
 
 TEST_P(ListWindowTest, ToolBarAndContextMenuOfTheFrame)
@@ -117,10 +117,10 @@ TEST_P(ListWindowTest, ShortcutsAndDoubleClickActOnlyWhileTheButtonCan)
     QWidget* grid = w->grid()->view();
     grid->setFocus();
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(w->adds, 1);
+    EXPECT_EQ(w->m_adds, 1);
     w->btnAdd()->setEnabled(false);
     QTest::keyClick(grid, Qt::Key_A, Qt::ControlModifier);
-    EXPECT_EQ(w->adds, 1);
+    EXPECT_EQ(w->m_adds, 1);
 
     const QRect cell = w->grid()->view()->visualRect(w->model()->index(1, 1));
     auto doubleClick = [&] {
@@ -128,17 +128,17 @@ TEST_P(ListWindowTest, ShortcutsAndDoubleClickActOnlyWhileTheButtonCan)
         QTest::mouseDClick(w->grid()->view()->viewport(), Qt::LeftButton, {}, cell.center());
     };
     doubleClick();
-    EXPECT_EQ(w->edits, 1);
+    EXPECT_EQ(w->m_edits, 1);
     w->btnMod()->hide();
     doubleClick();
     QTest::keyClick(grid, Qt::Key_M, Qt::ControlModifier);
-    EXPECT_EQ(w->edits, 1);
+    EXPECT_EQ(w->m_edits, 1);
 }
 
 TEST_P(ListWindowTest, ControlRightsDisableRefusedButtons)
 {
     test::grantRights(db(), "u1", {"mmEmp", "btnAdd", "btnMod", "btnExcel"});
-    tdm->currentOperator = {"u1", "张三"};
+    m_tdm->currentOperator = {"u1", "张三"};
     auto w = openList();
     EXPECT_TRUE(w->btnAdd()->isEnabled());
     EXPECT_FALSE(w->btnDel()->isEnabled());
@@ -151,39 +151,39 @@ TEST_P(ListWindowTest, ExportWritesANewWorkbookOnlyUnderAFreshName)
 {
     auto w = openList();
     // An existing file is never written over.
-    const QString existing = dir.path() + "/old.xlsx";
+    const QString existing = m_dir.path() + "/old.xlsx";
     QFile f(existing);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("keep");
     f.close();
-    prompter.files.push_back(existing);
+    m_prompter.m_files.push_back(existing);
     w->btnExcel()->click();
-    EXPECT_EQ(prompter.lastText(), "文件已经存在，请输入其它的文件名。");
+    EXPECT_EQ(m_prompter.lastText(), "文件已经存在，请输入其它的文件名。");
     QFile again(existing);
     ASSERT_TRUE(again.open(QIODevice::ReadOnly));
     EXPECT_EQ(again.readAll(), QByteArray("keep"));
 
     // A cancelled dialog does nothing.
-    prompter.clear();
-    prompter.files.push_back("");
+    m_prompter.clear();
+    m_prompter.m_files.push_back("");
     w->btnExcel()->click();
-    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(m_prompter.m_messages.isEmpty());
 
-    prompter.files.push_back(dir.path() + "/职员");
-    prompter.yesNo.push_back(true);
+    m_prompter.m_files.push_back(m_dir.path() + "/职员");
+    m_prompter.m_yesNo.push_back(true);
     w->btnExcel()->click();
-    const QString written = dir.path() + "/职员.xlsx";
+    const QString written = m_dir.path() + "/职员.xlsx";
     ASSERT_TRUE(QFile::exists(written));
     QFile book(written);
     ASSERT_TRUE(book.open(QIODevice::ReadOnly));
     EXPECT_EQ(book.read(2), QByteArray("PK"));
-    EXPECT_EQ(prompter.lastText(), "文件已经成功导出，是否现在打开该文件？");
-    EXPECT_EQ(opened, QStringList{written});
+    EXPECT_EQ(m_prompter.lastText(), "文件已经成功导出，是否现在打开该文件？");
+    EXPECT_EQ(m_opened, QStringList{written});
 
     w->model()->setFilter({"EmpCode = :c", {{"c", "none"}}});
-    prompter.clear();
+    m_prompter.clear();
     w->btnExcel()->click();
-    EXPECT_EQ(prompter.texts(), QStringList{"没有数据可导出。"});
+    EXPECT_EQ(m_prompter.texts(), QStringList{"没有数据可导出。"});
 }
 
 TEST_P(ListWindowTest, HiddenColumnsStayHiddenWhenTheWindowOpensAgain)
@@ -197,13 +197,13 @@ TEST_P(ListWindowTest, HiddenColumnsStayHiddenWhenTheWindowOpensAgain)
         EXPECT_EQ(list->topLevelItem(1)->text(1), "职员姓名");
         EXPECT_EQ(list->topLevelItem(1)->checkState(0), Qt::Checked);
         list->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
-        prompter.yesNo.push_back(false);
+        m_prompter.m_yesNo.push_back(false);
         dlg.saveSettings();
         EXPECT_TRUE(w->grid()->isColumnVisible(1));
-        prompter.yesNo.push_back(true);
+        m_prompter.m_yesNo.push_back(true);
         dlg.saveSettings();
         EXPECT_FALSE(w->grid()->isColumnVisible(1));
-        EXPECT_EQ(prompter.texts(), QStringList({"确定要设置当前的列参数吗？", "确定要设置当前的列参数吗？", "设置成功。"}));
+        EXPECT_EQ(m_prompter.texts(), QStringList({"确定要设置当前的列参数吗？", "确定要设置当前的列参数吗？", "设置成功。"}));
         w->close();
     }
     auto w = openList();
@@ -217,7 +217,7 @@ TEST_P(ListWindowTest, SearchPanelChecksTheFieldAndDates)
     w->edtKey()->setFocus();
     QTest::keyClicks(w->edtKey(), "2011-1-2");
     QTest::keyClick(w->edtKey(), Qt::Key_Return);
-    EXPECT_EQ(prompter.lastText(), "请选择查询字段。");
+    EXPECT_EQ(m_prompter.lastText(), "请选择查询字段。");
     w->cbbField()->hidePopup();
 
     w->cbbField()->showPopup();
@@ -225,7 +225,7 @@ TEST_P(ListWindowTest, SearchPanelChecksTheFieldAndDates)
     ASSERT_EQ(w->cbbField()->count(), 3);
     w->cbbField()->setCurrentIndex(2);
     QTest::keyClick(w->edtKey(), Qt::Key_Return);
-    EXPECT_EQ(prompter.lastText(), "日期非法，请重新输入。格式如：2011-01-01");
+    EXPECT_EQ(m_prompter.lastText(), "日期非法，请重新输入。格式如：2011-01-01");
     EXPECT_EQ(w->model()->rowCount(), 3);
 
     w->edtKey()->setText("2011-01-02");

@@ -42,7 +42,7 @@ protected:
 
 TEST_P(KeyboardEntryTest, AGoodsRecordWithItsClassUnitAndPinyinCode)
 {
-    TfrmEditSp dlg(*tdm);
+    TfrmEditSp dlg(*m_tdm);
     whileModal([&] { dlg.AddRecord(); }, [&] {
         EXPECT_EQ(dlg.edtCode()->text(), "S00001");
         EXPECT_FALSE(dlg.edtCode()->isEnabled());
@@ -53,7 +53,7 @@ TEST_P(KeyboardEntryTest, AGoodsRecordWithItsClassUnitAndPinyinCode)
         // F4 on the class opens the class picker: a class added there is selected and chosen
         // with Enter.
         inNextModal<TfrmClassSelect>([&](TfrmClassSelect& pick) {
-            prompts.inputs.push_back(QString("饮料"));
+            m_prompts.m_inputs.push_back(QString("饮料"));
             QTest::keyClick(pick.btnAddChild(), Qt::Key_Space);
             pick.tvClass()->setFocus();
             QTest::keyClick(pick.tvClass(), Qt::Key_Return);
@@ -64,7 +64,7 @@ TEST_P(KeyboardEntryTest, AGoodsRecordWithItsClassUnitAndPinyinCode)
         // F4 on the unit opens the unit list: Alt+A adds one, Enter picks it.
         inNextModal<TfrmGroup>([&](TfrmGroup& units) {
             EXPECT_EQ(units.windowTitle(), "计量单位管理");
-            prompts.inputs.push_back(QString("瓶"));
+            m_prompts.m_inputs.push_back(QString("瓶"));
             test::pressAlt(&units, Qt::Key_A);
             ASSERT_TRUE(units.grid()->view()->hasFocus());
             QTest::keyClick(units.grid()->view(), Qt::Key_Return);
@@ -79,7 +79,7 @@ TEST_P(KeyboardEntryTest, AGoodsRecordWithItsClassUnitAndPinyinCode)
         EXPECT_EQ(dlg.edtOutPrice()->text(), "3.5");
 
         test::pressAlt(&dlg, Qt::Key_S);
-        EXPECT_EQ(prompts.lastText(), "保存成功，可继续录入下笔记录。");
+        EXPECT_EQ(m_prompts.lastText(), "保存成功，可继续录入下笔记录。");
         // Ready for the next one, with the next code.
         EXPECT_EQ(dlg.edtCode()->text(), "S00002");
         EXPECT_EQ(dlg.edtName()->text(), "");
@@ -97,11 +97,11 @@ TEST_P(KeyboardEntryTest, AGoodsRecordWithItsClassUnitAndPinyinCode)
 
 TEST_P(KeyboardEntryTest, ARefusedCheckPutsTheFocusOnItsField)
 {
-    TfrmEditSp dlg(*tdm);
+    TfrmEditSp dlg(*m_tdm);
     whileModal([&] { dlg.AddRecord(); }, [&] {
         test::typeText(dlg.edtName(), "雪碧");
         test::pressAlt(&dlg, Qt::Key_S);
-        EXPECT_EQ(prompts.lastText(), "该商品所属分类不能为空，请检查是否添加了商品分类信息。");
+        EXPECT_EQ(m_prompts.lastText(), "该商品所属分类不能为空，请检查是否添加了商品分类信息。");
         EXPECT_TRUE(dlg.edtClass()->hasFocus());
     });
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpInfo").toInt(), 0);
@@ -110,20 +110,20 @@ TEST_P(KeyboardEntryTest, ARefusedCheckPutsTheFocusOnItsField)
 TEST_P(KeyboardEntryTest, AQuestionAnsweredNoKeepsTheFocusOnItsFieldYesSaves)
 {
     const int drinks = addClass("ZlSpClass", "饮料");
-    TfrmEditSp dlg(*tdm);
+    TfrmEditSp dlg(*m_tdm);
     whileModal([&] { dlg.AddRecord(); }, [&] {
         test::typeText(dlg.edtName(), "雪碧");
         dlg.edtClass()->setText(QStringLiteral("%1)饮料").arg(drinks));
         dlg.cbbState()->setCurrentText("停用");
-        prompts.yesNo.push_back(false);
+        m_prompts.m_yesNo.push_back(false);
         test::pressAlt(&dlg, Qt::Key_S);
-        EXPECT_EQ(prompts.lastText(), "是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？");
-        EXPECT_EQ(prompts.messages.last().title, "系统询问");
+        EXPECT_EQ(m_prompts.lastText(), "是否真的要停用该商品资料？停用后将不能在业务单据中使用本商品资料，继续吗？");
+        EXPECT_EQ(m_prompts.m_messages.last().title, "系统询问");
         EXPECT_TRUE(dlg.cbbState()->hasFocus());
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpInfo").toInt(), 0);
-        prompts.yesNo.push_back(true);
+        m_prompts.m_yesNo.push_back(true);
         test::pressAlt(&dlg, Qt::Key_S);
-        EXPECT_EQ(prompts.lastText(), "保存成功，可继续录入下笔记录。");
+        EXPECT_EQ(m_prompts.lastText(), "保存成功，可继续录入下笔记录。");
     });
     EXPECT_EQ(db().scalar("SELECT SpState FROM ZlSpInfo").toString(), "停用");
 }
@@ -133,29 +133,29 @@ TEST_P(KeyboardEntryTest, AQuestionAnsweredNoKeepsTheFocusOnItsFieldYesSaves)
 TEST_P(KeyboardEntryTest, TheColourListAddsRenamesAndDeletes)
 {
     using Kind = Prompter::Kind;
-    TfrmGroup colours(*tdm);
+    TfrmGroup colours(*m_tdm);
     colours.load(1);
-    prompts.inputs = {QString("红色"), QString(" 红色 ")};
+    m_prompts.m_inputs = {QString("红色"), QString(" 红色 ")};
     colours.btnAdd()->click();
     colours.btnAdd()->click();
-    EXPECT_EQ(prompts.messages.first().title, "新增记录");
-    EXPECT_EQ(prompts.messages.first().text, "新增商品颜色");
-    EXPECT_EQ(prompts.messages.last().kind, Kind::Error);
-    EXPECT_EQ(prompts.messages.last().title, "错误提示");
-    EXPECT_EQ(prompts.lastText(), "已存在该名称，请重新输入。");
+    EXPECT_EQ(m_prompts.m_messages.first().title, "新增记录");
+    EXPECT_EQ(m_prompts.m_messages.first().text, "新增商品颜色");
+    EXPECT_EQ(m_prompts.m_messages.last().kind, Kind::Error);
+    EXPECT_EQ(m_prompts.m_messages.last().title, "错误提示");
+    EXPECT_EQ(m_prompts.lastText(), "已存在该名称，请重新输入。");
 
-    prompts.clear();
+    m_prompts.clear();
     colours.grid()->setCurrentRow(0);
-    prompts.inputs = {QString("蓝色")};
+    m_prompts.m_inputs = {QString("蓝色")};
     colours.btnMod()->click();
-    EXPECT_EQ(prompts.messages.first().title, "修改记录");
-    EXPECT_EQ(prompts.messages.first().text, "输入新的商品颜色");
-    EXPECT_EQ(prompts.defaults.last(), "红色");
+    EXPECT_EQ(m_prompts.m_messages.first().title, "修改记录");
+    EXPECT_EQ(m_prompts.m_messages.first().text, "输入新的商品颜色");
+    EXPECT_EQ(m_prompts.m_defaults.last(), "红色");
     EXPECT_EQ(db().scalar("SELECT SpColor FROM ZlSpColor").toString(), "蓝色");
 
-    prompts.yesNo = {false, true};
+    m_prompts.m_yesNo = {false, true};
     colours.btnDel()->click();
-    EXPECT_EQ(prompts.lastText(), "确定要删除吗？");
+    EXPECT_EQ(m_prompts.lastText(), "确定要删除吗？");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpColor").toInt(), 1);
     colours.btnDel()->click();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlSpColor").toInt(), 0);
@@ -163,7 +163,7 @@ TEST_P(KeyboardEntryTest, TheColourListAddsRenamesAndDeletes)
 
 TEST_P(KeyboardEntryTest, AWarehouseSetAsDefault)
 {
-    TfrmEditCKInfo dlg(*tdm);
+    TfrmEditCKInfo dlg(*m_tdm);
     whileModal([&] { dlg.AddRecord(); }, [&] {
         ASSERT_TRUE(dlg.edtCode()->hasFocus());
         test::typeText(dlg.edtCode(), "一号仓库");
@@ -175,21 +175,21 @@ TEST_P(KeyboardEntryTest, AWarehouseSetAsDefault)
         ASSERT_TRUE(dlg.chkDefault()->hasFocus());
         QTest::keyClick(dlg.chkDefault(), Qt::Key_Space);
         test::pressAlt(&dlg, Qt::Key_S);
-        EXPECT_EQ(prompts.lastText(), "保存成功，可继续录入下笔记录。");
+        EXPECT_EQ(m_prompts.lastText(), "保存成功，可继续录入下笔记录。");
         EXPECT_FALSE(dlg.chkDefault()->isChecked());
     });
-    EXPECT_EQ(tdm->settings.defaultWarehouse(), "一号仓库");
+    EXPECT_EQ(m_tdm->settings.defaultWarehouse(), "一号仓库");
     const int id = db().scalar("SELECT ID FROM ZlCKInfo").toInt();
-    EXPECT_EQ(tdm->GetDefaultCK(), QString("%1)一号仓库").arg(id));
+    EXPECT_EQ(m_tdm->GetDefaultCK(), QString("%1)一号仓库").arg(id));
 }
 
 // The settings file cannot be replaced: the warehouse is stored all the same, the dialog
 // says that only the default was not written, and goes on as after a save.
 TEST_P(KeyboardEntryTest, ADefaultThatCannotBeWrittenStillSavesTheWarehouse)
 {
-    ASSERT_TRUE(QFile::remove(tdm->settings.iniPath()));
-    ASSERT_TRUE(QDir().mkpath(tdm->settings.iniPath()));
-    TfrmEditCKInfo dlg(*tdm);
+    ASSERT_TRUE(QFile::remove(m_tdm->settings.iniPath()));
+    ASSERT_TRUE(QDir().mkpath(m_tdm->settings.iniPath()));
+    TfrmEditCKInfo dlg(*m_tdm);
     whileModal([&] { dlg.AddRecord(); }, [&] {
         test::typeText(dlg.edtCode(), "一号仓库");
         QTest::keyClick(dlg.edtCode(), Qt::Key_Return);
@@ -198,7 +198,7 @@ TEST_P(KeyboardEntryTest, ADefaultThatCannotBeWrittenStillSavesTheWarehouse)
         test::typeText(dlg.edtLinkMan(), "李四");
         dlg.chkDefault()->setChecked(true);
         test::pressAlt(&dlg, Qt::Key_S);
-        const QStringList texts = prompts.texts();
+        const QStringList texts = m_prompts.texts();
         ASSERT_GE(texts.size(), 2);
         EXPECT_TRUE(texts[texts.size() - 2].startsWith("已保存，但设置未能写入：")) << texts.join('|').toStdString();
         EXPECT_EQ(texts.last(), "保存成功，可继续录入下笔记录。");
@@ -227,7 +227,7 @@ TEST_P(KeyboardEntryTest, GoodsFoundByPinyinInitialsAndSeveralMarked)
         QTest::keyClick(sp.grid()->view(), Qt::Key_Down, Qt::ShiftModifier);
         QTest::keyClick(sp.grid()->view(), Qt::Key_Return);
     });
-    chosen = TfrmSelectSp::select(*tdm, nullptr, {"SX", masterdata::kNoWarehouse, std::nullopt});
+    chosen = TfrmSelectSp::select(*m_tdm, nullptr, {"SX", masterdata::kNoWarehouse, std::nullopt});
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->code, "S00004");
     ASSERT_EQ(chosen->rows.size(), 2);

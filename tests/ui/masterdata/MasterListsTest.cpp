@@ -24,18 +24,18 @@ protected:
     {
         MasterWindowsTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        food = addClass("ZlSpClass", "食品");
-        drink = addClass("ZlSpClass", "饮料", food);
-        other = addClass("ZlSpClass", "日用品");
-        addGoods("S00001", "可口可乐", drink);
-        addGoods("S00002", "面包", food);
-        addGoods("S00003", "毛巾", other);
+        m_food = addClass("ZlSpClass", "食品");
+        m_drink = addClass("ZlSpClass", "饮料", m_food);
+        m_other = addClass("ZlSpClass", "日用品");
+        addGoods("S00001", "可口可乐", m_drink);
+        addGoods("S00002", "面包", m_food);
+        addGoods("S00003", "毛巾", m_other);
     }
 
     template <class Window>
     std::unique_ptr<Window> open()
     {
-        auto w = std::make_unique<Window>(*tdm);
+        auto w = std::make_unique<Window>(*m_tdm);
         w->resize(1000, 500);
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w.get()));
@@ -55,7 +55,7 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    int food = 0, drink = 0, other = 0;
+    int m_food = 0, m_drink = 0, m_other = 0;
 };
 
 TEST_P(MasterListsTest, EveryMasterMenuItemOpensItsWindow)
@@ -74,9 +74,9 @@ TEST_P(MasterListsTest, TheTreeNarrowsTheGoodsToAClassAndTheClassesBelow)
     auto w = open<TfrmZlSp>();
     EXPECT_EQ(w->windowTitle(), "商品资料管理");
     EXPECT_EQ(shownCodes(w->grid()), (QStringList{"S00001", "S00002", "S00003"}));
-    selectClass(w->tvClass(), food);
+    selectClass(w->tvClass(), m_food);
     EXPECT_EQ(shownCodes(w->grid()), (QStringList{"S00001", "S00002"}));
-    selectClass(w->tvClass(), drink);
+    selectClass(w->tvClass(), m_drink);
     EXPECT_EQ(shownCodes(w->grid()), QStringList{"S00001"});
     selectClass(w->tvClass(), 0);
     EXPECT_EQ(shownCodes(w->grid()).size(), 3);
@@ -103,12 +103,12 @@ TEST_P(MasterListsTest, TheTreeNarrowsTheGoodsToAClassAndTheClassesBelow)
 TEST_P(MasterListsTest, NewClassesAreSelectedAndShownAfterRefresh)
 {
     auto w = open<TfrmZlSp>();
-    selectClass(w->tvClass(), food);
-    prompts.inputs.push_back(QString("果汁"));
+    selectClass(w->tvClass(), m_food);
+    m_prompts.m_inputs.push_back(QString("果汁"));
     for (QAction* a : w->tvClass()->actions())
         if (a->objectName() == "mnuAddChild") a->trigger();
     EXPECT_EQ(w->tvClass()->selection().text, "果汁");
-    EXPECT_EQ(w->tvClass()->selection().parentKey, food);
+    EXPECT_EQ(w->tvClass()->selection().parentKey, m_food);
     EXPECT_EQ(shownCodes(w->grid()), QStringList{});
 
     addClass("ZlSpClass", "文具");
@@ -126,18 +126,18 @@ TEST_P(MasterListsTest, DeletingGoodsOnABillIsRefusedFromTheList)
     auto w = open<TfrmZlSp>();
     w->grid()->setCurrentRow(0);
     w->btnDel()->click();
-    EXPECT_EQ(prompts.texts(), QStringList{"该商品已经开始使用，不能删除，如不使用请修改为停用状态。"});
+    EXPECT_EQ(m_prompts.texts(), QStringList{"该商品已经开始使用，不能删除，如不使用请修改为停用状态。"});
     w->grid()->setCurrentRow(1);
-    prompts.yesNo.push_back(true);
+    m_prompts.m_yesNo.push_back(true);
     w->btnDel()->click();
-    EXPECT_EQ(prompts.lastText(), "是否真的要删除当前选中的商品资料。");
+    EXPECT_EQ(m_prompts.lastText(), "是否真的要删除当前选中的商品资料。");
     EXPECT_EQ(shownCodes(w->grid()), (QStringList{"S00001", "S00003"}));
 }
 
 TEST_P(MasterListsTest, RightsDisableTheRefusedButtons)
 {
     test::grantRights(db(), "u1", {"mmSpInfo", "btnAdd", "btnMod"});
-    tdm->currentOperator = {"u1", "张三"};
+    m_tdm->currentOperator = {"u1", "张三"};
     auto w = open<TfrmZlSp>();
     EXPECT_TRUE(w->btnAdd()->isEnabled());
     EXPECT_FALSE(w->btnDel()->isEnabled());
@@ -148,9 +148,9 @@ TEST_P(MasterListsTest, ShortCodesAreMadeForTheRowsShown)
 {
     db().exec("UPDATE ZlSpInfo SET IMCode=''");
     auto w = open<TfrmZlSp>();
-    selectClass(w->tvClass(), food);
+    selectClass(w->tvClass(), m_food);
     w->btnShortCode()->click();
-    EXPECT_EQ(prompts.lastText(), "生成拼音简码成功。");
+    EXPECT_EQ(m_prompts.lastText(), "生成拼音简码成功。");
     EXPECT_EQ(db().scalar("SELECT IMCode FROM ZlSpInfo WHERE SpCode='S00002'").toString(), "MB");
     EXPECT_EQ(db().scalar("SELECT IMCode FROM ZlSpInfo WHERE SpCode='S00003'").toString(), "");
 }
@@ -166,23 +166,23 @@ TEST_P(MasterListsTest, TheCodeChangeButtonShowsOnlyWhenEditingAndClosesTheDialo
         EXPECT_EQ(dlg->windowTitle(), "修改记录");
         EXPECT_EQ(dlg->edtName()->text(), "可口可乐");
         ASSERT_TRUE(dlg->btnChangeCode()->isVisible());
-        prompts.inputs.push_back(QString("N0001"));
-        prompts.yesNo.push_back(true);
+        m_prompts.m_inputs.push_back(QString("N0001"));
+        m_prompts.m_yesNo.push_back(true);
         dlg->btnChangeCode()->click();
         EXPECT_FALSE(dlg->isVisible());
     });
-    EXPECT_EQ(prompts.lastText(), "编码更新成功。将关闭该窗口");
+    EXPECT_EQ(m_prompts.lastText(), "编码更新成功。将关闭该窗口");
     EXPECT_EQ(db().scalar("SELECT SpCode FROM StockInfo").toString(), "N0001");
     EXPECT_EQ(shownCodes(w->grid()).first(), "N0001");
 
-    TfrmEditSp add(*tdm);
+    TfrmEditSp add(*m_tdm);
     whileModal([&] { add.AddRecord(); }, [&] { EXPECT_FALSE(add.btnChangeCode()->isVisible()); });
 }
 
 TEST_P(MasterListsTest, TheDefaultWarehouseIsMarkedInTheList)
 {
     db().exec("INSERT INTO ZlCKInfo (CKName) VALUES ('一号仓'), ('二号仓')");
-    tdm->settings.write("DefaultCK", "二号仓");
+    m_tdm->settings.write("DefaultCK", "二号仓");
     auto w = open<TfrmZlCKInfo>();
     const int column = w->model()->columnOf("IfDefault");
     EXPECT_EQ(w->model()->index(0, column).data().toString(), "否");

@@ -74,8 +74,8 @@ protected:
     {
         DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
-        for (const char* key : {"AutoSpCode", "AutoCusCode", "AutoEmpCode"}) tdm->settings.write(QString::fromLatin1(key), 1);
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+        for (const char* key : {"AutoSpCode", "AutoCusCode", "AutoEmpCode"}) m_tdm->settings.write(QString::fromLatin1(key), 1);
     }
 
     int addClass(const QString& table, const QString& name, int parent = 0)
@@ -104,7 +104,7 @@ protected:
         open();
     }
 
-    ScopedScriptedPrompter prompts;
+    ScopedScriptedPrompter m_prompts;
 };
 
 } // namespace kv::test

@@ -74,7 +74,7 @@ TEST_P(RecordDialogKeysTest, TabAndEnterFollowTheFormAndEndOnSave)
     for (const DialogCase& c : kDialogs)
     for (const Qt::Key key : {Qt::Key_Tab, Qt::Key_Return}) {
         SCOPED_TRACE(c.name);
-        std::unique_ptr<MasterRecordDialog> dlg = c.make(*tdm);
+        std::unique_ptr<MasterRecordDialog> dlg = c.make(*m_tdm);
         whileModal([&] { dlg->AddRecord(); }, [&] {
             QList<QWidget*> expected = fieldsInReadingOrder(*dlg);
             ASSERT_FALSE(expected.isEmpty());
@@ -97,7 +97,7 @@ TEST_P(RecordDialogKeysTest, TabAndEnterFollowTheFormAndEndOnSave)
 // their OK, not as a step to the next control.
 TEST_P(RecordDialogKeysTest, EnterAcceptsAnInputBoxOverADialog)
 {
-    TfrmEditSp dlg(*tdm);
+    TfrmEditSp dlg(*m_tdm);
     whileModal([&] { dlg.AddRecord(); }, [&] {
         QInputDialog box(&dlg);
         box.setWindowTitle("增加分类");

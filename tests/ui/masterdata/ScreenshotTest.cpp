@@ -65,7 +65,7 @@ protected:
     template <class Window>
     void shootList(const QString& name, const QString& title, int rows, const QStringList& texts)
     {
-        Window w(*tdm);
+        Window w(*m_tdm);
         w.resize(1100, 520);
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -92,7 +92,7 @@ protected:
     template <class Dialog>
     void shootDialog(const QString& name, const QString& title, const QStringList& texts, const QString& editCode = {})
     {
-        Dialog dlg(*tdm);
+        Dialog dlg(*m_tdm);
         shootModal(dlg, [&] { editCode.isEmpty() ? dlg.AddRecord() : dlg.EditRecord(editCode); }, name, title, texts);
     }
 
@@ -120,17 +120,17 @@ TEST_P(MasterScreenshotTest, ListsAndDialogs)
     shootDialog<TfrmEditFeeClass>("fee_add", "新增记录", {"费用名称"});
     shootDialog<TfrmEditBank>("bank_add", "新增记录", {"帐户名称"});
 
-    TfrmGroup group(*tdm);
+    TfrmGroup group(*m_tdm);
     shootModal(group, [&] { group.ShowME(1); }, "group_colours", "商品颜色管理", {"红色", "蓝色"},
                [&] { EXPECT_EQ(group.grid()->model()->rowCount(), 2); });
-    TfrmSelectSp sp(*tdm);
+    TfrmSelectSp sp(*m_tdm);
     sp.setOptions({"JH", 1, std::nullopt});
     shootPicker(sp, "select_goods", "商品选择", 3, {"可口可乐", "雪碧"});
-    TfrmSelectCustom cus(*tdm);
+    TfrmSelectCustom cus(*m_tdm);
     shootPicker(cus, "select_partner", "往来单位选择", 1, {"华联超市"});
-    TfrmSelectEmp emp(*tdm);
+    TfrmSelectEmp emp(*m_tdm);
     shootPicker(emp, "select_employee", "员工选择", 1, {"张三"});
-    TfrmSelectFee fee(*tdm);
+    TfrmSelectFee fee(*m_tdm);
     shootPicker(fee, "select_fee", "费用项目选择", 2, {"房租", "水电费"});
 }
 

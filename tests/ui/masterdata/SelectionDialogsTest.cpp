@@ -55,7 +55,7 @@ protected:
 
 TEST_P(SelectionDialogsTest, TheGoodsPickerShowsGoodsInUseTheirStockAndThePriceOfTheBill)
 {
-    TfrmSelectSp sp(*tdm);
+    TfrmSelectSp sp(*m_tdm);
     sp.setOptions({"TH", 2, std::nullopt});
     inDialog(sp, [&] {
         EXPECT_EQ(sp.windowTitle(), "商品选择");
@@ -70,7 +70,7 @@ TEST_P(SelectionDialogsTest, TheGoodsPickerShowsGoodsInUseTheirStockAndThePriceO
     });
     EXPECT_TRUE(sp.GetSpCode().isEmpty());
 
-    TfrmSelectSp jh(*tdm);
+    TfrmSelectSp jh(*m_tdm);
     jh.setOptions({"jh", masterdata::kNoWarehouse, std::nullopt});
     inDialog(jh, [&] {
         EXPECT_TRUE(jh.grid()->isColumnVisible(jh.model()->columnOf("SpPrice")));
@@ -90,8 +90,8 @@ TEST_P(GoodsPickerStockTest, ShowsStockInTheGoodsUnits)
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount) VALUES (2, 'S00001', 5)");
     for (const bool mixed : {true, false}) {
         SCOPED_TRACE(mixed);
-        tdm->settings.write(QStringLiteral("NoMixedUnits"), mixed ? 0 : 1);
-        TfrmSelectSp sp(*tdm);
+        m_tdm->settings.write(QStringLiteral("NoMixedUnits"), mixed ? 0 : 1);
+        TfrmSelectSp sp(*m_tdm);
         sp.setOptions({"SX", 2, std::nullopt});
         inDialog(sp, [&] {
             sp.grid()->setCurrentRow(0);
@@ -112,7 +112,7 @@ TEST_P(SelectionDialogsTest, ABillsFilterStillOffersOnlyGoodsInUse)
         QTest::mouseClick(sp->btnOk(), Qt::LeftButton);
     });
     const masterdata::Condition typed{"SpName LIKE :sTyped OR SpName LIKE :sOther", {{"sTyped", "%芬%"}, {"sOther", "%雪%"}}};
-    chosen = TfrmSelectSp::select(*tdm, nullptr, {"SX", masterdata::kNoWarehouse, typed});
+    chosen = TfrmSelectSp::select(*m_tdm, nullptr, {"SX", masterdata::kNoWarehouse, typed});
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->code, "S00002");
     ASSERT_EQ(chosen->rows.size(), 1);
@@ -122,12 +122,12 @@ TEST_P(SelectionDialogsTest, ABillsFilterStillOffersOnlyGoodsInUse)
 TEST_P(SelectionDialogsTest, NewRecordButtonsFollowTheMenuRights)
 {
     test::grantRights(db(), "u1", {"mmCustom"});
-    tdm->currentOperator = {"u1", "张三"};
-    TfrmSelectSp sp(*tdm);
+    m_tdm->currentOperator = {"u1", "张三"};
+    TfrmSelectSp sp(*m_tdm);
     inDialog(sp, [&] { EXPECT_FALSE(sp.btnAddSp()->isEnabled()); });
-    TfrmSelectCustom cus(*tdm);
+    TfrmSelectCustom cus(*m_tdm);
     inDialog(cus, [&] { EXPECT_TRUE(cus.btnAddCustom()->isEnabled()); });
-    TfrmSelectEmp emp(*tdm);
+    TfrmSelectEmp emp(*m_tdm);
     inDialog(emp, [&] { EXPECT_FALSE(emp.btnAddEmp()->isEnabled()); });
 }
 
@@ -143,14 +143,14 @@ TEST_P(SelectionDialogsTest, ThePartnerPickerHandsBackCodeNameAndAdvanceBalances
         QTest::keyClick(cus->edtSearch(), Qt::Key_Down);
         QTest::keyClick(cus->grid()->view(), Qt::Key_Return);
     });
-    const std::optional<PartnerChoice> chosen = TfrmSelectCustom::select(*tdm, nullptr);
+    const std::optional<PartnerChoice> chosen = TfrmSelectCustom::select(*m_tdm, nullptr);
     ASSERT_TRUE(chosen);
     EXPECT_EQ(chosen->text(), "K00001)华联超市");
     EXPECT_EQ(chosen->ysMoney, Currency::fromInt(30));
     EXPECT_EQ(chosen->yfMoney, Currency::fromInt(5));
 
     // Cancelled: nothing, and balances of 0.
-    TfrmSelectCustom cancelled(*tdm);
+    TfrmSelectCustom cancelled(*m_tdm);
     inDialog(cancelled, [&] { QTest::keyClick(&cancelled, Qt::Key_Escape); });
     EXPECT_EQ(cancelled.GetCusCode(), "");
     EXPECT_EQ(cancelled.GetysMoney(), Currency());
@@ -158,17 +158,17 @@ TEST_P(SelectionDialogsTest, ThePartnerPickerHandsBackCodeNameAndAdvanceBalances
 
 TEST_P(SelectionDialogsTest, TheEmployeePickerOffersOnlyEmployeesInService)
 {
-    TfrmSelectEmp emp(*tdm);
+    TfrmSelectEmp emp(*m_tdm);
     inDialog(emp, [&] {
         EXPECT_EQ(shownCodes(emp.grid(), "EmpCode"), QStringList{"E00001"});
         EXPECT_EQ(emp.cbbField()->currentText(), "拼音简码");
         emp.btnSearch()->click();
-        EXPECT_EQ(prompts.lastText(), "请输入查询关键字。");
+        EXPECT_EQ(m_prompts.lastText(), "请输入查询关键字。");
         test::typeText(emp.edtKey(), "zxs");
         QTest::keyClick(emp.edtKey(), Qt::Key_Return);
         EXPECT_EQ(emp.model()->rowCount(), 0);
         emp.btnOk()->click();
-        EXPECT_EQ(prompts.lastText(), "没有经手人信息。");
+        EXPECT_EQ(m_prompts.lastText(), "没有经手人信息。");
         emp.edtKey()->setText("zs");
         emp.btnSearch()->click();
         ASSERT_EQ(emp.model()->rowCount(), 1);
@@ -196,11 +196,11 @@ TEST_P(SelectionDialogsTest, PickersChooseWithEnterAndTheArrows)
         QString secondChosen;   // the second row of all
     };
     const Picker pickers[] = {
-        {"goods", [&] { return std::make_unique<TfrmSelectSp>(*tdm); },
+        {"goods", [&] { return std::make_unique<TfrmSelectSp>(*m_tdm); },
          [](SelectionDialog& d) { return static_cast<TfrmSelectSp&>(d).GetSpCode(); }, "xb", "S00002", 3, "S00002"},
-        {"partner", [&] { return std::make_unique<TfrmSelectCustom>(*tdm); },
+        {"partner", [&] { return std::make_unique<TfrmSelectCustom>(*m_tdm); },
          [](SelectionDialog& d) { return static_cast<TfrmSelectCustom&>(d).GetCusCode(); }, "lh", "K00003)联华", 2, "K00003)联华"},
-        {"employee", [&] { return std::make_unique<TfrmSelectEmp>(*tdm); },
+        {"employee", [&] { return std::make_unique<TfrmSelectEmp>(*m_tdm); },
          [](SelectionDialog& d) { return static_cast<TfrmSelectEmp&>(d).GetEmpCode(); }, "ls", "李四", 2, "李四"},
     };
     const auto box = [](SelectionDialog& d) {
@@ -244,7 +244,7 @@ TEST_P(SelectionDialogsTest, PickersChooseWithEnterAndTheArrows)
 
 TEST_P(SelectionDialogsTest, EnterStaysInTheSearchBoxAndPressesAFocusedButton)
 {
-    TfrmSelectSp sp(*tdm);
+    TfrmSelectSp sp(*m_tdm);
     inDialog(sp, [&] {
         ASSERT_TRUE(sp.edtSearch()->hasFocus());
         QTest::keyClick(sp.edtSearch(), Qt::Key_Return); // both goods in use: nothing chosen yet
@@ -260,9 +260,9 @@ TEST_P(SelectionDialogsTest, EnterStaysInTheSearchBoxAndPressesAFocusedButton)
 
 TEST_P(SelectionDialogsTest, TheFeePickerAsksForItemsWhenThereAreNone)
 {
-    TfrmSelectFee none(*tdm);
+    TfrmSelectFee none(*m_tdm);
     inDialog(none, [&] { none.btnOk()->click(); });
-    EXPECT_EQ(prompts.lastText(), "当前没有费用项目，请在基础资料中新增。");
+    EXPECT_EQ(m_prompts.lastText(), "当前没有费用项目，请在基础资料中新增。");
 
     db().exec("INSERT INTO ZlFeeClass (FeeName) VALUES ('房租')");
     QTimer::singleShot(0, [] {
@@ -270,7 +270,7 @@ TEST_P(SelectionDialogsTest, TheFeePickerAsksForItemsWhenThereAreNone)
         ASSERT_TRUE(fee);
         QTest::keyClick(fee->grid()->view(), Qt::Key_Return);
     });
-    EXPECT_EQ(TfrmSelectFee::select(*tdm, nullptr), QString("房租"));
+    EXPECT_EQ(TfrmSelectFee::select(*m_tdm, nullptr), QString("房租"));
 }
 
 INSTANTIATE_TEST_SUITE_P(SQLite, SelectionDialogsTest, ::testing::Values(db::Engine::SQLite), test::engineName);

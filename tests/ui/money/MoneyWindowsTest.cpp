@@ -41,8 +41,8 @@ protected:
     {
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
-        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        m_tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
         d.exec("INSERT INTO ZlBank (BankName, BankCode, BankMoney, BankInitMoney) VALUES ('工商银行', '6222-01', 0, 1000)");
         d.exec("INSERT INTO ZlCustom (CusCode, CusName, YsMoney, YfMoney) VALUES ('K00001', '甲客户', 0, 0)");
@@ -56,10 +56,10 @@ protected:
                                   "VALUES (:c, :d, :u, '单位', :m, 0, 0, TRUE)")
                        .arg(QString::fromLatin1(table)),
                    {{"c", code}, {"d", QDate(2015, 3, 1)}, {"u", partner}, {"m", amount}});
-        services.partner = [this](QWidget*) { return partnerChoice; };
-        services.employee = [](QWidget*) { return QStringLiteral("王五"); };
-        services.fee = [](QWidget*) { return QStringLiteral("房租"); };
-        services.documents = [this](QWidget*, bool sales, const QString& partner, const QString& except) {
+        m_services.partner = [this](QWidget*) { return m_partnerChoice; };
+        m_services.employee = [](QWidget*) { return QStringLiteral("王五"); };
+        m_services.fee = [](QWidget*) { return QStringLiteral("房租"); };
+        m_services.documents = [this](QWidget*, bool sales, const QString& partner, const QString& except) {
             return money::openDocuments(db(), {sales, partner, {}, {}, except});
         };
     }
@@ -87,17 +87,17 @@ protected:
         box->setCurrentIndex(0);
     }
 
-    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
-    test::ScopedScriptedPrompter prompter;
-    BillServices services;
-    QString partnerChoice = QStringLiteral("K00001)甲客户");
+    app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter m_prompter;
+    BillServices m_services;
+    QString m_partnerChoice = QStringLiteral("K00001)甲客户");
 };
 
 // A receipt typed by keyboard: the customer, the account, both open sales bills from
 // "单据选择", one of them settled in part; saved and audited in one go.
 TEST_P(MoneyWindowsTest, ReceiptTypedByKeyboardSettlesTheChosenDocuments)
 {
-    TfrmSXSKBill w(*tdm, services);
+    TfrmSXSKBill w(*m_tdm, m_services);
     w.prepareAdd();
     show(w);
     if (HasFatalFailure()) return;
@@ -106,7 +106,7 @@ TEST_P(MoneyWindowsTest, ReceiptTypedByKeyboardSettlesTheChosenDocuments)
 
     // "..." without a customer is refused with the receipt's message.
     w.action("mmAddSp")->trigger();
-    EXPECT_EQ(prompter.lastText(), "请选择待收款的客户名称。");
+    EXPECT_EQ(m_prompter.lastText(), "请选择待收款的客户名称。");
 
     w.edtCustom()->setFocus();
     QTest::keyClick(w.edtCustom(), Qt::Key_Return);
@@ -129,12 +129,12 @@ TEST_P(MoneyWindowsTest, ReceiptTypedByKeyboardSettlesTheChosenDocuments)
     // Marking a document already on the receipt for another line is refused.
     w.strGrid()->setCurrentCell(2, 1);
     w.action("mmAddSp")->trigger();
-    EXPECT_TRUE(prompter.lastText().startsWith("表格中已存在相同业务单据信息，请重新选择。单号："));
+    EXPECT_TRUE(m_prompter.lastText().startsWith("表格中已存在相同业务单据信息，请重新选择。单号："));
 
-    prompter.clear();
-    prompter.yesNo = {true};
+    m_prompter.clear();
+    m_prompter.m_yesNo = {true};
     w.btnSave()->click();
-    EXPECT_EQ(prompter.lastText(), "单据信息已审核入账成功。");
+    EXPECT_EQ(m_prompter.lastText(), "单据信息已审核入账成功。");
     EXPECT_EQ(money("SELECT GetedMoney FROM SXCH WHERE BillCode='SX.20150301-00001'"), "600");
     EXPECT_EQ(money("SELECT GetedMoney FROM SXCH WHERE BillCode='SX.20150302-00001'"), "500");
     EXPECT_EQ(money("SELECT BankMoney FROM ZlBank"), "1100");
@@ -143,7 +143,7 @@ TEST_P(MoneyWindowsTest, ReceiptTypedByKeyboardSettlesTheChosenDocuments)
     EXPECT_EQ(stored->lines[0].text("GetNote"), QStringLiteral("部分"));
 
     // The list shows it, and its cancel puts every figure back.
-    TfrmSXSK list(*tdm, services);
+    TfrmSXSK list(*m_tdm, m_services);
     list.resize(1000, 500);
     show(list);
     shot(&list, "list_SXSK");
@@ -156,9 +156,9 @@ TEST_P(MoneyWindowsTest, ReceiptTypedByKeyboardSettlesTheChosenDocuments)
     EXPECT_EQ(line(0, "NoPay"), "400");
     EXPECT_EQ(line(0, "ThisGet"), "600");
     EXPECT_EQ(line(1, "NoPay"), "0");
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     list.CancelRecord();
-    EXPECT_EQ(prompter.lastText(), "单据去审已成功。");
+    EXPECT_EQ(m_prompter.lastText(), "单据去审已成功。");
     EXPECT_EQ(line(0, "GetedMoney"), "0");
     EXPECT_EQ(line(0, "NoPay"), "1000");
     EXPECT_EQ(money("SELECT BankMoney FROM ZlBank"), "0");
@@ -171,7 +171,7 @@ TEST_P(MoneyWindowsTest, ReceiptTypedByKeyboardSettlesTheChosenDocuments)
 // account included; a picker left with Esc keeps the partner chosen before.
 TEST_P(MoneyWindowsTest, EnterWalksTheReceiptThroughPartnerAndAccount)
 {
-    TfrmSXSKBill w(*tdm, services);
+    TfrmSXSKBill w(*m_tdm, m_services);
     w.prepareAdd();
     show(w);
     if (HasFatalFailure()) return;
@@ -196,11 +196,11 @@ TEST_P(MoneyWindowsTest, EnterWalksTheReceiptThroughPartnerAndAccount)
     EXPECT_TRUE(w.strGrid()->hasFocus());
     EXPECT_EQ(w.strGrid()->currentColumn(), 1);
 
-    partnerChoice.clear(); // the picker is left with Esc
+    m_partnerChoice.clear(); // the picker is left with Esc
     w.edtCustom()->actions().value(0)->trigger();
     EXPECT_EQ(w.edtCustom()->text(), "K00001)甲客户");
     EXPECT_EQ(std::as_const(w).draft().partner().code, "K00001");
-    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(m_prompter.m_messages.isEmpty());
 }
 
 // "单据选择" by keyboard and mouse: only the documents marked (Space or a click) are
@@ -260,7 +260,7 @@ TEST_P(MoneyWindowsTest, OnlyTheDocumentsMarkedAreChosen)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        prompter.clear();
+        m_prompter.clear();
         test::whenModal<TfrmSelectBill>([&](TfrmSelectBill* d) {
             EXPECT_TRUE(d->grid()->hasFocus());
             ASSERT_EQ(d->grid()->rowCount(), 2);
@@ -268,43 +268,43 @@ TEST_P(MoneyWindowsTest, OnlyTheDocumentsMarkedAreChosen)
             if (d->isVisible()) d->close();
         });
         QStringList chosen;
-        for (const db::Row& r : TfrmSelectBill::select(*tdm, nullptr, true, "K00001")) chosen << r.text("BillCode");
+        for (const db::Row& r : TfrmSelectBill::select(*m_tdm, nullptr, true, "K00001")) chosen << r.text("BillCode");
         EXPECT_EQ(chosen, c.chosen);
-        EXPECT_EQ(prompter.texts(), c.tips);
+        EXPECT_EQ(m_prompter.texts(), c.tips);
     }
 }
 
 TEST_P(MoneyWindowsTest, PartnerChangeAndOverSettlementInTheWindow)
 {
-    TfrmSXSKBill w(*tdm, services);
+    TfrmSXSKBill w(*m_tdm, m_services);
     w.prepareAdd();
     show(w);
     if (HasFatalFailure()) return;
-    w.choosePartner(partnerChoice);
+    w.choosePartner(m_partnerChoice);
     chooseBank(w.cbbBank());
     w.strGrid()->setCurrentCell(0, 1);
     w.action("mmAddSp")->trigger();
     type("1200");
-    prompter.yesNo = {false};
+    m_prompter.m_yesNo = {false};
     w.choosePartner(QStringLiteral("K00002)乙供应商"));
-    EXPECT_EQ(prompter.lastText(), "更换往来单位将清空表格中已选择的业务单据，是否继续？");
+    EXPECT_EQ(m_prompter.lastText(), "更换往来单位将清空表格中已选择的业务单据，是否继续？");
     EXPECT_EQ(w.edtCustom()->text(), "K00001)甲客户");
     EXPECT_EQ(w.cell(1, 1), "SX.20150301-00001");
 
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     w.btnSave()->click();
-    EXPECT_EQ(prompter.texts().mid(prompter.texts().size() - 2),
+    EXPECT_EQ(m_prompter.texts().mid(m_prompter.texts().size() - 2),
               QStringList({"业务单据【SX.20150301-00001】的已结金额将超出其应结金额，不能结算。", "单据审核失败，请关闭该窗口，刷新后重试。"}));
     EXPECT_EQ(money("SELECT BankMoney FROM ZlBank"), "0");
     EXPECT_EQ(money("SELECT GetedMoney FROM SXCH WHERE BillCode='SX.20150301-00001'"), "0");
 
-    TfrmSXSKBill other(*tdm, services);
+    TfrmSXSKBill other(*m_tdm, m_services);
     other.prepareAdd();
     show(other);
-    other.choosePartner(partnerChoice);
+    other.choosePartner(m_partnerChoice);
     other.strGrid()->setCurrentCell(0, 1);
     other.action("mmAddSp")->trigger();
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     other.choosePartner(QStringLiteral("K00002)乙供应商"));
     EXPECT_EQ(other.cell(1, 1), "");
     EXPECT_EQ(other.edtTotal()->text(), "0.00");
@@ -315,7 +315,7 @@ TEST_P(MoneyWindowsTest, PartnerChangeAndOverSettlementInTheWindow)
 TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
 {
     {
-        TfrmZCDJBill w(*tdm, services);
+        TfrmZCDJBill w(*m_tdm, m_services);
         w.prepareAdd();
         show(w);
         if (HasFatalFailure()) return;
@@ -329,30 +329,30 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
         type("300");
         EXPECT_EQ(w.edtBillMoney()->text(), "300.00");
         shot(&w, "entry_ZCDJ");
-        prompter.yesNo = {true};
+        m_prompter.m_yesNo = {true};
         w.btnSave()->click();
-        EXPECT_EQ(prompter.lastText(), "单据信息已审核入账成功。");
+        EXPECT_EQ(m_prompter.lastText(), "单据信息已审核入账成功。");
         EXPECT_EQ(money("SELECT BankMoney FROM ZlBank"), "-300");
     }
     {
-        TfrmSRDJBill w(*tdm, services);
+        TfrmSRDJBill w(*m_tdm, m_services);
         w.prepareAdd();
         show(w);
         chooseBank(w.cbbBank());
         w.strGrid()->setCurrentCell(0, 1);
         w.action("mmAddSp")->trigger();
-        prompter.clear();
+        m_prompter.clear();
         w.btnSave()->click();
-        EXPECT_EQ(prompter.lastText(), "本次发生的单据金额为0,请正确填好本次金额。");
+        EXPECT_EQ(m_prompter.lastText(), "本次发生的单据金额为0,请正确填好本次金额。");
         shot(&w, "entry_SRDJ");
     }
     {
-        partnerChoice = QStringLiteral("K00002)乙供应商");
-        TfrmJHFKBill w(*tdm, services);
+        m_partnerChoice = QStringLiteral("K00002)乙供应商");
+        TfrmJHFKBill w(*m_tdm, m_services);
         w.prepareAdd();
         show(w);
         EXPECT_EQ(w.windowTitle(), "新建采购付款单");
-        w.choosePartner(partnerChoice);
+        w.choosePartner(m_partnerChoice);
         chooseBank(w.cbbBank());
         w.strGrid()->setCurrentCell(0, 1);
         w.action("mmAddSp")->trigger();
@@ -360,7 +360,7 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
         shot(&w, "entry_JHFK");
     }
     {
-        TfrmSelectBill dlg(*tdm);
+        TfrmSelectBill dlg(*m_tdm);
         dlg.m_type = "OUT";
         dlg.m_partner = "K00001";
         dlg.resize(1000, 360);
@@ -370,8 +370,8 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
         shot(&dlg, "select_bill");
         dlg.close();
     }
-    partnerChoice = QStringLiteral("K00001)甲客户");
-    TfrmYsYfMoney advances(*tdm, services);
+    m_partnerChoice = QStringLiteral("K00001)甲客户");
+    TfrmYsYfMoney advances(*m_tdm, m_services);
     advances.resize(1000, 400);
     show(advances);
     // An advance receipt entered, saved and audited in its dialog.
@@ -389,17 +389,17 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
         dlg->close();
     });
     advances.AddRecord();
-    EXPECT_EQ(prompter.lastText(), "单据审核成功,本单已生效！");
+    EXPECT_EQ(m_prompter.lastText(), "单据审核成功,本单已生效！");
     EXPECT_EQ(money("SELECT YsMoney FROM ZlCustom WHERE CusCode='K00001'"), "500");
     EXPECT_EQ(advances.model()->rowCount(), 1);
     shot(&advances, "list_YsYfMoney");
-    TfrmRfMoney payments(*tdm, services);
+    TfrmRfMoney payments(*m_tdm, m_services);
     payments.resize(1000, 400);
     show(payments);
     shot(&payments, "list_RfMoney");
 
     QString firstCode, nextCode, nextPartner;
-    TfrmYsMoney openings(*tdm, services);
+    TfrmYsMoney openings(*m_tdm, m_services);
     openings.resize(1000, 400);
     show(openings);
     test::whenModal<TfrmEditInitMoney>([&](TfrmEditInitMoney* dlg) {
@@ -418,7 +418,7 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
         dlg->close();
     });
     openings.AddRecord();
-    EXPECT_EQ(prompter.lastText(), "保存成功，可继续录入下笔记录。");
+    EXPECT_EQ(m_prompter.lastText(), "保存成功，可继续录入下笔记录。");
     EXPECT_EQ(openings.model()->rowCount(), 1);
     EXPECT_TRUE(firstCode.startsWith("YS.")) << firstCode.toStdString();
     EXPECT_TRUE(nextCode.startsWith("YS.")) << nextCode.toStdString();
@@ -426,12 +426,12 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
     EXPECT_EQ(nextPartner, "");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlInitMoney WHERE BillCode = :c", {{"c", firstCode}}).toInt(), 1);
     shot(&openings, "list_YsMoney");
-    TfrmYfMoney payables(*tdm, services);
+    TfrmYfMoney payables(*m_tdm, m_services);
     payables.resize(1000, 400);
     show(payables);
     shot(&payables, "list_YfMoney");
 
-    TfrmViewBankMoney balances(*tdm);
+    TfrmViewBankMoney balances(*m_tdm);
     balances.resize(1000, 400);
     show(balances);
     EXPECT_EQ(balances.DBGrid()->footerText(balances.model()->columnOf("BMoney")), "1200.00"); // 1000 + 500 - 300
@@ -442,12 +442,12 @@ TEST_P(MoneyWindowsTest, EveryMoneyWindowShowsItsData)
     }
     db().exec("UPDATE ZlBank SET BankMoney = 7");
     balances.button("btnUpdate")->click();
-    EXPECT_EQ(prompter.lastText(), "更新余额成功，请点击本窗口的刷新按钮查看最新帐户状态。");
+    EXPECT_EQ(m_prompter.lastText(), "更新余额成功，请点击本窗口的刷新按钮查看最新帐户状态。");
     balances.RefreshRecord();
     EXPECT_EQ(balances.DBGrid()->footerText(balances.model()->columnOf("BankMoney")), "200.00");
     shot(&balances, "view_bank_money");
 
-    TfrmBankDetail ledger(*tdm);
+    TfrmBankDetail ledger(*m_tdm);
     ledger.resize(1000, 400);
     show(ledger);
     ledger.dtBegin()->setDate(QDate(2015, 3, 1));

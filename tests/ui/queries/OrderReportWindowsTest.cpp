@@ -78,9 +78,9 @@ protected:
     void shipForms()
     {
         const QString shipped = qEnvironmentVariable("KV_SOURCE_DIR") + "/resources/Reports/";
-        QDir().mkpath(tdm->appDir + "Reports");
+        QDir().mkpath(m_tdm->appDir + "Reports");
         for (const char* form : {"未完成订单按客户.kvr", "未完成订单按供应商.kvr", "未完成订单按商品.kvr", "订单执行情况.kvr"})
-            ASSERT_TRUE(QFile::copy(shipped + QString::fromUtf8(form), tdm->appDir + "Reports/" + QString::fromUtf8(form))) << form;
+            ASSERT_TRUE(QFile::copy(shipped + QString::fromUtf8(form), m_tdm->appDir + "Reports/" + QString::fromUtf8(form))) << form;
     }
 
     // What 打印 of a window previews: the texts of its first page, one a line, and the rows
@@ -104,13 +104,13 @@ protected:
         return out;
     }
 
-    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
-    test::ScopedScriptedPrompter prompter;
+    app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter m_prompter;
 };
 
 TEST_P(OrderReportWindowsTest, OpenOrdersByCustomerSupplierAndGoods)
 {
-    TfrmOpenOrders w(*tdm);
+    TfrmOpenOrders w(*m_tdm);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.windowTitle(), "未完成订单查询");
@@ -134,12 +134,12 @@ TEST_P(OrderReportWindowsTest, OpenOrdersByCustomerSupplierAndGoods)
     w.cbKind()->setFocus();
     QTest::keyClick(w.cbKind(), Qt::Key_Up);
     EXPECT_EQ(cells(w.grid()), (Rows{"S1|笔记本|个|2|13|4|9|135.00"}));
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("|").toStdString();
+    EXPECT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join("|").toStdString();
 }
 
 TEST_P(OrderReportWindowsTest, FulfilmentOfEachLineOfTheOrdersInThePeriod)
 {
-    TfrmOrderFulfil w(*tdm);
+    TfrmOrderFulfil w(*m_tdm);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     EXPECT_EQ(w.windowTitle(), "订单执行情况");
@@ -166,7 +166,7 @@ TEST_P(OrderReportWindowsTest, FulfilmentOfEachLineOfTheOrdersInThePeriod)
     QTest::keyClick(w.cbKind(), Qt::Key_Down);
     EXPECT_EQ(cells(w.grid()),
               (Rows{"CD.1|2015-03-02||G1|丙供应商|S1|笔记本|个|20|5|15|部分执行"}));
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("|").toStdString();
+    EXPECT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join("|").toStdString();
 }
 
 // 打印 previews the form of the grouping shown over the rows shown, titled by the grouping
@@ -174,7 +174,7 @@ TEST_P(OrderReportWindowsTest, FulfilmentOfEachLineOfTheOrdersInThePeriod)
 TEST_P(OrderReportWindowsTest, PrintPreviewsTheRowsShownInTheGroupingsForm)
 {
     shipForms();
-    TfrmOpenOrders w(*tdm);
+    TfrmOpenOrders w(*m_tdm);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     Printed p = print(w);
@@ -190,7 +190,7 @@ TEST_P(OrderReportWindowsTest, PrintPreviewsTheRowsShownInTheGroupingsForm)
     EXPECT_EQ(p.text.count("135.00"), 2) << "the row and the total";
     EXPECT_FALSE(p.text.contains("甲客户"));
 
-    TfrmOrderFulfil f(*tdm);
+    TfrmOrderFulfil f(*m_tdm);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     f.chkOpenOnly()->setChecked(true);
@@ -199,12 +199,12 @@ TEST_P(OrderReportWindowsTest, PrintPreviewsTheRowsShownInTheGroupingsForm)
     for (const char* text : {"订单执行情况", "订单类型：销售订单", "2015-01-01 至 2015-03-12", "XD.1", "XD.2", "部分执行", "合计（共 2 行）"})
         EXPECT_TRUE(p.text.contains(QString::fromUtf8(text))) << text << "\n" << p.text.toStdString();
     EXPECT_FALSE(p.text.contains("钢笔")) << "the delivered line the window leaves out";
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join("|").toStdString();
+    EXPECT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join("|").toStdString();
 
     // Nothing shown, nothing printed.
     f.dTo()->setDate(QDate(2015, 1, 2));
     f.findChild<QPushButton*>("btnPrint")->click();
-    EXPECT_EQ(prompter.texts(), QStringList{"没有数据可打印。"});
+    EXPECT_EQ(m_prompter.texts(), QStringList{"没有数据可打印。"});
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(OrderReportWindowsTest);

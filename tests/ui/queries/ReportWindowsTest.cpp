@@ -44,7 +44,7 @@ protected:
     {
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        clock = std::make_unique<app::ScopedClock>(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
+        m_clock = std::make_unique<app::ScopedClock>(QDateTime(QDate(2026, 12, 13), QTime(10, 0)));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
         d.exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpKg, SpDw) VALUES ('S1', '钢笔', '0.5mm', '支')");
@@ -67,11 +67,11 @@ protected:
                {{"d", QDateTime(QDate(2026, 12, 7), QTime(9, 0))}, {"s", true}});
         d.exec("INSERT INTO SXSK_2 (BillCode, SH, BusBillCode, BillType, ThisGet) VALUES ('SK.1', 1, 'SX.1', '销售出货单', 10)");
 
-        services.print = [this](QWidget*, TBillType type, const reports::DataSet& rows, int, const reports::ReportPeriod&) {
-            printed << QStringLiteral("%1:%2").arg(reports::billTypeName(type)).arg(rows.rowCount());
+        m_services.print = [this](QWidget*, TBillType type, const reports::DataSet& rows, int, const reports::ReportPeriod&) {
+            m_printed << QStringLiteral("%1:%2").arg(reports::billTypeName(type)).arg(rows.rowCount());
         };
-        services.pick.partner = [](QWidget*) { return QStringLiteral("K1)客户K1"); };
-        services.pick.employee = [](QWidget*) { return QStringLiteral("张三"); };
+        m_services.pick.partner = [](QWidget*) { return QStringLiteral("K1)客户K1"); };
+        m_services.pick.employee = [](QWidget*) { return QStringLiteral("张三"); };
     }
 
     void show(QWidget& w, const QString& name)
@@ -86,20 +86,20 @@ protected:
         w.grab().save(QDir(dir).filePath(name + ".png"));
     }
 
-    std::unique_ptr<app::ScopedClock> clock;
-    test::ScopedScriptedPrompter prompter;
-    QueryServices services;
-    QStringList printed;
+    std::unique_ptr<app::ScopedClock> m_clock;
+    test::ScopedScriptedPrompter m_prompter;
+    QueryServices m_services;
+    QStringList m_printed;
 };
 
 TEST_P(ReportWindowsTest, SalesDetailFiltersOpensBillsAndPrints)
 {
     QStringList viewed;
-    services.viewBill = [&](QWidget*, const QString& kind, const QString& code) {
+    m_services.viewBill = [&](QWidget*, const QString& kind, const QString& code) {
         viewed << kind + ':' + code;
         return true;
     };
-    TfrmBillDetail w(*tdm, *queries::billDetailReport("TfrmSXCHDetail"), services);
+    TfrmBillDetail w(*m_tdm, *queries::billDetailReport("TfrmSXCHDetail"), m_services);
     show(w, "detail_sxch");
     EXPECT_EQ(w.windowTitle(), QStringLiteral("销售出库明细报表"));
     EXPECT_EQ(w.objectName(), QStringLiteral("TfrmSXCHDetail"));
@@ -122,19 +122,19 @@ TEST_P(ReportWindowsTest, SalesDetailFiltersOpensBillsAndPrints)
     w.button("btnView")->click();
     EXPECT_EQ(viewed, QStringList({"SXCH:SX.1"}));
     w.button("btnPrint")->click();
-    EXPECT_EQ(printed, QStringList({"btSXDetail:2"}));
+    EXPECT_EQ(m_printed, QStringList({"btSXDetail:2"}));
 
     // A period that ends before it starts is refused; nothing is shown for it.
     w.dDate1()->setDate(QDate(2026, 12, 31));
     w.dDate2()->setDate(QDate(2026, 12, 1));
     w.btnCount()->click();
-    EXPECT_EQ(prompter.texts(), QStringList({"开始日期不能大于结束日期。"}));
+    EXPECT_EQ(m_prompter.texts(), QStringList({"开始日期不能大于结束日期。"}));
     EXPECT_EQ(w.model()->rowCount(), 2);
 }
 
 TEST_P(ReportWindowsTest, ReceiptDetailOpensTheReceiptInItsWindow)
 {
-    TfrmBillDetail w(*tdm, *queries::billDetailReport("TfrmSXSKDetail"), services);
+    TfrmBillDetail w(*m_tdm, *queries::billDetailReport("TfrmSXSKDetail"), m_services);
     show(w, "detail_sxsk");
     ASSERT_EQ(w.model()->rowCount(), 1);
     EXPECT_EQ(w.DBGrid()->footerText(w.model()->columnOf("ThisGet")), "10.00");
@@ -156,29 +156,29 @@ TEST_P(ReportWindowsTest, ReceiptDetailOpensTheReceiptInItsWindow)
     EXPECT_EQ(due, "30.00");
     EXPECT_EQ(settled, "10.00");
     EXPECT_FALSE(saveShown);
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join('|').toStdString();
 
     w.rbAudit(queries::AuditChoice::NotAudited)->click();
     EXPECT_EQ(w.model()->rowCount(), 0);
     w.button("btnPrint")->click();
     w.button("btnExcel")->click();
-    EXPECT_EQ(prompter.texts(), QStringList({"没有数据可打印。", "没有数据可导出。"}));
+    EXPECT_EQ(m_prompter.texts(), QStringList({"没有数据可打印。", "没有数据可导出。"}));
 }
 
 TEST_P(ReportWindowsTest, EveryReportWindowOpensOnItsFigures)
 {
     std::vector<std::unique_ptr<TfrmBaseQueryLeftManager>> windows;
-    for (const auto& r : queries::billDetailReports()) windows.push_back(std::make_unique<TfrmBillDetail>(*tdm, r, services));
-    for (const auto& r : queries::billCountReports()) windows.push_back(std::make_unique<TfrmBillCount>(*tdm, r, services));
-    for (const auto& r : queries::salesReports()) windows.push_back(std::make_unique<TfrmSaleReport>(*tdm, r, services));
-    windows.push_back(std::make_unique<TfrmCustomSale>(*tdm, services));
-    windows.push_back(std::make_unique<TfrmInOutDetail>(*tdm, services));
-    windows.push_back(std::make_unique<TfrmInOutSum>(*tdm, services));
+    for (const auto& r : queries::billDetailReports()) windows.push_back(std::make_unique<TfrmBillDetail>(*m_tdm, r, m_services));
+    for (const auto& r : queries::billCountReports()) windows.push_back(std::make_unique<TfrmBillCount>(*m_tdm, r, m_services));
+    for (const auto& r : queries::salesReports()) windows.push_back(std::make_unique<TfrmSaleReport>(*m_tdm, r, m_services));
+    windows.push_back(std::make_unique<TfrmCustomSale>(*m_tdm, m_services));
+    windows.push_back(std::make_unique<TfrmInOutDetail>(*m_tdm, m_services));
+    windows.push_back(std::make_unique<TfrmInOutSum>(*m_tdm, m_services));
     for (const auto* a : {&queries::receivables(), &queries::payables()}) {
-        windows.push_back(std::make_unique<TfrmPartnerLedger>(*tdm, *a, services));
-        windows.push_back(std::make_unique<TfrmPartnerStatement>(*tdm, *a, services));
+        windows.push_back(std::make_unique<TfrmPartnerLedger>(*m_tdm, *a, m_services));
+        windows.push_back(std::make_unique<TfrmPartnerStatement>(*m_tdm, *a, m_services));
     }
-    for (const auto& r : queries::profitReports()) windows.push_back(std::make_unique<TfrmProfit>(*tdm, r, services));
+    for (const auto& r : queries::profitReports()) windows.push_back(std::make_unique<TfrmProfit>(*m_tdm, r, m_services));
     ASSERT_EQ(windows.size(), 33u);
     QMap<QString, int> rows;
     for (auto& w : windows) {
@@ -186,7 +186,7 @@ TEST_P(ReportWindowsTest, EveryReportWindowOpensOnItsFigures)
         rows.insert(w->objectName(), w->model()->rowCount());
         w->hide();
     }
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('\n').toStdString();
+    EXPECT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join('\n').toStdString();
     // What each family shows of the audited sale: its lines, one customer, one goods...
     EXPECT_EQ(rows.value("TfrmSXCHDetail"), 2);
     EXPECT_EQ(rows.value("TfrmSXCHCount"), 1);
@@ -205,7 +205,7 @@ TEST_P(ReportWindowsTest, StatementOpensAnOpeningBalanceInItsDialog)
     db().exec("INSERT INTO ZlInitMoney (BillCode, dDate, BillType, InMan, UnitCode, TheUnit, BillMoney, GetedMoney, IsSH) "
               "VALUES ('YS.1', :d, 1, '张三', 'K1', '客户K1', 500, 0, :s)",
               {{"d", QDateTime(QDate(2026, 12, 1), QTime(0, 0))}, {"s", true}});
-    TfrmPartnerStatement w(*tdm, queries::receivables());
+    TfrmPartnerStatement w(*m_tdm, queries::receivables());
     show(w, "statement_opening");
     int row = -1;
     for (int r = 0; r < w.model()->rowCount(); ++r)
@@ -223,7 +223,7 @@ TEST_P(ReportWindowsTest, StatementOpensAnOpeningBalanceInItsDialog)
     EXPECT_EQ(code, "YS.1");
     EXPECT_EQ(partner, QStringLiteral("K1)客户K1"));
     EXPECT_EQ(Currency::parse(amount).value_or(Currency()).toString(), "500");
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join('|').toStdString();
 }
 
 // Picking a customer narrows the statement to that customer's bills; clearing the tick
@@ -233,7 +233,7 @@ TEST_P(ReportWindowsTest, StatementNarrowsToThePickedCustomerAndBack)
     db().exec("INSERT INTO ZlInitMoney (BillCode, dDate, BillType, InMan, UnitCode, TheUnit, BillMoney, GetedMoney, IsSH) "
               "VALUES ('YS.2', :d, 1, '张三', 'K2', '客户K2', 80, 0, :s)",
               {{"d", QDateTime(QDate(2026, 12, 2), QTime(0, 0))}, {"s", true}});
-    TfrmPartnerStatement w(*tdm, queries::receivables(), services);
+    TfrmPartnerStatement w(*m_tdm, queries::receivables(), m_services);
     show(w, "statement_partner");
     const auto codes = [&] {
         QStringList out;
@@ -250,12 +250,12 @@ TEST_P(ReportWindowsTest, StatementNarrowsToThePickedCustomerAndBack)
     w.btnCount()->click();
     EXPECT_EQ(codes(), QStringList({"YS.2", "SX.1"}));
     EXPECT_EQ(w.DBGrid()->footerText(w.model()->columnOf("BillMoney")), "110.00");
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join('|').toStdString();
 }
 
 TEST_P(ReportWindowsTest, SalesReportsOpenOnAuditedBillsAndTheReturnType)
 {
-    TfrmSaleReport w(*tdm, *queries::salesReport("TfrmMonthSale"), services);
+    TfrmSaleReport w(*m_tdm, *queries::salesReport("TfrmMonthSale"), m_services);
     show(w, "month_sale");
     EXPECT_TRUE(w.state().tick->isChecked());
     EXPECT_EQ(w.state().list->currentText(), QStringLiteral("已审核"));
@@ -286,7 +286,7 @@ TEST_P(ReportWindowsTest, EveryCatalogueReportOpensFromItsMenuItemUnderItsTitle)
     for (const auto add : {registerBillDetailWindows, registerBillCountWindows, registerSaleReportWindows, registerInOutWindows,
                            registerPartnerAccountWindows, registerProfitWindows})
         add(registry);
-    const WindowContext context{*tdm, shell, nullptr};
+    const WindowContext context{*m_tdm, shell, nullptr};
     for (const queries::Report& r : queries::reportRegistry()) {
         if (!r.inCatalogue()) continue;
         SCOPED_TRACE(r.className.toStdString());
@@ -307,9 +307,9 @@ TEST_P(ReportWindowsTest, EveryCatalogueReportOpensFromItsMenuItemUnderItsTitle)
 TEST_P(ReportWindowsTest, EveryBillKindHasAWindowToViewItIn)
 {
     for (const bills::BillKind& k : bills::billKinds())
-        EXPECT_TRUE(openBillForView(*tdm, k.code, QStringLiteral("none"), nullptr)) << k.code.toStdString();
-    for (const char* kind : {"XXXX", "JH", "sxch", ""}) EXPECT_FALSE(openBillForView(*tdm, kind, QStringLiteral("none"), nullptr)) << kind;
-    EXPECT_TRUE(prompter.texts().isEmpty()) << prompter.texts().join('|').toStdString();
+        EXPECT_TRUE(openBillForView(*m_tdm, k.code, QStringLiteral("none"), nullptr)) << k.code.toStdString();
+    for (const char* kind : {"XXXX", "JH", "sxch", ""}) EXPECT_FALSE(openBillForView(*m_tdm, kind, QStringLiteral("none"), nullptr)) << kind;
+    EXPECT_TRUE(m_prompter.texts().isEmpty()) << m_prompter.texts().join('|').toStdString();
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(ReportWindowsTest);

@@ -25,13 +25,13 @@ namespace {
 class TestDesigner : public TfrmReportDesigner {
 public:
     using TfrmReportDesigner::TfrmReportDesigner;
-    QList<ReportTemplate> previews;
+    QList<ReportTemplate> m_previews;
 
 protected:
     void execPreview(const ReportTemplate& tpl) override
     {
         PreparedReport(tpl, std::make_shared<ReportData>(kv::test::sampleBill(3))); // what the preview would show
-        previews << tpl;
+        m_previews << tpl;
     }
 };
 
@@ -39,31 +39,31 @@ class Designer : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        path = dir.filePath(QStringLiteral("采购进货.kvr"));
-        saveTemplate(kv::test::sampleTemplate(), path);
+        m_path = m_dir.filePath(QStringLiteral("采购进货.kvr"));
+        saveTemplate(kv::test::sampleTemplate(), m_path);
         reopen();
     }
 
     void reopen()
     {
-        designer = std::make_unique<TestDesigner>(path, loadTemplate(path), std::make_shared<ReportData>(kv::test::sampleBill(3)));
-        designer->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(designer.get()));
+        m_designer = std::make_unique<TestDesigner>(m_path, loadTemplate(m_path), std::make_shared<ReportData>(kv::test::sampleBill(3)));
+        m_designer->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m_designer.get()));
     }
 
-    ui::DesignerCanvas* canvas() { return designer->canvas(); }
+    ui::DesignerCanvas* canvas() { return m_designer->canvas(); }
     // The centre of an object on the canvas.
     QPoint centreOf(int band, int index)
     {
-        const QRectF mm = designer->editor().tpl().bands[band].objects[index].rect;
+        const QRectF mm = m_designer->editor().tpl().bands[band].objects[index].rect;
         return canvas()->toCanvas(band, mm.center()).toPoint();
     }
-    QRectF rectOf(int band, int index) { return designer->editor().tpl().bands[band].objects[index].rect; }
+    QRectF rectOf(int band, int index) { return m_designer->editor().tpl().bands[band].objects[index].rect; }
 
-    QTemporaryDir dir;
-    QString path;
-    std::unique_ptr<TestDesigner> designer;
-    test::ScopedScriptedPrompter prompter;
+    QTemporaryDir m_dir;
+    QString m_path;
+    std::unique_ptr<TestDesigner> m_designer;
+    test::ScopedScriptedPrompter m_prompter;
 };
 
 } // namespace
@@ -72,18 +72,18 @@ TEST_F(Designer, ArrowKeysMoveTheTitleAndTheSavedFileShowsIt)
 {
     const int title = 0;
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, centreOf(title, 0));
-    ASSERT_EQ(designer->editor().selection().size(), 1);
+    ASSERT_EQ(m_designer->editor().selection().size(), 1);
     for (int i = 0; i < 4; ++i) QTest::keyClick(canvas(), Qt::Key_Right);
     QTest::keyClick(canvas(), Qt::Key_Down);
     QTest::keyClick(canvas(), Qt::Key_Down, Qt::ControlModifier); // a fine step
     QTest::keyClick(canvas(), Qt::Key_Right, Qt::ShiftModifier);  // wider
     EXPECT_EQ(rectOf(title, 0), QRectF(2, 0.6, 190.5, 10));
-    EXPECT_TRUE(designer->windowTitle().endsWith(QStringLiteral("*")));
+    EXPECT_TRUE(m_designer->windowTitle().endsWith(QStringLiteral("*")));
 
-    QTest::keyClick(designer.get(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_FALSE(designer->editor().isDirty());
-    EXPECT_EQ(loadTemplate(path).bands[title].objects[0].rect, QRectF(2, 0.6, 190.5, 10));
-    EXPECT_EQ(loadTemplate(path + QStringLiteral(".bak")).bands[title].objects[0].rect, QRectF(0, 0, 190, 10));
+    QTest::keyClick(m_designer.get(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_FALSE(m_designer->editor().isDirty());
+    EXPECT_EQ(loadTemplate(m_path).bands[title].objects[0].rect, QRectF(2, 0.6, 190.5, 10));
+    EXPECT_EQ(loadTemplate(m_path + QStringLiteral(".bak")).bands[title].objects[0].rect, QRectF(0, 0, 190, 10));
 
     reopen();
     EXPECT_EQ(rectOf(title, 0), QRectF(2, 0.6, 190.5, 10));
@@ -104,13 +104,13 @@ TEST_F(Designer, MouseDragSnapsToTheGridAndCanMoveIntoAnotherBand)
     QTest::mousePress(canvas(), Qt::LeftButton, {}, start);
     QTest::mouseMove(canvas(), target);
     QTest::mouseRelease(canvas(), Qt::LeftButton, {}, target);
-    EXPECT_TRUE(designer->editor().tpl().bands[master].objects.isEmpty());
-    ASSERT_EQ(designer->editor().tpl().bands[summary].objects.size(), 2);
-    EXPECT_EQ(designer->editor().tpl().bands[summary].objects[1].text, QStringLiteral("单号：[主表.单据编号]"));
+    EXPECT_TRUE(m_designer->editor().tpl().bands[master].objects.isEmpty());
+    ASSERT_EQ(m_designer->editor().tpl().bands[summary].objects.size(), 2);
+    EXPECT_EQ(m_designer->editor().tpl().bands[summary].objects[1].text, QStringLiteral("单号：[主表.单据编号]"));
 
-    QTest::keyClick(designer.get(), Qt::Key_Z, Qt::ControlModifier);
-    QTest::keyClick(designer.get(), Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(designer->editor().tpl(), loadTemplate(path)); // undone to the file's state
+    QTest::keyClick(m_designer.get(), Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(m_designer.get(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(m_designer->editor().tpl(), loadTemplate(m_path)); // undone to the file's state
 }
 
 TEST_F(Designer, DroppedFieldBecomesAText)
@@ -123,25 +123,25 @@ TEST_F(Designer, DroppedFieldBecomesAText)
     QCoreApplication::sendEvent(canvas(), &enter);
     QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(canvas(), &drop);
-    const auto& objs = designer->editor().tpl().bands[detail].objects;
+    const auto& objs = m_designer->editor().tpl().bands[detail].objects;
     ASSERT_EQ(objs.size(), 4);
     EXPECT_EQ(objs.last().text, QStringLiteral("[从表.商品编码]"));
     EXPECT_EQ(objs.last().rect.topLeft(), QPointF(100, 2));
-    designer->previewReport();
-    ASSERT_EQ(designer->previews.size(), 1); // the new field prints
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
+    m_designer->previewReport();
+    ASSERT_EQ(m_designer->m_previews.size(), 1); // the new field prints
+    EXPECT_TRUE(m_prompter.m_messages.isEmpty()) << m_prompter.lastText().toStdString();
 }
 
 TEST_F(Designer, PropertyPanelEditsTheSelection)
 {
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, centreOf(0, 0));
-    auto* text = designer->propertyPanel()->findChild<QPlainTextEdit*>(QStringLiteral("edtText"));
+    auto* text = m_designer->propertyPanel()->findChild<QPlainTextEdit*>(QStringLiteral("edtText"));
     ASSERT_TRUE(text->isVisible());
     text->setPlainText(QStringLiteral("[CompanyName] 采购入库单"));
-    designer->propertyPanel()->findChild<QToolButton*>(QStringLiteral("btnBold"))->click();
-    auto* width = designer->propertyPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("edtW"));
+    m_designer->propertyPanel()->findChild<QToolButton*>(QStringLiteral("btnBold"))->click();
+    auto* width = m_designer->propertyPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("edtW"));
     width->setValue(120);
-    const ReportObject& o = designer->editor().tpl().bands[0].objects[0];
+    const ReportObject& o = m_designer->editor().tpl().bands[0].objects[0];
     EXPECT_EQ(o.text, QStringLiteral("[CompanyName] 采购入库单"));
     EXPECT_TRUE(o.bold);
     EXPECT_EQ(o.rect.width(), 120);
@@ -151,66 +151,66 @@ TEST_F(Designer, UnsavedChangesAreAskedAboutOnClose)
 {
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, centreOf(0, 0));
     QTest::keyClick(canvas(), Qt::Key_Delete);
-    prompter.yesNo.push_back(false); // do not save
-    designer->reject();
-    ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Question);
-    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("报表模版“采购进货.kvr”已修改，是否保存？"));
-    EXPECT_FALSE(designer->isVisible());
-    EXPECT_EQ(loadTemplate(path), kv::test::sampleTemplate());
+    m_prompter.m_yesNo.push_back(false); // do not save
+    m_designer->reject();
+    ASSERT_EQ(m_prompter.m_messages.size(), 1);
+    EXPECT_EQ(m_prompter.m_messages[0].kind, Prompter::Kind::Question);
+    EXPECT_EQ(m_prompter.m_messages[0].text, QStringLiteral("报表模版“采购进货.kvr”已修改，是否保存？"));
+    EXPECT_FALSE(m_designer->isVisible());
+    EXPECT_EQ(loadTemplate(m_path), kv::test::sampleTemplate());
 
     reopen();
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, centreOf(0, 0));
     QTest::keyClick(canvas(), Qt::Key_Delete);
-    prompter.yesNo.push_back(true); // save
-    designer->close();
-    EXPECT_FALSE(designer->isVisible());
-    EXPECT_TRUE(loadTemplate(path).bands[0].objects.isEmpty());
+    m_prompter.m_yesNo.push_back(true); // save
+    m_designer->close();
+    EXPECT_FALSE(m_designer->isVisible());
+    EXPECT_TRUE(loadTemplate(m_path).bands[0].objects.isEmpty());
 }
 
 TEST_F(Designer, ToolsPlaceObjectsAndBandsComeAndGo)
 {
     canvas()->setTool(ObjectKind::Barcode);
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, canvas()->toCanvas(0, QPointF(140, 1)).toPoint());
-    ASSERT_EQ(designer->editor().tpl().bands[0].objects.size(), 2);
-    EXPECT_EQ(designer->editor().tpl().bands[0].objects[1].kind, ObjectKind::Barcode);
+    ASSERT_EQ(m_designer->editor().tpl().bands[0].objects.size(), 2);
+    EXPECT_EQ(m_designer->editor().tpl().bands[0].objects[1].kind, ObjectKind::Barcode);
     EXPECT_FALSE(canvas()->tool().has_value());
 
-    designer->editor().setCurrentBand(1);
-    prompter.yesNo.push_back(true);
-    designer->removeCurrentBand();
-    EXPECT_FALSE(designer->editor().tpl().band(BandType::PageHeader));
-    designer->addBand(BandType::PageHeader);
-    EXPECT_TRUE(designer->editor().tpl().band(BandType::PageHeader));
-    EXPECT_EQ(designer->editor().tpl().bands[1].type, BandType::PageHeader); // back in its place
+    m_designer->editor().setCurrentBand(1);
+    m_prompter.m_yesNo.push_back(true);
+    m_designer->removeCurrentBand();
+    EXPECT_FALSE(m_designer->editor().tpl().band(BandType::PageHeader));
+    m_designer->addBand(BandType::PageHeader);
+    EXPECT_TRUE(m_designer->editor().tpl().band(BandType::PageHeader));
+    EXPECT_EQ(m_designer->editor().tpl().bands[1].type, BandType::PageHeader); // back in its place
 }
 
 TEST_F(Designer, DetailRowsGoSideBySideForLabelSheets)
 {
-    const QList<ReportBand>& bands = designer->editor().tpl().bands;
+    const QList<ReportBand>& bands = m_designer->editor().tpl().bands;
     int detail = 0;
     while (bands[detail].type != BandType::Detail) ++detail;
     QTest::mouseClick(canvas(), Qt::LeftButton, {}, canvas()->toCanvas(detail, QPointF(150, 5)).toPoint());
-    ASSERT_EQ(designer->editor().currentBand(), detail);
-    auto* columns = designer->propertyPanel()->findChild<QSpinBox*>(QStringLiteral("edtColumns"));
-    auto* gap = designer->propertyPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("edtColumnGap"));
+    ASSERT_EQ(m_designer->editor().currentBand(), detail);
+    auto* columns = m_designer->propertyPanel()->findChild<QSpinBox*>(QStringLiteral("edtColumns"));
+    auto* gap = m_designer->propertyPanel()->findChild<QDoubleSpinBox*>(QStringLiteral("edtColumnGap"));
     ASSERT_TRUE(columns->isVisible());
     columns->setValue(3);
     gap->setValue(4);
     EXPECT_EQ(bands[detail].columns, 3);
     EXPECT_EQ(bands[detail].columnGap, 4);
-    designer->editor().undo();
+    m_designer->editor().undo();
     EXPECT_EQ(bands[detail].columns, 1);
 
     // A ready sheet sets the paper and the labels per row in one step.
-    auto* sheets = designer->propertyPanel()->findChild<QComboBox*>(QStringLiteral("cbbLabelSheet"));
+    auto* sheets = m_designer->propertyPanel()->findChild<QComboBox*>(QStringLiteral("cbbLabelSheet"));
     ASSERT_EQ(sheets->itemText(2), QStringLiteral("标签卷 60×40"));
     sheets->setFocus();
     QTest::keyClick(sheets, Qt::Key_Down); // A4 with three a row
-    EXPECT_EQ(designer->editor().tpl().bands[detail].columns, 3);
+    EXPECT_EQ(m_designer->editor().tpl().bands[detail].columns, 3);
     QTest::keyClick(sheets, Qt::Key_Down); // the roll
-    EXPECT_EQ(designer->editor().tpl().page.pageSize(), QSizeF(60, 40));
-    EXPECT_EQ(designer->editor().tpl().bands[detail].height, 38);
-    designer->editor().undo();
-    EXPECT_EQ(designer->editor().tpl().page.paper, QStringLiteral("A4"));
+    EXPECT_EQ(m_designer->editor().tpl().page.pageSize(), QSizeF(60, 40));
+    EXPECT_EQ(m_designer->editor().tpl().bands[detail].height, 38);
+    m_designer->editor().undo();
+    EXPECT_EQ(m_designer->editor().tpl().page.paper, QStringLiteral("A4"));
 }

@@ -36,30 +36,30 @@ protected:
         for (const G& g : rows)
             db().exec("INSERT INTO ZlSpInfo (SpCode, SpName, SpSN, SpKg, SpColor, SpDw, SpOutPrice) VALUES (:c, :n, :s, '550ml', '蓝', '瓶', 2.5)",
                       {{"c", g.code}, {"n", QString::fromUtf8(g.name)}, {"s", QString::fromUtf8(g.sn)}});
-        QDir().mkpath(tdm->appDir + "Reports");
-        QFile f(tdm->appDir + "Reports/条码.kvr");
+        QDir().mkpath(m_tdm->appDir + "Reports");
+        QFile f(m_tdm->appDir + "Reports/条码.kvr");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(reports::serializeTemplate(labels::labelTemplate(labels::labelSheets().first())));
         f.close();
 
-        services.goods = [this](QWidget*) {
+        m_services.goods = [this](QWidget*) {
             QList<db::Row> out;
-            for (const QString& code : picks.takeFirst()) out << *db().firstRow("SELECT * FROM ZlSpInfo WHERE SpCode=:c", {{"c", code}});
+            for (const QString& code : m_picks.takeFirst()) out << *db().firstRow("SELECT * FROM ZlSpInfo WHERE SpCode=:c", {{"c", code}});
             return out;
         };
-        services.print = [this](QWidget*, const reports::DataSet& rows) {
+        m_services.print = [this](QWidget*, const reports::DataSet& rows) {
             QStringList codes;
             for (int i = 0; i < rows.rowCount(); ++i) codes << rows.value(i, 0).toString();
-            printed << codes.join(' ');
+            m_printed << codes.join(' ');
         };
-        window = std::make_unique<TfrmPrintBarCode>(*tdm, services);
-        window->show();
+        m_window = std::make_unique<TfrmPrintBarCode>(*m_tdm, m_services);
+        m_window->show();
     }
     void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
     // Types into a cell of the grid as a clerk does: select it, type, Enter.
     void type(int row, const QString& column, const QString& text)
     {
-        QTableWidget* g = window->grid();
+        QTableWidget* g = m_window->grid();
         int col = 0;
         while (g->horizontalHeaderItem(col)->text() != column) ++col;
         g->setCurrentCell(row, col);
@@ -73,78 +73,78 @@ protected:
         QTest::keyClick(editor, Qt::Key_Return);
         QCoreApplication::processEvents(); // the grid commits the edit after the key
     }
-    QString cell(int row, int col) const { return window->grid()->item(row, col)->text(); }
+    QString cell(int row, int col) const { return m_window->grid()->item(row, col)->text(); }
     void shot(const QString& name)
     {
         const QString dir = qEnvironmentVariable("KV_SCREENSHOT_DIR");
         if (dir.isEmpty()) return;
         QDir().mkpath(dir);
         QCoreApplication::processEvents();
-        window->grab().save(QDir(dir).filePath(name + ".png"));
+        m_window->grab().save(QDir(dir).filePath(name + ".png"));
     }
 
-    test::ScopedScriptedPrompter prompter;
-    LabelServices services;
-    QList<QStringList> picks;
-    QStringList printed;
-    std::unique_ptr<TfrmPrintBarCode> window;
+    test::ScopedScriptedPrompter m_prompter;
+    LabelServices m_services;
+    QList<QStringList> m_picks;
+    QStringList m_printed;
+    std::unique_ptr<TfrmPrintBarCode> m_window;
 };
 
 TEST_P(LabelWindowTest, PickedGoodsPrintAsManyLabelsAsTyped)
 {
-    EXPECT_EQ(window->windowTitle(), "打印条码标签");
-    EXPECT_TRUE(window->emptyHint()->isVisible());
+    EXPECT_EQ(m_window->windowTitle(), "打印条码标签");
+    EXPECT_TRUE(m_window->emptyHint()->isVisible());
     shot("label-window-empty");
-    click(window->btnPrint());
-    EXPECT_EQ(prompter.lastText(), "没有数据可打印，请点击上面的【添加商品】按钮加入需要打印的商品。");
+    click(m_window->btnPrint());
+    EXPECT_EQ(m_prompter.lastText(), "没有数据可打印，请点击上面的【添加商品】按钮加入需要打印的商品。");
 
     // The goods without a barcode stays out; the same goods may come twice.
-    picks = {{"S00001", "S00002", "S00003"}, {"S00002"}};
-    click(window->btnAdd());
-    click(window->btnAdd());
-    ASSERT_EQ(window->grid()->rowCount(), 3);
-    EXPECT_FALSE(window->emptyHint()->isVisible());
+    m_picks = {{"S00001", "S00002", "S00003"}, {"S00002"}};
+    click(m_window->btnAdd());
+    click(m_window->btnAdd());
+    ASSERT_EQ(m_window->grid()->rowCount(), 3);
+    EXPECT_FALSE(m_window->emptyHint()->isVisible());
     EXPECT_EQ(cell(0, 0), "S00002");
     EXPECT_EQ(cell(0, 4), "6901234567892");
     EXPECT_EQ(cell(0, 10), "1");
 
     type(0, "打印份数", "3");
     type(1, "打印份数", "0");
-    click(window->btnPrint());
-    EXPECT_EQ(printed, QStringList({"S00002 S00002 S00002 S00002"}));
+    click(m_window->btnPrint());
+    EXPECT_EQ(m_printed, QStringList({"S00002 S00002 S00002 S00002"}));
 
     // Beyond the bound: warned, and the most a row may print.
-    prompter.clear();
+    m_prompter.clear();
     type(2, "打印份数", "12000");
-    EXPECT_EQ(prompter.lastText(), "打印份数不能超过 9999 份。");
+    EXPECT_EQ(m_prompter.lastText(), "打印份数不能超过 9999 份。");
     EXPECT_EQ(cell(2, 10), "9999");
     shot("label-window");
 
     // No copies at all: the report window still opens, with no labels.
     type(0, "打印份数", "0");
     type(2, "打印份数", "0");
-    click(window->btnPrint());
-    EXPECT_EQ(printed.last(), "");
+    click(m_window->btnPrint());
+    EXPECT_EQ(m_printed.last(), "");
 
-    click(window->btnClear());
-    EXPECT_EQ(window->grid()->rowCount(), 0);
-    EXPECT_TRUE(window->emptyHint()->isVisible());
+    click(m_window->btnClear());
+    EXPECT_EQ(m_window->grid()->rowCount(), 0);
+    EXPECT_TRUE(m_window->emptyHint()->isVisible());
 }
 
 TEST_P(LabelWindowTest, ACodeTheLabelCannotShowStopsThePrintAtItsGoods)
 {
-    picks = {{"S00002", "S00004"}};
-    click(window->btnAdd());
-    click(window->btnPrint());
-    EXPECT_TRUE(printed.isEmpty());
-    EXPECT_TRUE(prompter.lastText().contains("S00004 老字号酱油")) << prompter.lastText().toStdString();
-    EXPECT_EQ(window->grid()->currentRow(), 1);
-    EXPECT_EQ(window->grid()->horizontalHeaderItem(window->grid()->currentColumn())->text(), "条形码");
+    m_picks = {{"S00002", "S00004"}};
+    click(m_window->btnAdd());
+    click(m_window->btnPrint());
+    EXPECT_TRUE(m_printed.isEmpty());
+    EXPECT_TRUE(m_prompter.lastText().contains("S00004 老字号酱油")) << m_prompter.lastText().toStdString();
+    EXPECT_EQ(m_window->grid()->currentRow(), 1);
+    EXPECT_EQ(m_window->grid()->horizontalHeaderItem(m_window->grid()->currentColumn())->text(), "条形码");
 
     // Correcting the code in the grid lets the print go.
     type(1, "条形码", "LZH-001");
-    click(window->btnPrint());
-    EXPECT_EQ(printed, QStringList({"S00002 S00004"}));
+    click(m_window->btnPrint());
+    EXPECT_EQ(m_printed, QStringList({"S00002 S00004"}));
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(LabelWindowTest);

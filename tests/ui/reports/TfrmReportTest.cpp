@@ -35,60 +35,60 @@ class TestReport : public TfrmReport {
 public:
     using TfrmReport::TfrmReport;
 
-    QStringList printers = {QStringLiteral("办公室打印机"), QStringLiteral("仓库针式打印机")};
-    QString systemDefault; // none
-    bool printersFail = false;
-    int dialogs = 0;
-    bool dialogAnswer = true;
-    QString pdfFromDialog;      // the print dialog chose "print to file"
-    QStringList printedOn;      // printer names
-    QStringList previewed;      // template names, with their page counts
-    QStringList designed;       // template paths
+    QStringList m_systemPrinters = {QStringLiteral("办公室打印机"), QStringLiteral("仓库针式打印机")};
+    QString m_systemDefault; // none
+    bool m_printersFail = false;
+    int m_dialogs = 0;
+    bool m_dialogAnswer = true;
+    QString m_pdfFromDialog;      // the print dialog chose "print to file"
+    QStringList m_printedOn;      // printer names
+    QStringList m_previewed;      // template names, with their page counts
+    QStringList m_designed;       // template paths
 
 protected:
     QStringList availablePrinters() override
     {
-        if (printersFail) throw std::runtime_error("CUPS 无响应");
-        return printers;
+        if (m_printersFail) throw std::runtime_error("CUPS 无响应");
+        return m_systemPrinters;
     }
-    QString defaultPrinter() override { return systemDefault; }
+    QString defaultPrinter() override { return m_systemDefault; }
     bool execPrintDialog(QPrinter& printer, int) override
     {
-        ++dialogs;
-        if (!pdfFromDialog.isEmpty()) {
+        ++m_dialogs;
+        if (!m_pdfFromDialog.isEmpty()) {
             printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(pdfFromDialog);
+            printer.setOutputFileName(m_pdfFromDialog);
         }
-        return dialogAnswer;
+        return m_dialogAnswer;
     }
     void sendToPrinter(const reports::PreparedReport& report, QPrinter& printer, const QString& name) override
     {
-        printedOn << (name.isEmpty() ? printer.outputFileName() : name);
+        m_printedOn << (name.isEmpty() ? printer.outputFileName() : name);
         if (name.isEmpty()) TfrmReport::sendToPrinter(report, printer, name);
     }
-    void execPreview(TfrmReportPreview& p) override { previewed << QStringLiteral("%1:%2").arg(p.report().reportTemplate().name).arg(p.pageCount()); }
-    void execDesigner(TfrmReportDesigner& d) override { designed << d.path(); }
+    void execPreview(TfrmReportPreview& p) override { m_previewed << QStringLiteral("%1:%2").arg(p.report().reportTemplate().name).arg(p.pageCount()); }
+    void execDesigner(TfrmReportDesigner& d) override { m_designed << d.path(); }
 };
 
 class ReportWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        appDir = dir.path() + QLatin1Char('/');
-        tdm = std::make_unique<Tdm>(appDir, appDir + QStringLiteral("cred.ini"));
-        tdm->settings.load();
-        QDir(appDir).mkpath(QStringLiteral("Reports"));
+        m_appDir = m_dir.path() + QLatin1Char('/');
+        m_tdm = std::make_unique<Tdm>(m_appDir, m_appDir + QStringLiteral("cred.ini"));
+        m_tdm->settings.load();
+        QDir(m_appDir).mkpath(QStringLiteral("Reports"));
     }
 
     void writeTemplate(const QString& name, reports::ReportTemplate t = kv::test::sampleTemplate())
     {
         t.name = name;
-        reports::saveTemplate(t, appDir + QStringLiteral("Reports/") + name + reports::kTemplateExtension);
+        reports::saveTemplate(t, m_appDir + QStringLiteral("Reports/") + name + reports::kTemplateExtension);
     }
 
     std::unique_ptr<TestReport> open(TBillType type, int lines = 3)
     {
-        auto w = std::make_unique<TestReport>(*tdm, type, kv::test::sampleBill(lines));
+        auto w = std::make_unique<TestReport>(*m_tdm, type, kv::test::sampleBill(lines));
         w->show();
         return w;
     }
@@ -96,17 +96,17 @@ protected:
     // What SysSet.ini holds now, read afresh.
     QString printerInFile()
     {
-        app::Settings fresh(appDir, appDir + QStringLiteral("SysSet.ini"), appDir + QStringLiteral("cred.ini"));
+        app::Settings fresh(m_appDir, m_appDir + QStringLiteral("SysSet.ini"), m_appDir + QStringLiteral("cred.ini"));
         fresh.load();
         return fresh.printer();
     }
 
     void click(QWidget* w, const char* button) { QTest::mouseClick(w->findChild<QPushButton*>(QLatin1String(button)), Qt::LeftButton); }
 
-    QTemporaryDir dir;
-    QString appDir;
-    std::unique_ptr<Tdm> tdm;
-    test::ScopedScriptedPrompter prompter;
+    QTemporaryDir m_dir;
+    QString m_appDir;
+    std::unique_ptr<Tdm> m_tdm;
+    test::ScopedScriptedPrompter m_prompter;
 };
 
 } // namespace
@@ -130,11 +130,11 @@ TEST_F(ReportWindow, ListsTheTemplatesOfTheKind)
 
 TEST_F(ReportWindow, MissingTemplateKeepsTheWindowClosed)
 {
-    EXPECT_FALSE(TfrmReport::ShowReport(*tdm, btCKJH, reports::DataSet(), reports::DataSet()));
-    ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Error);
-    EXPECT_EQ(prompter.messages[0].title, QStringLiteral("错误提示"));
-    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("报表文件不存在，请联系软件开发商。"));
+    EXPECT_FALSE(TfrmReport::ShowReport(*m_tdm, btCKJH, reports::DataSet(), reports::DataSet()));
+    ASSERT_EQ(m_prompter.m_messages.size(), 1);
+    EXPECT_EQ(m_prompter.m_messages[0].kind, Prompter::Kind::Error);
+    EXPECT_EQ(m_prompter.m_messages[0].title, QStringLiteral("错误提示"));
+    EXPECT_EQ(m_prompter.m_messages[0].text, QStringLiteral("报表文件不存在，请联系软件开发商。"));
 }
 
 TEST_F(ReportWindow, ThePrinterBoxShowsTheSettingAndAChoiceIsSavedAtOnce)
@@ -143,36 +143,36 @@ TEST_F(ReportWindow, ThePrinterBoxShowsTheSettingAndAChoiceIsSavedAtOnce)
     EXPECT_EQ(w->printerBox()->currentText(), QStringLiteral("请选择打印机"));
     EXPECT_TRUE(w->printerBox()->lineEdit()->isReadOnly());
     EXPECT_EQ(w->printerBox()->count(), 2);
-    w->printers << QStringLiteral("新装的打印机");
+    w->m_systemPrinters << QStringLiteral("新装的打印机");
     w->printerBox()->showPopup(); // the list is filled again as it opens
     w->printerBox()->hidePopup();
     ASSERT_EQ(w->printerBox()->count(), 3);
     w->printerBox()->setCurrentIndex(2);
     emit w->printerBox()->activated(2);
     EXPECT_EQ(printerInFile(), QStringLiteral("新装的打印机"));
-    EXPECT_EQ(tdm->settings.printer(), QStringLiteral("新装的打印机"));
+    EXPECT_EQ(m_tdm->settings.printer(), QStringLiteral("新装的打印机"));
 }
 
 TEST_F(ReportWindow, PrinterListFailureIsShown)
 {
-    TestReport w(*tdm, btCKJH, kv::test::sampleBill(1));
-    w.printersFail = true;
+    TestReport w(*m_tdm, btCKJH, kv::test::sampleBill(1));
+    w.m_printersFail = true;
     w.printerBox()->showPopup();
     w.printerBox()->hidePopup();
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("获取打印机失败：CUPS 无响应"));
+    EXPECT_EQ(m_prompter.lastText(), QStringLiteral("获取打印机失败：CUPS 无响应"));
 }
 
 TEST_F(ReportWindow, DirectPrintWithoutPrinterWarns)
 {
     writeTemplate(QStringLiteral("采购进货"));
-    tdm->settings.write(QStringLiteral("Printer"), QString());
+    m_tdm->settings.write(QStringLiteral("Printer"), QString());
     auto w = open(btCKJH);
     click(w.get(), "btnPrint");
-    ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_EQ(prompter.messages[0].kind, Prompter::Kind::Warning);
-    EXPECT_EQ(prompter.messages[0].title, QStringLiteral("系统警告"));
-    EXPECT_EQ(prompter.messages[0].text, QStringLiteral("请选择打印机。"));
-    EXPECT_TRUE(w->printedOn.isEmpty());
+    ASSERT_EQ(m_prompter.m_messages.size(), 1);
+    EXPECT_EQ(m_prompter.m_messages[0].kind, Prompter::Kind::Warning);
+    EXPECT_EQ(m_prompter.m_messages[0].title, QStringLiteral("系统警告"));
+    EXPECT_EQ(m_prompter.m_messages[0].text, QStringLiteral("请选择打印机。"));
+    EXPECT_TRUE(w->m_printedOn.isEmpty());
     EXPECT_TRUE(w->isVisible());
 }
 
@@ -188,53 +188,53 @@ TEST_F(ReportWindow, DirectPrintWithNoChoiceUsesTheDefaultPrinter)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting.toStdString() + " / " + c.systemDefault.toStdString());
-        prompter.clear();
-        tdm->settings.write(QStringLiteral("Printer"), c.setting);
+        m_prompter.clear();
+        m_tdm->settings.write(QStringLiteral("Printer"), c.setting);
         auto w = open(btCKJH);
-        w->systemDefault = c.systemDefault;
+        w->m_systemDefault = c.systemDefault;
         click(w.get(), "btnPrint");
         w->printerBox()->hidePopup();
-        EXPECT_EQ(w->dialogs, 0);
-        EXPECT_EQ(w->printedOn, c.printedOn.isEmpty() ? QStringList{} : QStringList{c.printedOn});
-        EXPECT_EQ(prompter.lastText(), c.warning);
+        EXPECT_EQ(w->m_dialogs, 0);
+        EXPECT_EQ(w->m_printedOn, c.printedOn.isEmpty() ? QStringList{} : QStringList{c.printedOn});
+        EXPECT_EQ(m_prompter.lastText(), c.warning);
     }
 }
 
 TEST_F(ReportWindow, DirectPrintToTheSavedPrinterNeedsNoDialog)
 {
     writeTemplate(QStringLiteral("采购进货"));
-    tdm->settings.write(QStringLiteral("Printer"), QStringLiteral("仓库针式打印机"));
+    m_tdm->settings.write(QStringLiteral("Printer"), QStringLiteral("仓库针式打印机"));
     auto w = open(btCKJH);
     click(w.get(), "btnPrint");
-    EXPECT_EQ(w->dialogs, 0);
-    EXPECT_EQ(w->printedOn, QStringList({"仓库针式打印机"}));
+    EXPECT_EQ(w->m_dialogs, 0);
+    EXPECT_EQ(w->m_printedOn, QStringList({"仓库针式打印机"}));
     EXPECT_FALSE(w->isVisible()); // the window closes after printing
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_TRUE(m_prompter.m_messages.isEmpty()) << m_prompter.lastText().toStdString();
 }
 
 TEST_F(ReportWindow, AVanishedPrinterLeadsToThePrintDialog)
 {
     writeTemplate(QStringLiteral("采购进货"));
-    tdm->settings.write(QStringLiteral("Printer"), QStringLiteral("已经拆掉的打印机"));
+    m_tdm->settings.write(QStringLiteral("Printer"), QStringLiteral("已经拆掉的打印机"));
     auto w = open(btCKJH, 30);
-    w->dialogAnswer = false; // cancelled: nothing printed, the window stays
+    w->m_dialogAnswer = false; // cancelled: nothing printed, the window stays
     click(w.get(), "btnPrint");
-    EXPECT_EQ(w->dialogs, 1);
-    EXPECT_TRUE(w->printedOn.isEmpty());
+    EXPECT_EQ(w->m_dialogs, 1);
+    EXPECT_TRUE(w->m_printedOn.isEmpty());
     EXPECT_TRUE(w->isVisible());
 
     // Chosen "print to file" in the dialog: the bill is in that PDF.
-    w->dialogAnswer = true;
-    w->pdfFromDialog = dir.filePath(QStringLiteral("打印.pdf"));
+    w->m_dialogAnswer = true;
+    w->m_pdfFromDialog = m_dir.filePath(QStringLiteral("打印.pdf"));
     click(w.get(), "btnPrint");
-    EXPECT_EQ(w->dialogs, 2);
+    EXPECT_EQ(w->m_dialogs, 2);
     EXPECT_FALSE(w->isVisible());
-    QFile pdf(w->pdfFromDialog);
+    QFile pdf(w->m_pdfFromDialog);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().contains("/Count 2"));
     if (!QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
         QProcess p;
-        p.start(QStringLiteral("pdftotext"), {w->pdfFromDialog, QStringLiteral("-")});
+        p.start(QStringLiteral("pdftotext"), {w->m_pdfFromDialog, QStringLiteral("-")});
         p.waitForFinished(30000);
         EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("单号：JH.20240105-00001")));
     }
@@ -246,16 +246,16 @@ TEST_F(ReportWindow, SalesOutEntriesLoadTheirOwnFiles)
     writeTemplate(QStringLiteral("销售出货单二"));
     auto w = open(btSXCH);
     w->templateList()->setCurrentItem(w->templateList()->topLevelItem(1));
-    EXPECT_EQ(w->templatePath(), appDir + QStringLiteral("Reports/销售出货单二.kvr"));
+    EXPECT_EQ(w->templatePath(), m_appDir + QStringLiteral("Reports/销售出货单二.kvr"));
     click(w.get(), "btnPreview");
-    EXPECT_EQ(w->previewed, QStringList({"销售出货单二:1"}));
+    EXPECT_EQ(w->m_previewed, QStringList({"销售出货单二:1"}));
     EXPECT_FALSE(w->isVisible()); // closed with the preview
 
     auto again = open(btSXCH);
     again->templateList()->setCurrentItem(again->templateList()->topLevelItem(2)); // no file for 单三
     click(again.get(), "btnPreview");
-    EXPECT_EQ(prompter.lastText(), QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + kMakerUrl + QLatin1Char(')'));
-    EXPECT_TRUE(again->previewed.isEmpty());
+    EXPECT_EQ(m_prompter.lastText(), QStringLiteral("报表文件不存在，请与软件开发商联系。(官方网站") + kMakerUrl + QLatin1Char(')'));
+    EXPECT_TRUE(again->m_previewed.isEmpty());
     EXPECT_TRUE(again->isVisible());
 }
 
@@ -266,25 +266,25 @@ TEST_F(ReportWindow, EngineErrorsCarryThePrefixAndTheReason)
     writeTemplate(QStringLiteral("采购进货"), t);
     auto w = open(btCKJH);
     click(w.get(), "btnPreview");
-    ASSERT_EQ(prompter.messages.size(), 1);
-    EXPECT_EQ(prompter.messages[0].title, QStringLiteral("错误提示"));
-    EXPECT_TRUE(prompter.lastText().startsWith(QStringLiteral("打印失败，调用打印进程出错，错误信息：报表“采购进货”的“明细”带区")));
-    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("从表中没有字段“没有的字段”")));
-    EXPECT_TRUE(prompter.lastText().endsWith(QStringLiteral("; 请与软件开发商联系。(官网") + kMakerUrl + QLatin1Char(')')));
+    ASSERT_EQ(m_prompter.m_messages.size(), 1);
+    EXPECT_EQ(m_prompter.m_messages[0].title, QStringLiteral("错误提示"));
+    EXPECT_TRUE(m_prompter.lastText().startsWith(QStringLiteral("打印失败，调用打印进程出错，错误信息：报表“采购进货”的“明细”带区")));
+    EXPECT_TRUE(m_prompter.lastText().contains(QStringLiteral("从表中没有字段“没有的字段”")));
+    EXPECT_TRUE(m_prompter.lastText().endsWith(QStringLiteral("; 请与软件开发商联系。(官网") + kMakerUrl + QLatin1Char(')')));
     EXPECT_TRUE(w->isVisible());
 
-    QFile broken(appDir + QStringLiteral("Reports/采购进货.kvr"));
+    QFile broken(m_appDir + QStringLiteral("Reports/采购进货.kvr"));
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("<report version=\"1\"><band type=\"detail\"><text>[1 +]</text></band></report>");
     broken.close();
     click(w.get(), "btnDesign");
-    EXPECT_TRUE(prompter.lastText().contains(QStringLiteral("报表模版“采购进货.kvr”第 1 行")));
+    EXPECT_TRUE(m_prompter.lastText().contains(QStringLiteral("报表模版“采购进货.kvr”第 1 行")));
 }
 
 TEST_F(ReportWindow, ShowReportForABillCodeReadsTheBillAndWaitsForThePerson)
 {
-    tdm->setConnection(db::Database::openSqlite(dir.filePath(QStringLiteral("t.db")), db::Database::OpenMode::Create));
-    kv::test::createPurchaseBill(tdm->con());
+    m_tdm->setConnection(db::Database::openSqlite(m_dir.filePath(QStringLiteral("t.db")), db::Database::OpenMode::Create));
+    kv::test::createPurchaseBill(m_tdm->con());
     writeTemplate(QStringLiteral("采购进货"));
     QString seen;
     QTimer::singleShot(0, [&] {
@@ -293,9 +293,9 @@ TEST_F(ReportWindow, ShowReportForABillCodeReadsTheBillAndWaitsForThePerson)
         seen = w->windowTitle();
         QTest::mouseClick(w->findChild<QPushButton*>(QStringLiteral("btnClose")), Qt::LeftButton);
     });
-    EXPECT_TRUE(TfrmReport::ShowReport(*tdm, btCKJH, QStringLiteral("JH.20240105-00001")));
+    EXPECT_TRUE(TfrmReport::ShowReport(*m_tdm, btCKJH, QStringLiteral("JH.20240105-00001")));
     EXPECT_EQ(seen, QStringLiteral("报表输出"));
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_TRUE(m_prompter.m_messages.isEmpty()) << m_prompter.lastText().toStdString();
 }
 
 TEST_F(ReportWindow, DesignOpensTheDesignerAndKeepsTheWindow)
@@ -303,7 +303,7 @@ TEST_F(ReportWindow, DesignOpensTheDesignerAndKeepsTheWindow)
     writeTemplate(QStringLiteral("采购进货"));
     auto w = open(btCKJH);
     click(w.get(), "btnDesign");
-    EXPECT_EQ(w->designed, QStringList({appDir + QStringLiteral("Reports/采购进货.kvr")}));
+    EXPECT_EQ(w->m_designed, QStringList({m_appDir + QStringLiteral("Reports/采购进货.kvr")}));
     EXPECT_TRUE(w->isVisible());
 }
 
@@ -328,14 +328,14 @@ TEST_F(ReportWindow, RowsInTheGoodsUnitsTakeTheUnitsForm)
     writeTemplate(QStringLiteral("库存报表（多单位）"));
     reports::ReportData units = kv::test::sampleBill(3);
     units.detail.addColumn({QStringLiteral("MixedQty"), QStringLiteral("箱/包/瓶")});
-    TestReport w(*tdm, btStockView, units);
+    TestReport w(*m_tdm, btStockView, units);
     w.show();
     ASSERT_EQ(w.templateList()->topLevelItemCount(), 2);
-    EXPECT_EQ(w.templatePath(), appDir + QStringLiteral("Reports/库存报表（多单位）.kvr"));
+    EXPECT_EQ(w.templatePath(), m_appDir + QStringLiteral("Reports/库存报表（多单位）.kvr"));
     click(&w, "btnPreview");
-    EXPECT_EQ(w.previewed, QStringList({"库存报表（多单位）:1"}));
+    EXPECT_EQ(w.m_previewed, QStringList({"库存报表（多单位）:1"}));
 
     auto plain = open(btStockView);
     ASSERT_EQ(plain->templateList()->topLevelItemCount(), 1);
-    EXPECT_EQ(plain->templatePath(), appDir + QStringLiteral("Reports/库存报表.kvr"));
+    EXPECT_EQ(plain->templatePath(), m_appDir + QStringLiteral("Reports/库存报表.kvr"));
 }

@@ -36,12 +36,12 @@ protected:
     {
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {"admin", "超级管理员"};
-        tdm->company.name = "示例商贸";
+        m_tdm->currentOperator = {"admin", "超级管理员"};
+        m_tdm->company.name = "示例商贸";
         // The start tip is modal; the test that is about it asks for it.
-        tdm->settings.write("FirstRun", 1);
-        setProgramStarter([this] { ++restarts; });
-        setDefaultProgramOpener([this](const QString& f) { opened << f; });
+        m_tdm->settings.write("FirstRun", 1);
+        setProgramStarter([this] { ++m_restarts; });
+        setDefaultProgramOpener([this](const QString& f) { m_opened << f; });
     }
     void TearDown() override
     {
@@ -52,7 +52,7 @@ protected:
 
     std::unique_ptr<TfrmMain> openMain()
     {
-        auto m = std::make_unique<TfrmMain>(*tdm);
+        auto m = std::make_unique<TfrmMain>(*m_tdm);
         m->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m.get()));
         QCoreApplication::processEvents();
@@ -66,17 +66,17 @@ protected:
         return t.join('|');
     }
 
-    test::ScopedScriptedPrompter prompter;
-    int restarts = 0;
-    QStringList opened;
+    test::ScopedScriptedPrompter m_prompter;
+    int m_restarts = 0;
+    QStringList m_opened;
 };
 
 TEST_P(MainWindowTest, EveryMenuEntryExistsWithItsNameCaptionAndVisibility)
 {
     auto m = openMain();
     EXPECT_EQ(m->windowTitle(), "Korvelta " + QString(KV_VERSION).section('.', 0, 1) + " - 【示例商贸】");
-    tdm->company.name.clear();
-    EXPECT_EQ(TfrmMain(*tdm).windowTitle(), "Korvelta " + QString(KV_VERSION).section('.', 0, 1));
+    m_tdm->company.name.clear();
+    EXPECT_EQ(TfrmMain(*m_tdm).windowTitle(), "Korvelta " + QString(KV_VERSION).section('.', 0, 1));
     int headings = 0;
     for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
         if (e.separator) continue;
@@ -119,7 +119,7 @@ TEST_P(MainWindowTest, EveryAdministrationAndHelpItemDoesSomethingButTheUpdater)
 TEST_P(MainWindowTest, RightsDisableExactlyTheGuardedItemsNotGranted)
 {
     test::grantRights(db(), "u1", {"mmCKJH", "mmSpClass"});
-    tdm->currentOperator = {"u1", "张三"};
+    m_tdm->currentOperator = {"u1", "张三"};
     auto m = openMain();
     for (const admin::MenuEntry& e : admin::mainMenuEntries()) {
         if (e.separator || e.isHeading()) continue;
@@ -129,23 +129,23 @@ TEST_P(MainWindowTest, RightsDisableExactlyTheGuardedItemsNotGranted)
     }
     EXPECT_TRUE(m->isMenuItemEnabled("mmOut"));
     EXPECT_FALSE(m->runMenuItem("mmSXCH"));
-    EXPECT_TRUE(prompter.messages.isEmpty());
+    EXPECT_TRUE(m_prompter.m_messages.isEmpty());
 
     // The home page refuses what the menu refuses, with the goods button's own wording.
     m->showHomePage();
     auto* home = qobject_cast<TfrmUI*>(m->openWindow("TfrmUI"));
     ASSERT_TRUE(home);
     home->button(2, "mmSXCH")->click();
-    EXPECT_EQ(prompter.lastText(), "对不起，您没有查看该应用的权限，请与管理员联系。");
-    EXPECT_EQ(prompter.messages.last().title, "友情提示");
+    EXPECT_EQ(m_prompter.lastText(), "对不起，您没有查看该应用的权限，请与管理员联系。");
+    EXPECT_EQ(m_prompter.m_messages.last().title, "友情提示");
     home->button(0, "mmSpInfo")->click();
-    EXPECT_EQ(prompter.lastText(), "对不起，您没有查看该应用的权限，请您与管理员联系。");
+    EXPECT_EQ(m_prompter.lastText(), "对不起，您没有查看该应用的权限，请您与管理员联系。");
     home->button(0, "mmSpClass")->click();
     EXPECT_EQ(m->tabs()->tabText(m->tabs()->currentIndex()), "商品资料分类管理");
     // A granted item opens its window.
-    prompter.clear();
+    m_prompter.clear();
     home->button(1, "mmCKJH")->click();
-    EXPECT_EQ(prompter.texts(), QStringList{});
+    EXPECT_EQ(m_prompter.texts(), QStringList{});
     EXPECT_EQ(m->tabs()->tabText(m->tabs()->currentIndex()), "采购入库单管理");
 }
 
@@ -210,7 +210,7 @@ TEST_P(MainWindowTest, TheWindowAndEveryPageFitALaptopScreen)
     EXPECT_TRUE(TfrmMain::opensMaximizedOn(laptop));
     EXPECT_FALSE(TfrmMain::opensMaximizedOn(desktop));
 
-    TfrmMain m(*tdm);
+    TfrmMain m(*m_tdm);
     m.showOnScreen();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
     const QRect room = m.screen()->availableGeometry();
@@ -232,7 +232,7 @@ TEST_P(MainWindowTest, TheWindowAndEveryPageFitALaptopScreen)
         EXPECT_LE(m.minimumSizeHint().height(), laptop.height() - titleBar);
         m.closeAllPages();
     }
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.texts().join('|').toStdString();
+    EXPECT_TRUE(m_prompter.m_messages.isEmpty()) << m_prompter.texts().join('|').toStdString();
 }
 
 TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
@@ -276,18 +276,18 @@ TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
     EXPECT_TRUE(tabTitles(*m).contains("销售收款单据管理")) << tabTitles(*m).toStdString();
     {
         test::grantRights(db(), "u1", {"mmCKJH"});
-        tdm->currentOperator = {"u1", "张三"};
+        m_tdm->currentOperator = {"u1", "张三"};
         auto limited = openMain();
         const QString before = tabTitles(*limited);
         emit limited->reminders()->openItem("mmSXCH");
-        EXPECT_EQ(prompter.lastText(), "对不起，您没有查看该应用的权限，请与管理员联系。");
+        EXPECT_EQ(m_prompter.lastText(), "对不起，您没有查看该应用的权限，请与管理员联系。");
         EXPECT_EQ(tabTitles(*limited), before);
-        tdm->currentOperator = {"admin", "超级管理员"};
+        m_tdm->currentOperator = {"admin", "超级管理员"};
     }
 
     emit m->reminders()->neverAgainClicked();
     EXPECT_FALSE(m->reminders()->isVisible());
-    EXPECT_FALSE(tdm->settings.showReminders());
+    EXPECT_FALSE(m_tdm->settings.showReminders());
     m->showReminders();
     EXPECT_FALSE(m->reminders()->isVisible());
 }
@@ -295,69 +295,69 @@ TEST_P(MainWindowTest, RemindersGrowInTheCornerOnlyWhenSomethingWaits)
 TEST_P(MainWindowTest, LeavingAsksThenBacksUpTheAccountSet)
 {
     const app::ScopedClock clock(QDateTime(QDate(2015, 3, 12), QTime(18, 5, 9)));
-    tdm->settings.write("AutoBackup", 1);
-    QDir(dir.path()).mkdir("Backup");
-    const QString backup = dir.path() + "/Backup/" + tdm->currentAccountSet + " 2015-03-12 18_05_09.db";
+    m_tdm->settings.write("AutoBackup", 1);
+    QDir(m_dir.path()).mkdir("Backup");
+    const QString backup = m_dir.path() + "/Backup/" + m_tdm->currentAccountSet + " 2015-03-12 18_05_09.db";
     auto m = openMain();
-    prompter.yesNo.push_back(false);
+    m_prompter.m_yesNo.push_back(false);
     EXPECT_FALSE(m->confirmAndClose(false));
     EXPECT_TRUE(m->isVisible());
     EXPECT_FALSE(QFile::exists(backup));
     EXPECT_NO_THROW(db().scalar("SELECT COUNT(*) FROM ZlCKInfo"));
 
-    prompter.yesNo.push_back(true);
+    m_prompter.m_yesNo.push_back(true);
     EXPECT_TRUE(m->confirmAndClose(false));
     EXPECT_FALSE(m->isVisible());
-    EXPECT_EQ(prompter.texts().first(), "退出软件吗？");
+    EXPECT_EQ(m_prompter.texts().first(), "退出软件吗？");
     ASSERT_TRUE(QFile::exists(backup));
     EXPECT_EQ(db::Database::openSqlite(backup)->scalar("SELECT UserCode FROM ZlUserInfo").toString(), "admin");
 
     // Leaving again within the same second finds the name taken and says so.
-    tdm->setConnection(db::Database::openSqlite(dir.path() + "/test.db"));
-    tdm->settings.write("OutIfTip", 1);
-    prompter.clear();
+    m_tdm->setConnection(db::Database::openSqlite(m_dir.path() + "/test.db"));
+    m_tdm->settings.write("OutIfTip", 1);
+    m_prompter.clear();
     auto again = openMain();
     EXPECT_TRUE(again->confirmAndClose(false));
-    EXPECT_EQ(prompter.texts(), QStringList{"本次自动备份不成功，请手工备份。"});
-    EXPECT_EQ(restarts, 0);
+    EXPECT_EQ(m_prompter.texts(), QStringList{"本次自动备份不成功，请手工备份。"});
+    EXPECT_EQ(m_restarts, 0);
 }
 
 TEST_P(MainWindowTest, AMissingBackupDirectoryIsReportedAndTheProgramStillEnds)
 {
-    tdm->settings.write("AutoBackup", 1);
-    tdm->settings.write("AutoDir", dir.path() + "/nowhere");
-    tdm->settings.write("OutIfTip", 1);
+    m_tdm->settings.write("AutoBackup", 1);
+    m_tdm->settings.write("AutoDir", m_dir.path() + "/nowhere");
+    m_tdm->settings.write("OutIfTip", 1);
     auto m = openMain();
     m->execute("mmOut");
     EXPECT_FALSE(m->isVisible());
-    EXPECT_EQ(prompter.texts(), QStringList{"指定的自动备份目录不存在，本次备份不成功，请在系统管理-系统全局参数设置处重新指定目录。"});
+    EXPECT_EQ(m_prompter.texts(), QStringList{"指定的自动备份目录不存在，本次备份不成功，请在系统管理-系统全局参数设置处重新指定目录。"});
 }
 
 TEST_P(MainWindowTest, RestartEndsThisInstanceWhateverTheAnswer)
 {
     auto m = openMain();
-    prompter.yesNo.push_back(false);
+    m_prompter.m_yesNo.push_back(false);
     m->execute("N9");
     EXPECT_FALSE(m->isVisible());
-    EXPECT_EQ(restarts, 1);
+    EXPECT_EQ(m_restarts, 1);
 }
 
 TEST_P(MainWindowTest, ShellCommandsOfTheSystemAndHelpMenus)
 {
     auto m = openMain();
     m->execute("mmNetConn");
-    EXPECT_EQ(prompter.lastText(), "单机版不需要设置服务器连接信息。");
-    prompter.yesNo = {true, false};
+    EXPECT_EQ(m_prompter.lastText(), "单机版不需要设置服务器连接信息。");
+    m_prompter.m_yesNo = {true, false};
     m->execute("N3");
-    EXPECT_EQ(tdm->settings.dbType(), 929);
-    EXPECT_EQ(prompter.lastText(), "已成功升级到网络版，请重新启动软件。");
+    EXPECT_EQ(m_tdm->settings.dbType(), 929);
+    EXPECT_EQ(m_prompter.lastText(), "已成功升级到网络版，请重新启动软件。");
     m->execute("N4");
-    EXPECT_EQ(tdm->settings.dbType(), 929);
+    EXPECT_EQ(m_tdm->settings.dbType(), 929);
     m->execute("N24");
-    EXPECT_EQ(opened.size(), 1);
-    prompter.clear();
+    EXPECT_EQ(m_opened.size(), 1);
+    m_prompter.clear();
     m->execute("mmUpdate");
-    EXPECT_EQ(prompter.texts(), QStringList{"该功能尚未提供。"});
+    EXPECT_EQ(m_prompter.texts(), QStringList{"该功能尚未提供。"});
 }
 
 // The manual needs no outside program: 系统帮助 → 操作手册 shows it, pictures and all, in a
@@ -370,8 +370,8 @@ TEST_P(MainWindowTest, TheManualOpensInAHelpWindowOfItsOwn)
     item->trigger();
     TfrmHelp* help = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (help = m->findChild<TfrmHelp*>()) && help->isVisible(); }));
-    EXPECT_TRUE(opened.isEmpty());
-    EXPECT_TRUE(prompter.messages.isEmpty()) << prompter.lastText().toStdString();
+    EXPECT_TRUE(m_opened.isEmpty());
+    EXPECT_TRUE(m_prompter.m_messages.isEmpty()) << m_prompter.lastText().toStdString();
     EXPECT_EQ(help->windowTitle(), "操作手册");
 
     const QString text = help->browser()->toPlainText();
@@ -401,9 +401,9 @@ TEST_P(MainWindowTest, TheManualOpensInAHelpWindowOfItsOwn)
 TEST_P(MainWindowTest, TheStartTipShowsOnceAfterTheFirstPaintUntilSwitchedOff)
 {
     for (int firstRun : {0, 1}) {
-        tdm->settings.write("FirstRun", firstRun);
+        m_tdm->settings.write("FirstRun", firstRun);
         int tips = 0;
-        TfrmMain m(*tdm);
+        TfrmMain m(*m_tdm);
         m.registry().addCommand("TfrmStartTip", [&](const WindowContext&) { ++tips; });
         m.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));

@@ -37,7 +37,7 @@ protected:
     {
         EXPECT_TRUE(test::paintedWhole(w, test::picture(w, name))) << name.toStdString();
     }
-    test::ScopedScriptedPrompter prompter;
+    test::ScopedScriptedPrompter m_prompter;
 };
 
 class GoodsList : public TfrmBaseBaseInfoLeftManager {
@@ -80,8 +80,8 @@ public:
 
 TEST_P(ScreenshotTest, MainWindowPagesAndWindows)
 {
-    tdm->currentOperator = {"admin", "超级管理员"};
-    tdm->company.name = "示例商贸有限公司";
+    m_tdm->currentOperator = {"admin", "超级管理员"};
+    m_tdm->company.name = "示例商贸有限公司";
     // Bills that wait, for the reminders the window counts when it shows.
     int serial = 0;
     const auto waiting = [&](const char* table, int n, bool audited, int unpaid) {
@@ -102,8 +102,8 @@ TEST_P(ScreenshotTest, MainWindowPagesAndWindows)
     db().exec("INSERT INTO ZlSpClass (ParentID, ClassName) VALUES (1, '笔类'), (1, '本册'), (3, '耳机')");
     test::createGridTable(db(), 300);
 
-    tdm->settings.write("FirstRun", 1);
-    TfrmMain m(*tdm);
+    m_tdm->settings.write("FirstRun", 1);
+    TfrmMain m(*m_tdm);
     m.resize(1280, 800);
     m.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&m));
@@ -151,7 +151,7 @@ TEST_P(ScreenshotTest, MainWindowPagesAndWindows)
     expectPainted(&m, "class_window");
 
     // A list in a tab: its rows, its columns and the sums under them.
-    auto* list = new GoodsList(*tdm);
+    auto* list = new GoodsList(*m_tdm);
     list->setParent(m.tabs(), Qt::Widget);
     list->setTabbed(&m);
     m.tabs()->addTab(list, list->windowTitle());
@@ -171,7 +171,7 @@ TEST_P(ScreenshotTest, MainWindowPagesAndWindows)
     EXPECT_EQ(grid->footerText(4), "4519.52");
     expectPainted(&m, "list_window");
 
-    GoodsDialog dlg(*tdm);
+    GoodsDialog dlg(*m_tdm);
     dlg.startNewRecord();
     dlg.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));

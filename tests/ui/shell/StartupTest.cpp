@@ -26,13 +26,13 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir.isValid());
-        appDir = dir.path() + "/";
+        ASSERT_TRUE(m_dir.isValid());
+        m_appDir = m_dir.path() + "/";
     }
-    std::unique_ptr<Tdm> makeTdm() { return std::make_unique<Tdm>(appDir, appDir + "cred/credentials.ini"); }
+    std::unique_ptr<Tdm> makeTdm() { return std::make_unique<Tdm>(m_appDir, m_appDir + "cred/credentials.ini"); }
     void writeIni(const QString& text)
     {
-        QFile f(appDir + "SysSet.ini");
+        QFile f(m_appDir + "SysSet.ini");
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text.toUtf8());
     }
@@ -41,55 +41,55 @@ protected:
     {
         StartupDialogs d;
         d.selectDB = [this](TfrmSelectDB& w) {
-            selectShown = true;
+            m_selectShown = true;
             w.dbgDB()->selectRow(0);
             w.chooseSet();
         };
         d.login = [this](TfrmLogin& login) {
-            loginShown = true;
+            m_loginShown = true;
             login.show();
             QTest::mouseClick(login.btnLogin(), Qt::LeftButton);
         };
         return d;
     }
 
-    QTemporaryDir dir;
-    QString appDir;
-    bool selectShown = false;
-    bool loginShown = false;
-    test::ScopedScriptedPrompter prompts;
+    QTemporaryDir m_dir;
+    QString m_appDir;
+    bool m_selectShown = false;
+    bool m_loginShown = false;
+    test::ScopedScriptedPrompter m_prompts;
 };
 
 TEST_F(StartupTest, MissingAccountSetEndsBeforeTheLogin)
 {
     auto dm = makeTdm();
     EXPECT_FALSE(startUp(*dm, loginAsAdmin()));
-    EXPECT_FALSE(loginShown);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_EQ(prompts.messages[0].title, QString("错误提示"));
-    EXPECT_EQ(prompts.messages[0].text, QString("账套文件不存在，不能启动应用程序！请您与软件开发商联系 "));
-    EXPECT_FALSE(QFile::exists(appDir + "SysSet.ini"));
+    EXPECT_FALSE(m_loginShown);
+    ASSERT_EQ(m_prompts.m_messages.size(), 1);
+    EXPECT_EQ(m_prompts.m_messages[0].title, QString("错误提示"));
+    EXPECT_EQ(m_prompts.m_messages[0].text, QString("账套文件不存在，不能启动应用程序！请您与软件开发商联系 "));
+    EXPECT_FALSE(QFile::exists(m_appDir + "SysSet.ini"));
 }
 
 TEST_F(StartupTest, FirstStartOpensTheDefaultSetAndLogsIn)
 {
-    db::schema::layoutAppDir(appDir);
+    db::schema::layoutAppDir(m_appDir);
     auto dm = makeTdm();
     EXPECT_TRUE(startUp(*dm, loginAsAdmin()));
-    EXPECT_FALSE(selectShown);
-    EXPECT_TRUE(loginShown);
-    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.lastText().toStdString();
+    EXPECT_FALSE(m_selectShown);
+    EXPECT_TRUE(m_loginShown);
+    EXPECT_TRUE(m_prompts.m_messages.isEmpty()) << m_prompts.lastText().toStdString();
     EXPECT_EQ(dm->currentAccountSet, QString("默认账套"));
     EXPECT_EQ(dm->currentOperator.code, QString("admin"));
     // The first-run file was written, with the login's LastLoginUser.
-    const auto ini = app::IniFile::load(appDir + "SysSet.ini");
+    const auto ini = app::IniFile::load(m_appDir + "SysSet.ini");
     EXPECT_EQ(ini.value("FloatSet", "CountSet"), QString("0."));
     EXPECT_EQ(ini.value("SysSet", "LastLoginUser"), QString("admin"));
 }
 
 TEST_F(StartupTest, LeavingTheLoginEndsTheStart)
 {
-    db::schema::layoutAppDir(appDir);
+    db::schema::layoutAppDir(m_appDir);
     auto dm = makeTdm();
     StartupDialogs d;
     d.login = [](TfrmLogin& login) {
@@ -101,25 +101,25 @@ TEST_F(StartupTest, LeavingTheLoginEndsTheStart)
 
 TEST_F(StartupTest, AccountSetsComeFirstWhenAsked)
 {
-    db::schema::layoutAppDir(appDir);
+    db::schema::layoutAppDir(m_appDir);
     writeIni("[sysset]\nMultiDB=929\n");
     auto dm = makeTdm();
     EXPECT_TRUE(startUp(*dm, loginAsAdmin()));
-    EXPECT_TRUE(selectShown);
-    EXPECT_TRUE(loginShown);
+    EXPECT_TRUE(m_selectShown);
+    EXPECT_TRUE(m_loginShown);
     EXPECT_EQ(dm->currentAccountSet, QString("默认账套"));
 
     // Leaving the account-set window ends the start without a login.
-    selectShown = loginShown = false;
+    m_selectShown = m_loginShown = false;
     auto again = makeTdm();
     StartupDialogs leave = loginAsAdmin();
     leave.selectDB = [this](TfrmSelectDB& w) {
-        selectShown = true;
+        m_selectShown = true;
         QTest::mouseClick(w.btnExit(), Qt::LeftButton);
     };
     EXPECT_FALSE(startUp(*again, leave));
-    EXPECT_TRUE(selectShown);
-    EXPECT_FALSE(loginShown);
+    EXPECT_TRUE(m_selectShown);
+    EXPECT_FALSE(m_loginShown);
 }
 
 TEST_F(StartupTest, MissingCatalogueEndsBeforeTheLogin)
@@ -127,9 +127,9 @@ TEST_F(StartupTest, MissingCatalogueEndsBeforeTheLogin)
     writeIni("[SysSet]\nMultiDB=929\nDBType=326\n");
     auto dm = makeTdm();
     EXPECT_FALSE(startUp(*dm, loginAsAdmin()));
-    EXPECT_FALSE(selectShown);
-    EXPECT_FALSE(loginShown);
-    EXPECT_EQ(prompts.texts(), QStringList{"账套管理文件不存在，不能启动应用程序！请您与软件开发商联系。"});
+    EXPECT_FALSE(m_selectShown);
+    EXPECT_FALSE(m_loginShown);
+    EXPECT_EQ(m_prompts.texts(), QStringList{"账套管理文件不存在，不能启动应用程序！请您与软件开发商联系。"});
 }
 
 TEST_F(StartupTest, ServerThatRefusesOffersTheServerWindowAndEnds)
@@ -144,9 +144,9 @@ TEST_F(StartupTest, ServerThatRefusesOffersTheServerWindowAndEnds)
     });
     EXPECT_FALSE(startUp(*dm, loginAsAdmin()));
     EXPECT_EQ(serverWindows, 1);
-    EXPECT_FALSE(loginShown);
-    ASSERT_EQ(prompts.messages.size(), 1);
-    EXPECT_TRUE(prompts.messages[0].text.startsWith("连接到远程服务器失败")) << prompts.lastText().toStdString();
+    EXPECT_FALSE(m_loginShown);
+    ASSERT_EQ(m_prompts.m_messages.size(), 1);
+    EXPECT_TRUE(m_prompts.m_messages[0].text.startsWith("连接到远程服务器失败")) << m_prompts.lastText().toStdString();
 }
 
 } // namespace

@@ -36,9 +36,9 @@ protected:
     {
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
-        tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
-        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        m_tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
+        m_tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
         d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
@@ -48,22 +48,22 @@ protected:
                "VALUES ('SX.OLD', '2015-03-01 10:00:00', 'K00001', '甲客户', 90, 0, 0, TRUE, 1)");
         d.exec("INSERT INTO SXCH_2 (BillCode, SH, SpCode, SpName, SpDw, SpQty, SpPrice, JK, JKPrice, SpMoney) "
                "VALUES ('SX.OLD', 1, 'S00001', '笔记本', '本', 6, 15, 1, 15, 90)");
-        ASSERT_FALSE(masterdata::setAgreedPrice(*tdm, "K00001", "S00001", QString(), "12"));
-        services.goods = [this](QWidget*, const QString& key, const QString&, int) {
+        ASSERT_FALSE(masterdata::setAgreedPrice(*m_tdm, "K00001", "S00001", QString(), "12"));
+        m_services.goods = [this](QWidget*, const QString& key, const QString&, int) {
             return db().rows("SELECT * FROM ZlSpInfo WHERE IMCode LIKE :k", {{"k", "%" + key + "%"}});
         };
-        services.partner = [](QWidget*) { return QStringLiteral("K00001)甲客户"); };
-        services.employee = [](QWidget*) { return QStringLiteral("王五"); };
+        m_services.partner = [](QWidget*) { return QStringLiteral("K00001)甲客户"); };
+        m_services.employee = [](QWidget*) { return QStringLiteral("王五"); };
     }
 
-    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
-    test::ScopedScriptedPrompter prompter;
-    BillServices services;
+    app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter m_prompter;
+    BillServices m_services;
 };
 
 TEST_P(CustomerPricesWindowTest, CreditAndPriceSourceShowAsTheClerkTypes)
 {
-    TfrmSXCHBill w(*tdm, services);
+    TfrmSXCHBill w(*m_tdm, m_services);
     w.prepareAdd();
     w.show();
     w.activateWindow();
@@ -86,9 +86,9 @@ TEST_P(CustomerPricesWindowTest, CreditAndPriceSourceShowAsTheClerkTypes)
     QTRY_COMPARE(w.lblCredit()->text(), QStringLiteral("欠款 ¥114.00  信用额度 ¥100.00  可用 ¥-14.00  账期 30 天  最早逾期 0 天"));
 
     // 90 + 24 passes the limit: the administrator holds the right and is asked; No keeps it unsaved.
-    prompter.yesNo = {false};
+    m_prompter.m_yesNo = {false};
     w.btnSave()->click();
-    EXPECT_TRUE(prompter.lastText().startsWith("客户【甲客户】超出信用额度：已欠 ¥90.00，本单 ¥24.00")) << prompter.lastText().toStdString();
+    EXPECT_TRUE(m_prompter.lastText().startsWith("客户【甲客户】超出信用额度：已欠 ¥90.00，本单 ¥24.00")) << m_prompter.lastText().toStdString();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 1);
 
     // F8 on the line: the last prices to this customer and to anyone.
@@ -110,7 +110,7 @@ TEST_P(CustomerPricesWindowTest, CreditAndPriceSourceShowAsTheClerkTypes)
 // total row is the ledger's open amount.
 TEST_P(CustomerPricesWindowTest, AgeWindowSpreadsTheOpenAmountsByDay)
 {
-    TfrmAgedAccounts w(*tdm, true);
+    TfrmAgedAccounts w(*m_tdm, true);
     w.show();
     QTableWidget* g = w.grid();
     ASSERT_EQ(g->rowCount(), 2);
@@ -130,7 +130,7 @@ TEST_P(CustomerPricesWindowTest, AgeWindowSpreadsTheOpenAmountsByDay)
 // after the question.
 TEST_P(CustomerPricesWindowTest, AgreedPricesTypedSavedAndRemoved)
 {
-    TfrmAgreedPrice w(*tdm);
+    TfrmAgreedPrice w(*m_tdm);
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_EQ(w.grid()->rowCount(), 1); // the fixture's 12.00
@@ -140,7 +140,7 @@ TEST_P(CustomerPricesWindowTest, AgreedPricesTypedSavedAndRemoved)
     test::typeIntoFocus("S00001");
     test::typeIntoFocus("", true); // the goods' own unit
     test::typeIntoFocus("-3");
-    EXPECT_EQ(prompter.lastText(), "协议价必须是不小于0的数字。") << prompter.lastText().toStdString();
+    EXPECT_EQ(m_prompter.lastText(), "协议价必须是不小于0的数字。") << m_prompter.lastText().toStdString();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlAgreedPrice").toInt(), 1);
     w.edtPrice()->setFocus();
     test::typeIntoFocus("13.5");
@@ -149,7 +149,7 @@ TEST_P(CustomerPricesWindowTest, AgreedPricesTypedSavedAndRemoved)
     EXPECT_EQ(w.grid()->item(0, 5)->text(), "13.50");
 
     w.grid()->setCurrentCell(0, 0);
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     w.findChild<QPushButton*>("btnDelete")->click();
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM ZlAgreedPrice WHERE CusCode = 'K00002'").toInt(), 0);
     EXPECT_EQ(w.grid()->rowCount(), 0);

@@ -30,8 +30,8 @@ protected:
     {
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
-        tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        m_tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓'), ('二号仓')");
         d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName, EmpState, IMCode) VALUES "
@@ -51,19 +51,19 @@ protected:
     {
         QWidget* focus = QApplication::focusWidget();
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != window && (!focus || focus->window() != modal))
+        if (modal && modal != m_window && (!focus || focus->window() != modal))
             return modal->focusWidget() ? modal->focusWidget() : modal;
-        if (!focus && window) {
-            window->activateWindow();
-            (void)QTest::qWaitForWindowActive(window);
-            return window->focusWidget();
+        if (!focus && m_window) {
+            m_window->activateWindow();
+            (void)QTest::qWaitForWindowActive(m_window);
+            return m_window->focusWidget();
         }
         return focus;
     }
     // One key, counted.
     void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
     {
-        ++keys;
+        ++m_keys;
         QTest::keyClick(target(), key, mods);
     }
     // Typed characters (a code, a number, pinyin letters); not counted as keys.
@@ -82,25 +82,25 @@ protected:
     }
     QString focused() const { return target() ? target()->objectName() : QString(); }
 
-    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
-    test::ScopedScriptedPrompter prompter;
+    app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter m_prompter;
     // A new bill in front, as the list's "新开单" opens it.
     bool openNew(TfrmBaseBillInput& w)
     {
-        window = &w;
+        m_window = &w;
         w.prepareAdd();
         w.show();
         w.activateWindow();
         return QTest::qWaitForWindowActive(&w);
     }
 
-    int keys = 0;
-    QWidget* window = nullptr; // the bill window
+    int m_keys = 0;
+    QWidget* m_window = nullptr; // the bill window
 };
 
 TEST_P(KeyboardBillTest, APurchaseInOfThreeLinesTypedWithTheKeyboardOnly)
 {
-    TfrmCKJHBill w(*tdm, billServicesOf(*tdm));
+    TfrmCKJHBill w(*m_tdm, billServicesOf(*m_tdm));
     ASSERT_TRUE(openNew(w));
     ASSERT_EQ(focused(), "edtEmp");
     EXPECT_EQ(w.edtEmp()->text(), "");
@@ -148,13 +148,13 @@ TEST_P(KeyboardBillTest, APurchaseInOfThreeLinesTypedWithTheKeyboardOnly)
     EXPECT_EQ(w.strGrid()->currentRow(), 3);
 
     // Saved with Alt+S; the audit question is answered 否, one more key.
-    prompter.yesNo = {false};
-    keys += 2;
+    m_prompter.m_yesNo = {false};
+    m_keys += 2;
     QTest::keyClick(&w, Qt::Key_S, Qt::AltModifier);
     // The button clicks once its short press animation has run; the question follows the save.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().isEmpty(); }, 5000));
-    EXPECT_EQ(prompter.texts(), QStringList{"单据信息已成功存入草稿，审核后单据正式生效，是否审核？"});
-    EXPECT_LE(keys, 40);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_prompter.texts().isEmpty(); }, 5000));
+    EXPECT_EQ(m_prompter.texts(), QStringList{"单据信息已成功存入草稿，审核后单据正式生效，是否审核？"});
+    EXPECT_LE(m_keys, 40);
 
     const auto stored = bills::loadBill(db(), bills::billKind("CKJH"), "JH.20150312-00001");
     ASSERT_TRUE(stored);
@@ -166,14 +166,14 @@ TEST_P(KeyboardBillTest, APurchaseInOfThreeLinesTypedWithTheKeyboardOnly)
     QStringList codes;
     for (const auto& line : stored->lines) codes << line.text("SpCode") + "×" + line.money("SpQty").toString();
     EXPECT_EQ(codes, (QStringList{"S00001×3", "S00002×20", "S00004×2"}));
-    prompter.choices = {Prompter::Choice::No};
+    m_prompter.m_choices = {Prompter::Choice::No};
 }
 
 // A code that found nothing, left with Esc in the picker, goes with one Backspace or Delete;
 // no picker opens and nothing is refused.
 TEST_P(KeyboardBillTest, BackspaceOrDeleteEmptiesACodeThatFoundNoGoods)
 {
-    TfrmCKJHBill w(*tdm, billServicesOf(*tdm));
+    TfrmCKJHBill w(*m_tdm, billServicesOf(*m_tdm));
     ASSERT_TRUE(openNew(w));
     for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
         w.edtRemark()->setFocus();
@@ -199,8 +199,8 @@ TEST_P(KeyboardBillTest, BackspaceOrDeleteEmptiesACodeThatFoundNoGoods)
         EXPECT_EQ(opened, 0);
         EXPECT_EQ(target(), w.strGrid()); // no cell opened for editing
     }
-    EXPECT_EQ(prompter.texts(), QStringList{});
-    prompter.choices = {Prompter::Choice::No};
+    EXPECT_EQ(m_prompter.texts(), QStringList{});
+    m_prompter.m_choices = {Prompter::Choice::No};
 }
 
 // A line put in a further unit from the unit cell's list with the keyboard, re-priced at
@@ -212,12 +212,12 @@ TEST_P(KeyboardBillTest, TheUnitCellListsTheGoodsOwnUnitsAndScansCountPerUnit)
     db().exec("UPDATE ZlSpInfo SET SpSN = '690001' WHERE SpCode = 'S00001'");
     QList<masterdata::GoodsUnit> units{{QStringLiteral("箱"), "24", "690024", "200", "300"}};
     ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00001", units, QStringLiteral("张三")).isOk());
-    TfrmCKJHBill w(*tdm, billServicesOf(*tdm));
+    TfrmCKJHBill w(*m_tdm, billServicesOf(*m_tdm));
     ASSERT_TRUE(openNew(w));
     w.strGrid()->editCell(1, TfrmTradeBill::colCode);
     type("S00001");
     pressIntoPicker({});
-    ASSERT_EQ(w.strGrid()->currentColumn(), TfrmTradeBill::colQty) << prompter.texts().join("|").toStdString();
+    ASSERT_EQ(w.strGrid()->currentColumn(), TfrmTradeBill::colQty) << m_prompter.texts().join("|").toStdString();
     EXPECT_EQ(w.cell(1, TfrmTradeBill::colPrice), "10");
 
     // Shift+Tab back to the unit cell opens its list of the goods' own units.
@@ -251,7 +251,7 @@ TEST_P(KeyboardBillTest, TheUnitCellListsTheGoodsOwnUnitsAndScansCountPerUnit)
     EXPECT_EQ(w.cell(3, TfrmTradeBill::colCode), "S00001");
     EXPECT_EQ(w.cell(3, TfrmTradeBill::colDw), "个");
     EXPECT_EQ(w.cell(3, TfrmTradeBill::colQty), "1");
-    prompter.choices = {Prompter::Choice::No};
+    m_prompter.m_choices = {Prompter::Choice::No};
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(KeyboardBillTest);

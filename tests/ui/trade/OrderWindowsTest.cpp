@@ -27,9 +27,9 @@ protected:
     {
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
-        tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
-        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        m_tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
+        m_tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
         d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
@@ -40,11 +40,11 @@ protected:
         d.exec("INSERT INTO CKJH (BillCode, dDate, UnitCode, TheUnit, CKid, IsSH) VALUES ('JH.1', '2015-03-01', 'K00002', '乙供应商', 1, TRUE)");
         d.exec("INSERT INTO CKJH_2 (BillCode, SH, SpCode, SpQty) VALUES ('JH.1', 1, 'S00001', 30)");
         d.exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 30, 300, 30)");
-        services.goods = [this](QWidget*, const QString& key, const QString&, int) {
+        m_services.goods = [this](QWidget*, const QString& key, const QString&, int) {
             return db().rows("SELECT * FROM ZlSpInfo WHERE IMCode LIKE :k", {{"k", "%" + key + "%"}});
         };
-        services.partner = [](QWidget*) { return QStringLiteral("K00001)甲客户"); };
-        services.orders = [this](QWidget*, const bills::BillKind& order, const QString& partner) {
+        m_services.partner = [](QWidget*) { return QStringLiteral("K00001)甲客户"); };
+        m_services.orders = [this](QWidget*, const bills::BillKind& order, const QString& partner) {
             QStringList codes;
             for (const db::Row& r : bills::openOrders(db(), order, partner)) codes << r.text("BillCode");
             return codes;
@@ -55,7 +55,7 @@ protected:
     // over (empty: as taken), saved and audited.
     void deliver(const QString& qty)
     {
-        TfrmSXCHBill w(*tdm, services);
+        TfrmSXCHBill w(*m_tdm, m_services);
         w.prepareAdd();
         w.show();
         w.activateWindow();
@@ -70,9 +70,9 @@ protected:
             QTest::keyClick(w.strGrid(), Qt::Key_F2);
             test::typeIntoFocus(qty, true, &w);
         }
-        prompter.yesNo = {true};
+        m_prompter.m_yesNo = {true};
         w.btnSave()->click();
-        EXPECT_EQ(prompter.lastText(), "单据信息已审核入账成功。") << prompter.texts().join("|").toStdString();
+        EXPECT_EQ(m_prompter.lastText(), "单据信息已审核入账成功。") << m_prompter.texts().join("|").toStdString();
     }
 
     QString state(const QString& code)
@@ -80,15 +80,15 @@ protected:
         return bills::orderStateText(*bills::orderState(db(), bills::billKind(QStringLiteral("XSDD")), code));
     }
 
-    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
-    test::ScopedScriptedPrompter prompter;
-    BillServices services;
+    app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter m_prompter;
+    BillServices m_services;
 };
 
 TEST_P(OrderWindowsTest, ASalesOrderDeliveredInTwoSalesOutsThenSuggestionsBecomeAnOrder)
 {
     {
-        TfrmXSDDBill w(*tdm, services);
+        TfrmXSDDBill w(*m_tdm, m_services);
         w.prepareAdd();
         w.show();
         w.activateWindow();
@@ -103,9 +103,9 @@ TEST_P(OrderWindowsTest, ASalesOrderDeliveredInTwoSalesOutsThenSuggestionsBecome
         test::typeIntoFocus("bjb", true, &w);
         EXPECT_EQ(w.cell(1, TfrmTradeBill::colPrice), "15"); // the sale price
         test::typeIntoFocus("25", true, &w);
-        prompter.yesNo = {true};
+        m_prompter.m_yesNo = {true};
         w.btnSave()->click();
-        EXPECT_EQ(prompter.lastText(), "单据信息已审核入账成功。");
+        EXPECT_EQ(m_prompter.lastText(), "单据信息已审核入账成功。");
     }
     const QString order = db().scalar("SELECT BillCode FROM XSDD").toString();
     EXPECT_EQ(Currency::fromVariant(db().scalar("SELECT SpCount FROM StockInfo")), Currency::fromInt(30)); // an order posts nothing
@@ -118,14 +118,14 @@ TEST_P(OrderWindowsTest, ASalesOrderDeliveredInTwoSalesOutsThenSuggestionsBecome
     EXPECT_EQ(Currency::fromVariant(db().scalar("SELECT SpCount FROM StockInfo")), Currency::fromInt(5));
 
     // 5 left, below the low limit 10: up to the high limit 40 from the last supplier.
-    TfrmSuggest s(*tdm);
+    TfrmSuggest s(*m_tdm);
     s.show();
     ASSERT_EQ(s.grid()->rowCount(), 1);
     EXPECT_EQ(s.grid()->item(0, TfrmSuggest::colSupplier)->text(), "K00002)乙供应商");
     EXPECT_EQ(s.grid()->item(0, TfrmSuggest::colQty)->text().toDouble(), 35);
     s.grid()->item(0, TfrmSuggest::colQty)->setText("30");
     s.btnMake()->click();
-    EXPECT_TRUE(prompter.lastText().startsWith("已生成采购订单：CD.")) << prompter.lastText().toStdString();
+    EXPECT_TRUE(m_prompter.lastText().startsWith("已生成采购订单：CD.")) << m_prompter.lastText().toStdString();
     EXPECT_EQ(Currency::fromVariant(db().scalar("SELECT SpQty FROM CGDD_2")), Currency::fromInt(30));
     EXPECT_EQ(s.grid()->rowCount(), 0); // nothing suggested twice
 }
@@ -140,11 +140,11 @@ TEST_P(OrderWindowsTest, SuggestionSupplierPickedOrTypedByKeys)
     db().exec("INSERT INTO ZlCustom (CusCode, CusName, CusPrice) VALUES ('K00003', '丙供应商', 1)");
     QString picked = QStringLiteral("K00003)丙供应商");
     int picks = 0;
-    services.partner = [&](QWidget*) {
+    m_services.partner = [&](QWidget*) {
         ++picks;
         return picked;
     };
-    TfrmSuggest s(*tdm, services);
+    TfrmSuggest s(*m_tdm, m_services);
     s.show();
     s.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&s));
@@ -173,8 +173,8 @@ TEST_P(OrderWindowsTest, SuggestionSupplierPickedOrTypedByKeys)
     QTest::keyClick(g, Qt::Key_N);
     test::typeIntoFocus("NOBODY", true, &s);
     // The editor hands its text over once Enter has been taken.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompter.texts().isEmpty(); }));
-    EXPECT_EQ(prompter.texts(), QStringList{"没有编码为【NOBODY】的供应商，请重新输入或选择供应商。"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !m_prompter.texts().isEmpty(); }));
+    EXPECT_EQ(m_prompter.texts(), QStringList{"没有编码为【NOBODY】的供应商，请重新输入或选择供应商。"});
     EXPECT_EQ(supplier(), "K00003)丙供应商");
     g->setFocus();
     QTest::keyClick(g, Qt::Key_K);
@@ -183,7 +183,7 @@ TEST_P(OrderWindowsTest, SuggestionSupplierPickedOrTypedByKeys)
     EXPECT_EQ(picks, 2) << "typing opens no picker";
 
     s.btnMake()->click();
-    EXPECT_TRUE(prompter.lastText().startsWith("已生成采购订单：CD.")) << prompter.lastText().toStdString();
+    EXPECT_TRUE(m_prompter.lastText().startsWith("已生成采购订单：CD.")) << m_prompter.lastText().toStdString();
     EXPECT_EQ(db().scalar("SELECT UnitCode FROM CGDD").toString(), "K00001");
     EXPECT_EQ(db().scalar("SELECT TheUnit FROM CGDD").toString(), "甲客户");
 }

@@ -38,9 +38,9 @@ protected:
     {
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
-        tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
-        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        m_tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
+        m_tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
         d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
@@ -53,7 +53,7 @@ protected:
                    {{"c", g[0]}, {"n", QString::fromUtf8(g[1])}, {"i", g[2]}, {"s", g[3]}, {"p", g[4]}});
         d.exec("INSERT INTO ZlCustom (CusCode, CusName, CusAddr, CusPrice) VALUES ('K00001', '甲供应商', '北京路1号', 0.9)");
 
-        auto& p = services;
+        auto& p = m_services;
         p.goods = [this](QWidget*, const QString& key, const QString&, int) {
             return db().rows("SELECT * FROM ZlSpInfo WHERE IMCode LIKE :k OR SpName LIKE :k OR SpKg LIKE :k OR SpCode = :c "
                              "ORDER BY SpCode LIMIT 1",
@@ -80,14 +80,14 @@ protected:
         w->grab().save(QDir(dir).filePath(name + ".png"));
     }
 
-    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
-    test::ScopedScriptedPrompter prompter;
-    BillServices services;
+    app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter m_prompter;
+    BillServices m_services;
 };
 
 TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAuditsIt)
 {
-    TfrmCKJHBill w(*tdm, services);
+    TfrmCKJHBill w(*m_tdm, m_services);
     w.prepareAdd();
     w.show();
     w.activateWindow();
@@ -145,10 +145,10 @@ TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAudits
     shot(&w, "entry_CKJH");
 
     // Tab to 保存 and press it; Yes to the audit question.
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     w.btnSave()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.btnSave(), Qt::Key_Space);
-    EXPECT_EQ(prompter.texts(), (QStringList{"单据信息已成功存入草稿，审核后单据正式生效，是否审核？", "单据信息已审核入账成功。"}));
+    EXPECT_EQ(m_prompter.texts(), (QStringList{"单据信息已成功存入草稿，审核后单据正式生效，是否审核？", "单据信息已审核入账成功。"}));
     EXPECT_FALSE(w.btnSave()->isEnabled());
     EXPECT_FALSE(w.btnSh()->isEnabled());
     EXPECT_TRUE(w.btnAdd()->isEnabled());
@@ -162,10 +162,10 @@ TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAudits
     EXPECT_EQ(stored->lines.size(), 3);
     EXPECT_EQ(stock("S00001"), (Stock{"3", "28.5", "3"}));
     EXPECT_EQ(stock("S00003"), (Stock{"2", "3.6", "2"}));
-    EXPECT_EQ(tdm->GetCosPrice("S00001", 1).toString(), "9.5");
+    EXPECT_EQ(m_tdm->GetCosPrice("S00001", 1).toString(), "9.5");
 
     // The list shows it; cancel and audit again from the list.
-    TfrmCKJH list(*tdm, services);
+    TfrmCKJH list(*m_tdm, m_services);
     list.resize(1000, 600);
     list.show();
     list.activateWindow();
@@ -174,26 +174,26 @@ TEST_P(TradeWindowsTest, ClerkEntersAPurchaseInBillWithTheKeyboardSavesAndAudits
     EXPECT_EQ(list.currentCode(), "JH.20150312-00001");
     EXPECT_EQ(list.detailModel()->rowCount(), 3);
     shot(&list, "list_CKJH");
-    prompter.clear();
-    prompter.yesNo = {true};
+    m_prompter.clear();
+    m_prompter.m_yesNo = {true};
     list.button("btnNoSh")->click();
-    EXPECT_EQ(prompter.lastText(), "单据去审成功。");
+    EXPECT_EQ(m_prompter.lastText(), "单据去审成功。");
     EXPECT_EQ(stock("S00001"), (Stock{"0", "0", "0"}));
     QTest::keyClick(list.DBGridMain()->view(), Qt::Key_S, Qt::ControlModifier);
-    EXPECT_EQ(prompter.lastText(), "单据审核成功。");
+    EXPECT_EQ(m_prompter.lastText(), "单据审核成功。");
     list.button("btnSh")->click();
-    EXPECT_EQ(prompter.lastText(), "单据已经处于审核状态，不需再执行此操作。");
+    EXPECT_EQ(m_prompter.lastText(), "单据已经处于审核状态，不需再执行此操作。");
     EXPECT_EQ(stock("S00001"), (Stock{"3", "28.5", "3"}));
     list.button("btnDel")->click();
-    EXPECT_EQ(prompter.lastText(), "已审核的单据不能删除，请去审后再删除。");
+    EXPECT_EQ(m_prompter.lastText(), "已审核的单据不能删除，请去审后再删除。");
 
     // 去审 and 删除 name the bill in their questions; No leaves it as it was.
-    prompter.clear();
+    m_prompter.clear();
     list.button("btnNoSh")->click();
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     list.button("btnNoSh")->click();
     list.button("btnDel")->click();
-    EXPECT_EQ(prompter.texts(), (QStringList{"是否真的要取消单据【JH.20150312-00001】的审核？",
+    EXPECT_EQ(m_prompter.texts(), (QStringList{"是否真的要取消单据【JH.20150312-00001】的审核？",
                                              "是否真的要取消单据【JH.20150312-00001】的审核？", "单据去审成功。",
                                              "是否真的要删除当前选中的采购进货单【JH.20150312-00001】？"}));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH").toInt(), 1);
@@ -207,14 +207,14 @@ TEST_P(TradeWindowsTest, LinesDeletedInTheGridGoOnlyWithTheSave)
     for (int i = 1; i <= 3; ++i)
         b.lines.append({i, {{"SpCode", QStringLiteral("S0000%1").arg(i)}, {"SpName", "x"}, {"SpQty", "1"}, {"SpPrice", "10"},
                             {"JK", "1"}, {"JKPrice", "10"}, {"SpMoney", "10"}}});
-    const QString code = bills::saveNewBill(*tdm, bills::billKind("CKJH"), b).billCode;
+    const QString code = bills::saveNewBill(*m_tdm, bills::billKind("CKJH"), b).billCode;
 
     for (bool save : {false, true}) {
-        TfrmCKJHBill w(*tdm, services);
+        TfrmCKJHBill w(*m_tdm, m_services);
         ASSERT_TRUE(w.prepareEdit(code));
         w.show();
         w.strGrid()->setCurrentCell(1, TfrmTradeBill::colName);
-        prompter.yesNo = {true, false};
+        m_prompter.m_yesNo = {true, false};
         w.action("mmDel")->trigger();
         // The lines below move up, keeping their numbers.
         EXPECT_EQ(w.cell(2, TfrmTradeBill::colSH), "3");
@@ -230,24 +230,24 @@ TEST_P(TradeWindowsTest, LinesDeletedInTheGridGoOnlyWithTheSave)
 
 TEST_P(TradeWindowsTest, IncompleteInputIsRefusedWithTheBillsOwnMessages)
 {
-    TfrmSXCHBill w(*tdm, services);
+    TfrmSXCHBill w(*m_tdm, m_services);
     w.prepareAdd();
     w.show();
     w.btnSave()->click();
-    EXPECT_EQ(prompter.lastText(), "请选择销售出库客户。");
+    EXPECT_EQ(m_prompter.lastText(), "请选择销售出库客户。");
     w.edtCustom()->setFocus();
     QTest::keyClick(w.edtCustom(), Qt::Key_Return);
     w.btnSave()->click();
-    EXPECT_EQ(prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等");
+    EXPECT_EQ(m_prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等");
     // A line without its quantity is named.
     w.setCell(1, TfrmTradeBill::colCode, "S00001");
     w.setCell(1, TfrmTradeBill::colName, QStringLiteral("笔记本"));
     w.setCell(1, TfrmTradeBill::colPrice, "15");
     w.btnSave()->click();
-    EXPECT_EQ(prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等（第1行）");
+    EXPECT_EQ(m_prompter.lastText(), "表格中的商品资料填写不完整。如数量，单价等（第1行）");
     shot(&w, "entry_SXCH");
     w.btnSh()->click();
-    EXPECT_EQ(prompter.lastText(), "单据未保存，不能执行审核过程。");
+    EXPECT_EQ(m_prompter.lastText(), "单据未保存，不能执行审核过程。");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 0);
 }
 
@@ -255,8 +255,8 @@ TEST_P(TradeWindowsTest, IncompleteInputIsRefusedWithTheBillsOwnMessages)
 TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
 {
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 5, 50, 5)");
-    tdm->settings.write(QStringLiteral("NoOutStock"), 1);
-    TfrmSXCHBill w(*tdm, services);
+    m_tdm->settings.write(QStringLiteral("NoOutStock"), 1);
+    TfrmSXCHBill w(*m_tdm, m_services);
     w.prepareAdd();
     w.show();
     w.activateWindow();
@@ -270,13 +270,13 @@ TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
     EXPECT_EQ(w.cell(1, TfrmTradeBill::colPrice), "15"); // the sale price
     type(&w, "6");
     const QString question = "商品【S00001】的当前出库数量大于该商品的库存数量，是否继续保存该单据？";
-    prompter.yesNo = {false};
+    m_prompter.m_yesNo = {false};
     w.btnSave()->click();
-    EXPECT_EQ(prompter.lastText(), question);
+    EXPECT_EQ(m_prompter.lastText(), question);
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 0);
-    prompter.yesNo = {true, false};
+    m_prompter.m_yesNo = {true, false};
     w.btnSave()->click();
-    EXPECT_EQ(prompter.texts().mid(1), (QStringList{question, "单据信息已成功存入草稿，审核后单据正式生效，是否审核？"}));
+    EXPECT_EQ(m_prompter.texts().mid(1), (QStringList{question, "单据信息已成功存入草稿，审核后单据正式生效，是否审核？"}));
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), 1);
 }
 
@@ -285,10 +285,10 @@ TEST_P(TradeWindowsTest, SalesOutAboveStockAsksFirst)
 TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
 {
     // The same lines twice: the second bill must not start from the first one's prices.
-    tdm->settings.write(QStringLiteral("UseLastPrice"), 0);
-    tdm->settings.write(QStringLiteral("IfCosPrice"), 1);
+    m_tdm->settings.write(QStringLiteral("UseLastPrice"), 0);
+    m_tdm->settings.write(QStringLiteral("IfCosPrice"), 1);
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00003', 4, 6, 4)");
-    TfrmCKJHBill w(*tdm, services);
+    TfrmCKJHBill w(*m_tdm, m_services);
     w.prepareAdd();
     w.show();
     w.activateWindow();
@@ -306,7 +306,7 @@ TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
     w.edtSn()->setFocus();
     type(&w, "6903");
     EXPECT_EQ(w.cell(2, TfrmTradeBill::colPrice), "1.5");
-    prompter.yesNo = {false};
+    m_prompter.m_yesNo = {false};
     w.btnSave()->click();
     const QString fromWindow = w.edtCode()->text();
 
@@ -314,9 +314,9 @@ TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
         "lines": [{"SpCode": "S00001", "SpQty": "3", "SpPrice": "10.555", "JK": "0.9"}, {"SpCode": "S00003"}]})";
     const cli::InputRecord record = cli::parseJsonRecords(QStringLiteral("-"), json).first();
     const bills::BillKind& kind = bills::billKind("CKJH");
-    const bills::BillDraft draft = cli::billFromRecord(*tdm, kind, record);
+    const bills::BillDraft draft = cli::billFromRecord(*m_tdm, kind, record);
     cli::checkBill(draft, record, false);
-    const QString fromCli = bills::saveNewBill(*tdm, kind, draft.toBill()).billCode;
+    const QString fromCli = bills::saveNewBill(*m_tdm, kind, draft.toBill()).billCode;
 
     const auto a = bills::loadBill(db(), kind, fromWindow), b = bills::loadBill(db(), kind, fromCli);
     ASSERT_TRUE(a && b);
@@ -338,13 +338,13 @@ TEST_P(TradeWindowsTest, TheWindowAndTheCommandLineStoreTheSameBill)
 // nothing.
 TEST_P(TradeWindowsTest, ARefusedAuditKeepsTheWindowsBillUnauditedAndTheCommandLinesNothing)
 {
-    tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
+    m_tdm->settings.write(QStringLiteral("IfZeroStock"), 1);
     db().exec("INSERT INTO StockInfo (StockID, SpCode, SpCount, SpMoney, SpCosQty) VALUES (1, 'S00001', 5, 50, 5)");
     const bills::BillKind& kind = bills::billKind("SXCH");
     const QString refusal = "商品【S00001】在仓库【总仓】的库存将小于零，不允许负库存。";
     const Stock before = stock("S00001");
 
-    TfrmSXCHBill w(*tdm, services);
+    TfrmSXCHBill w(*m_tdm, m_services);
     w.prepareAdd();
     w.show();
     w.activateWindow();
@@ -356,23 +356,23 @@ TEST_P(TradeWindowsTest, ARefusedAuditKeepsTheWindowsBillUnauditedAndTheCommandL
     QTest::keyClick(w.strGrid(), Qt::Key_F2);
     type(&w, "bjb");
     type(&w, "6");
-    prompter.yesNo = {true};
+    m_prompter.m_yesNo = {true};
     w.btnSave()->click();
-    EXPECT_EQ(prompter.texts(), (QStringList{"单据信息已成功存入草稿，审核后单据正式生效，是否审核？", refusal,
+    EXPECT_EQ(m_prompter.texts(), (QStringList{"单据信息已成功存入草稿，审核后单据正式生效，是否审核？", refusal,
                                              "单据审核失败，请关闭该窗口，刷新后重试。"}));
     const QString fromWindow = w.edtCode()->text();
     EXPECT_EQ(bills::auditState(db(), kind, fromWindow), bills::Outcome::NotAudited);
 
     const QByteArray json = R"({"kind": "SXCH", "UnitCode": "K00001", "CKid": 1, "lines": [{"SpCode": "S00001", "SpQty": "6"}]})";
     const cli::InputRecord record = cli::parseJsonRecords(QStringLiteral("-"), json).first();
-    const bills::BillDraft draft = cli::billFromRecord(*tdm, kind, record);
-    const bills::SaveAndAuditResult alone = bills::saveAndAudit(*tdm, kind, draft.toBill(), true, true);
+    const bills::BillDraft draft = cli::billFromRecord(*m_tdm, kind, record);
+    const bills::SaveAndAuditResult alone = bills::saveAndAudit(*m_tdm, kind, draft.toBill(), true, true);
     EXPECT_TRUE(alone.keptUnaudited());
     EXPECT_EQ(alone.audit.outcome, bills::Outcome::NegativeStock);
     EXPECT_EQ(bills::auditState(db(), kind, alone.save.billCode), bills::Outcome::NotAudited);
 
     const int stored = db().scalar("SELECT COUNT(*) FROM SXCH").toInt();
-    const test::CliResult cli = test::runCliWith(tdm.get(), {"bill", "create", "-", "--audit"}, json);
+    const test::CliResult cli = test::runCliWith(m_tdm.get(), {"bill", "create", "-", "--audit"}, json);
     EXPECT_EQ(cli.code, int(cli::CliError::Refused));
     EXPECT_EQ(cli.err.trimmed(), "-:1：" + refusal + "（没有保存任何单据）");
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH").toInt(), stored);
@@ -391,7 +391,7 @@ TEST_P(TradeWindowsTest, ClosingWithUnsavedChangesAsksToSave)
         w.show();
         w.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-        prompter.clear();
+        m_prompter.clear();
     };
     const auto typeLine = [&](TfrmCKJHBill& w) {
         w.edtCustom()->setFocus();
@@ -402,55 +402,55 @@ TEST_P(TradeWindowsTest, ClosingWithUnsavedChangesAsksToSave)
         type(&w, "2", false); // still in the cell editor when the window closes
     };
     {
-        TfrmCKJHBill w(*tdm, services);
+        TfrmCKJHBill w(*m_tdm, m_services);
         open(w);
         w.close();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(prompter.texts(), QStringList{});
+        EXPECT_EQ(m_prompter.texts(), QStringList{});
     }
     {
-        TfrmCKJHBill w(*tdm, services);
+        TfrmCKJHBill w(*m_tdm, m_services);
         open(w);
         typeLine(w);
-        prompter.choices = {Prompter::Choice::Cancel};
+        m_prompter.m_choices = {Prompter::Choice::Cancel};
         w.close(); // the title bar's close box
         EXPECT_TRUE(w.isVisible());
         EXPECT_EQ(w.cell(1, TfrmTradeBill::colQty), "2");
-        prompter.choices = {Prompter::Choice::No};
+        m_prompter.m_choices = {Prompter::Choice::No};
         QTest::keyClick(w.strGrid(), Qt::Key_Escape);
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(prompter.texts(), (QStringList{ask, ask}));
+        EXPECT_EQ(m_prompter.texts(), (QStringList{ask, ask}));
         EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH").toInt(), 0);
     }
     {
-        TfrmCKJHBill w(*tdm, services);
+        TfrmCKJHBill w(*m_tdm, m_services);
         open(w);
         typeLine(w);
-        prompter.choices = {Prompter::Choice::Yes};
-        prompter.yesNo = {false}; // not audited now
+        m_prompter.m_choices = {Prompter::Choice::Yes};
+        m_prompter.m_yesNo = {false}; // not audited now
         w.btnClose()->click();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(prompter.texts().value(0), ask);
+        EXPECT_EQ(m_prompter.texts().value(0), ask);
         const auto stored = bills::loadBill(db(), bills::billKind("CKJH"), "JH.20150312-00001");
         ASSERT_TRUE(stored);
         ASSERT_EQ(stored->lines.size(), 1);
         EXPECT_EQ(stored->lines[0].money("SpQty").toString(), "2");
     }
     {
-        TfrmCKJHBill w(*tdm, services);
+        TfrmCKJHBill w(*m_tdm, m_services);
         open(w, "JH.20150312-00001");
         w.close();
         EXPECT_FALSE(w.isVisible());
-        EXPECT_EQ(prompter.texts(), QStringList{});
+        EXPECT_EQ(m_prompter.texts(), QStringList{});
     }
 }
 
 // Back from an entry window closed without saving (否), the list page has the keyboard again.
 TEST_P(TradeWindowsTest, TheListHasTheKeyboardBackAfterAnEntryClosedUnsaved)
 {
-    tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
-    tdm->settings.write("FirstRun", 1);
-    TfrmMain main(*tdm);
+    m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("超级管理员")};
+    m_tdm->settings.write("FirstRun", 1);
+    TfrmMain main(*m_tdm);
     main.show();
     main.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
@@ -462,12 +462,12 @@ TEST_P(TradeWindowsTest, TheListHasTheKeyboardBackAfterAnEntryClosedUnsaved)
     test::whenModal<TfrmBaseBillInput>([&](TfrmBaseBillInput* w) {
         w->edtRemark()->setFocus();
         w->edtRemark()->setText(QStringLiteral("未存"));
-        prompter.choices = {Prompter::Choice::No};
+        m_prompter.m_choices = {Prompter::Choice::No};
         w->close();
         if (w->isVisible()) static_cast<QDialog*>(w)->done(0);
     });
     QTest::mouseClick(list.button(QStringLiteral("btnAdd")), Qt::LeftButton);
-    EXPECT_EQ(prompter.texts(), QStringList{QStringLiteral("单据尚未保存，是否保存？")});
+    EXPECT_EQ(m_prompter.texts(), QStringList{QStringLiteral("单据尚未保存，是否保存？")});
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKJH").toInt(), 0);
     QTRY_VERIFY(list.DBGridMain()->view()->hasFocus());
 }
@@ -479,9 +479,9 @@ TEST_P(TradeWindowsTest, PickerFieldsPickWhenEmptyAndKeepTheirChoice)
 {
     int asked = 0;
     QString answer = QStringLiteral("K00001)甲供应商");
-    services.employee = [&](QWidget*) { ++asked; return QStringLiteral("王五"); };
-    services.partner = [&](QWidget*) { ++asked; return answer; };
-    TfrmCKJHBill w(*tdm, services);
+    m_services.employee = [&](QWidget*) { ++asked; return QStringLiteral("王五"); };
+    m_services.partner = [&](QWidget*) { ++asked; return answer; };
+    TfrmCKJHBill w(*m_tdm, m_services);
     w.prepareAdd();
     w.show();
     w.activateWindow();
@@ -509,7 +509,7 @@ TEST_P(TradeWindowsTest, PickerFieldsPickWhenEmptyAndKeepTheirChoice)
     QTest::keyClick(w.edtCustom(), Qt::Key_Delete);
     QTest::keyClick(w.edtCustom(), Qt::Key_Return);
     EXPECT_EQ(w.edtCustom()->text(), "");
-    prompter.choices = {Prompter::Choice::No};
+    m_prompter.m_choices = {Prompter::Choice::No};
 }
 
 INSTANTIATE_ON_BOTH_ENGINES(TradeWindowsTest);

@@ -30,9 +30,9 @@ protected:
     {
         test::DbTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
-        tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
-        tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
-        tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
+        m_tdm->currentOperator = {QStringLiteral("admin"), QStringLiteral("张三")};
+        m_tdm->settings.write(QStringLiteral("DefaultCK"), QStringLiteral("总仓"));
+        m_tdm->settings.write(QStringLiteral("DefaultEmp"), QStringLiteral("王五"));
         auto& d = db();
         d.exec("INSERT INTO ZlCKInfo (CKName) VALUES ('总仓')");
         d.exec("INSERT INTO ZlEmployee (EmpCode, EmpName) VALUES ('E001', '王五')");
@@ -42,7 +42,7 @@ protected:
         for (const auto& g : goods)
             d.exec("INSERT INTO ZlSpInfo (SpCode, SpName, IMCode, SpSN, SpPrice, SpOutPrice, SpDw) VALUES (:c, :n, :i, :s, 4, 6, '本')",
                    {{"c", g[0]}, {"n", QString::fromUtf8(g[1])}, {"i", g[2]}, {"s", g[3]}});
-        services.goods = [this](QWidget*, const QString& key, const QString&, int) {
+        m_services.goods = [this](QWidget*, const QString& key, const QString&, int) {
             return db().rows("SELECT * FROM ZlSpInfo WHERE IMCode LIKE :k OR SpCode = :c ORDER BY SpCode LIMIT 1",
                              {{"k", "%" + key + "%"}, {"c", key}});
         };
@@ -70,24 +70,24 @@ protected:
             .toString();
     }
 
-    app::ScopedClock clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
-    test::ScopedScriptedPrompter prompter;
-    BillServices services;
+    app::ScopedClock m_clock{QDateTime(QDate(2015, 3, 12), QTime(9, 30))};
+    test::ScopedScriptedPrompter m_prompter;
+    BillServices m_services;
 };
 
 TEST_P(WarehouseBillsTest, StockInTransferAndCountWithTheKeyboard)
 {
     // Other stock-in: type, remarks, two lines by pinyin code; amounts at four decimals.
     {
-        TfrmSPRKBill w(*tdm, services);
+        TfrmSPRKBill w(*m_tdm, m_services);
         w.prepareAdd();
         show(w);
         if (HasFatalFailure()) return;
         EXPECT_EQ(w.windowTitle(), "新建其它入库单");
         EXPECT_EQ(w.warehouseBox("CKid")->currentText(), "1)总仓");
-        prompter.yesNo = {true};
+        m_prompter.m_yesNo = {true};
         w.btnSave()->click();
-        EXPECT_EQ(prompter.lastText(), "请选择入库类型。");
+        EXPECT_EQ(m_prompter.lastText(), "请选择入库类型。");
         // The refusal opened the type list, filled from the in/out types: choose the first.
         ASSERT_EQ(w.cbbType()->count(), 1);
         w.cbbType()->hidePopup();
@@ -107,10 +107,10 @@ TEST_P(WarehouseBillsTest, StockInTransferAndCountWithTheKeyboard)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         EXPECT_EQ(w.edtBillMoney()->text(), "11.00");
         shot(&w, "entry_SPRK");
-        prompter.clear();
-        prompter.yesNo = {true};
+        m_prompter.clear();
+        m_prompter.m_yesNo = {true};
         w.btnSave()->click();
-        EXPECT_EQ(prompter.lastText(), "单据信息已审核入账成功。");
+        EXPECT_EQ(m_prompter.lastText(), "单据信息已审核入账成功。");
         const auto stored = bills::loadBill(db(), bills::billKind("SPRK"), "RK.20150312-00001");
         ASSERT_TRUE(stored);
         EXPECT_EQ(stored->lines[0].money("SpMoney").toString(), "6.9999");
@@ -120,7 +120,7 @@ TEST_P(WarehouseBillsTest, StockInTransferAndCountWithTheKeyboard)
     }
     // Transfer: the same warehouse on both sides is refused; then 2 move to 门店.
     {
-        TfrmCKDBBill w(*tdm, services);
+        TfrmCKDBBill w(*m_tdm, m_services);
         w.prepareAdd();
         show(w);
         if (HasFatalFailure()) return;
@@ -129,12 +129,12 @@ TEST_P(WarehouseBillsTest, StockInTransferAndCountWithTheKeyboard)
         type(QStringLiteral("补货"));
         type("bjb");
         type("2");
-        prompter.clear();
+        m_prompter.clear();
         w.btnSave()->click();
-        EXPECT_EQ(prompter.lastText(), "调出与调入仓库相同，不能执行操作，请重新选择。");
+        EXPECT_EQ(m_prompter.lastText(), "调出与调入仓库相同，不能执行操作，请重新选择。");
         w.warehouseBox("InCK")->clear();
         w.warehouseBox("InCK")->addItem("2)门店");
-        prompter.yesNo = {true};
+        m_prompter.m_yesNo = {true};
         w.btnSave()->click();
         EXPECT_EQ(stock(1, "S00001"), "1");
         EXPECT_EQ(stock(2, "S00001"), "2");
@@ -142,7 +142,7 @@ TEST_P(WarehouseBillsTest, StockInTransferAndCountWithTheKeyboard)
     }
     // Stocktaking of 总仓: the book quantity comes with the goods, the difference follows.
     {
-        TfrmKCPDBill w(*tdm, services);
+        TfrmKCPDBill w(*m_tdm, m_services);
         w.prepareAdd();
         show(w);
         if (HasFatalFailure()) return;
@@ -153,24 +153,24 @@ TEST_P(WarehouseBillsTest, StockInTransferAndCountWithTheKeyboard)
         EXPECT_EQ(w.cell(1, 7), "1");
         type("4");
         EXPECT_EQ(w.cell(1, 8), "3");
-        prompter.clear();
-        prompter.yesNo = {true};
+        m_prompter.clear();
+        m_prompter.m_yesNo = {true};
         w.btnSave()->click();
-        EXPECT_EQ(prompter.lastText(), "单据信息已审核入账成功。");
+        EXPECT_EQ(m_prompter.lastText(), "单据信息已审核入账成功。");
         EXPECT_EQ(stock(1, "S00001"), "4");
         shot(&w, "entry_KCPD");
     }
     // The lists show them and cancel their audits.
-    TfrmKCPD list(*tdm, services);
+    TfrmKCPD list(*m_tdm, m_services);
     list.resize(1000, 600);
     show(list);
     if (HasFatalFailure()) return;
     ASSERT_EQ(list.model()->rowCount(), 1);
     EXPECT_EQ(list.windowTitle(), "商品库存盘点单管理");
-    prompter.clear();
-    prompter.yesNo = {true};
+    m_prompter.clear();
+    m_prompter.m_yesNo = {true};
     list.button("btnNoSh")->click();
-    EXPECT_EQ(prompter.lastText(), "单据去审成功。");
+    EXPECT_EQ(m_prompter.lastText(), "单据去审成功。");
     EXPECT_EQ(stock(1, "S00001"), "1");
     shot(&list, "list_KCPD");
 }
