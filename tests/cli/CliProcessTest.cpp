@@ -163,11 +163,11 @@ TEST_F(CliProcessTest, OrderReportsPrintThroughTheirForms)
 // the answer is the version alone, and a run-time directory that does not exist stays so.
 TEST_F(CliProcessTest, TheVersionIsAnsweredWithoutOpeningAnything)
 {
-    const QString missing = home.filePath(QStringLiteral("nowhere"));
+    const QString missing = m_home.filePath(QStringLiteral("nowhere"));
     for (const QStringList& args : {QStringList{"--version"}, QStringList{"--home", missing, "--version"},
                                     QStringList{"--home", missing, "bill", "create", "-", "--version"}}) {
         QProcess p;
-        p.start(program, args);
+        p.start(m_program, args);
         ASSERT_TRUE(p.waitForFinished(60000));
         EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString();
         EXPECT_EQ(QString::fromUtf8(p.readAllStandardOutput()), QStringLiteral("korvelta-cli " KV_VERSION "\n"));

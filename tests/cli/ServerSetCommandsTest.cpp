@@ -30,27 +30,27 @@ struct CatalogRow {
 TEST(ServerSetCommands, ASetNamedOnTheServerIsCheckedOpenedAndTakesATokenLogin)
 {
     KV_TEST_SERVER_OR_SKIP(s);
-    auto maintenance = db::Database::openPostgres(s.server);
+    auto maintenance = db::Database::openPostgres(s.m_server);
     if (!maintenance->exists(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = :n"),
                              {{QStringLiteral("n"), QString::fromLatin1(db::schema::kServerCatalog)}})) {
         try {
-            db::schema::createServerCatalog(s.server);
+            db::schema::createServerCatalog(s.m_server);
         } catch (const db::DbError&) {
             // Another test program made it meanwhile.
         }
     }
     const QString set = s.name(QStringLiteral("kvcli_server_"));
-    CatalogRow row{s.server, set};
+    CatalogRow row{s.m_server, set};
     row.catalog.database = QString::fromLatin1(db::schema::kServerCatalog);
-    db::schema::createServerAccountSet(s.server, set);
+    db::schema::createServerAccountSet(s.m_server, set);
 
     QTemporaryDir home;
     QFile ini(home.filePath(QStringLiteral("SysSet.ini")));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(QStringLiteral("[SysSet]\nDBType=929\n[Servercfg]\nLinkFlag=1\nServerIP=%1\nServerPort=%2\nLoginNetName=%3\nSSLMode=%4\n")
-                  .arg(s.server.host)
-                  .arg(s.server.port)
-                  .arg(s.server.user, s.server.sslMode.isEmpty() ? QStringLiteral("prefer") : s.server.sslMode)
+                  .arg(s.m_server.host)
+                  .arg(s.m_server.port)
+                  .arg(s.m_server.user, s.m_server.sslMode.isEmpty() ? QStringLiteral("prefer") : s.m_server.sslMode)
                   .toUtf8());
     ini.close();
     const ScopedEnv config("KORVELTA_CONFIG_DIR", home.filePath(QStringLiteral("config")).toUtf8());

@@ -184,7 +184,7 @@ TEST_P(BillConcurrencyTest, ASaveHoldsEveryMasterItNamesUntilItCommits)
         std::atomic<bool> holding{false}, release{false};
         SaveResult saved;
         std::thread saver([&] {
-            Tdm other(tdm->appDir, tdm->settings.credentialsPath());
+            Tdm other(m_tdm->appDir, m_tdm->settings.credentialsPath());
             other.currentOperator.name = QStringLiteral("客户端");
             other.setConnection(test::openSameDatabase(db()));
             // The log row is written last, when the bill holds all it names.

@@ -128,7 +128,7 @@ TEST_P(OrderTest, AnEditedBillKeepsOnlyTheLinksAndUnitsOfItsNewLines)
 {
     ASSERT_TRUE(masterdata::saveGoodsUnits(db(), "S00002", {{QStringLiteral("箱"), "10", "", "", ""}}, QStringLiteral("张三")).isOk());
     const QString code = order(XSDD, "K00002", 1, {{"S00001", "10"}});
-    BillDraft d(*tdm, SXCH);
+    BillDraft d(*m_tdm, SXCH);
     d.newBill();
     d.setHeader(SXCH.personColumn, QStringLiteral("王五"));
     ASSERT_FALSE(fillFromOrders(d, {code}));
@@ -136,7 +136,7 @@ TEST_P(OrderTest, AnEditedBillKeepsOnlyTheLinksAndUnitsOfItsNewLines)
     ASSERT_FALSE(d.fillGoodsInUnit(1, *goodsByCode(db(), "S00002"), QStringLiteral("箱")));
     d.setCell(1, QStringLiteral("SpQty"), QStringLiteral("1"));
     ASSERT_FALSE(d.check()) << d.check().message.toStdString();
-    const SaveResult saved = saveNewBill(*tdm, SXCH, d.toBill());
+    const SaveResult saved = saveNewBill(*m_tdm, SXCH, d.toBill());
     ASSERT_EQ(saved.outcome, Outcome::Done);
     const auto rowsOf = [&](const char* table) {
         return db().scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE BillCode = :c").arg(QString::fromLatin1(table)), {{"c", saved.billCode}}).toInt();
@@ -148,7 +148,7 @@ TEST_P(OrderTest, AnEditedBillKeepsOnlyTheLinksAndUnitsOfItsNewLines)
     ASSERT_EQ(edited.lines.size(), 2);
     for (const QString& c : {kOrderCode, kOrderSH}) edited.lines[0].values.remove(c);
     for (const QString& c : {QStringLiteral("UnitName"), QStringLiteral("UnitRate")}) edited.lines[1].values.remove(c);
-    ASSERT_EQ(saveEditedBill(*tdm, SXCH, edited).outcome, Outcome::Done);
+    ASSERT_EQ(saveEditedBill(*m_tdm, SXCH, edited).outcome, Outcome::Done);
     EXPECT_EQ(rowsOf("BillOrderLink"), 0);
     EXPECT_EQ(rowsOf("BillUnit"), 0);
     EXPECT_EQ(auditBill(db(), SXCH, saved.billCode, QStringLiteral("张三")), Outcome::Done);

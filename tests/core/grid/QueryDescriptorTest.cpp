@@ -179,8 +179,8 @@ TEST_P(QueryDescriptorTest, StockFiguresNearAndFarFromTheRange)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.count) + " " + c.money + " " + c.cosQty);
         db().exec("UPDATE StockInfo SET SpCount = :q, SpMoney = :m, SpCosQty = :cq WHERE StockID = :k AND SpCode = 'S00001'",
-                  {{"q", c.count}, {"m", c.money}, {"cq", c.cosQty}, {"k", main}});
-        const auto row = db().firstRow(sql, {{"k", main}});
+                  {{"q", c.count}, {"m", c.money}, {"cq", c.cosQty}, {"k", m_main}});
+        const auto row = db().firstRow(sql, {{"k", m_main}});
         ASSERT_TRUE(row);
         EXPECT_EQ(shown(row->value("CosPrice")).toStdString(), c.price);
         EXPECT_EQ(shown(row->value("StockMoney")).toStdString(), c.value);
