@@ -185,14 +185,7 @@ void BillLookups::prefetchGoods(db::Database& db, const QStringList& codes)
     constexpr int kChunk = 200;
     for (int from = 0; from + 1 < wanted.size(); from += kChunk) {
         const QStringList chunk = wanted.mid(from, kChunk);
-        db::Params params;
-        QStringList holders;
-        for (int i = 0; i < chunk.size(); ++i) {
-            holders << QStringLiteral(":sCode%1").arg(i);
-            params.insert(QStringLiteral("sCode%1").arg(i), chunk[i].trimmed());
-        }
-        const QList<db::Row> found =
-            db.rows(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode IN (%1)").arg(holders.join(QStringLiteral(", "))), params);
+        const QList<db::Row> found = bills::goodsByCodes(db, chunk);
         for (const QString& code : chunk)
             for (const db::Row& row : found)
                 if (row.value(QStringLiteral("SpCode")).toString() == code.trimmed()) {

@@ -713,6 +713,18 @@ std::optional<db::Row> goodsByCode(db::Database& db, const QString& code)
     return db.firstRow(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode=:sCode"), {{QStringLiteral("sCode"), code.trimmed()}});
 }
 
+QList<db::Row> goodsByCodes(db::Database& db, const QStringList& codes)
+{
+    if (codes.isEmpty()) return {};
+    db::Params params;
+    QStringList holders;
+    for (int i = 0; i < codes.size(); ++i) {
+        holders << QStringLiteral(":sCode%1").arg(i);
+        params.insert(QStringLiteral("sCode%1").arg(i), codes[i].trimmed());
+    }
+    return db.rows(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpCode IN (%1)").arg(holders.join(QStringLiteral(", "))), params);
+}
+
 QList<db::Row> goodsByBarcode(db::Database& db, const QString& barcode)
 {
     return db.rows(QStringLiteral("SELECT * FROM ZlSpInfo WHERE SpSN=:sSN"), {{QStringLiteral("sSN"), barcode.trimmed()}});

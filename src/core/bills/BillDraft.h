@@ -182,6 +182,8 @@ QString displayFormat(const Tdm& tdm, CellFormat format);
 
 // The goods of ZlSpInfo with that code or barcode, for the rules that fill lines.
 std::optional<db::Row> goodsByCode(db::Database& db, const QString& code);
+// The goods of those codes that exist, in one statement, in no particular order.
+QList<db::Row> goodsByCodes(db::Database& db, const QStringList& codes);
 QList<db::Row> goodsByBarcode(db::Database& db, const QString& barcode);
 
 } // namespace kv::bills
