@@ -156,6 +156,8 @@ private:
     // holds more, so nothing after a ";" runs unseen.
     void runPostgres(const QString& sql, SqlQueryResult* out)
     {
+        // The statement runs on the connection itself, inside the run's transaction.
+        m_db->sendWaiting();
         PGconn* c = db::pgHandle(m_db->handle());
         if (!PQsendQueryParams(c, sql.toUtf8().constData(), 0, nullptr, nullptr, nullptr, nullptr, 0))
             throw db::DbError(pgMessage(nullptr, c));

@@ -190,6 +190,7 @@ void Database::close()
     m_sqliteStatements.reset();
     m_pipeline.reset();
     m_deferred.clear();
+    m_beginWaiting = false;
     {
         QSqlDatabase h = QSqlDatabase::database(m_name, false);
         if (h.isOpen()) h.close();
@@ -325,6 +326,26 @@ bool changesSchema(const QString& sql)
     return first == QLatin1String("CREATE") || first == QLatin1String("ALTER") || first == QLatin1String("DROP");
 }
 
+// The values of the named parameters in bound form, when the pipeline carries every one.
+std::optional<QVariantList> carriedValues(const QStringList& names, const Params& params, Engine engine)
+{
+    QVariantList values;
+    values.reserve(names.size());
+    for (const QString& name : names) {
+        values << bindValue(paramValue(params, name), engine);
+        if (!PgPipeline::carries(values.last())) return std::nullopt;
+    }
+    return values;
+}
+
+// The first column of a query's first row; the query is finished, so it holds nothing.
+QVariant firstValue(QSqlQuery& q)
+{
+    QVariant out = q.next() ? q.value(0) : QVariant();
+    q.finish();
+    return out;
+}
+
 } // namespace
 
 void Database::bind(QSqlQuery& q, const QStringList& names, const Params& params) const
@@ -388,12 +409,15 @@ QSqlQuery& Database::preparedReadOnce(const QString& sql, const Params& params)
 int Database::execPreparedOnce(const QString& sql, const Params& params)
 {
     if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
-    flushDeferred();
-    observe(sql, params);
     if (isSqlite()) {
+        observe(sql, params);
         if (!m_sqliteStatements) m_sqliteStatements = std::make_unique<SqliteStatements>(sqliteHandle(*this));
         return m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); });
     }
+    PgPipeline::Answer answer;
+    if (sendPipelined(sql, params, answer)) return answer.changed;
+    flushDeferred();
+    observe(sql, params);
     PreparedStatement& p = preparedFor(sql);
     QSqlQuery& q = p.query;
     bind(q, p.names, params);
@@ -412,46 +436,82 @@ void Database::execDeferred(const QString& sql, const Params& params)
         exec(sql, params);
         return;
     }
-    const PositionalSql ps = toPositional(sql);
-    QVariantList values;
-    values.reserve(ps.names.size());
-    for (const QString& name : ps.names) {
-        values << bindValue(paramValue(params, name), engine());
-        // A value only Qt's driver knows how to send: the write goes the ordinary way.
-        if (!PgPipeline::carries(values.last())) {
-            exec(sql, params);
-            return;
-        }
+    const PositionalSql& ps = positional(sql);
+    std::optional<QVariantList> values = carriedValues(ps.names, params, engine());
+    // A value only Qt's driver knows how to send: the write goes the ordinary way.
+    if (!values) {
+        exec(sql, params);
+        return;
     }
-    m_deferred.append({sql, params, ps.sql, values});
+    // Told in the order the program wrote them, which is the order they run in.
+    observe(sql, params);
+    m_deferred.append({sql, params, ps.sql, std::move(*values)});
 }
 
-bool Database::sendDeferred(bool commit)
+const PositionalSql& Database::positional(const QString& sql)
+{
+    auto it = m_positional.find(sql);
+    if (it == m_positional.end()) {
+        if (m_positional.size() >= 256) m_positional.clear();
+        it = m_positional.emplace(sql, toPositional(sql)).first;
+    }
+    return it->second;
+}
+
+bool Database::sendPipelined(const QString& sql, const Params& params, PgPipeline::Answer& answer)
+{
+    const PositionalSql& ps = positional(sql);
+    std::optional<QVariantList> values = carriedValues(ps.names, params, engine());
+    if (!values) return false;
+    const PgPipeline::Write write{ps.sql, std::move(*values)};
+    try {
+        if (!sendDeferred(false, &write, &answer)) return false;
+    } catch (...) {
+        observe(sql, params);
+        throw;
+    }
+    observe(sql, params);
+    return true;
+}
+
+bool Database::sendDeferred(bool commit, const PgPipeline::Write* last, PgPipeline::Answer* answer)
 {
     if (!m_pipeline) m_pipeline = std::make_unique<PgPipeline>(pgHandle(handle()));
     QList<PgPipeline::Write> writes;
-    writes.reserve(m_deferred.size());
-    for (const DeferredWrite& w : m_deferred) {
-        observe(w.sql, w.params);
-        writes.append({w.positional, w.values});
-    }
+    writes.reserve(m_deferred.size() + 1);
+    for (const DeferredWrite& w : m_deferred) writes.append({w.positional, w.values});
+    if (last) writes.append(*last);
+    const bool begins = m_beginWaiting;
     try {
-        if (!m_pipeline->run(writes, commit)) return false;
-    } catch (...) {
+        if (!m_pipeline->run(writes, begins, commit, answer)) return false;
+    } catch (const DbError& e) {
         // The transaction has failed: what waited is gone with it.
         m_deferred.clear();
+        m_beginWaiting = false;
+        // Unless nothing of it had reached the server before: the BEGIN went with these,
+        // so a connection the server dropped while idle is opened again and all of it
+        // sent there.
+        if (!begins || !(isFarewell(e) || connectionLost())) throw;
+        reopenBeforeBegin();
+        m_pipeline = std::make_unique<PgPipeline>(pgHandle(handle()));
+        if (!m_pipeline->run(writes, true, commit, answer)) throw DbError(QStringLiteral("与数据库服务器的连接已中断。"));
+    } catch (...) {
+        m_deferred.clear();
+        m_beginWaiting = false;
         throw;
     }
     m_deferred.clear();
+    m_beginWaiting = false;
     return true;
 }
 
 void Database::flushDeferred()
 {
-    if (m_deferred.isEmpty()) return;
+    if (m_deferred.isEmpty() && !m_beginWaiting) return;
     if (sendDeferred(false)) return;
-    // The connection could not take them together: one by one, in order.
+    // The connection could not take them together: BEGIN, then one by one, in order.
     const QList<DeferredWrite> waiting = std::exchange(m_deferred, {});
+    if (std::exchange(m_beginWaiting, false)) beginOnDriver();
     for (const DeferredWrite& w : waiting) execPreparedOnce(w.sql, w.params);
 }
 
@@ -501,10 +561,7 @@ QVariant Database::scalar(const QString& sql, const Params& params)
         if (!q.next()) return {};
         return q.value(0);
     }
-    QSqlQuery& q = preparedRead(sql, params);
-    QVariant out = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return out;
+    return firstValue(preparedRead(sql, params));
 }
 
 std::optional<qint64> Database::firstNumber(const QString& sql, const Params& params)
@@ -517,6 +574,15 @@ std::optional<qint64> Database::firstNumber(const QString& sql, const Params& pa
         m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); }, &first);
         return first;
     }
+    PgPipeline::Answer answer;
+    bool sent = false;
+    try {
+        sent = sendPipelined(sql, params, answer);
+    } catch (const DbError& e) {
+        if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql)) throw;
+        sent = sendPipelined(sql, params, answer);
+    }
+    if (sent) return answer.first;
     QSqlQuery& q = preparedRead(sql, params);
     std::optional<qint64> out;
     if (q.next()) out = q.value(0).toLongLong();
@@ -526,10 +592,7 @@ std::optional<qint64> Database::firstNumber(const QString& sql, const Params& pa
 
 QVariant Database::scalarRepeatable(const QString& sql, const Params& params)
 {
-    QSqlQuery& q = preparedRead(sql, params, true);
-    QVariant out = q.next() ? q.value(0) : QVariant();
-    q.finish();
-    return out;
+    return firstValue(preparedRead(sql, params, true));
 }
 
 QSqlQuery Database::cursor(const QString& sql, const Params& params, bool forwardOnly)
@@ -569,7 +632,6 @@ void Database::begin()
 {
     if (m_depth++ > 0) return;
     m_rollbackOnly = false;
-    QSqlDatabase h = handle();
     if (isSqlite()) {
         // IMMEDIATE takes the write lock at once, so two writers queue instead of deadlocking.
         // A refused BEGIN ("database is locked") opened nothing: the depth must fall back,
@@ -580,16 +642,34 @@ void Database::begin()
             --m_depth;
             throw;
         }
-    } else if (!h.transaction()) {
-        const DbError e = errorOf(h.lastError());
-        --m_depth;
-        // Nothing of this transaction has run yet: a connection the server dropped while
-        // idle is opened again and the transaction begins there.
-        if (!isFarewell(e) && !connectionLost()) throw e;
-        reconnect();
-        if (!handle().transaction()) throw errorOf(handle().lastError());
-        ++m_depth;
+    } else {
+        // On a server BEGIN travels with the transaction's first statement: one round trip
+        // fewer per transaction, and none at all for one that ends up writing nothing.
+        m_beginWaiting = true;
     }
+}
+
+void Database::beginOnDriver()
+{
+    if (handle().transaction()) return;
+    const DbError e = errorOf(handle().lastError());
+    if (!isFarewell(e) && !connectionLost()) throw e;
+    reopenBeforeBegin();
+    if (!handle().transaction()) throw errorOf(handle().lastError());
+}
+
+void Database::reopenBeforeBegin()
+{
+    // Nothing of this transaction has run yet: a connection the server dropped while idle
+    // is opened again and the transaction begins there.
+    const int depth = std::exchange(m_depth, 0);
+    try {
+        reconnect();
+    } catch (...) {
+        m_depth = depth;
+        throw;
+    }
+    m_depth = depth;
 }
 
 void Database::commit()
@@ -613,10 +693,12 @@ void Database::commit()
         }
     } else {
         QSqlDatabase h = handle();
-        // Waiting writes travel with the COMMIT.
-        bool committed = false;
+        // Waiting writes travel with the COMMIT; a transaction that sent nothing has nothing
+        // to end.
+        bool committed = m_beginWaiting && m_deferred.isEmpty();
+        m_beginWaiting = m_beginWaiting && !committed;
         try {
-            if (!m_deferred.isEmpty()) committed = sendDeferred(true);
+            if (!committed && !m_deferred.isEmpty()) committed = sendDeferred(true);
             if (!committed) flushDeferred();
         } catch (const DbError&) {
             m_afterCommit.clear();
@@ -657,7 +739,7 @@ void Database::rollback()
     if (isSqlite()) {
         QSqlQuery q(handle());
         q.exec(QStringLiteral("ROLLBACK"));
-    } else {
+    } else if (!std::exchange(m_beginWaiting, false)) {
         handle().rollback();
     }
 }

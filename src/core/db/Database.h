@@ -1,6 +1,7 @@
 #pragma once
 #include "db/DbError.h"
 #include "db/Dialect.h"
+#include "db/PgPipeline.h"
 #include "db/Row.h"
 
 #include <QList>
@@ -17,7 +18,14 @@ namespace kv::db {
 
 class Transaction;
 class SqliteStatements;
-class PgPipeline;
+
+// Turns ":name" placeholders into positional ones, skipping quoted text, "::" casts
+// and names inside identifiers. Exposed for tests.
+struct PositionalSql {
+    QString sql;
+    QStringList names;
+};
+PositionalSql toPositional(const QString& sql);
 
 // Values bound by name: {{"sCode", code}, {"iID", 3}} for ":sCode" and ":iID".
 using Params = QVariantMap;
@@ -88,6 +96,9 @@ public:
     // rolling the transaction back all the same. At once on SQLite and outside a
     // transaction. Statements run on handle() directly do not see a waiting write.
     void execDeferred(const QString& sql, const Params& params);
+    // On a server a transaction's BEGIN waits too, and travels with its first statement.
+    // Whoever runs a statement on handle() directly sends what waits first.
+    void sendWaiting() { flushDeferred(); }
     // Runs a query and returns all its rows.
     QList<Row> rows(const QString& sql, const Params& params = {});
     std::optional<Row> firstRow(const QString& sql, const Params& params = {});
@@ -161,10 +172,20 @@ private:
         QStringList names; // the parameters in placeholder order
     };
     int execPrepared(const QString& sql, const Params& params);
-    // Sends the waiting writes (and COMMIT with them when `commit`); false when the
-    // connection could not take them together and nothing was sent.
-    bool sendDeferred(bool commit);
+    // Sends the waiting BEGIN and writes, then `last` (whose answer lands in `answer`), and
+    // COMMIT with them when `commit`; false when the connection could not take them
+    // together and nothing was sent.
+    bool sendDeferred(bool commit, const PgPipeline::Write* last = nullptr, PgPipeline::Answer* answer = nullptr);
     void flushDeferred();
+    // A statement with values on a server, sent with what waits in one round trip; false
+    // when it must go through Qt's driver (a value it alone can send, or no pipeline).
+    bool sendPipelined(const QString& sql, const Params& params, PgPipeline::Answer& answer);
+    // The text with "?" placeholders and its parameter names, worked out once per text.
+    const PositionalSql& positional(const QString& sql);
+    // BEGIN through Qt's driver; a connection the server dropped while idle is opened again.
+    void beginOnDriver();
+    // Opens the connection again for a transaction of which nothing has reached the server.
+    void reopenBeforeBegin();
     void bind(QSqlQuery& q, const QStringList& names, const Params& params) const;
     // A query with values, prepared once per connection like the statements above: a
     // server then answers it in one round trip instead of three (prepare, run, release).
@@ -177,9 +198,11 @@ private:
     QString m_location;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    bool m_beginWaiting = false; // a server transaction begun here, its BEGIN not yet sent
     std::map<QString, PreparedStatement> m_prepared;
     std::unique_ptr<SqliteStatements> m_sqliteStatements;
     std::unique_ptr<PgPipeline> m_pipeline;
+    std::map<QString, PositionalSql> m_positional;
     struct DeferredWrite {
         QString sql;
         Params params;
@@ -212,13 +235,6 @@ private:
     bool m_done = false;
 };
 
-// Turns ":name" placeholders into positional ones, skipping quoted text, "::" casts
-// and names inside identifiers. Exposed for tests.
-struct PositionalSql {
-    QString sql;
-    QStringList names;
-};
-PositionalSql toPositional(const QString& sql);
 
 // The value as it is bound for an engine: Currency, dates and booleans take the
 // form each engine compares correctly.

@@ -16,6 +16,8 @@ PgCopyIn::PgCopyIn(Database& db, const QString& table, const QStringList& column
 {
     PGconn* c = pgHandle(db.handle());
     if (!c) throw DbError(QStringLiteral("不是 PostgreSQL 连接，不能批量复制。"));
+    // The copy runs on the connection itself: the transaction it belongs to must have begun.
+    db.sendWaiting();
     m_conn = c;
     // The names come from the program's own table definitions, never from a person.
     const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();

@@ -48,6 +48,18 @@ QByteArray textOf(const QVariant& v)
     }
 }
 
+// The first value of a result as a number: a count, a key or a flag.
+std::optional<qint64> firstNumberOf(const PGresult* r)
+{
+    if (PQntuples(r) < 1 || PQnfields(r) < 1) return std::nullopt;
+    if (PQgetisnull(r, 0, 0)) return 0;
+    const QByteArray text(PQgetvalue(r, 0, 0));
+    if (PQftype(r, 0) == 16) return text == "t" ? 1 : 0; // boolean
+    bool ok = false;
+    const qint64 n = text.toLongLong(&ok);
+    return ok ? n : qint64(text.toDouble());
+}
+
 DbError errorOf(const PGresult* r, PGconn* c)
 {
     QString msg = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) : QString();
@@ -75,7 +87,7 @@ bool PgPipeline::carries(const QVariant& v)
     }
 }
 
-bool PgPipeline::run(const QList<Write>& writes, bool commit)
+bool PgPipeline::run(const QList<Write>& writes, bool begin, bool commit, Answer* answer)
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return false;
     // Qt's driver reads a query row by row and leaves the end of its answer on the
@@ -89,15 +101,21 @@ bool PgPipeline::run(const QList<Write>& writes, bool commit)
     if (PQenterPipelineMode(m_conn) != 1) return false;
 
     // What each result answers: a statement being prepared (with its text's key), or one
-    // run or released.
+    // run or released; `last` marks the statement whose answer the caller wants.
     struct Sent {
         const QString* preparing = nullptr;
         QByteArray name;
+        bool last = false;
     };
     std::vector<Sent> sent;
     std::map<QString, QByteArray> pending; // prepared in this pipeline, kept once the server agrees
     bool sendFailed = false;
-    for (const Write& w : writes) {
+    if (begin) {
+        if (PQsendQueryParams(m_conn, "BEGIN", 0, nullptr, nullptr, nullptr, nullptr, 0)) sent.push_back({});
+        else sendFailed = true;
+    }
+    for (qsizetype i = 0; !sendFailed && i < writes.size(); ++i) {
+        const Write& w = writes[i];
         const QByteArray* known = nullptr;
         if (auto k = m_names.find(w.sql); k != m_names.end()) known = &k->second;
         else if (auto p = pending.find(w.sql); p != pending.end()) known = &p->second;
@@ -127,13 +145,13 @@ bool PgPipeline::run(const QList<Write>& writes, bool commit)
         }
         std::vector<QByteArray> texts(size_t(w.values.size()));
         std::vector<const char*> values(size_t(w.values.size()), nullptr);
-        for (qsizetype i = 0; i < w.values.size(); ++i) {
-            if (isNullValue(w.values[i])) continue;
-            texts[size_t(i)] = textOf(w.values[i]);
-            values[size_t(i)] = texts[size_t(i)].constData();
+        for (qsizetype v = 0; v < w.values.size(); ++v) {
+            if (isNullValue(w.values[v])) continue;
+            texts[size_t(v)] = textOf(w.values[v]);
+            values[size_t(v)] = texts[size_t(v)].constData();
         }
         if (!PQsendQueryPrepared(m_conn, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0)) { sendFailed = true; break; }
-        sent.push_back({});
+        sent.push_back({nullptr, {}, i + 1 == writes.size()});
     }
     if (!sendFailed && commit) {
         if (PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0)) sent.push_back({});
@@ -146,14 +164,20 @@ bool PgPipeline::run(const QList<Write>& writes, bool commit)
     // Every result is read, even after a failure, so the connection leaves pipeline mode
     // clean; the first failure is the one reported.
     std::optional<DbError> failure;
+    if (answer) *answer = {};
     for (const Sent& s : sent) {
         if (!synced) break;
         bool ok = true;
         while (PGresult* r = PQgetResult(m_conn)) {
             const ExecStatusType st = PQresultStatus(r);
-            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            // Rows may come one result each: libpq keeps the single-row mode Qt's driver
+            // set for its last read until the pipeline's first statement has answered.
+            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_SINGLE_TUPLE) {
                 ok = false;
                 if (!failure && st != PGRES_PIPELINE_ABORTED) failure = errorOf(r, m_conn);
+            } else if (s.last && answer) {
+                if (st != PGRES_SINGLE_TUPLE) answer->changed = QByteArray(PQcmdTuples(r)).toInt();
+                if (!answer->first) answer->first = firstNumberOf(r);
             }
             PQclear(r);
         }

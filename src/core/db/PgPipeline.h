@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <map>
+#include <optional>
 
 typedef struct pg_conn PGconn;
 
@@ -26,11 +27,18 @@ public:
     // Whether a value in bound form can travel as a parameter's text.
     static bool carries(const QVariant& v);
 
-    // Sends the writes, then COMMIT when `commit`, and waits for all their results.
-    // False when the connection cannot take a pipeline now (a read still open on it):
-    // nothing was sent. Throws DbError with the first failure; the statements after it
-    // did not run, and an open transaction is left failed for the caller to roll back.
-    bool run(const QList<Write>& writes, bool commit);
+    // What the last statement sent answered.
+    struct Answer {
+        int changed = 0;             // the rows it changed
+        std::optional<qint64> first; // the first column of its first row, as a number
+    };
+
+    // Sends BEGIN when `begin`, the writes, then COMMIT when `commit`, and waits for all
+    // their results; `answer`, when given, receives the last write's. False when the
+    // connection cannot take a pipeline now: nothing was sent. Throws DbError with the
+    // first failure; the statements after it did not run, and an open transaction is
+    // left failed for the caller to roll back.
+    bool run(const QList<Write>& writes, bool begin, bool commit, Answer* answer = nullptr);
 
 private:
     PGconn* m_conn;

@@ -1,5 +1,6 @@
 #include "DbFixture.h"
 #include "db/Database.h"
+#include "db/PgHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,66 @@ TEST_P(DeferredWriteTest, RunsAtOnceOutsideATransactionAndBesideAnOpenRead)
     }
     EXPECT_EQ(count(), 3);
     EXPECT_EQ(db().scalar("SELECT s FROM t WHERE id = 3").toString(), "c2");
+}
+
+// Whatever a transaction runs first, and however it runs, it runs inside the transaction:
+// another connection sees nothing until the commit, and a rollback leaves nothing behind.
+TEST_P(DeferredWriteTest, EveryWayOfRunningAStatementRunsInsideTheTransaction)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> first;
+        int rows; // what the transaction stores, with the row written after the first statement
+    };
+    const QString insert = QStringLiteral("INSERT INTO t(id, s) VALUES(10, 'first')");
+    const std::vector<Case> cases{
+        {"a write with values", [&] { put(10, "first", false); }, 2},
+        {"a waiting write", [&] { put(10, "first"); }, 2},
+        {"a write without values", [&] { db().exec(insert); }, 2},
+        {"a number from a write", [&] { EXPECT_EQ(db().firstNumber("INSERT INTO t(id) VALUES(:id) RETURNING id", {{"id", 10}}), 10); }, 2},
+        {"a read with values", [&] { EXPECT_TRUE(db().rows("SELECT id FROM t WHERE id > :id", {{"id", 0}}).isEmpty()); }, 1},
+        {"a statement on the connection itself",
+         [&] {
+             db().sendWaiting();
+             if (engine() == Engine::PostgreSQL) PQclear(PQexec(pgHandle(db().handle()), insert.toUtf8().constData()));
+             else QSqlQuery(db().handle()).exec(insert);
+         },
+         2},
+    };
+    auto other = kv::test::openSameDatabase(db());
+    const auto seen = [&] { return other->scalar("SELECT COUNT(*) FROM t").toInt(); };
+    for (const Case& c : cases) {
+        for (const bool commit : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (commit ? ", committed" : ", rolled back"));
+            {
+                Transaction tx(db());
+                c.first();
+                put(11, "second", false);
+                EXPECT_EQ(seen(), 0);
+                if (commit) tx.commit();
+            }
+            EXPECT_FALSE(db().inTransaction());
+            EXPECT_EQ(seen(), commit ? c.rows : 0);
+            db().exec("DELETE FROM t");
+        }
+    }
+}
+
+// A number read through the pipeline right after reads of every kind is the statement's
+// own: a read the driver made row by row leaves nothing behind for it.
+TEST_P(DeferredWriteTest, ANumberReadAfterOtherReadsIsItsOwn)
+{
+    for (int id = 1; id <= 3; ++id) put(id, "a", false);
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM t WHERE id >= :id");
+    EXPECT_EQ(db().rows("SELECT id FROM t WHERE id > :id ORDER BY id", {{"id", 0}}).size(), 3);
+    EXPECT_EQ(db().firstNumber(sql, {{"id", 2}}), 2);
+    QSqlQuery open = db().cursor("SELECT id FROM t ORDER BY id");
+    ASSERT_TRUE(open.next());
+    EXPECT_EQ(db().firstNumber(sql, {{"id", 3}}), 1);
+    Transaction tx(db());
+    EXPECT_EQ(db().scalar("SELECT MAX(id) FROM t WHERE s = :s", {{"s", "a"}}).toInt(), 3);
+    EXPECT_EQ(db().firstNumber(sql, {{"id", 1}}), 3);
+    EXPECT_EQ(db().firstNumber("SELECT id FROM t WHERE id > :id", {{"id", 9}}), std::nullopt);
 }
 
 // Statements of ever new texts (values spliced in) all land, and a server keeps a bounded
