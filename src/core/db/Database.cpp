@@ -118,15 +118,28 @@ void Database::openPostgresHandle()
         options += QStringLiteral(";port=") + ports.join(QLatin1Char(','));
     }
     if (!o.targetSessionAttrs.isEmpty()) options += QStringLiteral(";target_session_attrs=") + o.targetSessionAttrs;
-    h.setConnectOptions(options);
     h.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!h.open()) throw errorOf(h.lastError());
     // A report is one statement over many rows, run once: compiling its plan costs seconds
     // on a large union and never pays back within the run, so sessions run uncompiled.
-    // Both settings travel together: each statement here is a round trip of every start.
-    runOnce(PQserverVersion(pgHandle(h)) >= 110000 ? QStringLiteral("SET client_min_messages TO WARNING; SET jit = off")
-                                                   : QStringLiteral("SET client_min_messages TO WARNING"),
-            {}, false);
+    // The session's settings travel in its start-up message, as a statement each would be
+    // a round trip of every start.
+    QStringList settings{QStringLiteral("client_min_messages=warning"), QStringLiteral("jit=off")};
+    if (o.statementTimeoutMs >= 0) settings << QStringLiteral("statement_timeout=%1").arg(o.statementTimeoutMs);
+    h.setConnectOptions(options + QStringLiteral(";options='-c ") + settings.join(QStringLiteral(" -c ")) + QLatin1Char('\''));
+    if (!h.open()) {
+        // A server older than jit (11) refuses a session that names it, and a connection
+        // pooler may take no settings at start-up: those get them as statements.
+        const DbError refused = errorOf(h.lastError());
+        if (!refused.message().contains(QLatin1String("\"jit\"")) && !refused.message().contains(QLatin1String("startup parameter")))
+            throw refused;
+        h.close();
+        h.setConnectOptions(options);
+        if (!h.open()) throw errorOf(h.lastError());
+        QString set = QStringLiteral("SET client_min_messages TO WARNING");
+        if (PQserverVersion(pgHandle(h)) >= 110000) set += QStringLiteral("; SET jit = off");
+        if (o.statementTimeoutMs >= 0) set += QStringLiteral("; SET statement_timeout = %1").arg(o.statementTimeoutMs);
+        runOnce(set, {}, false);
+    }
     if (!o.sessionRole.isEmpty())
         runOnce(QStringLiteral("SET SESSION ROLE \"%1\"").arg(QString(o.sessionRole).replace(QLatin1Char('"'), QStringLiteral("\"\""))), {}, true);
     if (o.readOnly) runOnce(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), {}, true);
@@ -334,12 +347,43 @@ void Database::bind(QSqlQuery& q, const QStringList& names, const Params& params
 
 int Database::execPrepared(const QString& sql, const Params& params)
 {
+    if (!isSqlite()) {
+        int changed = 0;
+        if (onServer(sql, params, nullptr, 0, &changed)) return changed;
+    }
     try {
         return execPreparedOnce(sql, params);
     } catch (const DbError& e) {
         if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql)) throw;
     }
     return execPreparedOnce(sql, params);
+}
+
+bool Database::onServer(const QString& sql, const Params& params, QList<Row>* rows, int maxRows, int* changed, bool repeatable)
+{
+    try {
+        return onServerOnce(sql, params, rows, maxRows, changed);
+    } catch (const DbError& e) {
+        if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql, repeatable)) throw;
+    }
+    if (rows) rows->clear();
+    return onServerOnce(sql, params, rows, maxRows, changed);
+}
+
+bool Database::onServerOnce(const QString& sql, const Params& params, QList<Row>* rows, int maxRows, int* changed)
+{
+    if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+    const PositionalSql ps = toPositional(sql);
+    QVariantList values;
+    values.reserve(ps.names.size());
+    for (const QString& name : ps.names) {
+        values << bindValue(paramValue(params, name), engine());
+        if (!PgPipeline::carries(values.last())) return false;
+    }
+    flushDeferred();
+    if (!m_pipeline) m_pipeline = std::make_unique<PgPipeline>(pgHandle(handle()));
+    observe(sql, params);
+    return m_pipeline->query({ps.sql, values}, rows, maxRows, changed);
 }
 
 Database::PreparedStatement& Database::preparedFor(const QString& sql)
@@ -461,6 +505,7 @@ int Database::exec(const QString& sql, const Params& params)
     if (changesSchema(sql)) {
         m_prepared.clear();
         m_sqliteStatements.reset();
+        if (m_pipeline) m_pipeline->forgetStatements();
     }
     QSqlQuery q = run(sql, params, true);
     return q.numRowsAffected();
@@ -474,6 +519,7 @@ QList<Row> Database::rows(const QString& sql, const Params& params)
         while (q.next()) out.append(Row(q.record()));
         return out;
     }
+    if (!isSqlite() && onServer(sql, params, &out, -1, nullptr)) return out;
     QSqlQuery& q = preparedRead(sql, params);
     while (q.next()) out.append(Row(q.record()));
     q.finish();
@@ -486,6 +532,10 @@ std::optional<Row> Database::firstRow(const QString& sql, const Params& params)
         QSqlQuery q = run(sql, params, true);
         if (!q.next()) return std::nullopt;
         return Row(q.record());
+    }
+    if (!isSqlite()) {
+        QList<Row> found;
+        if (onServer(sql, params, &found, 1, nullptr)) return found.isEmpty() ? std::nullopt : std::optional<Row>(found.first());
     }
     QSqlQuery& q = preparedRead(sql, params);
     std::optional<Row> out;
@@ -500,6 +550,10 @@ QVariant Database::scalar(const QString& sql, const Params& params)
         QSqlQuery q = run(sql, params, true);
         if (!q.next()) return {};
         return q.value(0);
+    }
+    if (!isSqlite()) {
+        QList<Row> found;
+        if (onServer(sql, params, &found, 1, nullptr)) return found.isEmpty() ? QVariant() : found.first().value(0);
     }
     QSqlQuery& q = preparedRead(sql, params);
     QVariant out = q.next() ? q.value(0) : QVariant();
@@ -517,6 +571,8 @@ std::optional<qint64> Database::firstNumber(const QString& sql, const Params& pa
         m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); }, &first);
         return first;
     }
+    QList<Row> found;
+    if (onServer(sql, params, &found, 1, nullptr)) return found.isEmpty() ? std::nullopt : std::optional<qint64>(found.first().value(0).toLongLong());
     QSqlQuery& q = preparedRead(sql, params);
     std::optional<qint64> out;
     if (q.next()) out = q.value(0).toLongLong();
@@ -526,6 +582,10 @@ std::optional<qint64> Database::firstNumber(const QString& sql, const Params& pa
 
 QVariant Database::scalarRepeatable(const QString& sql, const Params& params)
 {
+    if (!isSqlite()) {
+        QList<Row> found;
+        if (onServer(sql, params, &found, 1, nullptr, true)) return found.isEmpty() ? QVariant() : found.first().value(0);
+    }
     QSqlQuery& q = preparedRead(sql, params, true);
     QVariant out = q.next() ? q.value(0) : QVariant();
     q.finish();
@@ -541,6 +601,7 @@ void Database::execScript(const QString& script)
 {
     m_prepared.clear();
     m_sqliteStatements.reset();
+    if (m_pipeline) m_pipeline->forgetStatements();
     const QStringList parts = script.split(QLatin1Char(';'));
     for (const QString& p : parts) {
         if (p.trimmed().isEmpty()) continue;

@@ -47,6 +47,9 @@ struct PgOptions {
     // works as (SET ROLE; empty: the login's own) and read-only transactions only.
     QString sessionRole;
     bool readOnly = false;
+    // The session's statement_timeout in milliseconds (0: none), taken at every opening;
+    // negative: the server's own.
+    int statementTimeoutMs = -1;
 };
 
 // The sslmode values libpq knows; anything else is refused before it reaches a
@@ -170,6 +173,13 @@ private:
     // server then answers it in one round trip instead of three (prepare, run, release).
     QSqlQuery& preparedRead(const QString& sql, const Params& params, bool repeatable = false);
     QSqlQuery& preparedReadOnce(const QString& sql, const Params& params);
+    // A statement with values on a server, past Qt's driver: prepared and run in one round
+    // trip the first time (the driver takes two), run by its name afterwards. `rows` gets
+    // at most maxRows rows (all when negative), `changed` the rows it changed. False when
+    // a value can only go through the driver; nothing was run then.
+    bool onServer(const QString& sql, const Params& params, QList<Row>* rows, int maxRows, int* changed,
+                  bool repeatable = false);
+    bool onServerOnce(const QString& sql, const Params& params, QList<Row>* rows, int maxRows, int* changed);
     PreparedStatement& preparedFor(const QString& sql);
 
     QString m_name;

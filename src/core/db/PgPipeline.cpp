@@ -1,6 +1,7 @@
 #include "db/PgPipeline.h"
 
 #include "db/DbError.h"
+#include "db/PgRecord.h"
 
 #include <libpq-fe.h>
 #include <optional>
@@ -48,6 +49,14 @@ QByteArray textOf(const QVariant& v)
     }
 }
 
+// A statement's failure told as Qt's driver tells it (the server's whole report and the
+// state), for statements that used to go through the driver.
+DbError driverErrorOf(const PGresult* r)
+{
+    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    return DbError((QString::fromUtf8(PQresultErrorMessage(r)) + QStringLiteral("(%1)").arg(state)).trimmed(), state);
+}
+
 DbError errorOf(const PGresult* r, PGconn* c)
 {
     QString msg = r ? QString::fromUtf8(PQresultErrorField(r, PG_DIAG_MESSAGE_PRIMARY)) : QString();
@@ -75,7 +84,24 @@ bool PgPipeline::carries(const QVariant& v)
     }
 }
 
-bool PgPipeline::run(const QList<Write>& writes, bool commit)
+bool PgPipeline::run(const QList<Write>& writes, bool commit) { return exchange(writes, commit, {}); }
+
+bool PgPipeline::query(const Write& statement, QList<Row>* rows, int maxRows, int* changed)
+{
+    try {
+        // The answer comes whole, or a row at a time and then its end.
+        return exchange({statement}, false, [&](const PGresult* r) {
+            if (changed && PQresultStatus(r) != PGRES_SINGLE_TUPLE) *changed = QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toInt();
+            if (!rows) return;
+            for (int i = 0; i < PQntuples(r) && (maxRows < 0 || rows->size() < maxRows); ++i) rows->append(Row(pgRecord(r, i)));
+        });
+    } catch (const DbError&) {
+        m_names.erase(statement.sql);
+        throw;
+    }
+}
+
+bool PgPipeline::exchange(const QList<Write>& writes, bool commit, const Answer& answer)
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return false;
     // Qt's driver reads a query row by row and leaves the end of its answer on the
@@ -93,6 +119,7 @@ bool PgPipeline::run(const QList<Write>& writes, bool commit)
     struct Sent {
         const QString* preparing = nullptr;
         QByteArray name;
+        bool answers = false; // the run of the last statement, whose answer is wanted
     };
     std::vector<Sent> sent;
     std::map<QString, QByteArray> pending; // prepared in this pipeline, kept once the server agrees
@@ -133,7 +160,7 @@ bool PgPipeline::run(const QList<Write>& writes, bool commit)
             values[size_t(i)] = texts[size_t(i)].constData();
         }
         if (!PQsendQueryPrepared(m_conn, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0)) { sendFailed = true; break; }
-        sent.push_back({});
+        sent.push_back({nullptr, {}, &w == &writes.last()});
     }
     if (!sendFailed && commit) {
         if (PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0)) sent.push_back({});
@@ -151,9 +178,13 @@ bool PgPipeline::run(const QList<Write>& writes, bool commit)
         bool ok = true;
         while (PGresult* r = PQgetResult(m_conn)) {
             const ExecStatusType st = PQresultStatus(r);
-            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK) {
+            // A row at a time when single-row mode, which Qt's driver asks for its own
+            // reads, is still set from the last of them.
+            if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_SINGLE_TUPLE) {
                 ok = false;
-                if (!failure && st != PGRES_PIPELINE_ABORTED) failure = errorOf(r, m_conn);
+                if (!failure && st != PGRES_PIPELINE_ABORTED) failure = answer ? driverErrorOf(r) : errorOf(r, m_conn);
+            } else if (s.answers && answer && !failure) {
+                answer(r);
             }
             PQclear(r);
         }

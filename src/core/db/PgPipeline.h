@@ -3,9 +3,13 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <map>
 
+#include "db/Row.h"
+
 typedef struct pg_conn PGconn;
+typedef struct pg_result PGresult;
 
 namespace kv::db {
 
@@ -32,7 +36,21 @@ public:
     // did not run, and an open transaction is left failed for the caller to roll back.
     bool run(const QList<Write>& writes, bool commit);
 
+    // One statement of any kind in a single round trip: prepared under its name first when
+    // it is new, then run. `rows` (when given) gets at most maxRows rows of its answer (all
+    // when negative), `changed` (when given) the number of rows it changed. False when the
+    // connection cannot take it now: nothing was sent. A statement that fails is prepared
+    // anew when next used, as the table under it may have changed.
+    bool query(const Write& statement, QList<Row>* rows, int maxRows, int* changed);
+
+    // After a change of the schema the kept statements may no longer fit it: each is
+    // prepared again (under a new name) when next used.
+    void forgetStatements() { m_names.clear(); }
+
 private:
+    using Answer = std::function<void(const PGresult*)>;
+    bool exchange(const QList<Write>& writes, bool commit, const Answer& answer);
+
     PGconn* m_conn;
     // The server-side name of each statement prepared on this connection.
     std::map<QString, QByteArray> m_names;
