@@ -106,8 +106,9 @@ Check<LoginField> TokenLogin(Tdm& tdm, const QString& token)
                                    LoginField::Code};
     const int id = row->integer(QStringLiteral("ID"));
     db::Transaction tx(db);
-    db.exec(QStringLiteral("UPDATE ZlMachineToken SET LastUsed = :dNow WHERE ID = :iId"),
-            {{QStringLiteral("dNow"), app::Clock::now()}, {QStringLiteral("iId"), id}});
+    // Travels with the log line and the commit: a script's login is one round trip here.
+    db.execDeferred(QStringLiteral("UPDATE ZlMachineToken SET LastUsed = :dNow WHERE ID = :iId"),
+                    {{QStringLiteral("dNow"), app::Clock::now()}, {QStringLiteral("iId"), id}});
     writeSysLog(db, name, QStringLiteral("令牌登陆：%1（编号 %2）").arg(code).arg(id));
     tx.commit();
     tdm.currentOperator = app::OperatorInfo{code, name};
