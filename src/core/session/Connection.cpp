@@ -79,8 +79,16 @@ void Tdm::DataModuleCreate()
     if (dbType == 929) {
         // A catalogue already open and alive (the command line checks a set's name in it
         // first) serves as it is.
-        if (!catalogConnection || catalogConnection->connectionLost()) ConnToMutil();
+        if (!checkListed && (!catalogConnection || catalogConnection->connectionLost())) ConnToMutil();
         ConnToMSSQL2000();
+        if (checkListed) {
+            try {
+                checkListed();
+            } catch (...) {
+                connection.reset();
+                throw;
+            }
+        }
         SetDBTimeOut();
     } else {
         ConnToAccess();
