@@ -382,8 +382,16 @@ bool Database::onServerOnce(const QString& sql, const Params& params, QList<Row>
     }
     flushDeferred();
     if (!m_pipeline) m_pipeline = std::make_unique<PgPipeline>(pgHandle(handle()));
-    observe(sql, params);
-    return m_pipeline->query({ps.sql, values}, rows, maxRows, changed);
+    // Told once, whether it runs here or (nothing sent) through the driver after all.
+    bool sent = false;
+    try {
+        sent = m_pipeline->query({ps.sql, values}, rows, maxRows, changed);
+    } catch (...) {
+        observe(sql, params);
+        throw;
+    }
+    if (sent) observe(sql, params);
+    return sent;
 }
 
 Database::PreparedStatement& Database::preparedFor(const QString& sql)
