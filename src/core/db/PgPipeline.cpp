@@ -84,13 +84,14 @@ bool PgPipeline::carries(const QVariant& v)
     }
 }
 
-bool PgPipeline::run(const QList<Write>& writes, bool commit) { return exchange(writes, commit, {}); }
+bool PgPipeline::run(const QList<Write>& writes, bool commit) { return exchange(writes, commit, false, {}); }
 
 bool PgPipeline::query(const Write& statement, QList<Row>* rows, int maxRows, int* changed)
 {
     try {
-        // The answer comes whole, or a row at a time and then its end.
-        return exchange({statement}, false, [&](const PGresult* r) {
+        // The answer comes whole, or a row at a time and then its end: a row at a time when
+        // only the first rows are wanted, so the rest is read past without being kept.
+        return exchange({statement}, false, rows && maxRows >= 0, [&](const PGresult* r) {
             if (changed && PQresultStatus(r) != PGRES_SINGLE_TUPLE) *changed = QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toInt();
             if (!rows) return;
             for (int i = 0; i < PQntuples(r) && (maxRows < 0 || rows->size() < maxRows); ++i) rows->append(Row(pgRecord(r, i)));
@@ -101,7 +102,7 @@ bool PgPipeline::query(const Write& statement, QList<Row>* rows, int maxRows, in
     }
 }
 
-bool PgPipeline::exchange(const QList<Write>& writes, bool commit, const Answer& answer)
+bool PgPipeline::exchange(const QList<Write>& writes, bool commit, bool rowByRow, const Answer& answer)
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return false;
     // Qt's driver reads a query row by row and leaves the end of its answer on the
@@ -161,6 +162,7 @@ bool PgPipeline::exchange(const QList<Write>& writes, bool commit, const Answer&
         }
         if (!PQsendQueryPrepared(m_conn, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0)) { sendFailed = true; break; }
         sent.push_back({nullptr, {}, &w == &writes.last()});
+        if (rowByRow && &w == &writes.last()) PQsetSingleRowMode(m_conn);
     }
     if (!sendFailed && commit) {
         if (PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0)) sent.push_back({});

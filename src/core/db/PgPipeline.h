@@ -49,7 +49,8 @@ public:
 
 private:
     using Answer = std::function<void(const PGresult*)>;
-    bool exchange(const QList<Write>& writes, bool commit, const Answer& answer);
+    // rowByRow: the last statement's answer a row at a time (single-row mode).
+    bool exchange(const QList<Write>& writes, bool commit, bool rowByRow, const Answer& answer);
 
     PGconn* m_conn;
     // The server-side name of each statement prepared on this connection.
