@@ -275,6 +275,12 @@ BillDraft billFromRecord(Tdm& tdm, const BillKind& kind, const InputRecord& inpu
         QStringList codes;
         for (const InputRecord& line : lines) codes << line.text(QStringLiteral("SpCode"));
         rows.prefetchGoods(tdm.con(), codes);
+        // And their prices for the partner, in one read as well.
+        QList<QPair<db::Row, QString>> priced;
+        for (const InputRecord& line : lines)
+            if (const auto goods = rows.knownGoods(line.text(QStringLiteral("SpCode"))))
+                priced << QPair<db::Row, QString>{*goods, line.has(kUnit) ? line.text(kUnit) : QString()};
+        if (priced.size() > 1) draft.readPricesAhead(priced);
     }
     QList<int> fromOrder; // the order lines a record line has typed over
     for (InputRecord line : lines) {

@@ -29,6 +29,8 @@ public:
     // Reads the goods of a record's lines together, one statement instead of one per line
     // (a round trip each on a server); a code not found exactly is left to goods().
     void prefetchGoods(db::Database& db, const QStringList& codes);
+    // The goods of a code read before, without reading.
+    std::optional<db::Row> knownGoods(const QString& code) const { return m_goods.value(code); }
 
 private:
     QHash<QString, std::optional<QString>> m_employees;

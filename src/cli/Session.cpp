@@ -13,6 +13,7 @@
 
 #include <QFileInfo>
 #include <QThread>
+#include <future>
 
 namespace kv::cli {
 
@@ -72,37 +73,55 @@ std::unique_ptr<Session> Session::open(const Login& login)
     auto tdm = std::make_unique<Tdm>(home);
     tdm->currentAccountSet = login.accountSet.trimmed().isEmpty() ? QString::fromUtf8(db::schema::kDefaultAccountSet)
                                                                    : login.accountSet.trimmed();
+    const QString set = tdm->currentAccountSet;
+    const auto openFailed = [&](const std::exception& e) {
+        return CliError(QStringLiteral("打开账套“%1”失败：%2").arg(set, messageOf(e)));
+    };
     // The desktop program offers only the sets of the catalogue; a name given here is held
     // to the same list, so that no other file or database is opened as a set.
-    if (!login.accountSet.trimmed().isEmpty()) {
+    std::shared_future<bool> listed;
+    const auto requireListed = [&] {
         bool registered = false;
         try {
-            auto catalog = openCatalog(home);
-            registered = admin::isRegisteredAccountSet(*catalog, tdm->currentAccountSet);
-            // A server set's data module opens this same catalogue first: it keeps this one.
-            if (!catalog->isSqlite()) tdm->catalogConnection = std::move(catalog);
+            registered = listed.get();
         } catch (const CliError&) {
             throw;
         } catch (const std::exception& e) {
-            throw CliError(QStringLiteral("打开账套“%1”失败：%2").arg(tdm->currentAccountSet, messageOf(e)));
+            throw openFailed(e);
         }
         if (!registered)
-            throw CliError(QStringLiteral("账套“%1”不在账套列表中，不能打开。（korvelta-cli sets list 列出已登记的账套）")
-                               .arg(tdm->currentAccountSet),
+            throw CliError(QStringLiteral("账套“%1”不在账套列表中，不能打开。（korvelta-cli sets list 列出已登记的账套）").arg(set),
                            CliError::Refused);
+    };
+    if (!login.accountSet.trimmed().isEmpty()) {
+        // The catalogue is read on a connection of its own, on a server while the set's
+        // connection opens beside it (a connection is round trips of waiting, and the two
+        // wait together); nothing is read from the set before the answer.
+        const bool server = app::Settings::readStartupModes(tdm->settings.iniPath()).dbType == 929;
+        listed = std::async(server ? std::launch::async : std::launch::deferred,
+                            [home, set] { return admin::isRegisteredAccountSet(*openCatalog(home), set); })
+                     .share();
+        if (server) tdm->checkListed = requireListed;
+        else requireListed();
     }
     try {
         try {
             tdm->DataModuleCreate();
         } catch (const db::ConnectError& e) {
+            // A set not listed is refused as such, whatever its connection did.
+            if (listed.valid()) requireListed();
             // A server that is restarting or a network that blinked: one more try after a pause.
             if (!e.serverMode()) throw;
             QThread::sleep(1);
             tdm->DataModuleCreate();
         }
+    } catch (const CliError&) {
+        throw;
     } catch (const std::exception& e) {
-        throw CliError(QStringLiteral("打开账套“%1”失败：%2").arg(tdm->currentAccountSet, messageOf(e)));
+        if (listed.valid()) requireListed();
+        throw openFailed(e);
     }
+    tdm->checkListed = nullptr;
     Tdm* raw = tdm.get();
     return std::make_unique<Session>(std::move(tdm), raw, login);
 }

@@ -67,10 +67,15 @@ TEST(ServerSetCommands, ASetNamedOnTheServerIsCheckedOpenedAndTakesATokenLogin)
         EXPECT_EQ(listed.out.count('\n'), 2) << listed.out.toStdString(); // the header and the one token
         EXPECT_FALSE(listed.out.section('\n', 1, 1).section(',', 4, 4).isEmpty()) << "last used: " << listed.out.toStdString();
 
-        // A database the catalogue does not list is not opened, even when it exists.
-        const CliResult other = runCliWith(nullptr, {"--home", home.path(), "--set", "postgres", "token", "list"});
-        EXPECT_EQ(other.code, 3);
-        EXPECT_TRUE(other.err.contains(QStringLiteral("不在账套列表中"))) << other.err.toStdString();
+        // A database the catalogue does not list is refused as such, whether it exists or
+        // not, and nothing is read from it or written to it (no tables of a set appear).
+        for (const QString& name : {QStringLiteral("postgres"), s.name(QStringLiteral("kvcli_absent_"))}) {
+            SCOPED_TRACE(name.toStdString());
+            const CliResult other = runCliWith(nullptr, {"--home", home.path(), "--set", name, "token", "list"});
+            EXPECT_EQ(other.code, 3);
+            EXPECT_TRUE(other.err.contains(QStringLiteral("不在账套列表中"))) << other.err.toStdString();
+        }
+        EXPECT_FALSE(maintenance->exists(QStringLiteral("SELECT 1 FROM pg_tables WHERE lower(tablename) = 'sysversion'")));
     }
     auto setDb = s.open(set);
     EXPECT_EQ(setDb->scalar(QStringLiteral("SELECT COUNT(*) FROM SysLog WHERE sNote LIKE '令牌登陆：admin%'")).toInt(), 1);

@@ -1,6 +1,5 @@
 #include "admin/MachineTokens.h"
 
-#include "admin/ServerRights.h"
 #include "session/SysLog.h"
 #include "app/AppContext.h"
 #include "session/Tdm.h"
@@ -83,10 +82,15 @@ Check<LoginField> TokenLogin(Tdm& tdm, const QString& token)
     db::Database& db = tdm.con();
     const QString wrong = QStringLiteral("令牌无效或已吊销。");
     if (!token.trimmed().startsWith(kPrefix)) return Refusal<LoginField>{wrong, LoginField::Password};
+    // Whether the server gives operators login roles of their own (hasServerRights) comes
+    // with the token's row: a script's login is a round trip less.
+    const QString serverRights =
+        db.isSqlite() ? QStringLiteral("0") : QStringLiteral("(SELECT COUNT(*) FROM pg_proc WHERE proname='kv_set_operator_login')");
     const auto row = db.firstRow(
-        QStringLiteral("SELECT t.ID, t.UserCode, u.UserName, u.UseState FROM ZlMachineToken t "
+        QStringLiteral("SELECT t.ID, t.UserCode, u.UserName, u.UseState, %1 AS ServerRights FROM ZlMachineToken t "
                        "JOIN ZlUserInfo u ON LOWER(u.UserCode) = LOWER(t.UserCode) "
-                       "WHERE t.TokenHash = :sHash AND t.UseState = 1 LIMIT 1"),
+                       "WHERE t.TokenHash = :sHash AND t.UseState = 1 LIMIT 1")
+            .arg(serverRights),
         {{QStringLiteral("sHash"), hashOf(token)}});
     if (!row) {
         writeSysLog(db, QStringLiteral("-"), QStringLiteral("令牌登陆失败"));
@@ -98,7 +102,7 @@ Check<LoginField> TokenLogin(Tdm& tdm, const QString& token)
         writeSysLog(db, name, QStringLiteral("令牌登陆失败：%1 已停用").arg(code));
         return Refusal<LoginField>{wrong, LoginField::Password};
     }
-    if (!db.isSqlite() && hasServerRights(db)
+    if (row->integer(QStringLiteral("ServerRights")) > 0
         && !db.scalar(QStringLiteral("SELECT RoleName FROM ZlUserRole WHERE UserCode = :sCode"), {{QStringLiteral("sCode"), code}})
                 .toString()
                 .isEmpty())
@@ -106,8 +110,9 @@ Check<LoginField> TokenLogin(Tdm& tdm, const QString& token)
                                    LoginField::Code};
     const int id = row->integer(QStringLiteral("ID"));
     db::Transaction tx(db);
-    db.exec(QStringLiteral("UPDATE ZlMachineToken SET LastUsed = :dNow WHERE ID = :iId"),
-            {{QStringLiteral("dNow"), app::Clock::now()}, {QStringLiteral("iId"), id}});
+    // Travels with the log line and the commit: a script's login is one round trip here.
+    db.execDeferred(QStringLiteral("UPDATE ZlMachineToken SET LastUsed = :dNow WHERE ID = :iId"),
+                    {{QStringLiteral("dNow"), app::Clock::now()}, {QStringLiteral("iId"), id}});
     writeSysLog(db, name, QStringLiteral("令牌登陆：%1（编号 %2）").arg(code).arg(id));
     tx.commit();
     tdm.currentOperator = app::OperatorInfo{code, name};

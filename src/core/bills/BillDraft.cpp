@@ -371,11 +371,21 @@ void BillDraft::priceLine(DraftLine& l, const db::Row& goods, const masterdata::
                                m_new ? QString() : m_billCode,
                                preset,
                                kindPriceText()};
-    const LinePrice p = linePrice(m_tdm->con(), m_tdm->settings, request);
+    const LinePrice p = linePrice(m_tdm->con(), m_tdm->settings, request, &m_pricesAhead);
     l.cells.insert(QStringLiteral("SpPrice"), p.price.toString());
     // A price agreed or charged before is the price itself: no discount on top of it.
     l.cells.insert(QStringLiteral("JK"), (p.from == PriceFrom::Preset || p.from == PriceFrom::Level ? m_partner.discount : Currency::fromInt(1)).toString());
     l.cells.insert(kPriceFrom, p.text);
+}
+
+void BillDraft::readPricesAhead(const QList<QPair<db::Row, QString>>& goodsAndUnits)
+{
+    // Only trade lines ask the partner's prices (priceLine).
+    if (m_kind->family != BillFamily::Trade || m_kind->price == PriceSource::None || m_partner.code.isEmpty()) return;
+    QList<QPair<QString, QString>> wanted;
+    for (const auto& [goods, unit] : goodsAndUnits)
+        wanted << QPair<QString, QString>{goods.text(kSpCode), unit.trimmed().isEmpty() ? goods.text(QStringLiteral("SpDw")) : unit.trimmed()};
+    m_pricesAhead = PricesAhead(m_tdm->con(), m_partner.code, wanted);
 }
 
 RuleResult BillDraft::fillLine(int index, const db::Row& goods)

@@ -1,6 +1,7 @@
 #pragma once
 #include "bills/Bill.h"
 #include "bills/BillKind.h"
+#include "bills/LinePrices.h"
 #include "common/RuleResult.h"
 #include "db/Database.h"
 #include "db/Row.h"
@@ -100,6 +101,10 @@ public:
     // Goods entered in one of their units (empty or the base unit's name: as fillGoods):
     // refused for a unit the goods do not have or goods already on another line in it.
     RuleResult fillGoodsInUnit(int index, const db::Row& goods, const QString& unitName);
+    // Reads the prices of goods about to be filled (each in a unit name; empty: its own)
+    // for the partner chosen, in one statement: the lines of a bill entered whole take them
+    // from there as they are filled.
+    void readPricesAhead(const QList<QPair<db::Row, QString>>& goodsAndUnits);
     // A scanned barcode's goods in a unit (empty: the base unit): a line that holds them in
     // that unit counts one more, otherwise they fill the first empty line in that unit at
     // its price. A pack and a piece of one goods are two lines.
@@ -175,6 +180,7 @@ private:
     DraftPartner m_partner;
     QList<DraftLine> m_lines;
     mutable QHash<QString, QList<masterdata::StoredUnit>> m_units;
+    PricesAhead m_pricesAhead;
 };
 
 // The display format of a grid column's numbers: the price, count or money format.

@@ -3,7 +3,10 @@
 #include "db/Database.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPair>
 #include <QString>
+#include <optional>
 
 namespace kv::app { class Settings; }
 
@@ -26,6 +29,8 @@ struct LinePrice {
     QString text;
 };
 
+class PricesAhead;
+
 struct PriceRequest {
     bool sales = true;     // the customer's prices (sales kinds) or the supplier's (purchase kinds)
     QString partner;       // empty: no partner chosen yet (the preset price)
@@ -47,7 +52,26 @@ struct PriceRequest {
 //     one, times the unit's rate, with the customer's discount (CusPrice) as the line's discount;
 //  4. the preset price with the partner's discount, as lines were always priced.
 // Only filling a line asks for a price: editing its quantity leaves the price alone.
-LinePrice linePrice(db::Database& db, const app::Settings& settings, const PriceRequest& request);
+LinePrice linePrice(db::Database& db, const app::Settings& settings, const PriceRequest& request,
+                    const PricesAhead* ahead = nullptr);
+
+// What linePrice reads of the partner, the goods and the agreed price, read ahead for the
+// lines of one partner in one statement (a bill entered whole, as a script enters it): on
+// a server each read is a round trip. Lines not read ahead are read as they are filled.
+class PricesAhead {
+public:
+    PricesAhead() = default;
+    // The goods by code and the line's unit (empty: the goods' own).
+    PricesAhead(db::Database& db, const QString& partner, const QList<QPair<QString, QString>>& goodsAndUnits);
+
+    // What was read for the request: nullptr when it was not read ahead; an empty
+    // optional when there is no such partner.
+    const std::optional<db::Row>* find(const PriceRequest& request) const;
+
+private:
+    QString m_partner;
+    QHash<QPair<QString, QString>, std::optional<db::Row>> m_rows;
+};
 
 // The line's source text when a person typed its price or discount over the proposed one.
 QString typedPriceText();

@@ -118,15 +118,28 @@ void Database::openPostgresHandle()
         options += QStringLiteral(";port=") + ports.join(QLatin1Char(','));
     }
     if (!o.targetSessionAttrs.isEmpty()) options += QStringLiteral(";target_session_attrs=") + o.targetSessionAttrs;
-    h.setConnectOptions(options);
     h.setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!h.open()) throw errorOf(h.lastError());
     // A report is one statement over many rows, run once: compiling its plan costs seconds
     // on a large union and never pays back within the run, so sessions run uncompiled.
-    // Both settings travel together: each statement here is a round trip of every start.
-    runOnce(PQserverVersion(pgHandle(h)) >= 110000 ? QStringLiteral("SET client_min_messages TO WARNING; SET jit = off")
-                                                   : QStringLiteral("SET client_min_messages TO WARNING"),
-            {}, false);
+    // The session's settings travel in its start-up message, as a statement each would be
+    // a round trip of every start.
+    QStringList settings{QStringLiteral("client_min_messages=warning"), QStringLiteral("jit=off")};
+    if (o.statementTimeoutMs >= 0) settings << QStringLiteral("statement_timeout=%1").arg(o.statementTimeoutMs);
+    h.setConnectOptions(options + QStringLiteral(";options='-c ") + settings.join(QStringLiteral(" -c ")) + QLatin1Char('\''));
+    if (!h.open()) {
+        // A server older than jit (11) refuses a session that names it, and a connection
+        // pooler may take no settings at start-up: those get them as statements.
+        const DbError refused = errorOf(h.lastError());
+        if (!refused.message().contains(QLatin1String("\"jit\"")) && !refused.message().contains(QLatin1String("startup parameter")))
+            throw refused;
+        h.close();
+        h.setConnectOptions(options);
+        if (!h.open()) throw errorOf(h.lastError());
+        QString set = QStringLiteral("SET client_min_messages TO WARNING");
+        if (PQserverVersion(pgHandle(h)) >= 110000) set += QStringLiteral("; SET jit = off");
+        if (o.statementTimeoutMs >= 0) set += QStringLiteral("; SET statement_timeout = %1").arg(o.statementTimeoutMs);
+        runOnce(set, {}, false);
+    }
     if (!o.sessionRole.isEmpty())
         runOnce(QStringLiteral("SET SESSION ROLE \"%1\"").arg(QString(o.sessionRole).replace(QLatin1Char('"'), QStringLiteral("\"\""))), {}, true);
     if (o.readOnly) runOnce(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"), {}, true);
@@ -355,12 +368,47 @@ void Database::bind(QSqlQuery& q, const QStringList& names, const Params& params
 
 int Database::execPrepared(const QString& sql, const Params& params)
 {
+    if (!isSqlite()) {
+        int changed = 0;
+        if (onServer(sql, params, nullptr, 0, &changed)) return changed;
+    }
     try {
         return execPreparedOnce(sql, params);
     } catch (const DbError& e) {
         if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql)) throw;
     }
     return execPreparedOnce(sql, params);
+}
+
+bool Database::onServer(const QString& sql, const Params& params, QList<Row>* rows, int maxRows, int* changed, bool repeatable)
+{
+    try {
+        return onServerOnce(sql, params, rows, maxRows, changed);
+    } catch (const DbError& e) {
+        if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql, repeatable)) throw;
+    }
+    if (rows) rows->clear();
+    return onServerOnce(sql, params, rows, maxRows, changed);
+}
+
+bool Database::onServerOnce(const QString& sql, const Params& params, QList<Row>* rows, int maxRows, int* changed)
+{
+    if (m_name.isEmpty()) throw DbError(QStringLiteral("数据库连接已关闭"));
+    const PositionalSql& ps = positional(sql);
+    std::optional<QVariantList> values = carriedValues(ps.names, params, engine());
+    if (!values) return false;
+    const PgPipeline::Write statement{ps.sql, std::move(*values)};
+    // Told once, whether it runs here or (nothing sent) through the driver after all. It
+    // travels with the transaction's waiting BEGIN and writes.
+    bool sent = false;
+    try {
+        sent = sendDeferred(false, &statement, rows, maxRows, changed);
+    } catch (...) {
+        observe(sql, params);
+        throw;
+    }
+    if (sent) observe(sql, params);
+    return sent;
 }
 
 Database::PreparedStatement& Database::preparedFor(const QString& sql)
@@ -414,8 +462,6 @@ int Database::execPreparedOnce(const QString& sql, const Params& params)
         if (!m_sqliteStatements) m_sqliteStatements = std::make_unique<SqliteStatements>(sqliteHandle(*this));
         return m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); });
     }
-    PgPipeline::Answer answer;
-    if (sendPipelined(sql, params, answer)) return answer.changed;
     flushDeferred();
     observe(sql, params);
     PreparedStatement& p = preparedFor(sql);
@@ -458,23 +504,7 @@ const PositionalSql& Database::positional(const QString& sql)
     return it->second;
 }
 
-bool Database::sendPipelined(const QString& sql, const Params& params, PgPipeline::Answer& answer)
-{
-    const PositionalSql& ps = positional(sql);
-    std::optional<QVariantList> values = carriedValues(ps.names, params, engine());
-    if (!values) return false;
-    const PgPipeline::Write write{ps.sql, std::move(*values)};
-    try {
-        if (!sendDeferred(false, &write, &answer)) return false;
-    } catch (...) {
-        observe(sql, params);
-        throw;
-    }
-    observe(sql, params);
-    return true;
-}
-
-bool Database::sendDeferred(bool commit, const PgPipeline::Write* last, PgPipeline::Answer* answer)
+bool Database::sendDeferred(bool commit, const PgPipeline::Write* last, QList<Row>* rows, int maxRows, int* changed)
 {
     if (!m_pipeline) m_pipeline = std::make_unique<PgPipeline>(pgHandle(handle()));
     QList<PgPipeline::Write> writes;
@@ -482,8 +512,12 @@ bool Database::sendDeferred(bool commit, const PgPipeline::Write* last, PgPipeli
     for (const DeferredWrite& w : m_deferred) writes.append({w.positional, w.values});
     if (last) writes.append(*last);
     const bool begins = m_beginWaiting;
+    // The last statement's answer is wanted when it was handed in.
+    const auto send = [&](bool withBegin) {
+        return last ? m_pipeline->query(writes, withBegin, rows, maxRows, changed) : m_pipeline->run(writes, withBegin, commit);
+    };
     try {
-        if (!m_pipeline->run(writes, begins, commit, answer)) return false;
+        if (!send(begins)) return false;
     } catch (const DbError& e) {
         // The transaction has failed: what waited is gone with it.
         m_deferred.clear();
@@ -494,7 +528,8 @@ bool Database::sendDeferred(bool commit, const PgPipeline::Write* last, PgPipeli
         if (!begins || !(isFarewell(e) || connectionLost())) throw;
         reopenBeforeBegin();
         m_pipeline = std::make_unique<PgPipeline>(pgHandle(handle()));
-        if (!m_pipeline->run(writes, true, commit, answer)) throw DbError(QStringLiteral("与数据库服务器的连接已中断。"));
+        if (rows) rows->clear();
+        if (!send(true)) throw DbError(QStringLiteral("与数据库服务器的连接已中断。"));
     } catch (...) {
         m_deferred.clear();
         m_beginWaiting = false;
@@ -521,6 +556,7 @@ int Database::exec(const QString& sql, const Params& params)
     if (changesSchema(sql)) {
         m_prepared.clear();
         m_sqliteStatements.reset();
+        if (m_pipeline) m_pipeline->forgetStatements();
     }
     QSqlQuery q = run(sql, params, true);
     return q.numRowsAffected();
@@ -534,6 +570,7 @@ QList<Row> Database::rows(const QString& sql, const Params& params)
         while (q.next()) out.append(Row(q.record()));
         return out;
     }
+    if (!isSqlite() && onServer(sql, params, &out, -1, nullptr)) return out;
     QSqlQuery& q = preparedRead(sql, params);
     while (q.next()) out.append(Row(q.record()));
     q.finish();
@@ -546,6 +583,10 @@ std::optional<Row> Database::firstRow(const QString& sql, const Params& params)
         QSqlQuery q = run(sql, params, true);
         if (!q.next()) return std::nullopt;
         return Row(q.record());
+    }
+    if (!isSqlite()) {
+        QList<Row> found;
+        if (onServer(sql, params, &found, 1, nullptr)) return found.isEmpty() ? std::nullopt : std::optional<Row>(found.first());
     }
     QSqlQuery& q = preparedRead(sql, params);
     std::optional<Row> out;
@@ -561,6 +602,10 @@ QVariant Database::scalar(const QString& sql, const Params& params)
         if (!q.next()) return {};
         return q.value(0);
     }
+    if (!isSqlite()) {
+        QList<Row> found;
+        if (onServer(sql, params, &found, 1, nullptr)) return found.isEmpty() ? QVariant() : found.first().value(0);
+    }
     return firstValue(preparedRead(sql, params));
 }
 
@@ -574,15 +619,8 @@ std::optional<qint64> Database::firstNumber(const QString& sql, const Params& pa
         m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); }, &first);
         return first;
     }
-    PgPipeline::Answer answer;
-    bool sent = false;
-    try {
-        sent = sendPipelined(sql, params, answer);
-    } catch (const DbError& e) {
-        if (!(isFarewell(e) || connectionLost()) || !recoverFrom(sql)) throw;
-        sent = sendPipelined(sql, params, answer);
-    }
-    if (sent) return answer.first;
+    QList<Row> found;
+    if (onServer(sql, params, &found, 1, nullptr)) return found.isEmpty() ? std::nullopt : std::optional<qint64>(found.first().value(0).toLongLong());
     QSqlQuery& q = preparedRead(sql, params);
     std::optional<qint64> out;
     if (q.next()) out = q.value(0).toLongLong();
@@ -592,6 +630,10 @@ std::optional<qint64> Database::firstNumber(const QString& sql, const Params& pa
 
 QVariant Database::scalarRepeatable(const QString& sql, const Params& params)
 {
+    if (!isSqlite()) {
+        QList<Row> found;
+        if (onServer(sql, params, &found, 1, nullptr, true)) return found.isEmpty() ? QVariant() : found.first().value(0);
+    }
     return firstValue(preparedRead(sql, params, true));
 }
 
@@ -604,6 +646,7 @@ void Database::execScript(const QString& script)
 {
     m_prepared.clear();
     m_sqliteStatements.reset();
+    if (m_pipeline) m_pipeline->forgetStatements();
     const QStringList parts = script.split(QLatin1Char(';'));
     for (const QString& p : parts) {
         if (p.trimmed().isEmpty()) continue;

@@ -55,6 +55,9 @@ struct PgOptions {
     // works as (SET ROLE; empty: the login's own) and read-only transactions only.
     QString sessionRole;
     bool readOnly = false;
+    // The session's statement_timeout in milliseconds (0: none), taken at every opening;
+    // negative: the server's own.
+    int statementTimeoutMs = -1;
 };
 
 // The sslmode values libpq knows; anything else is refused before it reaches a
@@ -172,14 +175,13 @@ private:
         QStringList names; // the parameters in placeholder order
     };
     int execPrepared(const QString& sql, const Params& params);
-    // Sends the waiting BEGIN and writes, then `last` (whose answer lands in `answer`), and
-    // COMMIT with them when `commit`; false when the connection could not take them
-    // together and nothing was sent.
-    bool sendDeferred(bool commit, const PgPipeline::Write* last = nullptr, PgPipeline::Answer* answer = nullptr);
+    // Sends the waiting BEGIN and writes, then `last` (whose answer goes to rows, at most
+    // maxRows of them, and changed, as PgPipeline::query hands it), and COMMIT with them
+    // when `commit`; false when the connection could not take them together and nothing
+    // was sent.
+    bool sendDeferred(bool commit, const PgPipeline::Write* last = nullptr, QList<Row>* rows = nullptr, int maxRows = -1,
+                      int* changed = nullptr);
     void flushDeferred();
-    // A statement with values on a server, sent with what waits in one round trip; false
-    // when it must go through Qt's driver (a value it alone can send, or no pipeline).
-    bool sendPipelined(const QString& sql, const Params& params, PgPipeline::Answer& answer);
     // The text with "?" placeholders and its parameter names, worked out once per text.
     const PositionalSql& positional(const QString& sql);
     // BEGIN through Qt's driver; a connection the server dropped while idle is opened again.
@@ -191,6 +193,13 @@ private:
     // server then answers it in one round trip instead of three (prepare, run, release).
     QSqlQuery& preparedRead(const QString& sql, const Params& params, bool repeatable = false);
     QSqlQuery& preparedReadOnce(const QString& sql, const Params& params);
+    // A statement with values on a server, past Qt's driver: prepared and run in one round
+    // trip the first time (the driver takes two), run by its name afterwards. `rows` gets
+    // at most maxRows rows (all when negative), `changed` the rows it changed. False when
+    // a value can only go through the driver; nothing was run then.
+    bool onServer(const QString& sql, const Params& params, QList<Row>* rows, int maxRows, int* changed,
+                  bool repeatable = false);
+    bool onServerOnce(const QString& sql, const Params& params, QList<Row>* rows, int maxRows, int* changed);
     PreparedStatement& preparedFor(const QString& sql);
 
     QString m_name;

@@ -1,6 +1,7 @@
 #include "db/PgPipeline.h"
 
 #include "db/DbError.h"
+#include "db/PgRecord.h"
 
 #include <libpq-fe.h>
 #include <optional>
@@ -48,16 +49,12 @@ QByteArray textOf(const QVariant& v)
     }
 }
 
-// The first value of a result as a number: a count, a key or a flag.
-std::optional<qint64> firstNumberOf(const PGresult* r)
+// A statement's failure told as Qt's driver tells it (the server's whole report and the
+// state), for statements that used to go through the driver.
+DbError driverErrorOf(const PGresult* r)
 {
-    if (PQntuples(r) < 1 || PQnfields(r) < 1) return std::nullopt;
-    if (PQgetisnull(r, 0, 0)) return 0;
-    const QByteArray text(PQgetvalue(r, 0, 0));
-    if (PQftype(r, 0) == 16) return text == "t" ? 1 : 0; // boolean
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    return ok ? n : qint64(text.toDouble());
+    const QString state = QString::fromLatin1(PQresultErrorField(r, PG_DIAG_SQLSTATE));
+    return DbError((QString::fromUtf8(PQresultErrorMessage(r)) + QStringLiteral("(%1)").arg(state)).trimmed(), state);
 }
 
 DbError errorOf(const PGresult* r, PGconn* c)
@@ -87,7 +84,25 @@ bool PgPipeline::carries(const QVariant& v)
     }
 }
 
-bool PgPipeline::run(const QList<Write>& writes, bool begin, bool commit, Answer* answer)
+bool PgPipeline::run(const QList<Write>& writes, bool begin, bool commit) { return exchange(writes, begin, commit, false, {}); }
+
+bool PgPipeline::query(const QList<Write>& statements, bool begin, QList<Row>* rows, int maxRows, int* changed)
+{
+    try {
+        // The answer comes whole, or a row at a time and then its end: a row at a time when
+        // only the first rows are wanted, so the rest is read past without being kept.
+        return exchange(statements, begin, false, rows && maxRows >= 0, [&](const PGresult* r) {
+            if (changed && PQresultStatus(r) != PGRES_SINGLE_TUPLE) *changed = QByteArray(PQcmdTuples(const_cast<PGresult*>(r))).toInt();
+            if (!rows) return;
+            for (int i = 0; i < PQntuples(r) && (maxRows < 0 || rows->size() < maxRows); ++i) rows->append(Row(pgRecord(r, i)));
+        });
+    } catch (const DbError&) {
+        if (!statements.isEmpty()) m_names.erase(statements.last().sql);
+        throw;
+    }
+}
+
+bool PgPipeline::exchange(const QList<Write>& writes, bool begin, bool commit, bool rowByRow, const Answer& answer)
 {
     if (!m_conn || PQstatus(m_conn) != CONNECTION_OK) return false;
     // Qt's driver reads a query row by row and leaves the end of its answer on the
@@ -101,11 +116,11 @@ bool PgPipeline::run(const QList<Write>& writes, bool begin, bool commit, Answer
     if (PQenterPipelineMode(m_conn) != 1) return false;
 
     // What each result answers: a statement being prepared (with its text's key), or one
-    // run or released; `last` marks the statement whose answer the caller wants.
+    // run or released.
     struct Sent {
         const QString* preparing = nullptr;
         QByteArray name;
-        bool last = false;
+        bool answers = false; // the run of the last statement, whose answer is wanted
     };
     std::vector<Sent> sent;
     std::map<QString, QByteArray> pending; // prepared in this pipeline, kept once the server agrees
@@ -152,6 +167,7 @@ bool PgPipeline::run(const QList<Write>& writes, bool begin, bool commit, Answer
         }
         if (!PQsendQueryPrepared(m_conn, name.constData(), int(values.size()), values.data(), nullptr, nullptr, 0)) { sendFailed = true; break; }
         sent.push_back({nullptr, {}, i + 1 == writes.size()});
+        if (rowByRow && i + 1 == writes.size()) PQsetSingleRowMode(m_conn);
     }
     if (!sendFailed && commit) {
         if (PQsendQueryParams(m_conn, "COMMIT", 0, nullptr, nullptr, nullptr, nullptr, 0)) sent.push_back({});
@@ -164,20 +180,18 @@ bool PgPipeline::run(const QList<Write>& writes, bool begin, bool commit, Answer
     // Every result is read, even after a failure, so the connection leaves pipeline mode
     // clean; the first failure is the one reported.
     std::optional<DbError> failure;
-    if (answer) *answer = {};
     for (const Sent& s : sent) {
         if (!synced) break;
         bool ok = true;
         while (PGresult* r = PQgetResult(m_conn)) {
             const ExecStatusType st = PQresultStatus(r);
-            // Rows may come one result each: libpq keeps the single-row mode Qt's driver
-            // set for its last read until the pipeline's first statement has answered.
+            // A row at a time when single-row mode, which Qt's driver asks for its own
+            // reads, is still set from the last of them.
             if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK && st != PGRES_SINGLE_TUPLE) {
                 ok = false;
-                if (!failure && st != PGRES_PIPELINE_ABORTED) failure = errorOf(r, m_conn);
-            } else if (s.last && answer) {
-                if (st != PGRES_SINGLE_TUPLE) answer->changed = QByteArray(PQcmdTuples(r)).toInt();
-                if (!answer->first) answer->first = firstNumberOf(r);
+                if (!failure && st != PGRES_PIPELINE_ABORTED) failure = answer ? driverErrorOf(r) : errorOf(r, m_conn);
+            } else if (s.answers && answer && !failure) {
+                answer(r);
             }
             PQclear(r);
         }

@@ -79,8 +79,16 @@ void Tdm::DataModuleCreate()
     if (dbType == 929) {
         // A catalogue already open and alive (the command line checks a set's name in it
         // first) serves as it is.
-        if (!catalogConnection || catalogConnection->connectionLost()) ConnToMutil();
+        if (!checkListed && (!catalogConnection || catalogConnection->connectionLost())) ConnToMutil();
         ConnToMSSQL2000();
+        if (checkListed) {
+            try {
+                checkListed();
+            } catch (...) {
+                connection.reset();
+                throw;
+            }
+        }
         SetDBTimeOut();
     } else {
         ConnToAccess();
@@ -136,6 +144,9 @@ std::unique_ptr<db::Database> Tdm::openServerDatabase(const QString& database) c
 {
     db::PgOptions o = db::serverOptionsFrom(settings);
     o.database = database;
+    // Statements on the server run without a time limit (SetDBTimeOut), from the start of
+    // the session and again after a reconnect.
+    o.statementTimeoutMs = 0;
     return db::Database::openPostgres(o);
 }
 
@@ -186,9 +197,11 @@ void Tdm::ConnToMSSQL2000()
 
 void Tdm::SetDBTimeOut()
 {
-    // Statements on the server run without a time limit.
+    // Statements on the server run without a time limit; a connection opened here has
+    // that from its start.
     for (db::Database* d : {connection.get(), catalogConnection.get()})
-        if (d && !d->isSqlite()) d->exec(QStringLiteral("SET statement_timeout = 0"));
+        if (d && !d->isSqlite() && !(d->pgOptions() && d->pgOptions()->statementTimeoutMs == 0))
+            d->exec(QStringLiteral("SET statement_timeout = 0"));
 }
 
 } // namespace kv

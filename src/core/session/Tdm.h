@@ -89,6 +89,11 @@ public:
     // called with the text before a server connection and closeProgress on every path after.
     std::function<void(const QString& text)> showProgress;
     std::function<void()> closeProgress;
+    // Set by a caller that holds a server set to the catalogue itself, on a connection of
+    // its own meanwhile (the command line): stands in for the catalogue connection of
+    // DataModuleCreate, and is called once the set's connection is open, before anything
+    // is read from it or written to it. It throws to refuse the set, which is closed unread.
+    std::function<void()> checkListed;
     // The input method of text fields (GetIME at InitVar).
     QString ime;
     QString helpFile;

@@ -5,6 +5,7 @@
 #include "DbFixture.h"
 #include "ServerScratch.h"
 #include "admin/Login.h"
+#include "admin/MachineTokens.h"
 #include "admin/Operators.h"
 #include "session/Tdm.h"
 #include "common/PasswordHash.h"
@@ -346,6 +347,30 @@ TEST(ServerRights, HashesStayTheOwnersAndTheLogTellsTheTruth)
     EXPECT_TRUE(emptied.startsWith("$argon2id$"));
     EXPECT_TRUE(verifyPassword(emptied, ""));
     EXPECT_TRUE(admin::unlockPasswordMatches(*clerk, "0001", ""));
+}
+
+// A machine token stands in for an operator's password only where the server knows no
+// login role of that operator's (a set without them: the command line's suite): the clerk
+// and the administrator of a provisioned set have roles of their own, and are refused.
+TEST(ServerRights, ATokenDoesNotStandInForAnOperatorsOwnLogin)
+{
+    KV_TEST_SERVER_OR_SKIP(s);
+    RoleCleanup cleanup{s.m_server, {}, {QStringLiteral("admin"), QStringLiteral("0001")}, {}, {}};
+    const QString set = provisionedSet(s, cleanup);
+    for (const char* code : {"0001", "admin"}) {
+        SCOPED_TRACE(code);
+        QTemporaryDir dir;
+        Tdm tdm(dir.path() + QLatin1Char('/'), dir.filePath("credentials.ini"));
+        tdm.settings.load();
+        tdm.dbType = 929;
+        tdm.setConnection(s.open(set));
+        QString token;
+        ASSERT_FALSE(admin::createMachineToken(tdm.con(), QString::fromLatin1(code), QStringLiteral("超级管理员"), &token));
+        const auto refusal = admin::TokenLogin(tdm, token);
+        ASSERT_TRUE(refusal.has_value());
+        EXPECT_TRUE(refusal->message.contains(QStringLiteral("令牌不能代替"))) << refusal->message.toStdString();
+        EXPECT_TRUE(tdm.currentOperator.code.isEmpty());
+    }
 }
 
 } // namespace

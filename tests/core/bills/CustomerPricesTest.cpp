@@ -50,14 +50,22 @@ protected:
     struct Filled {
         QString price, jk, from;
     };
-    Filled fill(const BillKind& kind, const QString& partner)
+    // `ahead`: the prices read ahead for the line (and another unit), as a bill entered
+    // whole reads them; the line then reads no partner's price of its own.
+    Filled fill(const BillKind& kind, const QString& partner, bool ahead = false)
     {
         BillDraft d(*m_tdm, kind, 5);
         d.newBill();
         if (!partner.isEmpty()) {
             EXPECT_TRUE(d.setPartner(partner));
         }
-        EXPECT_FALSE(d.fillGoods(0, {*goodsByCode(db(), "S00001")}));
+        const db::Row goods = *goodsByCode(db(), "S00001");
+        if (ahead) d.readPricesAhead({{goods, QString()}, {goods, QStringLiteral("箱")}});
+        int priceReads = 0;
+        db().setStatementObserver([&](const QString& sql) { priceReads += sql.contains(QLatin1String("ZlAgreedPrice")); });
+        EXPECT_FALSE(d.fillGoods(0, {goods}));
+        db().setStatementObserver({});
+        if (ahead) EXPECT_EQ(priceReads, 0);
         return {d.cell(0, "SpPrice"), d.cell(0, "JK"), d.cell(0, "PriceFrom")};
     }
 };
@@ -120,16 +128,18 @@ TEST_P(CustomerPricesTest, EverySourceInItsOrder)
          [&] { sold(SXCH, "K00003", "12.5", QDate(2015, 3, 2)); }, {"10", "0.8", "预设进价"}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        db().exec("DELETE FROM SXCH");
-        db().exec("DELETE FROM CKJH");
-        db().exec("DELETE FROM ZlAgreedPrice");
-        m_tdm->settings.write(QStringLiteral("UseLastPrice"), 1);
-        c.given();
-        const Filled got = fill(billKind(QString::fromLatin1(c.kind)), QString::fromLatin1(c.partner));
-        EXPECT_EQ(got.price, c.expected.price);
-        EXPECT_EQ(got.jk, c.expected.jk);
-        EXPECT_EQ(got.from, c.expected.from);
+        for (const bool ahead : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (ahead ? ", read ahead" : ""));
+            db().exec("DELETE FROM SXCH");
+            db().exec("DELETE FROM CKJH");
+            db().exec("DELETE FROM ZlAgreedPrice");
+            m_tdm->settings.write(QStringLiteral("UseLastPrice"), 1);
+            c.given();
+            const Filled got = fill(billKind(QString::fromLatin1(c.kind)), QString::fromLatin1(c.partner), ahead);
+            EXPECT_EQ(got.price, c.expected.price);
+            EXPECT_EQ(got.jk, c.expected.jk);
+            EXPECT_EQ(got.from, c.expected.from);
+        }
     }
 }
 

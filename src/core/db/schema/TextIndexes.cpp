@@ -72,10 +72,13 @@ void ensurePostgres(Database& db)
 {
     // A failed statement would spoil the caller's transaction.
     if (db.inTransaction()) return;
-    // The definitions of the indexes there, and which of them this login may alter.
+    // The storage options of the indexes there, and which of them this login may alter.
+    // Every start reads them: the options are a column, where writing out each index's
+    // definition costs a fresh session milliseconds.
     QHash<QString, QString> present;
     QSet<QString> owned;
-    for (const Row& r : db.rows(QStringLiteral("SELECT c.relname, pg_get_indexdef(c.oid) AS def, pg_has_role(c.relowner, 'USAGE') AS own "
+    for (const Row& r : db.rows(QStringLiteral("SELECT c.relname, array_to_string(c.reloptions, ',') AS def, "
+                                               "pg_has_role(c.relowner, 'USAGE') AS own "
                                                "FROM pg_class c WHERE c.relkind = 'i' "
                                                "AND c.relnamespace = to_regnamespace(current_schema()) "
                                                "AND c.relname LIKE '%\\_trgm'"))) {
