@@ -2,8 +2,6 @@
 
 #include "bills/BillStore.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSet>
 
 #include <algorithm>
@@ -14,21 +12,46 @@ namespace {
 
 using Reason = BalanceRefusal::Reason;
 
-// The bill's goods codes as its line rows store them (trimmed text), each once, in line order.
-QStringList goodsCodes(const Bill& bill)
+// The bill's lines in line order.
+QList<const BillLine*> inLineOrder(const Bill& bill)
 {
     QList<const BillLine*> lines;
     lines.reserve(bill.lines.size());
     for (const BillLine& l : bill.lines) lines << &l;
     std::stable_sort(lines.begin(), lines.end(), [](const BillLine* a, const BillLine* b) { return a->SH < b->SH; });
+    return lines;
+}
+
+// The bill's goods codes as its line rows store them (trimmed text), each once, sorted:
+// every save asks, so no hashing of each code.
+QStringList goodsCodes(const Bill& bill)
+{
     QStringList codes;
-    QSet<QString> seen;
-    for (const BillLine* l : lines) {
-        const QString code = l->text(QStringLiteral("SpCode"));
-        if (!seen.contains(code)) codes << code;
-        seen.insert(code);
-    }
+    codes.reserve(bill.lines.size());
+    for (const BillLine& l : bill.lines) codes << l.text(QStringLiteral("SpCode"));
+    std::sort(codes.begin(), codes.end());
+    codes.erase(std::unique(codes.begin(), codes.end()), codes.end());
     return codes;
+}
+
+// The codes as a JSON array of strings.
+QString jsonArray(const QStringList& codes)
+{
+    QString out;
+    out.reserve(codes.size() * 10 + 2);
+    out += QLatin1Char('[');
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        if (i) out += QLatin1Char(',');
+        out += QLatin1Char('"');
+        for (const QChar c : codes[i]) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\')) out += QLatin1Char('\\');
+            if (c.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else out += c;
+        }
+        out += QLatin1Char('"');
+    }
+    out += QLatin1Char(']');
+    return out;
 }
 
 // The goods of the codes in :sGoods (a JSON array), read through their key: a server
@@ -69,9 +92,12 @@ std::optional<BalanceRefusal> holdMasters(db::Database& db, const BillKind& kind
     QStringList codes;
     if (kind.isGoods()) {
         codes = goodsCodes(bill);
-        p.insert(QStringLiteral("sGoods"), QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(codes)).toJson(QJsonDocument::Compact)));
+        p.insert(QStringLiteral("sGoods"), jsonArray(codes));
         p.insert(QStringLiteral("iGoods"), int(codes.size()));
-        missing << heldCount(db, QStringLiteral("ZlSpInfo g"), goodsWhere(db), QStringLiteral("g.SpCode")) + QStringLiteral(" < :iGoods");
+        // SQLite walks the codes and looks each up by key, where IN first builds a table of them.
+        missing << (db.isSqlite() ? QStringLiteral("(SELECT COUNT(*) FROM json_each(:sGoods) j CROSS JOIN ZlSpInfo g ON g.SpCode = j.value)")
+                                  : heldCount(db, QStringLiteral("ZlSpInfo g"), goodsWhere(db), QStringLiteral("g.SpCode")))
+                + QStringLiteral(" < :iGoods");
     }
     QStringList warehouseColumns;
     for (const StockPosting& sp : kind.postings)
@@ -106,8 +132,8 @@ std::optional<BalanceRefusal> holdMasters(db::Database& db, const BillKind& kind
     for (const db::Row& r : db.rows(QStringLiteral("SELECT g.SpCode FROM ZlSpInfo g WHERE %1 ORDER BY g.SpCode%2").arg(goodsWhere(db), lock),
                                     {{QStringLiteral("sGoods"), p.value(QStringLiteral("sGoods"))}}))
         present.insert(r.text(QStringLiteral("SpCode")));
-    for (const QString& code : codes)
-        if (!present.contains(code)) return BalanceRefusal{Reason::NoGoods, code, {}};
+    for (const BillLine* l : inLineOrder(bill))
+        if (const QString code = l->text(QStringLiteral("SpCode")); !present.contains(code)) return BalanceRefusal{Reason::NoGoods, code, {}};
     // Stored again meanwhile: the whole check once more, the masters after the goods too.
     return holdMasters(db, kind, bill);
 }

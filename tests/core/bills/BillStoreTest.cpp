@@ -164,6 +164,17 @@ TEST_P(BillStoreTest, TheSaveRefusesAMasterGoneSinceTheChecks)
     EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM CKDB").toInt(), 0);
 }
 
+// The save's look-up of the goods takes any code as it is, and a goods named on two lines
+// once.
+TEST_P(BillStoreTest, TheSaveFindsGoodsWhateverTheirCode)
+{
+    static const char kOddCode[] = "Q\"1\\2\x01" "3";
+    db().exec(QStringLiteral("INSERT INTO ZlSpInfo (SpCode, SpName) VALUES (:c, 'x')"), {{"c", QString::fromUtf8(kOddCode)}});
+    const SaveResult r = saveNewBill(*m_tdm, SXCH, bill(SXCH, 2, {{kOddCode, "1", "10"}, {"S00001", "1", "10"}, {kOddCode, "2", "10"}}));
+    EXPECT_EQ(r.outcome, Outcome::Done);
+    EXPECT_EQ(db().scalar("SELECT COUNT(*) FROM SXCH_2").toInt(), 3);
+}
+
 TEST_P(BillStoreTest, InvoiceNumberIsUpdatedOnAuditedBillsToo)
 {
     const QString code = save(CKTH, 1, {{"S00001", "1", "10"}});
