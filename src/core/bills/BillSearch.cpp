@@ -100,12 +100,13 @@ QString extrasSql(const BillKind& kind)
     return units + QStringLiteral(" + CASE WHEN EXISTS (SELECT 1 FROM BillOrderLink WHERE BillCode=:sCode) THEN 2 ELSE 0 END");
 }
 
-// The lines of a bill that has neither: none for one that has.
+// The lines of a bill that has neither: none for one that has. The checks name the bill,
+// not the line, so each engine runs them once per read instead of once per line.
 QString plainLinesSql(const BillKind& kind)
 {
-    QString sql = QStringLiteral("SELECT l.* FROM %1 l WHERE l.BillCode=:sCode AND NOT EXISTS (SELECT 1 FROM BillUnit u WHERE u.BillCode=l.BillCode)")
+    QString sql = QStringLiteral("SELECT l.* FROM %1 l WHERE l.BillCode=:sCode AND NOT EXISTS (SELECT 1 FROM BillUnit WHERE BillCode=:sCode)")
                       .arg(kind.lineTable);
-    if (!kind.orderKind.isEmpty()) sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM BillOrderLink k WHERE k.BillCode=l.BillCode)");
+    if (!kind.orderKind.isEmpty()) sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM BillOrderLink WHERE BillCode=:sCode)");
     return sql + QStringLiteral(" ORDER BY l.SH");
 }
 
