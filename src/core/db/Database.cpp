@@ -584,10 +584,7 @@ std::optional<Row> Database::firstRow(const QString& sql, const Params& params)
         if (!q.next()) return std::nullopt;
         return Row(q.record());
     }
-    if (!isSqlite()) {
-        QList<Row> found;
-        if (onServer(sql, params, &found, 1, nullptr)) return found.isEmpty() ? std::nullopt : std::optional<Row>(found.first());
-    }
+    if (auto first = firstOnServer(sql, params)) return *first;
     QSqlQuery& q = preparedRead(sql, params);
     std::optional<Row> out;
     if (q.next()) out = Row(q.record());
@@ -602,10 +599,7 @@ QVariant Database::scalar(const QString& sql, const Params& params)
         if (!q.next()) return {};
         return q.value(0);
     }
-    if (!isSqlite()) {
-        QList<Row> found;
-        if (onServer(sql, params, &found, 1, nullptr)) return found.isEmpty() ? QVariant() : found.first().value(0);
-    }
+    if (auto first = firstOnServer(sql, params)) return *first ? (*first)->value(0) : QVariant();
     return firstValue(preparedRead(sql, params));
 }
 
@@ -619,8 +613,7 @@ std::optional<qint64> Database::firstNumber(const QString& sql, const Params& pa
         m_sqliteStatements->exec(sql, [&](const QString& name) { return bindValue(paramValue(params, name), engine()); }, &first);
         return first;
     }
-    QList<Row> found;
-    if (onServer(sql, params, &found, 1, nullptr)) return found.isEmpty() ? std::nullopt : std::optional<qint64>(found.first().value(0).toLongLong());
+    if (auto first = firstOnServer(sql, params)) return *first ? std::optional<qint64>((*first)->value(0).toLongLong()) : std::nullopt;
     QSqlQuery& q = preparedRead(sql, params);
     std::optional<qint64> out;
     if (q.next()) out = q.value(0).toLongLong();
@@ -630,16 +623,36 @@ std::optional<qint64> Database::firstNumber(const QString& sql, const Params& pa
 
 QVariant Database::scalarRepeatable(const QString& sql, const Params& params)
 {
-    if (!isSqlite()) {
-        QList<Row> found;
-        if (onServer(sql, params, &found, 1, nullptr, true)) return found.isEmpty() ? QVariant() : found.first().value(0);
-    }
+    if (auto first = firstOnServer(sql, params, true)) return *first ? (*first)->value(0) : QVariant();
     return firstValue(preparedRead(sql, params, true));
+}
+
+std::optional<std::optional<Row>> Database::firstOnServer(const QString& sql, const Params& params, bool repeatable)
+{
+    QList<Row> found;
+    if (isSqlite() || !onServer(sql, params, &found, 1, nullptr, repeatable)) return std::nullopt;
+    return found.isEmpty() ? std::optional<Row>() : std::optional<Row>(found.first());
 }
 
 QSqlQuery Database::cursor(const QString& sql, const Params& params, bool forwardOnly)
 {
     return run(sql, params, forwardOnly);
+}
+
+void Database::readAtOnce(const QString& sql, const Params& params, const std::function<void(QSqlQuery&)>& read)
+{
+    if (!isSqlite()) {
+        QSqlQuery q = run(sql, params, true);
+        read(q);
+        return;
+    }
+    QSqlQuery& q = preparedRead(sql, params);
+    // Reset whatever `read` does: a statement left open holds this connection's snapshot.
+    struct Finish {
+        QSqlQuery& q;
+        ~Finish() { q.finish(); }
+    } finish{q};
+    read(q);
 }
 
 void Database::execScript(const QString& script)

@@ -120,6 +120,10 @@ public:
     QVariant scalarRepeatable(const QString& sql, const Params& params);
     // An executed query to read row by row, for large results.
     QSqlQuery cursor(const QString& sql, const Params& params = {}, bool forwardOnly = true);
+    // A read whose rows `read` takes at once (a grid's page): on SQLite the statement is
+    // compiled once per text and kept, as a long report costs more to compile than its
+    // first page to read; the statement is done when `read` returns.
+    void readAtOnce(const QString& sql, const Params& params, const std::function<void(QSqlQuery&)>& read);
     // Several statements separated by ";" without values (schema scripts).
     void execScript(const QString& script);
 
@@ -192,6 +196,9 @@ private:
     // A query with values, prepared once per connection like the statements above: a
     // server then answers it in one round trip instead of three (prepare, run, release).
     QSqlQuery& preparedRead(const QString& sql, const Params& params, bool repeatable = false);
+    // On a server, the statement's first row read past the driver (the row, or none);
+    // nullopt where the driver must run it.
+    std::optional<std::optional<Row>> firstOnServer(const QString& sql, const Params& params, bool repeatable = false);
     QSqlQuery& preparedReadOnce(const QString& sql, const Params& params);
     // A statement with values on a server, past Qt's driver: prepared and run in one round
     // trip the first time (the driver takes two), run by its name afterwards. `rows` gets

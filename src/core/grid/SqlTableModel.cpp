@@ -141,17 +141,25 @@ QList<SqlTableModel::Values> SqlTableModel::readPage(const Bound* after, int off
 {
     db::Params params;
     const QString sql = pageSql(after, offset, limit, params);
-    QSqlQuery q = m_db.cursor(sql, params);
-    const QSqlRecord fields = q.record();
-    if (record) *record = fields;
-    const int n = fields.count();
     QList<Values> rows;
-    if (limit > 0) rows.reserve(limit);
-    while (q.next()) {
-        Values v(n);
-        for (int i = 0; i < n; ++i) v[i] = q.value(i);
-        if (m_rowFiller) m_rowFiller(v, fields);
-        rows.append(std::move(v));
+    const auto read = [&](QSqlQuery& q) {
+        const QSqlRecord fields = q.record();
+        if (record) *record = fields;
+        const int n = fields.count();
+        if (limit > 0) rows.reserve(limit);
+        while (q.next()) {
+            Values v(n);
+            for (int i = 0; i < n; ++i) v[i] = q.value(i);
+            if (m_rowFiller) m_rowFiller(v, fields);
+            rows.append(std::move(v));
+        }
+    };
+    // A page by offset has its own text each time: compiled anew, not kept.
+    if (offset > 0) {
+        QSqlQuery q = m_db.cursor(sql, params);
+        read(q);
+    } else {
+        m_db.readAtOnce(sql, params, read);
     }
     return rows;
 }
