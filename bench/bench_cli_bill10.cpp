@@ -7,7 +7,9 @@
 //   BM_Bill10/<engine>/password    the same, logged in by the administrator's password
 //
 // <engine> is SQLite, and PostgreSQL when KORVELTA_TEST_PG names a server (a set of its
-// own there, dropped at the end). Each bill goes into a small set of its own (100 goods).
+// own there, dropped at the end); with PgBouncer installed also PostgreSQL+pooler: the
+// same set reached through a session pooler the benchmark starts on 127.0.0.1, which keeps
+// server processes running between calls, as a shop with scripts would run one. Each bill goes into a small set of its own (100 goods).
 // Wall time of each whole process (manual time, 20 repetitions: read the median beside
 // BM_Version's); cpu_ms is the child's user and system time, which a busy machine
 // disturbs less, load1 the load average when the runs ended.
@@ -24,7 +26,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -32,6 +38,7 @@
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace kv;
 
@@ -156,6 +163,18 @@ struct ServerHome {
     }
 };
 
+// The home's SysSet.ini names the server at `port`.
+void pointAtServer(const Home& home, const db::PgOptions& server, int port)
+{
+    QFile ini(home.dir.filePath(QStringLiteral("SysSet.ini")));
+    if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write SysSet.ini");
+    ini.write(QStringLiteral("[SysSet]\nDBType=929\n[Servercfg]\nLinkFlag=1\nServerIP=%1\nServerPort=%2\nLoginNetName=%3\nSSLMode=%4\n")
+                  .arg(server.host)
+                  .arg(port)
+                  .arg(server.user, server.sslMode.isEmpty() ? QStringLiteral("prefer") : server.sslMode)
+                  .toUtf8());
+}
+
 std::unique_ptr<ServerHome> serverHome(const Home& local)
 {
     auto s = std::make_unique<ServerHome>();
@@ -173,16 +192,90 @@ std::unique_ptr<ServerHome> serverHome(const Home& local)
     db::schema::layoutAppDir(home->path() + QLatin1Char('/'));
     admin::moveSetToServer(local.path() + QStringLiteral("/data/") + local.set + QStringLiteral(".db"), s->server, home->set);
     s->home = std::move(home);
-    QFile ini(s->home->dir.filePath(QStringLiteral("SysSet.ini")));
-    if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write SysSet.ini");
-    ini.write(QStringLiteral("[SysSet]\nDBType=929\n[Servercfg]\nLinkFlag=1\nServerIP=%1\nServerPort=%2\nLoginNetName=%3\nSSLMode=%4\n")
-                  .arg(s->server.host)
-                  .arg(s->server.port)
-                  .arg(s->server.user, s->server.sslMode.isEmpty() ? QStringLiteral("prefer") : s->server.sslMode)
-                  .toUtf8());
-    ini.close();
+    pointAtServer(*s->home, s->server, s->server.port);
     s->home->prepare(false);
     return s;
+}
+
+// A session pooler in front of the server on a port of its own; stopped with the object.
+struct Pooler {
+    QTemporaryDir dir;
+    QProcess process;
+    int port = 0;
+
+    ~Pooler()
+    {
+        process.terminate();
+        if (!process.waitForFinished(5000)) process.kill();
+    }
+};
+
+int freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) qFatal("no free port");
+    return probe.serverPort();
+}
+
+// PgBouncer in session mode, when installed; the server's processes outlive the calls and
+// DISCARD ALL gives each call a clean session.
+std::unique_ptr<Pooler> startPooler(const db::PgOptions& server)
+{
+    const QString exe = QStandardPaths::findExecutable(QStringLiteral("pgbouncer"), {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin")});
+    if (exe.isEmpty()) return {};
+    auto p = std::make_unique<Pooler>();
+    p->port = freePort();
+    const QString d = p->dir.path();
+    QFile users(d + QStringLiteral("/users.txt"));
+    if (!users.open(QIODevice::WriteOnly)) qFatal("cannot write the pooler's users");
+    users.write(QStringLiteral("\"%1\" \"\"\n").arg(server.user).toUtf8());
+    users.close();
+    QFile ini(d + QStringLiteral("/pgbouncer.ini"));
+    if (!ini.open(QIODevice::WriteOnly)) qFatal("cannot write the pooler's settings");
+    ini.write(QStringLiteral("[databases]\n* = host=%1 port=%2\n[pgbouncer]\nlisten_addr = 127.0.0.1\nlisten_port = %3\n"
+                             "unix_socket_dir =\nauth_type = trust\nauth_file = %4/users.txt\npool_mode = session\n"
+                             "server_reset_query = DISCARD ALL\nmax_client_conn = 200\ndefault_pool_size = 20\n"
+                             "logfile = %4/pgbouncer.log\npidfile = %4/pgbouncer.pid\n")
+                  .arg(server.host)
+                  .arg(server.port)
+                  .arg(p->port)
+                  .arg(d)
+                  .toUtf8());
+    ini.close();
+    // Nothing reads the pooler's output while the runs are timed: it logs to its file only,
+    // as a full pipe would stop it.
+    p->process.setStandardOutputFile(QProcess::nullDevice());
+    p->process.setStandardErrorFile(QProcess::nullDevice());
+    // The pooler refuses to run as root: it runs as the server's own user then.
+    if (geteuid() == 0) {
+        QProcess::execute(QStringLiteral("chown"), {QStringLiteral("-R"), QStringLiteral("postgres"), d});
+        p->process.start(QStringLiteral("runuser"), {QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--"), exe, QStringLiteral("-q"), ini.fileName()});
+    } else {
+        p->process.start(exe, {QStringLiteral("-q"), ini.fileName()});
+    }
+    for (int i = 0; i < 100; ++i) {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress::LocalHost, quint16(p->port));
+        if (probe.waitForConnected(100)) return p;
+        if (p->process.state() == QProcess::NotRunning) break;
+        QThread::msleep(100);
+    }
+    qWarning("pgbouncer did not start; see %s/pgbouncer.log", qPrintable(d));
+    p->dir.setAutoRemove(false);
+    return {};
+}
+
+// A home of its own for the server's set, reached through the pooler.
+std::unique_ptr<Home> pooledHome(const ServerHome& server, const Pooler& pooler)
+{
+    auto home = std::make_unique<Home>();
+    home->set = server.home->set;
+    db::schema::layoutAppDir(home->path() + QLatin1Char('/'));
+    db::PgOptions through = server.server;
+    through.host = QStringLiteral("127.0.0.1");
+    pointAtServer(*home, through, pooler.port);
+    home->prepare(false);
+    return home;
 }
 
 void timeRuns(benchmark::State& state, const QStringList& args, const QProcessEnvironment& env)
@@ -237,6 +330,10 @@ int main(int argc, char** argv)
     const auto local = sqliteHome();
     std::unique_ptr<ServerHome> server;
     if (!qEnvironmentVariableIsEmpty("KORVELTA_TEST_PG")) server = serverHome(*local);
+    // Stopped before the server's set is dropped.
+    std::unique_ptr<Pooler> pooler;
+    std::unique_ptr<Home> pooled;
+    if (server && (pooler = startPooler(server->server))) pooled = pooledHome(*server, *pooler);
 
     const QProcessEnvironment plain = baseEnvironment(scratch.filePath(QStringLiteral("config")));
     benchmark::RegisterBenchmark("BM_Version", [plain](benchmark::State& s) { timeRuns(s, {QStringLiteral("--version")}, plain); })
@@ -246,6 +343,7 @@ int main(int argc, char** argv)
         ->Repetitions(20);
     registerBills("SQLite", *local, bill);
     if (server) registerBills("PostgreSQL", *server->home, bill);
+    if (pooled) registerBills("PostgreSQL+pooler", *pooled, bill);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
