@@ -646,7 +646,8 @@ void Database::readAtOnce(const QString& sql, const Params& params, const std::f
         read(q);
         return;
     }
-    QSqlQuery& q = preparedRead(sql, params);
+    // A copy shares the kept statement and outlives the cache being emptied meanwhile.
+    QSqlQuery q = preparedRead(sql, params);
     // Reset whatever `read` does: a statement left open holds this connection's snapshot.
     struct Finish {
         QSqlQuery& q;

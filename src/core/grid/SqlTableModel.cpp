@@ -142,15 +142,14 @@ QList<SqlTableModel::Values> SqlTableModel::readPage(const Bound* after, int off
     db::Params params;
     const QString sql = pageSql(after, offset, limit, params);
     QList<Values> rows;
+    QSqlRecord fields;
     const auto read = [&](QSqlQuery& q) {
-        const QSqlRecord fields = q.record();
-        if (record) *record = fields;
+        fields = q.record();
         const int n = fields.count();
         if (limit > 0) rows.reserve(limit);
         while (q.next()) {
             Values v(n);
             for (int i = 0; i < n; ++i) v[i] = q.value(i);
-            if (m_rowFiller) m_rowFiller(v, fields);
             rows.append(std::move(v));
         }
     };
@@ -161,6 +160,10 @@ QList<SqlTableModel::Values> SqlTableModel::readPage(const Bound* after, int off
     } else {
         m_db.readAtOnce(sql, params, read);
     }
+    if (record) *record = fields;
+    // Filled once the statement is done, free to read more.
+    if (m_rowFiller)
+        for (Values& v : rows) m_rowFiller(v, fields);
     return rows;
 }
 

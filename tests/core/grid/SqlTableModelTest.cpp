@@ -60,6 +60,28 @@ TEST_P(SqlTableModelTest, ReadsPagesOnDemandAndKeepsOnlyAFewInMemory)
     }
 }
 
+// A page is read through a statement the connection keeps; once shown, nothing of it is
+// open: another connection's write is seen by the next page, and this connection writes
+// after it without a stale snapshot.
+TEST_P(SqlTableModelTest, APageReadLeavesNoStatementOpen)
+{
+    auto other = test::openSameDatabase(db());
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SqlTableModel m(db());
+        m.setColumns(test::gridTableColumns());
+        m.setPageSize(40);
+        m.open(test::gridTableQuery(true));
+        ASSERT_EQ(m.rowCount(), 40);
+        const int id = kRows + 1 + round;
+        other->exec(QStringLiteral("INSERT INTO GridT (ID, Code) VALUES (:id, :code)"), {{"id", id}, {"code", QStringLiteral("A%1").arg(id)}});
+        EXPECT_EQ(db().exec(QStringLiteral("UPDATE GridT SET Name = 'x' WHERE ID = :id"), {{"id", id}}), 1);
+        m.open(test::gridTableQuery(true));
+        m.fetchAll();
+        EXPECT_EQ(m.rowCount(), id);
+    }
+}
+
 TEST_P(SqlTableModelTest, ShowsValuesInTheirFloatSetFormats)
 {
     SqlTableModel m(db());
