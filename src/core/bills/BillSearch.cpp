@@ -91,22 +91,24 @@ QString joinedLinesSql(const BillKind& kind, bool units, bool linked)
     return QStringLiteral("SELECT %1 FROM %2 l%3 WHERE l.BillCode=:sCode ORDER BY l.SH").arg(columns, kind.lineTable, joins);
 }
 
+// True where the bill has rows in the table (units or order links). It names the bill, not
+// a line, so each engine runs it once per read.
+QString billHasRows(const QString& table) { return QStringLiteral("EXISTS (SELECT 1 FROM %1 WHERE BillCode=:sCode)").arg(table); }
+
 // What a goods bill has besides its lines, as a number: 1 lines in a further unit, 2 lines
 // made from an order.
 QString extrasSql(const BillKind& kind)
 {
-    const QString units = QStringLiteral("CASE WHEN EXISTS (SELECT 1 FROM BillUnit WHERE BillCode=:sCode) THEN 1 ELSE 0 END");
+    const QString units = QStringLiteral("CASE WHEN %1 THEN 1 ELSE 0 END").arg(billHasRows(QStringLiteral("BillUnit")));
     if (kind.orderKind.isEmpty()) return units;
-    return units + QStringLiteral(" + CASE WHEN EXISTS (SELECT 1 FROM BillOrderLink WHERE BillCode=:sCode) THEN 2 ELSE 0 END");
+    return units + QStringLiteral(" + CASE WHEN %1 THEN 2 ELSE 0 END").arg(billHasRows(QStringLiteral("BillOrderLink")));
 }
 
-// The lines of a bill that has neither: none for one that has. The checks name the bill,
-// not the line, so each engine runs them once per read instead of once per line.
+// The lines of a bill that has neither: none for one that has.
 QString plainLinesSql(const BillKind& kind)
 {
-    QString sql = QStringLiteral("SELECT l.* FROM %1 l WHERE l.BillCode=:sCode AND NOT EXISTS (SELECT 1 FROM BillUnit WHERE BillCode=:sCode)")
-                      .arg(kind.lineTable);
-    if (!kind.orderKind.isEmpty()) sql += QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM BillOrderLink WHERE BillCode=:sCode)");
+    QString sql = QStringLiteral("SELECT l.* FROM %1 l WHERE l.BillCode=:sCode AND NOT %2").arg(kind.lineTable, billHasRows(QStringLiteral("BillUnit")));
+    if (!kind.orderKind.isEmpty()) sql += QStringLiteral(" AND NOT ") + billHasRows(QStringLiteral("BillOrderLink"));
     return sql + QStringLiteral(" ORDER BY l.SH");
 }
 

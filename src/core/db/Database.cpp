@@ -418,7 +418,7 @@ Database::PreparedStatement& Database::preparedFor(const QString& sql)
         // Statements are kept per text; a program has a bounded set of them, but a bound
         // keeps a caller that splices values from growing the set without end.
         if (m_prepared.size() >= 256) m_prepared.clear();
-        const PositionalSql ps = toPositional(sql);
+        const PositionalSql& ps = positional(sql);
         PreparedStatement p{QSqlQuery(handle()), ps.names};
         p.query.setForwardOnly(true);
         if (!p.query.prepare(ps.sql)) throw errorOf(p.query.lastError());
